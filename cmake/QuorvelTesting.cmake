@@ -1,0 +1,26 @@
+# quorvel_add_test(<name> SOURCES <files...> LIBRARIES <targets...>)
+# Builds a Qt Test executable and registers it with ctest, headless.
+function(quorvel_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    qt_add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
+    target_compile_definitions(${name} PRIVATE
+        QUORVEL_ARTIFACTS_DIR="${QUORVEL_ARTIFACTS_DIR}"
+        QUORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# quorvel_add_qml_test(<name> DIRECTORY <dir with tst_*.qml> SOURCES <setup.cpp> LIBRARIES <targets...>)
+# Builds a Qt Quick Test runner over the QML files of a folder.
+function(quorvel_add_qml_test name)
+    cmake_parse_arguments(ARG "" "DIRECTORY" "SOURCES;LIBRARIES" ${ARGN})
+    qt_add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::QuickTest Qt6::Quick ${ARG_LIBRARIES})
+    target_compile_definitions(${name} PRIVATE
+        QUICK_TEST_SOURCE_DIR="${ARG_DIRECTORY}"
+        QUORVEL_ARTIFACTS_DIR="${QUORVEL_ARTIFACTS_DIR}"
+        QUORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    add_test(NAME ${name} COMMAND ${name} -input "${ARG_DIRECTORY}")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

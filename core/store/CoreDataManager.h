@@ -1,0 +1,105 @@
+#pragma once
+
+#include "BusinessProfileInput.h"
+#include "ClientInput.h"
+#include "InvoiceInput.h"
+#include "ItemServiceInput.h"
+#include "StoreError.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+class BusinessProfileEntity;
+class ClientEntity;
+class InvoiceEntity;
+class ItemServiceEntity;
+
+// The local store: one SQLite file holding the business profile, the clients, the
+// catalogue and the documents. Every stored row is one live object, loaded when the store
+// opens and shared by everyone who reads it. Operations are synchronous and run on the
+// GUI thread; each change is one transaction, so a failed operation leaves the file and
+// the objects as they were and throws a StoreError.
+class CoreDataManager : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The store is created by the application")
+
+public:
+    // The process-wide store in the application's data folder, created on first use.
+    static CoreDataManager *shared();
+    // The file of the process-wide store: <AppDataLocation>/CoreDataModel.sqlite.
+    static QString defaultDatabasePath();
+
+    // Opens (creating or upgrading) the store at the path. When that fails it prints
+    // "Core Data error: " and the reason, and every operation then throws.
+    explicit CoreDataManager(const QString &databasePath, QObject *parent = nullptr);
+    ~CoreDataManager() override;
+
+    bool isOpen() const { return !m_openError.has_value(); }
+    QString databasePath() const { return m_path; }
+    // The schema version this build writes.
+    static int schemaVersion();
+
+    // Every change is written when its operation returns, so there is never anything
+    // pending: this returns at once and cannot fail.
+    void saveContext();
+
+    // Business profile, clients and catalogue.
+    BusinessProfileEntity *fetchBusinessProfile();
+    BusinessProfileEntity *createBusinessProfile(const BusinessProfileInput &input);
+    BusinessProfileEntity *createOrUpdateBusinessProfile(const BusinessProfileInput &input);
+    QList<ClientEntity *> fetchClients();
+    ClientEntity *createClient(const ClientInput &input);
+    ClientEntity *updateClient(ClientEntity *client, const ClientInput &input);
+    void deleteClient(ClientEntity *client);
+    QList<ItemServiceEntity *> fetchItemServices();
+    ItemServiceEntity *createItemService(const ItemServiceInput &input);
+    ItemServiceEntity *updateItemService(ItemServiceEntity *itemService,
+                                         const ItemServiceInput &input);
+    void deleteItemService(ItemServiceEntity *itemService);
+
+    // Documents.
+    QList<InvoiceEntity *> fetchInvoices();
+    QString nextInvoiceNumber(bool isInvoice);
+    InvoiceEntity *createInvoice(const InvoiceInput &input);
+    InvoiceEntity *updateInvoice(const InvoiceInput &input);
+    void setInvoicePaid(bool isPaid, const QUuid &id);
+    void deleteInvoice(const QUuid &id);
+
+    // A document number read as a whole number: an optional sign and ASCII digits only,
+    // within the 64-bit range; anything else gives no value.
+    static std::optional<qint64> readInteger(QStringView text);
+
+private:
+    class Transaction;
+
+    void open();
+    void migrate();
+    void loadAll();
+    void requireOpen() const;
+    [[noreturn]] void fail(const class QSqlError &error) const;
+    void exec(class QSqlQuery &query) const;
+    void writeInvoiceLinks(qint64 invoiceRowId, const QList<ItemServiceEntity *> &lines);
+    void checkLive(const QObject *entity, bool deleted, qint64 rowId) const;
+    InvoiceEntity *findInvoice(const QUuid &id) const;
+    void detachInvoice(InvoiceEntity *invoice);
+
+    QString m_path;
+    QString m_connectionName;
+    std::optional<StoreError> m_openError;
+
+    BusinessProfileEntity *m_profile = nullptr;
+    QList<ClientEntity *> m_clients;          // store order
+    QList<ItemServiceEntity *> m_itemServices; // store order
+    QList<InvoiceEntity *> m_invoices;        // store order
+    QHash<QUuid, InvoiceEntity *> m_invoicesById;
+};

@@ -1,0 +1,366 @@
+#include "Decimal.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr int maxExponent = 1000;
+}
+
+Decimal::Decimal(long long value)
+{
+    m_negative = value < 0;
+    unsigned long long magnitude =
+        m_negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    while (magnitude > 0) {
+        m_limbs.push_back(static_cast<uint32_t>(magnitude % base));
+        magnitude /= base;
+    }
+    normalize();
+}
+
+std::optional<Decimal> Decimal::fromText(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    QString digits;
+    int fractionDigits = 0;
+    bool seenPoint = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            digits.append(c);
+            if (seenPoint)
+                ++fractionDigits;
+        } else if (c == u'.' && !seenPoint) {
+            seenPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (digits.isEmpty())
+        return std::nullopt;
+    long long exponent = 0;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+            expNegative = text[i] == u'-';
+            ++i;
+        }
+        const qsizetype expStart = i;
+        for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+            exponent = exponent * 10 + (text[i].unicode() - u'0');
+            if (exponent > maxExponent)
+                return std::nullopt;
+        }
+        if (i == expStart)
+            return std::nullopt;
+        if (expNegative)
+            exponent = -exponent;
+    }
+    if (i != n)
+        return std::nullopt;
+
+    Decimal result;
+    // Digits to limbs, least significant first.
+    for (qsizetype end = digits.size(); end > 0; end -= 9) {
+        const qsizetype start = std::max<qsizetype>(0, end - 9);
+        uint32_t limb = 0;
+        for (qsizetype k = start; k < end; ++k)
+            limb = limb * 10 + static_cast<uint32_t>(digits[k].unicode() - u'0');
+        result.m_limbs.push_back(limb);
+    }
+    result.m_negative = negative;
+    long long scale = fractionDigits - exponent;
+    if (scale < 0) {
+        for (long long k = 0; k < -scale; ++k)
+            result.m_limbs = multiplySmall(result.m_limbs, 10);
+        scale = 0;
+    }
+    result.m_scale = static_cast<int>(scale);
+    result.normalize();
+    return result;
+}
+
+Decimal Decimal::operator-() const
+{
+    Decimal result = *this;
+    if (!result.isZero())
+        result.m_negative = !result.m_negative;
+    return result;
+}
+
+Decimal operator+(const Decimal &a, const Decimal &b)
+{
+    const int scale = std::max(a.m_scale, b.m_scale);
+    const Decimal x = a.withScale(scale);
+    const Decimal y = b.withScale(scale);
+    Decimal result;
+    result.m_scale = scale;
+    if (x.m_negative == y.m_negative) {
+        result.m_limbs = Decimal::addMagnitude(x.m_limbs, y.m_limbs);
+        result.m_negative = x.m_negative;
+    } else if (Decimal::compareMagnitude(x.m_limbs, y.m_limbs) >= 0) {
+        result.m_limbs = Decimal::subtractMagnitude(x.m_limbs, y.m_limbs);
+        result.m_negative = x.m_negative;
+    } else {
+        result.m_limbs = Decimal::subtractMagnitude(y.m_limbs, x.m_limbs);
+        result.m_negative = y.m_negative;
+    }
+    result.normalize();
+    return result;
+}
+
+Decimal operator-(const Decimal &a, const Decimal &b) { return a + (-b); }
+
+Decimal operator*(const Decimal &a, const Decimal &b)
+{
+    Decimal result;
+    if (a.isZero() || b.isZero())
+        return result;
+    std::vector<uint64_t> acc(a.m_limbs.size() + b.m_limbs.size() + 1, 0);
+    for (size_t i = 0; i < a.m_limbs.size(); ++i) {
+        uint64_t carry = 0;
+        for (size_t j = 0; j < b.m_limbs.size(); ++j) {
+            const uint64_t cur = acc[i + j] + uint64_t(a.m_limbs[i]) * b.m_limbs[j] + carry;
+            acc[i + j] = cur % Decimal::base;
+            carry = cur / Decimal::base;
+        }
+        size_t k = i + b.m_limbs.size();
+        while (carry) {
+            const uint64_t cur = acc[k] + carry;
+            acc[k] = cur % Decimal::base;
+            carry = cur / Decimal::base;
+            ++k;
+        }
+    }
+    result.m_limbs.assign(acc.begin(), acc.end());
+    result.m_negative = a.m_negative != b.m_negative;
+    result.m_scale = a.m_scale + b.m_scale;
+    result.normalize();
+    return result;
+}
+
+Decimal Decimal::shifted(int places) const
+{
+    if (places <= 0) {
+        Decimal result = *this;
+        for (int k = 0; k < -places; ++k)
+            result.m_limbs = multiplySmall(result.m_limbs, 10);
+        result.normalize();
+        return result;
+    }
+    Decimal result = *this;
+    result.m_scale += places;
+    result.normalize();
+    return result;
+}
+
+Decimal Decimal::rounded(int places) const
+{
+    if (m_scale <= places)
+        return *this;
+    Decimal result = *this;
+    int drop = m_scale - places;
+    // Only the first dropped digit decides: halves and more go away from zero.
+    while (drop > 1) {
+        const int step = std::min(drop - 1, 9);
+        uint32_t divisor = 1;
+        for (int k = 0; k < step; ++k)
+            divisor *= 10;
+        divideSmall(result.m_limbs, divisor);
+        drop -= step;
+    }
+    const uint32_t firstDropped = divideSmall(result.m_limbs, 10);
+    trim(result.m_limbs);
+    if (firstDropped >= 5)
+        result.m_limbs = addMagnitude(result.m_limbs, Limbs{1});
+    result.m_scale = places;
+    result.normalize();
+    return result;
+}
+
+int compare(const Decimal &a, const Decimal &b)
+{
+    if (a.m_negative != b.m_negative)
+        return a.m_negative ? -1 : 1;
+    const int scale = std::max(a.m_scale, b.m_scale);
+    const int magnitude = Decimal::compareMagnitude(a.withScale(scale).m_limbs,
+                                                    b.withScale(scale).m_limbs);
+    return a.m_negative ? -magnitude : magnitude;
+}
+
+QString Decimal::magnitudeDigits() const
+{
+    if (m_limbs.empty())
+        return QStringLiteral("0");
+    QString digits = QString::number(m_limbs.back());
+    for (auto it = m_limbs.rbegin() + 1; it != m_limbs.rend(); ++it)
+        digits += QStringLiteral("%1").arg(*it, 9, 10, QLatin1Char('0'));
+    return digits;
+}
+
+QString Decimal::toString() const
+{
+    QString digits = magnitudeDigits();
+    if (m_scale > 0) {
+        if (digits.size() <= m_scale)
+            digits = QString(m_scale - digits.size() + 1, u'0') + digits;
+        digits.insert(digits.size() - m_scale, u'.');
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
+        if (digits.endsWith(u'.'))
+            digits.chop(1);
+    }
+    return m_negative ? u'-' + digits : digits;
+}
+
+QString Decimal::toFixed(int places) const
+{
+    const Decimal value = rounded(places).withScale(std::max(places, 0));
+    QString digits = value.magnitudeDigits();
+    if (places > 0) {
+        if (digits.size() <= places)
+            digits = QString(places - digits.size() + 1, u'0') + digits;
+        digits.insert(digits.size() - places, u'.');
+    }
+    return value.m_negative ? u'-' + digits : digits;
+}
+
+double Decimal::toDouble() const
+{
+    const QString text = toString();
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (ok)
+        return value;
+    // QLocale refuses values beyond the double range.
+    return m_negative ? -std::numeric_limits<double>::infinity()
+                      : std::numeric_limits<double>::infinity();
+}
+
+bool Decimal::fitsDouble() const { return std::isfinite(toDouble()); }
+
+Decimal::Limbs Decimal::multiplySmall(const Limbs &a, uint32_t factor)
+{
+    Limbs result;
+    result.reserve(a.size() + 1);
+    uint64_t carry = 0;
+    for (uint32_t limb : a) {
+        const uint64_t cur = uint64_t(limb) * factor + carry;
+        result.push_back(static_cast<uint32_t>(cur % base));
+        carry = cur / base;
+    }
+    if (carry)
+        result.push_back(static_cast<uint32_t>(carry));
+    trim(result);
+    return result;
+}
+
+uint32_t Decimal::divideSmall(Limbs &a, uint32_t divisor)
+{
+    uint64_t remainder = 0;
+    for (auto it = a.rbegin(); it != a.rend(); ++it) {
+        const uint64_t cur = remainder * base + *it;
+        *it = static_cast<uint32_t>(cur / divisor);
+        remainder = cur % divisor;
+    }
+    trim(a);
+    return static_cast<uint32_t>(remainder);
+}
+
+int Decimal::compareMagnitude(const Limbs &a, const Limbs &b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    for (size_t i = a.size(); i-- > 0;) {
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+Decimal::Limbs Decimal::addMagnitude(const Limbs &a, const Limbs &b)
+{
+    Limbs result;
+    result.reserve(std::max(a.size(), b.size()) + 1);
+    uint32_t carry = 0;
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        uint64_t cur = uint64_t(carry) + (i < a.size() ? a[i] : 0) + (i < b.size() ? b[i] : 0);
+        result.push_back(static_cast<uint32_t>(cur % base));
+        carry = static_cast<uint32_t>(cur / base);
+    }
+    if (carry)
+        result.push_back(carry);
+    return result;
+}
+
+Decimal::Limbs Decimal::subtractMagnitude(const Limbs &a, const Limbs &b)
+{
+    Limbs result = a;
+    int64_t borrow = 0;
+    for (size_t i = 0; i < result.size(); ++i) {
+        int64_t cur = int64_t(result[i]) - borrow - (i < b.size() ? int64_t(b[i]) : 0);
+        borrow = 0;
+        if (cur < 0) {
+            cur += base;
+            borrow = 1;
+        }
+        result[i] = static_cast<uint32_t>(cur);
+    }
+    trim(result);
+    return result;
+}
+
+void Decimal::trim(Limbs &a)
+{
+    while (!a.empty() && a.back() == 0)
+        a.pop_back();
+}
+
+Decimal Decimal::withScale(int scale) const
+{
+    Decimal result = *this;
+    for (int k = m_scale; k < scale; ++k)
+        result.m_limbs = multiplySmall(result.m_limbs, 10);
+    result.m_scale = scale;
+    return result;
+}
+
+void Decimal::normalize()
+{
+    trim(m_limbs);
+    if (m_limbs.empty())
+        m_negative = false;
+}
+
+namespace Amounts {
+
+namespace {
+QString normalized(QStringView text)
+{
+    QString cleaned;
+    cleaned.reserve(text.size());
+    for (QChar c : text.trimmed()) {
+        if (c.isSpace())
+            continue;
+        cleaned.append(c == u',' ? QChar(u'.') : c);
+    }
+    return cleaned;
+}
+} // namespace
+
+Decimal read(QStringView text) { return Decimal::fromText(normalized(text)).value_or(Decimal()); }
+
+bool isReadable(QStringView text) { return Decimal::fromText(normalized(text)).has_value(); }
+
+} // namespace Amounts

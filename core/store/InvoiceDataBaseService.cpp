@@ -1,0 +1,113 @@
+#include "InvoiceDataBaseService.h"
+
+#include "CoreDataManager.h"
+#include "InvoiceEntity.h"
+
+#include <QDebug>
+
+InvoiceDataBaseService *InvoiceDataBaseService::shared()
+{
+    static InvoiceDataBaseService *service = new InvoiceDataBaseService(CoreDataManager::shared());
+    return service;
+}
+
+InvoiceDataBaseService::InvoiceDataBaseService(CoreDataManager *dataBaseManager, QObject *parent)
+    : QObject(parent), m_dataBaseManager(dataBaseManager),
+      m_allInvoices(new InvoiceListModel(this)), m_paidInvoices(new InvoiceListModel(this)),
+      m_unPaidInvoices(new InvoiceListModel(this)), m_allEstimates(new InvoiceListModel(this))
+{
+}
+
+void InvoiceDataBaseService::fetchInvoices()
+{
+    QList<InvoiceEntity *> fetched;
+    try {
+        fetched = m_dataBaseManager->fetchInvoices();
+    } catch (const StoreError &error) {
+        qInfo().noquote() << error.localizedDescription();
+        return;
+    }
+    QList<InvoiceEntity *> all, paid, unpaid, estimates;
+    for (InvoiceEntity *document : std::as_const(fetched)) {
+        if (document->isInvoice()) {
+            all.append(document);
+            (document->isPaid() ? paid : unpaid).append(document);
+        } else {
+            estimates.append(document);
+        }
+    }
+    m_allInvoices->assign(all);
+    m_paidInvoices->assign(paid);
+    m_unPaidInvoices->assign(unpaid);
+    m_allEstimates->assign(estimates);
+}
+
+void InvoiceDataBaseService::putAtHead(InvoiceEntity *record)
+{
+    // A list never holds a document twice, whatever ran between the store call and now.
+    removeEverywhere(record->id());
+    if (record->isInvoice()) {
+        m_allInvoices->insertAtHead(record);
+        (record->isPaid() ? m_paidInvoices : m_unPaidInvoices)->insertAtHead(record);
+    } else {
+        m_allEstimates->insertAtHead(record);
+    }
+}
+
+void InvoiceDataBaseService::removeEverywhere(const QUuid &id)
+{
+    m_allInvoices->removeId(id);
+    m_paidInvoices->removeId(id);
+    m_unPaidInvoices->removeId(id);
+    m_allEstimates->removeId(id);
+}
+
+InvoiceEntity *InvoiceDataBaseService::createInvoice(const InvoiceInput &input)
+{
+    InvoiceEntity *record = m_dataBaseManager->createInvoice(input);
+    putAtHead(record);
+    return record;
+}
+
+InvoiceEntity *InvoiceDataBaseService::updateInvoice(const InvoiceInput &input)
+{
+    InvoiceEntity *record = m_dataBaseManager->updateInvoice(input);
+    putAtHead(record);
+    return record;
+}
+
+InvoiceEntity *InvoiceDataBaseService::convertEstimateToInvoice(const InvoiceInput &input)
+{
+    InvoiceEntity *record = m_dataBaseManager->updateInvoice(input);
+    putAtHead(record);
+    return record;
+}
+
+void InvoiceDataBaseService::setPaid(bool isPaid, const QUuid &id)
+{
+    if (!m_allInvoices->containsId(id))
+        return;
+    InvoiceListModel *from = isPaid ? m_unPaidInvoices : m_paidInvoices;
+    InvoiceListModel *to = isPaid ? m_paidInvoices : m_unPaidInvoices;
+    const qsizetype index = from->indexOfId(id);
+    if (index < 0)
+        return;
+    InvoiceEntity *document = from->items().at(index);
+    m_dataBaseManager->setInvoicePaid(isPaid, id);
+    from->removeId(id);
+    to->append(document);
+}
+
+void InvoiceDataBaseService::deleteInvoice(const QUuid &id)
+{
+    m_dataBaseManager->deleteInvoice(id);
+    m_allInvoices->removeId(id);
+    m_paidInvoices->removeId(id);
+    m_unPaidInvoices->removeId(id);
+}
+
+void InvoiceDataBaseService::deleteEstimate(const QUuid &id)
+{
+    m_dataBaseManager->deleteInvoice(id);
+    m_allEstimates->removeId(id);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "InvoiceInput.h"
+#include "InvoiceListModel.h"
+
+#include <QObject>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+class CoreDataManager;
+class InvoiceEntity;
+
+// The published document lists (all invoices, paid, unpaid, all estimates) and every
+// change of a document, which goes to the store first and then to the lists. A failed
+// change leaves the lists as the store holds them.
+class InvoiceDataBaseService : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The document lists are created by the application")
+    Q_PROPERTY(InvoiceListModel *allInvoices READ allInvoices CONSTANT)
+    Q_PROPERTY(InvoiceListModel *paidInvoices READ paidInvoices CONSTANT)
+    Q_PROPERTY(InvoiceListModel *unPaidInvoices READ unPaidInvoices CONSTANT)
+    Q_PROPERTY(InvoiceListModel *allEstimates READ allEstimates CONSTANT)
+
+public:
+    // The process-wide lists over CoreDataManager::shared(), created on first use.
+    static InvoiceDataBaseService *shared();
+
+    explicit InvoiceDataBaseService(CoreDataManager *dataBaseManager, QObject *parent = nullptr);
+
+    CoreDataManager *dataBaseManager() const { return m_dataBaseManager; }
+    InvoiceListModel *allInvoices() const { return m_allInvoices; }
+    InvoiceListModel *paidInvoices() const { return m_paidInvoices; }
+    InvoiceListModel *unPaidInvoices() const { return m_unPaidInvoices; }
+    InvoiceListModel *allEstimates() const { return m_allEstimates; }
+
+    // Reloads the four lists from the store; a failure is printed and keeps the lists.
+    void fetchInvoices();
+    // The changing operations throw the store's StoreError.
+    InvoiceEntity *createInvoice(const InvoiceInput &input);
+    InvoiceEntity *updateInvoice(const InvoiceInput &input);
+    InvoiceEntity *convertEstimateToInvoice(const InvoiceInput &input);
+    void setPaid(bool isPaid, const QUuid &id);
+    void deleteInvoice(const QUuid &id);
+    void deleteEstimate(const QUuid &id);
+
+private:
+    void putAtHead(InvoiceEntity *record);
+    void removeEverywhere(const QUuid &id);
+
+    CoreDataManager *m_dataBaseManager;
+    InvoiceListModel *m_allInvoices;
+    InvoiceListModel *m_paidInvoices;
+    InvoiceListModel *m_unPaidInvoices;
+    InvoiceListModel *m_allEstimates;
+};

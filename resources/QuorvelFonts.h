@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace QuorvelFonts {
+
+// The three faces of the application's typeface, by the names screens and pages ask for.
+inline constexpr const char *regular = "RethinkSans-Regular";
+inline constexpr const char *semiBold = "RethinkSans-SemiBold";
+inline constexpr const char *bold = "RethinkSans-Bold";
+
+// Registers the bundled faces with the font database once; later calls do nothing.
+// Returns false when a face could not be loaded.
+bool load();
+
+// The family name under which the bundled faces are registered ("Rethink Sans").
+QString family();
+
+} // namespace QuorvelFonts
