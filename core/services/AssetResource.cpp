@@ -8,7 +8,10 @@ const QString &ResourceBundle::shared()
     return bundle;
 }
 
-ImageResource ImageResource::named(const QString &name) { return {name, ResourceBundle::shared()}; }
+ImageResource ImageResource::named(const QString &name)
+{
+    return {name, ResourceBundle::shared()};
+}
 
 QString ImageResource::fileName(const QString &assetName)
 {
@@ -16,9 +19,15 @@ QString ImageResource::fileName(const QString &assetName)
     return assetName.toLower().replace(separators, QStringLiteral("-")) + QStringLiteral(".svg");
 }
 
-QString ImageResource::path() const { return bundle + u'/' + fileName(name); }
+QString ImageResource::path() const
+{
+    return bundle + u'/' + fileName(name);
+}
 
-QUrl ImageResource::url() const { return QUrl(QStringLiteral("qrc") + path()); }
+QUrl ImageResource::url() const
+{
+    return QUrl(QStringLiteral("qrc") + path());
+}
 
 const ImageResource &ImageResource::logoImage()
 {
@@ -232,10 +241,47 @@ const ImageResource &ImageResource::pushIcon()
 
 QList<ImageResource> ImageResource::all()
 {
-    return {logoImage(), property1AddPhoto(), property1Arrow(), property1Attention(), property1Client(), property1ContactUs(), property1Crop(), property1Cross(), property1Edit(), property1Estimates(), property1EstimatesActive(), property1Invoices(), property1InvoicesActive(), property1Item(), property1Plus(), property1Policy(), property1Profile(), property1RateApp(), property1Reports(), property1ReportsActive(), property1Service2(), property1Settings(), property1SettingsActive(), property1Share(), property1TermsOfUse(), property1Tick(), property1Trash(), discountArrow(), dueDateTimeIcon(), icon(), onboard1(), onboard2(), onboard3(), onboard4(), pushIcon()};
+    return {logoImage(),
+            property1AddPhoto(),
+            property1Arrow(),
+            property1Attention(),
+            property1Client(),
+            property1ContactUs(),
+            property1Crop(),
+            property1Cross(),
+            property1Edit(),
+            property1Estimates(),
+            property1EstimatesActive(),
+            property1Invoices(),
+            property1InvoicesActive(),
+            property1Item(),
+            property1Plus(),
+            property1Policy(),
+            property1Profile(),
+            property1RateApp(),
+            property1Reports(),
+            property1ReportsActive(),
+            property1Service2(),
+            property1Settings(),
+            property1SettingsActive(),
+            property1Share(),
+            property1TermsOfUse(),
+            property1Tick(),
+            property1Trash(),
+            discountArrow(),
+            dueDateTimeIcon(),
+            icon(),
+            onboard1(),
+            onboard2(),
+            onboard3(),
+            onboard4(),
+            pushIcon()};
 }
 
-ColorResource ColorResource::named(const QString &name) { return {name, ResourceBundle::shared()}; }
+ColorResource ColorResource::named(const QString &name)
+{
+    return {name, ResourceBundle::shared()};
+}
 
 QColor ColorResource::color() const
 {
@@ -300,5 +346,6 @@ const ColorResource &ColorResource::violet4663FF()
 
 QList<ColorResource> ColorResource::all()
 {
-    return {black767676(), blueDAE0FF(), grayF5F5F5(), green69EB89(), greenB4F5C4(), greyC5C5C6(), orangeFF6F00(), redDF0101(), violet4663FF()};
+    return {black767676(), blueDAE0FF(),   grayF5F5F5(), green69EB89(), greenB4F5C4(),
+            greyC5C5C6(),  orangeFF6F00(), redDF0101(),  violet4663FF()};
 }

@@ -19,11 +19,11 @@ enum class AppNotification {
 template <> struct EnumCases<AppNotification>
 {
     static constexpr std::array<AppNotification, 10> all = {
-        AppNotification::createItemService,   AppNotification::updateClients,
-        AppNotification::updateItemsServices, AppNotification::deleteItemService,
-        AppNotification::selectedClient,      AppNotification::selectedItemService,
+        AppNotification::createItemService,    AppNotification::updateClients,
+        AppNotification::updateItemsServices,  AppNotification::deleteItemService,
+        AppNotification::selectedClient,       AppNotification::selectedItemService,
         AppNotification::sentMailSuccessfully, AppNotification::cretaeOrUpdateBusinessProfile,
-        AppNotification::showCalendar,        AppNotification::hideCalendar,
+        AppNotification::showCalendar,         AppNotification::hideCalendar,
     };
 };
 

@@ -69,7 +69,7 @@ private:
     qint64 m_rowId = 0;
     bool m_deleted = false;
     QUuid m_id;
-    QString m_clientName, m_email, m_phoneNumber, m_fax, m_bankDetails, m_country, m_city,
-        m_street, m_apartment, m_postalCode;
+    QString m_clientName, m_email, m_phoneNumber, m_fax, m_bankDetails, m_country, m_city, m_street,
+        m_apartment, m_postalCode;
     QList<InvoiceEntity *> m_invoice;
 };

@@ -45,10 +45,11 @@ const QList<QStringList> &migrations()
                            " is_invoice INTEGER NOT NULL DEFAULT 1, pdf_file_path TEXT, type TEXT,"
                            " client_pk INTEGER REFERENCES client(pk) ON DELETE SET NULL)"),
             // A document's lines, kept in the order they were chosen.
-            QStringLiteral("CREATE TABLE invoice_item ("
-                           " invoice_pk INTEGER NOT NULL REFERENCES invoice(pk) ON DELETE CASCADE,"
-                           " item_pk INTEGER NOT NULL REFERENCES item_service(pk) ON DELETE CASCADE,"
-                           " UNIQUE (invoice_pk, item_pk))"),
+            QStringLiteral(
+                "CREATE TABLE invoice_item ("
+                " invoice_pk INTEGER NOT NULL REFERENCES invoice(pk) ON DELETE CASCADE,"
+                " item_pk INTEGER NOT NULL REFERENCES item_service(pk) ON DELETE CASCADE,"
+                " UNIQUE (invoice_pk, item_pk))"),
         },
         {
             QStringLiteral("CREATE INDEX invoice_client ON invoice(client_pk)"),
@@ -65,7 +66,10 @@ const QString &emptyText()
 }
 
 // Present texts are never null, so that null can stand for an absent attribute.
-QString presentText(const QString &text) { return text.isNull() ? emptyText() : text; }
+QString presentText(const QString &text)
+{
+    return text.isNull() ? emptyText() : text;
+}
 
 QString optionalText(const std::optional<QString> &text)
 {
@@ -96,7 +100,8 @@ QVariant uuidValue(const QUuid &id)
 
 QVariant dateValue(const QDateTime &date)
 {
-    return date.isValid() ? QVariant(date.toMSecsSinceEpoch()) : QVariant(QMetaType::fromType<qint64>());
+    return date.isValid() ? QVariant(date.toMSecsSinceEpoch())
+                          : QVariant(QMetaType::fromType<qint64>());
 }
 
 qint64 dateMs(const QDateTime &date)
@@ -143,8 +148,8 @@ QString decimalText(__int128 value)
     if (value == 0)
         return QStringLiteral("0");
     const bool negative = value < 0;
-    unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(value)
-                                           : static_cast<unsigned __int128>(value);
+    unsigned __int128 magnitude =
+        negative ? -static_cast<unsigned __int128>(value) : static_cast<unsigned __int128>(value);
     QString digits;
     while (magnitude > 0) {
         digits.prepend(QChar(u'0' + int(magnitude % 10)));
@@ -222,7 +227,10 @@ QString CoreDataManager::defaultDatabasePath()
            QStringLiteral("/CoreDataModel.sqlite");
 }
 
-int CoreDataManager::schemaVersion() { return int(migrations().size()); }
+int CoreDataManager::schemaVersion()
+{
+    return int(migrations().size());
+}
 
 CoreDataManager::CoreDataManager(const QString &databasePath, QObject *parent)
     : QObject(parent), m_path(databasePath),
@@ -231,10 +239,10 @@ CoreDataManager::CoreDataManager(const QString &databasePath, QObject *parent)
     try {
         open();
     } catch (const StoreError &error) {
-        m_openError = StoreError(StoreError::storeDomain, StoreError::unavailable,
-                                 QStringLiteral("The store at %1 could not be opened: %2")
-                                     .arg(QDir::toNativeSeparators(m_path),
-                                          error.localizedDescription()));
+        m_openError =
+            StoreError(StoreError::storeDomain, StoreError::unavailable,
+                       QStringLiteral("The store at %1 could not be opened: %2")
+                           .arg(QDir::toNativeSeparators(m_path), error.localizedDescription()));
         qInfo().noquote() << QStringLiteral("Core Data error: ") +
                                  m_openError->localizedDescription();
         {
@@ -297,8 +305,8 @@ void CoreDataManager::open()
                                         "(store version %1, this version reads up to %2)")
                              .arg(version)
                              .arg(schemaVersion()));
-    for (const char *pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL",
-                               "PRAGMA foreign_keys = ON"}) {
+    for (const char *pragma :
+         {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL", "PRAGMA foreign_keys = ON"}) {
         if (!query.exec(QString::fromLatin1(pragma)))
             fail(query.lastError());
         query.finish();
@@ -541,8 +549,8 @@ CoreDataManager::createOrUpdateBusinessProfile(const BusinessProfileInput &input
             " country, city, street, apartment, postal_code, image, pk)"
             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     }
-    for (const QString &text : {ownerName, email, phoneNumber, bankDetails, country, city, street,
-                                apartment, postalCode})
+    for (const QString &text :
+         {ownerName, email, phoneNumber, bankDetails, country, city, street, apartment, postalCode})
         query.addBindValue(textValue(text));
     query.addBindValue(bytesValue(image));
     query.addBindValue(m_profile ? m_profile->m_rowId : 1);
@@ -581,13 +589,12 @@ struct ClientTexts
 {
     QString values[10];
     explicit ClientTexts(const ClientInput &input)
-        : values{presentText(input.clientName), presentText(input.email),
+        : values{presentText(input.clientName),  presentText(input.email),
                  presentText(input.phoneNumber), presentText(input.fax),
                  presentText(input.bankDetails), presentText(input.country),
                  presentText(input.city),        presentText(input.street),
                  presentText(input.apartment),   presentText(input.postalCode)}
-    {
-    }
+    {}
     void bind(QSqlQuery &query) const
     {
         for (const QString &text : values)
@@ -620,9 +627,9 @@ ClientEntity *CoreDataManager::createClient(const ClientInput &input)
     client->m_rowId = rowId;
     client->m_id = input.id;
     static QString ClientEntity::*const fields[10] = {
-        &ClientEntity::m_clientName, &ClientEntity::m_email,   &ClientEntity::m_phoneNumber,
+        &ClientEntity::m_clientName, &ClientEntity::m_email,       &ClientEntity::m_phoneNumber,
         &ClientEntity::m_fax,        &ClientEntity::m_bankDetails, &ClientEntity::m_country,
-        &ClientEntity::m_city,       &ClientEntity::m_street,  &ClientEntity::m_apartment,
+        &ClientEntity::m_city,       &ClientEntity::m_street,      &ClientEntity::m_apartment,
         &ClientEntity::m_postalCode};
     texts.apply(client, fields);
     m_clients.append(client);
@@ -648,9 +655,9 @@ ClientEntity *CoreDataManager::updateClient(ClientEntity *client, const ClientIn
     transaction.commit();
 
     static QString ClientEntity::*const fields[10] = {
-        &ClientEntity::m_clientName, &ClientEntity::m_email,   &ClientEntity::m_phoneNumber,
+        &ClientEntity::m_clientName, &ClientEntity::m_email,       &ClientEntity::m_phoneNumber,
         &ClientEntity::m_fax,        &ClientEntity::m_bankDetails, &ClientEntity::m_country,
-        &ClientEntity::m_city,       &ClientEntity::m_street,  &ClientEntity::m_apartment,
+        &ClientEntity::m_city,       &ClientEntity::m_street,      &ClientEntity::m_apartment,
         &ClientEntity::m_postalCode};
     texts.apply(client, fields);
     emit client->changed();
@@ -697,8 +704,7 @@ struct ItemTexts
           quantity(presentText(input.quantity)), discountType(rawValue(input.discountType)),
           discount(presentText(input.discount)), tax(presentText(input.tax)),
           currency(rawValue(input.currency)), total(presentText(input.total))
-    {
-    }
+    {}
     void bind(QSqlQuery &query) const
     {
         for (const QString *text :
@@ -832,7 +838,8 @@ InvoiceEntity *CoreDataManager::findInvoice(const QUuid &id) const
     return id.isNull() ? nullptr : m_invoicesById.value(id);
 }
 
-void CoreDataManager::writeInvoiceLinks(qint64 invoiceRowId, const QList<ItemServiceEntity *> &lines)
+void CoreDataManager::writeInvoiceLinks(qint64 invoiceRowId,
+                                        const QList<ItemServiceEntity *> &lines)
 {
     QSqlQuery query(Transaction::db(*this));
     query.prepare(QStringLiteral("INSERT INTO invoice_item (invoice_pk, item_pk) VALUES (?, ?)"));
@@ -856,8 +863,7 @@ struct InvoiceValues
                                                   : input.pdfFilePath.toString(QUrl::FullyEncoded)),
           type(rawValue(input.type)), invoiceDateMs(dateMs(input.invoiceDate)),
           dueDateMs(dateMs(input.dueDate))
-    {
-    }
+    {}
 };
 } // namespace
 

@@ -98,8 +98,8 @@ private:
     std::optional<StoreError> m_openError;
 
     BusinessProfileEntity *m_profile = nullptr;
-    QList<ClientEntity *> m_clients;          // store order
+    QList<ClientEntity *> m_clients;           // store order
     QList<ItemServiceEntity *> m_itemServices; // store order
-    QList<InvoiceEntity *> m_invoices;        // store order
+    QList<InvoiceEntity *> m_invoices;         // store order
     QHash<QUuid, InvoiceEntity *> m_invoicesById;
 };

@@ -3,12 +3,18 @@
 QString rawValue(CustomColors color)
 {
     switch (color) {
-    case CustomColors::green: return QStringLiteral("green");
-    case CustomColors::orange: return QStringLiteral("orange");
-    case CustomColors::blue: return QStringLiteral("blue");
-    case CustomColors::yellow: return QStringLiteral("yellow");
-    case CustomColors::purple: return QStringLiteral("purple");
-    case CustomColors::mint: return QStringLiteral("mint");
+    case CustomColors::green:
+        return QStringLiteral("green");
+    case CustomColors::orange:
+        return QStringLiteral("orange");
+    case CustomColors::blue:
+        return QStringLiteral("blue");
+    case CustomColors::yellow:
+        return QStringLiteral("yellow");
+    case CustomColors::purple:
+        return QStringLiteral("purple");
+    case CustomColors::mint:
+        return QStringLiteral("mint");
     }
     return {};
 }
@@ -16,12 +22,18 @@ QString rawValue(CustomColors color)
 RgbComponents components(CustomColors color)
 {
     switch (color) {
-    case CustomColors::green: return {0.79, 0.96, 0.70};
-    case CustomColors::orange: return {0.97, 0.83, 0.66};
-    case CustomColors::blue: return {0.85, 0.88, 1.0};
-    case CustomColors::yellow: return {0.98, 0.97, 0.85};
-    case CustomColors::purple: return {0.89, 0.83, 1.0};
-    case CustomColors::mint: return {0.85, 0.98, 0.97};
+    case CustomColors::green:
+        return {0.79, 0.96, 0.70};
+    case CustomColors::orange:
+        return {0.97, 0.83, 0.66};
+    case CustomColors::blue:
+        return {0.85, 0.88, 1.0};
+    case CustomColors::yellow:
+        return {0.98, 0.97, 0.85};
+    case CustomColors::purple:
+        return {0.89, 0.83, 1.0};
+    case CustomColors::mint:
+        return {0.85, 0.98, 0.97};
     }
     return {1.0, 1.0, 1.0};
 }

@@ -10,7 +10,7 @@ enum class CustomColors { green, orange, blue, yellow, purple, mint };
 template <> struct EnumCases<CustomColors>
 {
     static constexpr std::array<CustomColors, 6> all = {
-        CustomColors::green, CustomColors::orange, CustomColors::blue,
+        CustomColors::green,  CustomColors::orange, CustomColors::blue,
         CustomColors::yellow, CustomColors::purple, CustomColors::mint,
     };
 };

@@ -13,8 +13,8 @@ constexpr int maxExponent = 1000;
 Decimal::Decimal(long long value)
 {
     m_negative = value < 0;
-    unsigned long long magnitude =
-        m_negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    unsigned long long magnitude = m_negative ? 0ull - static_cast<unsigned long long>(value)
+                                              : static_cast<unsigned long long>(value);
     while (magnitude > 0) {
         m_limbs.push_back(static_cast<uint32_t>(magnitude % base));
         magnitude /= base;
@@ -120,7 +120,10 @@ Decimal operator+(const Decimal &a, const Decimal &b)
     return result;
 }
 
-Decimal operator-(const Decimal &a, const Decimal &b) { return a + (-b); }
+Decimal operator-(const Decimal &a, const Decimal &b)
+{
+    return a + (-b);
+}
 
 Decimal operator*(const Decimal &a, const Decimal &b)
 {
@@ -194,8 +197,8 @@ int compare(const Decimal &a, const Decimal &b)
     if (a.m_negative != b.m_negative)
         return a.m_negative ? -1 : 1;
     const int scale = std::max(a.m_scale, b.m_scale);
-    const int magnitude = Decimal::compareMagnitude(a.withScale(scale).m_limbs,
-                                                    b.withScale(scale).m_limbs);
+    const int magnitude =
+        Decimal::compareMagnitude(a.withScale(scale).m_limbs, b.withScale(scale).m_limbs);
     return a.m_negative ? -magnitude : magnitude;
 }
 
@@ -248,7 +251,10 @@ double Decimal::toDouble() const
                       : std::numeric_limits<double>::infinity();
 }
 
-bool Decimal::fitsDouble() const { return std::isfinite(toDouble()); }
+bool Decimal::fitsDouble() const
+{
+    return std::isfinite(toDouble());
+}
 
 Decimal::Limbs Decimal::multiplySmall(const Limbs &a, uint32_t factor)
 {
@@ -359,8 +365,14 @@ QString normalized(QStringView text)
 }
 } // namespace
 
-Decimal read(QStringView text) { return Decimal::fromText(normalized(text)).value_or(Decimal()); }
+Decimal read(QStringView text)
+{
+    return Decimal::fromText(normalized(text)).value_or(Decimal());
+}
 
-bool isReadable(QStringView text) { return Decimal::fromText(normalized(text)).has_value(); }
+bool isReadable(QStringView text)
+{
+    return Decimal::fromText(normalized(text)).has_value();
+}
 
 } // namespace Amounts

@@ -81,6 +81,9 @@ Decimal read(QStringView text);
 bool isReadable(QStringView text);
 
 // The result of a computation as kept: two places, halves away from zero.
-inline Decimal rounded(const Decimal &value) { return value.rounded(2); }
+inline Decimal rounded(const Decimal &value)
+{
+    return value.rounded(2);
+}
 
 } // namespace Amounts

@@ -12,7 +12,10 @@
 // no trimming) and gives no value for any other text.
 template <typename E> struct EnumCases;
 
-template <typename E> constexpr const auto &allCases() { return EnumCases<E>::all; }
+template <typename E> constexpr const auto &allCases()
+{
+    return EnumCases<E>::all;
+}
 
 template <typename E> std::optional<E> fromRawValue(QStringView text)
 {

@@ -15,8 +15,7 @@ InvoiceDataBaseService::InvoiceDataBaseService(CoreDataManager *dataBaseManager,
     : QObject(parent), m_dataBaseManager(dataBaseManager),
       m_allInvoices(new InvoiceListModel(this)), m_paidInvoices(new InvoiceListModel(this)),
       m_unPaidInvoices(new InvoiceListModel(this)), m_allEstimates(new InvoiceListModel(this))
-{
-}
+{}
 
 void InvoiceDataBaseService::fetchInvoices()
 {

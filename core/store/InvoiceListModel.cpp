@@ -28,9 +28,12 @@ QVariant InvoiceListModel::data(const QModelIndex &index, int role) const
         return {};
     InvoiceEntity *invoice = m_items.at(index.row());
     switch (role) {
-    case EntityRole: return QVariant::fromValue(invoice);
-    case Qt::DisplayRole: return invoice->invoiceNumberText();
-    default: return {};
+    case EntityRole:
+        return QVariant::fromValue(invoice);
+    case Qt::DisplayRole:
+        return invoice->invoiceNumberText();
+    default:
+        return {};
     }
 }
 
@@ -89,4 +92,7 @@ bool InvoiceListModel::removeId(const QUuid &id)
     return removed;
 }
 
-void InvoiceListModel::publish() { emit itemsChanged(m_items); }
+void InvoiceListModel::publish()
+{
+    emit itemsChanged(m_items);
+}

@@ -26,11 +26,12 @@ QMetaObject::Connection
 NotificationService::observe(AppNotification name, QObject *context,
                              std::function<void(const QVariant &object)> handler)
 {
-    return connect(instance(), &NotificationService::posted, context,
-                   [name, handler = std::move(handler)](AppNotification posted, const QVariant &object) {
-                       if (posted == name)
-                           handler(object);
-                   });
+    return connect(
+        instance(), &NotificationService::posted, context,
+        [name, handler = std::move(handler)](AppNotification posted, const QVariant &object) {
+            if (posted == name)
+                handler(object);
+        });
 }
 
 bool NotificationService::postNamed(const QString &name, const QVariant &object)

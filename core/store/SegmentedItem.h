@@ -7,8 +7,11 @@
 // A value the segmented control can show: it has a title, a localisation key with the
 // English text, looked up through tr().
 template <typename T>
-concept SegmentedItemProtocol = requires(T value) {
-    { title(value) } -> std::convertible_to<QString>;
+concept SegmentedItemProtocol = requires(T value)
+{
+    {
+        title(value)
+        } -> std::convertible_to<QString>;
 };
 
 enum class SegmentInvoiceType { all, paid, unpaid };
@@ -23,7 +26,7 @@ template <> struct EnumCases<SegmentInvoiceType>
 template <> struct EnumCases<SegmentOfferType>
 {
     static constexpr std::array<SegmentOfferType, 2> all = {SegmentOfferType::items,
-                                                           SegmentOfferType::services};
+                                                            SegmentOfferType::services};
 };
 
 // The untranslated keys ("All", "Paid", ...), and the titles as shown.

@@ -26,7 +26,7 @@ enum class SettingSection { business, general };
 template <> struct EnumCases<SettingSection>
 {
     static constexpr std::array<SettingSection, 2> all = {SettingSection::business,
-                                                         SettingSection::general};
+                                                          SettingSection::general};
 };
 
 QList<SettingType> rows(SettingSection section);

@@ -7,9 +7,12 @@
 const char *titleKey(SegmentInvoiceType segment)
 {
     switch (segment) {
-    case SegmentInvoiceType::all: return QT_TRANSLATE_NOOP("SegmentInvoiceType", "All");
-    case SegmentInvoiceType::paid: return QT_TRANSLATE_NOOP("SegmentInvoiceType", "Paid");
-    case SegmentInvoiceType::unpaid: return QT_TRANSLATE_NOOP("SegmentInvoiceType", "Unpaid");
+    case SegmentInvoiceType::all:
+        return QT_TRANSLATE_NOOP("SegmentInvoiceType", "All");
+    case SegmentInvoiceType::paid:
+        return QT_TRANSLATE_NOOP("SegmentInvoiceType", "Paid");
+    case SegmentInvoiceType::unpaid:
+        return QT_TRANSLATE_NOOP("SegmentInvoiceType", "Unpaid");
     }
     return "";
 }
@@ -17,8 +20,10 @@ const char *titleKey(SegmentInvoiceType segment)
 const char *titleKey(SegmentOfferType segment)
 {
     switch (segment) {
-    case SegmentOfferType::items: return QT_TRANSLATE_NOOP("SegmentOfferType", "Items");
-    case SegmentOfferType::services: return QT_TRANSLATE_NOOP("SegmentOfferType", "Services");
+    case SegmentOfferType::items:
+        return QT_TRANSLATE_NOOP("SegmentOfferType", "Items");
+    case SegmentOfferType::services:
+        return QT_TRANSLATE_NOOP("SegmentOfferType", "Services");
     }
     return "";
 }
@@ -36,14 +41,22 @@ QString title(SegmentOfferType segment)
 QString rawValue(SettingType type)
 {
     switch (type) {
-    case SettingType::profile: return QStringLiteral("profile");
-    case SettingType::clients: return QStringLiteral("clients");
-    case SettingType::services: return QStringLiteral("services");
-    case SettingType::rate: return QStringLiteral("rate");
-    case SettingType::share: return QStringLiteral("share");
-    case SettingType::contact: return QStringLiteral("contact");
-    case SettingType::terms: return QStringLiteral("terms");
-    case SettingType::privacy: return QStringLiteral("privacy");
+    case SettingType::profile:
+        return QStringLiteral("profile");
+    case SettingType::clients:
+        return QStringLiteral("clients");
+    case SettingType::services:
+        return QStringLiteral("services");
+    case SettingType::rate:
+        return QStringLiteral("rate");
+    case SettingType::share:
+        return QStringLiteral("share");
+    case SettingType::contact:
+        return QStringLiteral("contact");
+    case SettingType::terms:
+        return QStringLiteral("terms");
+    case SettingType::privacy:
+        return QStringLiteral("privacy");
     }
     return {};
 }
@@ -51,14 +64,22 @@ QString rawValue(SettingType type)
 const char *titleKey(SettingType type)
 {
     switch (type) {
-    case SettingType::profile: return QT_TRANSLATE_NOOP("SettingType", "Business profile");
-    case SettingType::clients: return QT_TRANSLATE_NOOP("SettingType", "Clients");
-    case SettingType::services: return QT_TRANSLATE_NOOP("SettingType", "Items & services");
-    case SettingType::rate: return QT_TRANSLATE_NOOP("SettingType", "Rate app");
-    case SettingType::share: return QT_TRANSLATE_NOOP("SettingType", "Share app");
-    case SettingType::contact: return QT_TRANSLATE_NOOP("SettingType", "Contact us");
-    case SettingType::terms: return QT_TRANSLATE_NOOP("SettingType", "Terms of use");
-    case SettingType::privacy: return QT_TRANSLATE_NOOP("SettingType", "Privacy policy");
+    case SettingType::profile:
+        return QT_TRANSLATE_NOOP("SettingType", "Business profile");
+    case SettingType::clients:
+        return QT_TRANSLATE_NOOP("SettingType", "Clients");
+    case SettingType::services:
+        return QT_TRANSLATE_NOOP("SettingType", "Items & services");
+    case SettingType::rate:
+        return QT_TRANSLATE_NOOP("SettingType", "Rate app");
+    case SettingType::share:
+        return QT_TRANSLATE_NOOP("SettingType", "Share app");
+    case SettingType::contact:
+        return QT_TRANSLATE_NOOP("SettingType", "Contact us");
+    case SettingType::terms:
+        return QT_TRANSLATE_NOOP("SettingType", "Terms of use");
+    case SettingType::privacy:
+        return QT_TRANSLATE_NOOP("SettingType", "Privacy policy");
     }
     return "";
 }
@@ -71,14 +92,22 @@ QString title(SettingType type)
 QString iconName(SettingType type)
 {
     switch (type) {
-    case SettingType::profile: return QStringLiteral("Property 1=profile");
-    case SettingType::clients: return QStringLiteral("Property 1=client");
-    case SettingType::services: return QStringLiteral("Property 1=item");
-    case SettingType::rate: return QStringLiteral("Property 1=rate app");
-    case SettingType::share: return QStringLiteral("Property 1=share");
-    case SettingType::contact: return QStringLiteral("Property 1=contact us");
-    case SettingType::terms: return QStringLiteral("Property 1=terms of use");
-    case SettingType::privacy: return QStringLiteral("Property 1=policy");
+    case SettingType::profile:
+        return QStringLiteral("Property 1=profile");
+    case SettingType::clients:
+        return QStringLiteral("Property 1=client");
+    case SettingType::services:
+        return QStringLiteral("Property 1=item");
+    case SettingType::rate:
+        return QStringLiteral("Property 1=rate app");
+    case SettingType::share:
+        return QStringLiteral("Property 1=share");
+    case SettingType::contact:
+        return QStringLiteral("Property 1=contact us");
+    case SettingType::terms:
+        return QStringLiteral("Property 1=terms of use");
+    case SettingType::privacy:
+        return QStringLiteral("Property 1=policy");
     }
     return {};
 }
@@ -98,17 +127,26 @@ QList<SettingType> rows(SettingSection section)
 QString rawValue(AppNotification name)
 {
     switch (name) {
-    case AppNotification::createItemService: return QStringLiteral("createItemService");
-    case AppNotification::updateClients: return QStringLiteral("updateClients");
-    case AppNotification::updateItemsServices: return QStringLiteral("updateItemsServices");
-    case AppNotification::deleteItemService: return QStringLiteral("deleteItemService");
-    case AppNotification::selectedClient: return QStringLiteral("selectedClient");
-    case AppNotification::selectedItemService: return QStringLiteral("selectedItemService");
-    case AppNotification::sentMailSuccessfully: return QStringLiteral("sentMailSuccessfully");
+    case AppNotification::createItemService:
+        return QStringLiteral("createItemService");
+    case AppNotification::updateClients:
+        return QStringLiteral("updateClients");
+    case AppNotification::updateItemsServices:
+        return QStringLiteral("updateItemsServices");
+    case AppNotification::deleteItemService:
+        return QStringLiteral("deleteItemService");
+    case AppNotification::selectedClient:
+        return QStringLiteral("selectedClient");
+    case AppNotification::selectedItemService:
+        return QStringLiteral("selectedItemService");
+    case AppNotification::sentMailSuccessfully:
+        return QStringLiteral("sentMailSuccessfully");
     case AppNotification::cretaeOrUpdateBusinessProfile:
         return QStringLiteral("cretaeOrUpdateBusinessProfile");
-    case AppNotification::showCalendar: return QStringLiteral("showCalendar");
-    case AppNotification::hideCalendar: return QStringLiteral("hideCalendar");
+    case AppNotification::showCalendar:
+        return QStringLiteral("showCalendar");
+    case AppNotification::hideCalendar:
+        return QStringLiteral("hideCalendar");
     }
     return {};
 }

@@ -13,9 +13,9 @@ public:
     static inline const QString storeDomain = QStringLiteral("QuorvelStore");
 
     enum StoreCode {
-        unavailable = 1,   // the store file could not be opened
+        unavailable = 1,     // the store file could not be opened
         databaseFailure = 2, // SQLite refused a statement or a commit
-        recordMissing = 3, // the record was deleted or never stored
+        recordMissing = 3,   // the record was deleted or never stored
     };
 
     StoreError(QString domain, int code, QString description);

@@ -11,13 +11,25 @@ enum class ClientViewType { choiseClient, editClient };
 // the stored document they work on.
 struct InvoiceViewType
 {
-    enum class Case { editInvoice, editEstimate, convertEstimateToInvoice, createInvoice, createEstimate };
+    enum class Case {
+        editInvoice,
+        editEstimate,
+        convertEstimateToInvoice,
+        createInvoice,
+        createEstimate
+    };
 
     Case kind = Case::createInvoice;
     InvoiceEntity *invoice = nullptr;
 
-    static InvoiceViewType editInvoice(InvoiceEntity *invoice) { return {Case::editInvoice, invoice}; }
-    static InvoiceViewType editEstimate(InvoiceEntity *invoice) { return {Case::editEstimate, invoice}; }
+    static InvoiceViewType editInvoice(InvoiceEntity *invoice)
+    {
+        return {Case::editInvoice, invoice};
+    }
+    static InvoiceViewType editEstimate(InvoiceEntity *invoice)
+    {
+        return {Case::editEstimate, invoice};
+    }
     static InvoiceViewType convertEstimateToInvoice(InvoiceEntity *estimate)
     {
         return {Case::convertEstimateToInvoice, estimate};
@@ -39,7 +51,10 @@ struct ItemServiceViewType
     {
         return {Case::choiseItemsOrServices, currency};
     }
-    static ItemServiceViewType editItemsOrServices() { return {Case::editItemsOrServices, Currency::USD}; }
+    static ItemServiceViewType editItemsOrServices()
+    {
+        return {Case::editItemsOrServices, Currency::USD};
+    }
 
     friend bool operator==(const ItemServiceViewType &a, const ItemServiceViewType &b)
     {

@@ -1,0 +1,603 @@
+#include "StoreFixture.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <limits>
+
+namespace {
+QList<QString> numbersOf(const QList<InvoiceEntity *> &documents)
+{
+    QList<QString> numbers;
+    for (const InvoiceEntity *d : documents)
+        numbers << d->invoiceNumberText();
+    return numbers;
+}
+
+template <typename F> StoreError expectFailure(F &&operation)
+{
+    try {
+        operation();
+    } catch (const StoreError &error) {
+        return error;
+    }
+    return StoreError(QString(), -1, QStringLiteral("no failure"));
+}
+} // namespace
+
+class TestCoreDataManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyStore()
+    {
+        StoreFixture f;
+        QVERIFY(f.store->isOpen());
+        QCOMPARE(f.store->fetchBusinessProfile(), nullptr);
+        QVERIFY(f.store->fetchClients().isEmpty());
+        QVERIFY(f.store->fetchItemServices().isEmpty());
+        QVERIFY(f.store->fetchInvoices().isEmpty());
+        QCOMPARE(f.store->nextInvoiceNumber(true), QStringLiteral("1"));
+        QCOMPARE(f.store->nextInvoiceNumber(false), QStringLiteral("1"));
+        f.store->saveContext();
+    }
+
+    void businessProfileStaysSingle()
+    {
+        StoreFixture f;
+        BusinessProfileInput input;
+        input.ownerName = QStringLiteral("Atelier Nord");
+        input.email = QStringLiteral("hello@atelier.example");
+        input.phoneNumber = QStringLiteral("");
+        input.imageData = QByteArray("\x89PNG...", 7);
+        BusinessProfileEntity *created = f.store->createOrUpdateBusinessProfile(input);
+        QVERIFY(created);
+        QCOMPARE(created->image(), std::optional<QByteArray>(QByteArray("\x89PNG...", 7)));
+
+        QSignalSpy changed(created, &BusinessProfileEntity::changed);
+        input.ownerName = QStringLiteral("Atelier Sør");
+        input.imageData.reset(); // an input without a logo removes the stored one
+        QCOMPARE(f.store->createOrUpdateBusinessProfile(input), created);
+        QCOMPARE(changed.count(), 1);
+        // Creating again updates the one profile instead of storing a second.
+        input.email = QStringLiteral("post@atelier.example");
+        QCOMPARE(f.store->createBusinessProfile(input), created);
+        QCOMPARE(f.sideCount(QStringLiteral("business_profile")), 1);
+        QCOMPARE(f.store->fetchBusinessProfile(), created);
+
+        f.reopen();
+        BusinessProfileEntity *reloaded = f.store->fetchBusinessProfile();
+        QVERIFY(reloaded);
+        QCOMPARE(reloaded->ownerName(), std::optional<QString>(QStringLiteral("Atelier Sør")));
+        QCOMPARE(reloaded->email(), std::optional<QString>(QStringLiteral("post@atelier.example")));
+        QVERIFY(!reloaded->image().has_value());
+    }
+
+    void absentAndEmptyStayDistinct()
+    {
+        StoreFixture f;
+        BusinessProfileInput input;
+        input.ownerName = QString(); // a null text is still a given text: stored empty
+        input.email = QStringLiteral("a@b.example");
+        input.phoneNumber = QStringLiteral("");
+        input.bankDetails = QString();
+        f.store->createOrUpdateBusinessProfile(input);
+        for (int pass = 0; pass < 2; ++pass) {
+            BusinessProfileEntity *p = f.store->fetchBusinessProfile();
+            QCOMPARE(p->ownerName(), std::optional<QString>(QString()));
+            QVERIFY(p->ownerName().has_value() && !p->ownerName()->isNull());
+            QCOMPARE(p->phoneNumber(), std::optional<QString>(QString()));
+            QVERIFY(p->bankDetails().has_value());
+            QVERIFY(!p->country().has_value());
+            QVERIFY(!p->city().has_value());
+            QVERIFY(!p->image().has_value());
+            QCOMPARE(p->countryText(), QString());
+            f.reopen();
+        }
+    }
+
+    void textsOfAnyLengthAndScript()
+    {
+        StoreFixture f;
+        const QStringList texts = {
+            QString(100000, u'x'),
+            QString::fromUtf8("Ελληνικά Кириллица עברית العربية 中文 日本語 "
+                              "🧾💶"),
+            QString::fromUtf8(
+                "e\u0301 combining, \u200b zero width, \"quotes\" 'and' ; DROP TABLE client; --"),
+            QStringLiteral("line one\nline two\r\n\ttabbed"),
+        };
+        for (const QString &text : texts) {
+            ClientInput input = StoreFixture::client(text);
+            input.bankDetails = text;
+            f.store->createClient(input);
+            ItemServiceInput item =
+                StoreFixture::item(text, QStringLiteral("99999999999999999999999999.99"));
+            f.store->createItemService(item);
+        }
+        InvoiceInput huge = StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1));
+        huge.total = std::numeric_limits<double>::max();
+        huge.freeField = texts.first();
+        f.store->createInvoice(huge);
+        f.reopen();
+        const QList<ClientEntity *> clients = f.store->fetchClients();
+        QCOMPARE(clients.size(), texts.size());
+        for (int i = 0; i < texts.size(); ++i) {
+            QCOMPARE(clients.at(i)->clientNameText(), texts.at(i));
+            QCOMPARE(clients.at(i)->bankDetailsText(), texts.at(i));
+            QCOMPARE(f.store->fetchItemServices().at(i)->priceText(),
+                     QStringLiteral("99999999999999999999999999.99"));
+        }
+        QCOMPARE(f.store->fetchInvoices().first()->total(), std::numeric_limits<double>::max());
+        QCOMPARE(f.store->fetchInvoices().first()->freeFieldText(), texts.first());
+    }
+
+    void clients()
+    {
+        StoreFixture f;
+        ClientEntity *client = f.store->createClient(StoreFixture::client(QStringLiteral("Fjord")));
+        const QUuid id = client->id();
+        QVERIFY(!id.isNull());
+        ClientInput change = StoreFixture::client(QStringLiteral("Fjord AS"));
+        QVERIFY(change.id != id);
+        QCOMPARE(f.store->updateClient(client, change), client);
+        QCOMPARE(client->id(), id); // an update never changes the identity
+        QCOMPARE(client->clientNameText(), QStringLiteral("Fjord AS"));
+
+        InvoiceInput input = StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1));
+        input.client = client;
+        InvoiceEntity *document = f.store->createInvoice(input);
+        QCOMPARE(document->client(), client);
+
+        QSignalSpy documentChanged(document, &InvoiceEntity::changed);
+        f.store->deleteClient(client);
+        QVERIFY(client->isDeleted());
+        QVERIFY(f.store->fetchClients().isEmpty());
+        QCOMPARE(document->client(), nullptr); // the document stays, without its client
+        QCOMPARE(documentChanged.count(), 1);
+        QCOMPARE(f.store->fetchInvoices().size(), 1);
+
+        // The deleted client can be neither changed nor deleted again, nor used.
+        for (const auto &operation : std::initializer_list<std::function<void()>>{
+                 [&] { f.store->updateClient(client, change); },
+                 [&] { f.store->deleteClient(client); },
+                 [&] { f.store->updateClient(nullptr, change); },
+                 [&] { f.store->createInvoice(input); }}) {
+            const StoreError error = expectFailure(operation);
+            QCOMPARE(error.domain(), StoreError::storeDomain);
+            QCOMPARE(error.code(), int(StoreError::recordMissing));
+        }
+        QCOMPARE(client->clientNameText(), QStringLiteral("Fjord AS"));
+
+        f.reopen();
+        QVERIFY(f.store->fetchClients().isEmpty());
+        QCOMPARE(f.store->fetchInvoices().first()->client(), nullptr);
+    }
+
+    void catalogueLinesAreSharedByDocuments()
+    {
+        StoreFixture f;
+        ItemServiceEntity *chair =
+            f.store->createItemService(StoreFixture::item(QStringLiteral("Chair")));
+        ItemServiceEntity *table =
+            f.store->createItemService(StoreFixture::item(QStringLiteral("Table")));
+        InvoiceInput a = StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1));
+        a.itemOrServices = {chair, table, chair}; // a repeated line is stored once
+        InvoiceInput b = StoreFixture::invoice(QStringLiteral("2"), StoreFixture::day(2));
+        b.itemOrServices = {chair};
+        InvoiceEntity *first = f.store->createInvoice(a);
+        InvoiceEntity *second = f.store->createInvoice(b);
+        QCOMPARE(first->itemService(), QList<ItemServiceEntity *>({chair, table}));
+
+        QSignalSpy firstChanged(first, &InvoiceEntity::changed);
+        ItemServiceInput edit =
+            StoreFixture::item(QStringLiteral("Oak chair"), QStringLiteral("15"));
+        edit.discountType = DiscountType::flatAmount;
+        edit.currency = Currency::NOK;
+        QCOMPARE(f.store->updateItemService(chair, edit), chair);
+        QCOMPARE(second->itemService().first()->nameText(), QStringLiteral("Oak chair"));
+        QCOMPARE(chair->discountTypeText(), QStringLiteral("Flat amount"));
+        QCOMPARE(chair->currencyText(), QStringLiteral("NOK"));
+        QCOMPARE(firstChanged.count(), 1);
+        QVERIFY(chair->id() != edit.id);
+
+        f.store->deleteItemService(table);
+        QCOMPARE(first->itemService(), QList<ItemServiceEntity *>({chair}));
+        QCOMPARE(expectFailure([&] { f.store->updateItemService(table, edit); }).code(),
+                 int(StoreError::recordMissing));
+
+        // After a reopen the lines are again the very catalogue objects.
+        f.reopen();
+        const QList<ItemServiceEntity *> catalogue = f.store->fetchItemServices();
+        QCOMPARE(catalogue.size(), 1);
+        for (InvoiceEntity *document : f.store->fetchInvoices())
+            QCOMPARE(document->itemService(), catalogue);
+        QCOMPARE(f.sideCount(QStringLiteral("invoice_item")), 2);
+    }
+
+    void displayOrder()
+    {
+        StoreFixture f;
+        struct Doc
+        {
+            const char *number;
+            int day;
+            bool dated;
+        };
+        const Doc docs[] = {
+            {"9", 5, true},     {"10", 5, true},  {"12a", 5, true},
+            {nullptr, 5, true}, {"3", 9, true},   {"100", 1, true},
+            {"50", 0, false},   {" 11", 5, true}, {"2", 5, true},
+        };
+        for (const Doc &d : docs) {
+            InvoiceInput input =
+                StoreFixture::invoice(d.number ? QString::fromLatin1(d.number) : QString(),
+                                      d.dated ? StoreFixture::day(d.day) : QDateTime());
+            f.store->createInvoice(input);
+        }
+        // Date descending; on the same date the larger number first; "12a", an absent
+        // number and " 11" (not trimmed for sorting) count as 0 and keep their store order.
+        const QList<QString> expected = {"3", "10", "9", "2", "12a", "", " 11", "100", "50"};
+        QCOMPARE(numbersOf(f.store->fetchInvoices()), expected);
+        f.reopen();
+        QCOMPARE(numbersOf(f.store->fetchInvoices()), expected);
+    }
+
+    void numbering_data()
+    {
+        QTest::addColumn<QStringList>("invoiceNumbers");
+        QTest::addColumn<QStringList>("estimateNumbers");
+        QTest::addColumn<QString>("nextInvoice");
+        QTest::addColumn<QString>("nextEstimate");
+
+        QTest::newRow("none") << QStringList() << QStringList() << "1"
+                              << "1";
+        QTest::newRow("kinds numbered apart") << QStringList({"4"}) << QStringList() << "5"
+                                              << "1";
+        QTest::newRow("blanks trimmed, letters skipped")
+            << QStringList({"7", " 12\t", "A-3"}) << QStringList({"2"}) << "13"
+            << "3";
+        QTest::newRow("negative") << QStringList({"-5"}) << QStringList() << "-4"
+                                  << "1";
+        QTest::newRow("leading zeros") << QStringList({"0009"}) << QStringList() << "10"
+                                       << "1";
+        QTest::newRow("line break not trimmed") << QStringList({"8\n", "3"}) << QStringList() << "4"
+                                                << "1";
+        QTest::newRow("decimal point unreadable")
+            << QStringList({"5.0", "1"}) << QStringList() << "2"
+            << "1";
+        QTest::newRow("beyond 64 bits unreadable")
+            << QStringList({"99999999999999999999", "6"}) << QStringList() << "7"
+            << "1";
+        QTest::newRow("largest 64-bit number")
+            << QStringList({"9223372036854775807"}) << QStringList() << "9223372036854775808"
+            << "1";
+        QTest::newRow("plus sign") << QStringList({"+41"}) << QStringList() << "42"
+                                   << "1";
+    }
+
+    void numbering()
+    {
+        QFETCH(QStringList, invoiceNumbers);
+        QFETCH(QStringList, estimateNumbers);
+        QFETCH(QString, nextInvoice);
+        QFETCH(QString, nextEstimate);
+        StoreFixture f;
+        for (const QString &n : invoiceNumbers)
+            f.store->createInvoice(StoreFixture::invoice(n, StoreFixture::day(1), true));
+        for (const QString &n : estimateNumbers)
+            f.store->createInvoice(StoreFixture::invoice(n, StoreFixture::day(1), false));
+        QCOMPARE(f.store->nextInvoiceNumber(true), nextInvoice);
+        QCOMPARE(f.store->nextInvoiceNumber(false), nextEstimate);
+    }
+
+    void readInteger_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qlonglong>("value");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("plain") << "42" << 42ll << true;
+        QTest::newRow("minus") << "-7" << -7ll << true;
+        QTest::newRow("plus") << "+7" << 7ll << true;
+        QTest::newRow("max") << "9223372036854775807" << std::numeric_limits<qlonglong>::max()
+                             << true;
+        QTest::newRow("min") << "-9223372036854775808" << std::numeric_limits<qlonglong>::min()
+                             << true;
+        QTest::newRow("max plus one") << "9223372036854775808" << 0ll << false;
+        QTest::newRow("lone sign") << "-" << 0ll << false;
+        QTest::newRow("empty") << "" << 0ll << false;
+        QTest::newRow("space") << " 1" << 0ll << false;
+        QTest::newRow("point") << "1.0" << 0ll << false;
+        QTest::newRow("double sign") << "--1" << 0ll << false;
+        QTest::newRow("fullwidth digit") << QString::fromUtf8("\uff11") << 0ll << false;
+    }
+
+    void readInteger()
+    {
+        QFETCH(QString, text);
+        QFETCH(qlonglong, value);
+        QFETCH(bool, readable);
+        const std::optional<qint64> read = CoreDataManager::readInteger(text);
+        QCOMPARE(read.has_value(), readable);
+        if (readable)
+            QCOMPARE(*read, value);
+    }
+
+    void updatesAndPaidState()
+    {
+        StoreFixture f;
+        ItemServiceEntity *chair =
+            f.store->createItemService(StoreFixture::item(QStringLiteral("Chair")));
+        ItemServiceEntity *desk =
+            f.store->createItemService(StoreFixture::item(QStringLiteral("Desk")));
+        InvoiceInput input =
+            StoreFixture::invoice(QStringLiteral("5"), StoreFixture::day(3), false);
+        input.itemOrServices = {chair, desk};
+        input.isPaid = true;
+        InvoiceEntity *estimate = f.store->createInvoice(input);
+        QVERIFY(estimate->isPaid());
+
+        // Converting: the same record becomes an invoice, keeps its id and paid state;
+        // the lines are replaced whole.
+        input.isInvoice = true;
+        input.isPaid = false;
+        input.number = QStringLiteral("6");
+        input.itemOrServices = {desk};
+        input.type = TemplateType::corporate;
+        QCOMPARE(f.store->updateInvoice(input), estimate);
+        QVERIFY(estimate->isInvoice());
+        QVERIFY(estimate->isPaid());
+        QCOMPARE(estimate->id(), input.id);
+        QCOMPARE(estimate->itemService(), QList<ItemServiceEntity *>({desk}));
+        QCOMPARE(estimate->typeText(), QStringLiteral("corporate"));
+        QVERIFY(chair->invoice().isEmpty());
+
+        f.store->setInvoicePaid(false, input.id);
+        QVERIFY(!estimate->isPaid());
+        f.reopen();
+        InvoiceEntity *reloaded = f.store->fetchInvoices().first();
+        QVERIFY(reloaded->isInvoice() && !reloaded->isPaid());
+        QCOMPARE(reloaded->invoiceNumberText(), QStringLiteral("6"));
+        QCOMPARE(reloaded->invoiceDate(), std::optional<QDateTime>(StoreFixture::day(3)));
+        QCOMPARE(reloaded->dueDate(), std::optional<QDateTime>(StoreFixture::day(3).addDays(14)));
+        QCOMPARE(reloaded->pdfFilePath(), std::optional<QUrl>(input.pdfFilePath));
+        QCOMPARE(reloaded->itemService().size(), 1);
+    }
+
+    void missingDocuments()
+    {
+        StoreFixture f;
+        f.store->createInvoice(StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1)));
+        const QUuid unknown = QUuid::fromString(u"6f9619ff-8b86-d011-b42d-00c04fc964ff");
+
+        InvoiceInput update = StoreFixture::invoice(QStringLiteral("2"), StoreFixture::day(1));
+        update.id = unknown;
+        const StoreError notFound = expectFailure([&] { f.store->updateInvoice(update); });
+        QCOMPARE(notFound.domain(), QStringLiteral("Invoice not found"));
+        QCOMPARE(notFound.code(), 0);
+
+        const StoreError paid = expectFailure([&] { f.store->setInvoicePaid(true, unknown); });
+        QCOMPARE(paid.domain(), QStringLiteral("InvoiceError"));
+        QCOMPARE(paid.code(), 404);
+        QCOMPARE(paid.localizedDescription(),
+                 QStringLiteral("Invoice not found with id 6F9619FF-8B86-D011-B42D-00C04FC964FF"));
+
+        f.store->deleteInvoice(unknown); // succeeds and changes nothing
+        QCOMPARE(f.store->fetchInvoices().size(), 1);
+
+        InvoiceInput twin = StoreFixture::invoice(QStringLiteral("3"), StoreFixture::day(1));
+        twin.id = f.store->fetchInvoices().first()->id();
+        QCOMPARE(expectFailure([&] { f.store->createInvoice(twin); }).code(),
+                 int(StoreError::databaseFailure));
+        QCOMPARE(f.sideCount(QStringLiteral("invoice")), 1);
+
+        InvoiceEntity *document = f.store->fetchInvoices().first();
+        f.store->deleteInvoice(document->id());
+        QVERIFY(document->isDeleted());
+        QVERIFY(f.store->fetchInvoices().isEmpty());
+        QCOMPARE(f.sideCount(QStringLiteral("invoice")), 0);
+    }
+
+    // A write the database refuses half-way leaves the file and the objects as they were,
+    // and a retry then stores the change exactly once.
+    void failedChangesLeaveNoTrace()
+    {
+        StoreFixture f;
+        ItemServiceEntity *chair =
+            f.store->createItemService(StoreFixture::item(QStringLiteral("Chair")));
+        InvoiceInput input = StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1));
+        input.itemOrServices = {chair};
+
+        f.sideExec(QStringLiteral("CREATE TRIGGER refuse_lines BEFORE INSERT ON invoice_item "
+                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        const StoreError error = expectFailure([&] { f.store->createInvoice(input); });
+        QCOMPARE(error.code(), int(StoreError::databaseFailure));
+        QVERIFY2(error.localizedDescription().contains(u"disk full"),
+                 qPrintable(error.localizedDescription()));
+        QVERIFY(f.store->fetchInvoices().isEmpty());
+        QVERIFY(chair->invoice().isEmpty());
+        QCOMPARE(f.sideCount(QStringLiteral("invoice")), 0);
+        f.sideExec(QStringLiteral("DROP TRIGGER refuse_lines"));
+        InvoiceEntity *document = f.store->createInvoice(input);
+        QCOMPARE(f.sideCount(QStringLiteral("invoice")), 1);
+
+        f.sideExec(QStringLiteral("CREATE TRIGGER refuse_updates BEFORE UPDATE ON invoice "
+                                  "BEGIN SELECT RAISE(ABORT, 'read-only medium'); END"));
+        InvoiceInput edit = input;
+        edit.number = QStringLiteral("99");
+        edit.itemOrServices = {};
+        QVERIFY(expectFailure([&] { f.store->updateInvoice(edit); }).code() > 0);
+        QVERIFY(expectFailure([&] { f.store->setInvoicePaid(true, input.id); }).code() > 0);
+        QCOMPARE(document->invoiceNumberText(), QStringLiteral("1"));
+        QCOMPARE(document->itemService(), QList<ItemServiceEntity *>({chair}));
+        QVERIFY(!document->isPaid());
+        f.sideExec(QStringLiteral("DROP TRIGGER refuse_updates"));
+
+        f.sideExec(QStringLiteral("CREATE TRIGGER refuse_profile BEFORE INSERT ON business_profile "
+                                  "BEGIN SELECT RAISE(ABORT, 'no'); END"));
+        BusinessProfileInput profile;
+        profile.ownerName = QStringLiteral("Nord");
+        QVERIFY(expectFailure([&] { f.store->createOrUpdateBusinessProfile(profile); }).code() > 0);
+        QCOMPARE(f.store->fetchBusinessProfile(), nullptr);
+        f.sideExec(QStringLiteral("DROP TRIGGER refuse_profile"));
+
+        f.reopen();
+        QCOMPARE(numbersOf(f.store->fetchInvoices()), QList<QString>({"1"}));
+        QVERIFY(!f.store->fetchInvoices().first()->isPaid());
+        QCOMPARE(f.store->fetchBusinessProfile(), nullptr);
+    }
+
+    void profileRowVanished()
+    {
+        StoreFixture f;
+        BusinessProfileInput profile;
+        profile.ownerName = QStringLiteral("Nord");
+        BusinessProfileEntity *entity = f.store->createOrUpdateBusinessProfile(profile);
+        f.sideExec(QStringLiteral("DELETE FROM business_profile"));
+        profile.ownerName = QStringLiteral("Sør");
+        const StoreError error =
+            expectFailure([&] { f.store->createOrUpdateBusinessProfile(profile); });
+        QCOMPARE(error.domain(), QStringLiteral("BusinessProfileError"));
+        QCOMPARE(error.code(), 500);
+        QCOMPARE(error.localizedDescription(),
+                 QStringLiteral("Failed to retrieve existing BusinessProfileEntity."));
+        QCOMPARE(entity->ownerNameText(), QStringLiteral("Nord"));
+    }
+
+    void unusableStoreFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("not a database") << "garbage";
+        QTest::newRow("newer version") << "newer";
+        QTest::newRow("folder cannot be made") << "no-folder";
+    }
+
+    void unusableStoreFiles()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("CoreDataModel.sqlite"));
+        QByteArray before;
+        if (kind == u"garbage") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            before = QByteArray(8192, 'z');
+            file.write(before);
+        } else if (kind == u"newer") {
+            {
+                CoreDataManager older(path);
+                QVERIFY(older.isOpen());
+            }
+            {
+                QSqlDatabase db =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 99"));
+                QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before = file.readAll();
+        } else {
+            // A plain file stands where the store's folder should be.
+            QFile blocker(dir.filePath(QStringLiteral("blocked")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.write("x");
+            blocker.close();
+            path = dir.filePath(QStringLiteral("blocked/CoreDataModel.sqlite"));
+        }
+
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Core Data error: ")));
+        CoreDataManager store(path);
+        QVERIFY(!store.isOpen());
+        store.saveContext();
+        const QList<std::function<void()>> operations = {
+            [&] { store.fetchBusinessProfile(); },
+            [&] { store.fetchClients(); },
+            [&] { store.fetchItemServices(); },
+            [&] { store.fetchInvoices(); },
+            [&] { store.nextInvoiceNumber(true); },
+            [&] { store.createClient(StoreFixture::client(QStringLiteral("A"))); },
+            [&] {
+                store.createInvoice(
+                    StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1)));
+            },
+            [&] { store.deleteInvoice(QUuid::createUuid()); },
+        };
+        for (const auto &operation : operations) {
+            const StoreError error = expectFailure(operation);
+            QCOMPARE(error.domain(), StoreError::storeDomain);
+            QCOMPARE(error.code(), int(StoreError::unavailable));
+            QVERIFY(!error.localizedDescription().isEmpty());
+        }
+        if (!before.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before); // nothing was overwritten
+        }
+    }
+
+    void upgradesAnOlderStore()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("CoreDataModel.sqlite"));
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QFile fixture(QStringLiteral(QUORVEL_SOURCE_DIR "/tests/store/fixtures/store-v1.sql"));
+            QVERIFY(fixture.open(QIODevice::ReadOnly));
+            for (const QString &statement : QString::fromUtf8(fixture.readAll()).split(u';')) {
+                QString sql;
+                for (const QString &line : statement.split(u'\n'))
+                    if (!line.trimmed().startsWith(QStringLiteral("--")))
+                        sql += line + u'\n';
+                if (!sql.trimmed().isEmpty())
+                    QVERIFY2(QSqlQuery(db).exec(sql), qPrintable(sql));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+
+        CoreDataManager store(path);
+        QVERIFY(store.isOpen());
+        QCOMPARE(store.fetchBusinessProfile()->ownerNameText(), QStringLiteral("Atelier Nord"));
+        QVERIFY(!store.fetchBusinessProfile()->phoneNumber().has_value());
+        QCOMPARE(store.fetchBusinessProfile()->bankDetails(), std::optional<QString>(QString()));
+        const QList<InvoiceEntity *> documents = store.fetchInvoices();
+        QCOMPARE(documents.size(), 1);
+        QCOMPARE(documents.first()->client(), store.fetchClients().first());
+        QCOMPARE(documents.first()->itemService(), store.fetchItemServices());
+        QVERIFY(documents.first()->isPaid());
+        QCOMPARE(documents.first()->id(),
+                 QUuid::fromRfc4122(QByteArray::fromHex("8F9619FF8B86D011B42D00C04FC964FF")));
+        QCOMPARE(store.nextInvoiceNumber(true), QStringLiteral("8"));
+
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
+        QCOMPARE(query.value(0).toInt(), CoreDataManager::schemaVersion());
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                          "AND name IN ('invoice_client', 'invoice_item_item')")) &&
+                query.next());
+        QCOMPARE(query.value(0).toInt(), 2);
+        QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
+        query.finish();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCoreDataManager)
+#include "tst_coredatamanager.moc"

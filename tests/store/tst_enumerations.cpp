@@ -1,0 +1,193 @@
+#include "AppNotification.h"
+#include "Currency.h"
+#include "CustomColors.h"
+#include "DiscountType.h"
+#include "SegmentedItem.h"
+#include "SettingType.h"
+#include "TabBarItem.h"
+#include "TemplateType.h"
+#include "ViewTypes.h"
+
+#include <QTest>
+
+class TestEnumerations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void currencyList()
+    {
+        const auto &all = allCases<Currency>();
+        QCOMPARE(all.size(), size_t(30));
+        QCOMPARE(rawValue(all.front()), QStringLiteral("USD"));
+        QCOMPARE(rawValue(all.back()), QStringLiteral("COP"));
+        QStringList codes;
+        for (Currency c : all)
+            codes << rawValue(c);
+        QCOMPARE(codes.join(u' '),
+                 QStringLiteral("USD EUR GBP JPY CNY CAD HKD AUD SGD CHF SEK PLN NOK DKK NZD "
+                                "ZAR MXN THB HUF MYR KRW INR BRL RUB TWD TRY IDR AED SAR COP"));
+        for (Currency c : all)
+            QCOMPARE(fromRawValue<Currency>(rawValue(c)), std::optional<Currency>(c));
+    }
+
+    void storedTexts_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected"); // -1: no value
+
+        QTest::newRow("currency code") << "currency"
+                                       << "EUR" << int(Currency::EUR);
+        QTest::newRow("currency lower case") << "currency"
+                                             << "eur" << -1;
+        QTest::newRow("currency empty") << "currency"
+                                        << "" << -1;
+        QTest::newRow("currency outside list") << "currency"
+                                               << "XBT" << -1;
+        QTest::newRow("currency with blank") << "currency"
+                                             << " USD" << -1;
+        QTest::newRow("discount flat") << "discount"
+                                       << "Flat amount" << int(DiscountType::flatAmount);
+        QTest::newRow("discount letter case") << "discount"
+                                              << "Flat Amount" << -1;
+        QTest::newRow("discount spacing") << "discount"
+                                          << "Flat  amount" << -1;
+        QTest::newRow("discount none") << "discount"
+                                       << "None" << int(DiscountType::none);
+        QTest::newRow("template classic") << "template"
+                                          << "classic" << int(TemplateType::classic);
+        QTest::newRow("template capital") << "template"
+                                          << "Classic" << -1;
+        QTest::newRow("template blank") << "template"
+                                        << " classic" << -1;
+        QTest::newRow("template empty") << "template"
+                                        << "" << -1;
+        QTest::newRow("template cleanWhite") << "template"
+                                             << "cleanWhite" << int(TemplateType::cleanWhite);
+        QTest::newRow("colour mint") << "colour"
+                                     << "mint" << int(CustomColors::mint);
+        QTest::newRow("colour capital") << "colour"
+                                        << "Mint" << -1;
+        QTest::newRow("setting privacy") << "setting"
+                                         << "privacy" << int(SettingType::privacy);
+        QTest::newRow("setting unknown") << "setting"
+                                         << "policy" << -1;
+    }
+
+    void storedTexts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        std::optional<int> got;
+        if (kind == u"currency") {
+            if (auto v = fromRawValue<Currency>(text))
+                got = int(*v);
+        } else if (kind == u"discount") {
+            if (auto v = fromRawValue<DiscountType>(text))
+                got = int(*v);
+        } else if (kind == u"template") {
+            if (auto v = fromRawValue<TemplateType>(text))
+                got = int(*v);
+        } else if (kind == u"colour") {
+            if (auto v = fromRawValue<CustomColors>(text))
+                got = int(*v);
+        } else if (kind == u"setting") {
+            if (auto v = fromRawValue<SettingType>(text))
+                got = int(*v);
+        }
+        QCOMPARE(got.value_or(-1), expected);
+    }
+
+    void unknownCurrencyFallsBackToUSD()
+    {
+        QCOMPARE(currencyOrUSD(u"usd"), Currency::USD);
+        QCOMPARE(currencyOrUSD(u""), Currency::USD);
+        QCOMPARE(currencyOrUSD(u"GBP"), Currency::GBP);
+    }
+
+    void rawValuesAreTheStoredFormat()
+    {
+        QStringList discounts, templates, colours, notifications;
+        for (DiscountType d : allCases<DiscountType>())
+            discounts << rawValue(d);
+        for (TemplateType t : allCases<TemplateType>())
+            templates << rawValue(t);
+        for (CustomColors c : allCases<CustomColors>())
+            colours << rawValue(c);
+        for (AppNotification n : allCases<AppNotification>())
+            notifications << rawValue(n);
+        QCOMPARE(discounts, QStringList({"None", "Percentage", "Flat amount"}));
+        QCOMPARE(templates,
+                 QStringList({"topDark", "cleanWhite", "minimal", "classic", "corporate"}));
+        QCOMPARE(colours, QStringList({"green", "orange", "blue", "yellow", "purple", "mint"}));
+        QCOMPARE(notifications,
+                 QStringList({"createItemService", "updateClients", "updateItemsServices",
+                              "deleteItemService", "selectedClient", "selectedItemService",
+                              "sentMailSuccessfully", "cretaeOrUpdateBusinessProfile",
+                              "showCalendar", "hideCalendar"}));
+    }
+
+    void accentColours()
+    {
+        const RgbComponents mint = components(CustomColors::mint);
+        const RgbComponents blue = components(CustomColors::blue);
+        QCOMPARE(mint.red, 0.85);
+        QCOMPARE(mint.green, 0.98);
+        QCOMPARE(mint.blue, 0.97);
+        QCOMPARE(mint.red, blue.red);
+        QVERIFY(mint.green != blue.green && mint.blue != blue.blue);
+        const QColor green = color(CustomColors::green);
+        QCOMPARE(green.spec(), QColor::Rgb);
+        QVERIFY(qAbs(green.redF() - 0.79) < 1e-3 && qAbs(green.blueF() - 0.70) < 1e-3);
+        QCOMPARE(green.alphaF(), 1.0f);
+    }
+
+    void tabBarItems_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("invoices") << 0 << true;
+        QTest::newRow("settings") << 3 << true;
+        QTest::newRow("four") << 4 << false;
+        QTest::newRow("negative") << -1 << false;
+    }
+
+    void tabBarItems()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, valid);
+        const std::optional<TabBarItem> item = tabBarItemFromIndex(index);
+        QCOMPARE(item.has_value(), valid);
+        if (valid)
+            QCOMPARE(rawValue(*item), index);
+    }
+
+    void settingsRows()
+    {
+        QCOMPARE(rows(SettingSection::business),
+                 QList<SettingType>(
+                     {SettingType::profile, SettingType::clients, SettingType::services}));
+        QCOMPARE(rows(SettingSection::general).size(), 5);
+        QCOMPARE(title(SettingType::services), QStringLiteral("Items & services"));
+        QCOMPARE(iconName(SettingType::clients), QStringLiteral("Property 1=client"));
+        QCOMPARE(iconName(SettingType::services), QStringLiteral("Property 1=item"));
+        QCOMPARE(iconName(SettingType::privacy), QStringLiteral("Property 1=policy"));
+        QCOMPARE(title(SegmentInvoiceType::unpaid), QStringLiteral("Unpaid"));
+        QCOMPARE(title(SegmentOfferType::services), QStringLiteral("Services"));
+    }
+
+    void itemServiceViewTypeEquality()
+    {
+        using V = ItemServiceViewType;
+        QVERIFY(V::choiseItemsOrServices(Currency::EUR) == V::choiseItemsOrServices(Currency::EUR));
+        QVERIFY(
+            !(V::choiseItemsOrServices(Currency::EUR) == V::choiseItemsOrServices(Currency::USD)));
+        QVERIFY(V::editItemsOrServices() == V::editItemsOrServices());
+        QVERIFY(!(V::editItemsOrServices() == V::choiseItemsOrServices(Currency::USD)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEnumerations)
+#include "tst_enumerations.moc"
