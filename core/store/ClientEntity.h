@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PackedTexts.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -31,45 +33,58 @@ class ClientEntity : public QObject
     Q_PROPERTY(bool isDeleted READ isDeleted NOTIFY changed)
 
 public:
+    enum Field {
+        ClientName,
+        Email,
+        PhoneNumber,
+        Fax,
+        BankDetails,
+        Country,
+        City,
+        Street,
+        Apartment,
+        PostalCode,
+        FieldCount
+    };
+
     // Null when the stored record has no id.
     QUuid id() const { return m_id; }
-    std::optional<QString> clientName() const;
-    std::optional<QString> email() const;
-    std::optional<QString> phoneNumber() const;
-    std::optional<QString> fax() const;
-    std::optional<QString> bankDetails() const;
-    std::optional<QString> country() const;
-    std::optional<QString> city() const;
-    std::optional<QString> street() const;
-    std::optional<QString> apartment() const;
-    std::optional<QString> postalCode() const;
+    std::optional<QString> clientName() const { return m_texts.optional(ClientName); }
+    std::optional<QString> email() const { return m_texts.optional(Email); }
+    std::optional<QString> phoneNumber() const { return m_texts.optional(PhoneNumber); }
+    std::optional<QString> fax() const { return m_texts.optional(Fax); }
+    std::optional<QString> bankDetails() const { return m_texts.optional(BankDetails); }
+    std::optional<QString> country() const { return m_texts.optional(Country); }
+    std::optional<QString> city() const { return m_texts.optional(City); }
+    std::optional<QString> street() const { return m_texts.optional(Street); }
+    std::optional<QString> apartment() const { return m_texts.optional(Apartment); }
+    std::optional<QString> postalCode() const { return m_texts.optional(PostalCode); }
     // The client's documents, in no defined order.
-    QList<InvoiceEntity *> invoice() const { return m_invoice; }
+    QList<InvoiceEntity *> invoice() const;
     // True once the record was deleted from the store; the object stays valid.
     bool isDeleted() const { return m_deleted; }
 
-    QString clientNameText() const { return m_clientName; }
-    QString emailText() const { return m_email; }
-    QString phoneNumberText() const { return m_phoneNumber; }
-    QString faxText() const { return m_fax; }
-    QString bankDetailsText() const { return m_bankDetails; }
-    QString countryText() const { return m_country; }
-    QString cityText() const { return m_city; }
-    QString streetText() const { return m_street; }
-    QString apartmentText() const { return m_apartment; }
-    QString postalCodeText() const { return m_postalCode; }
+    // The texts as QML shows them: absent reads as null.
+    QString clientNameText() const { return m_texts.text(ClientName); }
+    QString emailText() const { return m_texts.text(Email); }
+    QString phoneNumberText() const { return m_texts.text(PhoneNumber); }
+    QString faxText() const { return m_texts.text(Fax); }
+    QString bankDetailsText() const { return m_texts.text(BankDetails); }
+    QString countryText() const { return m_texts.text(Country); }
+    QString cityText() const { return m_texts.text(City); }
+    QString streetText() const { return m_texts.text(Street); }
+    QString apartmentText() const { return m_texts.text(Apartment); }
+    QString postalCodeText() const { return m_texts.text(PostalCode); }
 
 signals:
     void changed();
 
 private:
     friend class CoreDataManager;
-    explicit ClientEntity(QObject *parent);
+    explicit ClientEntity(QObject *parent) : QObject(parent) {}
 
     qint64 m_rowId = 0;
     bool m_deleted = false;
     QUuid m_id;
-    QString m_clientName, m_email, m_phoneNumber, m_fax, m_bankDetails, m_country, m_city, m_street,
-        m_apartment, m_postalCode;
-    QList<InvoiceEntity *> m_invoice;
+    PackedTexts<FieldCount> m_texts;
 };

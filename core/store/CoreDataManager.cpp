@@ -9,9 +9,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <limits>
@@ -107,40 +110,6 @@ QVariant dateValue(const QDateTime &date)
 qint64 dateMs(const QDateTime &date)
 {
     return date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-}
-
-// Texts that repeat across many rows (codes, kinds, small numbers) share one copy.
-class TextPool
-{
-public:
-    QString take(const QString &text)
-    {
-        if (text.isNull() || text.size() > 12)
-            return text;
-        auto it = m_pool.constFind(text);
-        if (it != m_pool.constEnd())
-            return *it;
-        m_pool.insert(text);
-        return text;
-    }
-
-private:
-    QSet<QString> m_pool;
-};
-
-QString readText(const QSqlQuery &query, int column, TextPool *pool = nullptr)
-{
-    const QVariant value = query.value(column);
-    if (value.isNull())
-        return QString();
-    const QString text = presentText(value.toString());
-    return pool ? pool->take(text) : text;
-}
-
-QUuid readUuid(const QSqlQuery &query, int column)
-{
-    const QVariant value = query.value(column);
-    return value.isNull() ? QUuid() : QUuid::fromRfc4122(value.toByteArray());
 }
 
 QString decimalText(__int128 value)
@@ -256,6 +225,8 @@ CoreDataManager::CoreDataManager(const QString &databasePath, QObject *parent)
 
 CoreDataManager::~CoreDataManager()
 {
+    // The entities point into the text slab, which goes with the members: delete them first.
+    qDeleteAll(children());
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isValid())
@@ -335,128 +306,300 @@ void CoreDataManager::migrate()
     }
 }
 
+namespace {
+
+// Reads rows straight from SQLite: opening a store of many thousands of documents
+// should take a blink, and the generic row values cost more than the reading itself.
+class RowReader
+{
+public:
+    RowReader(sqlite3 *db, const char *sql)
+    {
+        m_status = sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr);
+        if (m_status != SQLITE_OK)
+            m_error = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    ~RowReader() { sqlite3_finalize(m_statement); }
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+
+    // Steps to the next row; false at the end or on an error (see error()).
+    bool next()
+    {
+        if (m_status != SQLITE_OK && m_status != SQLITE_ROW)
+            return false;
+        m_status = sqlite3_step(m_statement);
+        if (m_status == SQLITE_ROW)
+            return true;
+        if (m_status != SQLITE_DONE)
+            m_error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)));
+        return false;
+    }
+    const QString &error() const { return m_error; }
+
+    bool isNull(int column) const
+    {
+        return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+    }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    double real(int column) const { return sqlite3_column_double(m_statement, column); }
+    std::optional<QByteArrayView> utf8(int column) const
+    {
+        if (isNull(column))
+            return std::nullopt;
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        const int bytes = sqlite3_column_bytes(m_statement, column);
+        return QByteArrayView(data ? data : "", data ? bytes : 0);
+    }
+    QString string(int column) const
+    {
+        const std::optional<QByteArrayView> value = utf8(column);
+        return value ? (value->isEmpty() ? QStringLiteral("") : QString::fromUtf8(*value))
+                     : QString();
+    }
+    QByteArray bytes(int column) const
+    {
+        if (isNull(column))
+            return QByteArray();
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+        const int size = sqlite3_column_bytes(m_statement, column);
+        return size > 0 ? QByteArray(data, size) : QByteArray("");
+    }
+    QUuid uuid(int column) const
+    {
+        if (sqlite3_column_bytes(m_statement, column) != 16)
+            return QUuid();
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+        return QUuid::fromRfc4122(QByteArrayView(data, 16));
+    }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+    int m_status = SQLITE_OK;
+    QString m_error;
+};
+
+template <int N> typename PackedTexts<N>::Utf8Values columns(const RowReader &row, int first)
+{
+    typename PackedTexts<N>::Utf8Values values;
+    for (int i = 0; i < N; ++i)
+        values[i] = row.utf8(first + i);
+    return values;
+}
+
+// Rows by their key. Keys are nearly always 1..count, so a plain vector serves; a store
+// whose keys are sparse falls back to a hash.
+template <typename T> class RowIndex
+{
+public:
+    explicit RowIndex(qint64 maxKey, qint64 count)
+        : m_dense(maxKey >= 0 && maxKey <= 4 * count + 1024)
+    {
+        if (m_dense)
+            m_vector.assign(size_t(maxKey + 1), nullptr);
+    }
+    void insert(qint64 key, T *value)
+    {
+        if (m_dense && key >= 0 && key < qint64(m_vector.size()))
+            m_vector[size_t(key)] = value;
+        else
+            m_hash.insert(key, value);
+    }
+    T *value(qint64 key) const
+    {
+        if (m_dense && key >= 0 && key < qint64(m_vector.size()))
+            return m_vector[size_t(key)];
+        return m_hash.value(key);
+    }
+
+private:
+    bool m_dense;
+    std::vector<T *> m_vector;
+    QHash<qint64, T *> m_hash;
+};
+
+std::pair<qint64, qint64> keyRange(sqlite3 *db, const char *table)
+{
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = QByteArray("SELECT coalesce(max(pk), 0), count(*) FROM ") + table;
+    std::pair<qint64, qint64> range{0, 0};
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        range = {sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1)};
+    sqlite3_finalize(statement);
+    return range;
+}
+
+} // namespace
+
 void CoreDataManager::loadAll()
 {
     QSqlDatabase db = Transaction::db(*this);
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    TextPool pool;
+    const QVariant handle = db.driver()->handle();
+    sqlite3 *sqlite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                          ? *static_cast<sqlite3 *const *>(handle.constData())
+                          : nullptr;
+    if (!sqlite)
+        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                         QStringLiteral("the SQLite connection is not available"));
+    auto failed = [](const RowReader &reader) {
+        if (!reader.error().isEmpty())
+            throw StoreError(StoreError::storeDomain, StoreError::databaseFailure, reader.error());
+    };
+    // One read transaction, so that the tables are read as one consistent state.
+    if (!db.transaction())
+        fail(db.lastError());
+    struct EndRead
+    {
+        QSqlDatabase &db;
+        ~EndRead() { db.rollback(); }
+    } endRead{db};
 
-    if (!query.exec(QStringLiteral(
-            "SELECT pk, owner_name, email, phone_number, bank_details, country, city, street,"
-            " apartment, postal_code, image FROM business_profile ORDER BY pk LIMIT 1")))
-        fail(query.lastError());
-    if (query.next()) {
-        auto *profile = new BusinessProfileEntity(this);
-        profile->m_rowId = query.value(0).toLongLong();
-        profile->m_ownerName = readText(query, 1);
-        profile->m_email = readText(query, 2);
-        profile->m_phoneNumber = readText(query, 3);
-        profile->m_bankDetails = readText(query, 4);
-        profile->m_country = readText(query, 5);
-        profile->m_city = readText(query, 6);
-        profile->m_street = readText(query, 7);
-        profile->m_apartment = readText(query, 8);
-        profile->m_postalCode = readText(query, 9);
-        const QVariant image = query.value(10);
-        profile->m_image = image.isNull() ? QByteArray() : optionalBytes(image.toByteArray());
-        m_profile = profile;
-    }
-
-    QHash<qint64, ClientEntity *> clientsByRow;
-    if (!query.exec(QStringLiteral(
-            "SELECT pk, id, client_name, email, phone_number, fax, bank_details, country, city,"
-            " street, apartment, postal_code FROM client ORDER BY pk")))
-        fail(query.lastError());
-    while (query.next()) {
-        auto *client = new ClientEntity(this);
-        client->m_rowId = query.value(0).toLongLong();
-        client->m_id = readUuid(query, 1);
-        client->m_clientName = readText(query, 2);
-        client->m_email = readText(query, 3);
-        client->m_phoneNumber = readText(query, 4);
-        client->m_fax = readText(query, 5);
-        client->m_bankDetails = readText(query, 6);
-        client->m_country = readText(query, 7, &pool);
-        client->m_city = readText(query, 8);
-        client->m_street = readText(query, 9);
-        client->m_apartment = readText(query, 10);
-        client->m_postalCode = readText(query, 11);
-        m_clients.append(client);
-        clientsByRow.insert(client->m_rowId, client);
-    }
-
-    QHash<qint64, ItemServiceEntity *> itemsByRow;
-    if (!query.exec(QStringLiteral(
-            "SELECT pk, id, is_item, name, price, quantity, discount_type, discount, tax,"
-            " currency, total FROM item_service ORDER BY pk")))
-        fail(query.lastError());
-    while (query.next()) {
-        auto *item = new ItemServiceEntity(this);
-        item->m_rowId = query.value(0).toLongLong();
-        item->m_id = readUuid(query, 1);
-        item->m_isItem = query.value(2).toBool();
-        item->m_name = readText(query, 3);
-        item->m_price = readText(query, 4, &pool);
-        item->m_quantity = readText(query, 5, &pool);
-        item->m_discountType = readText(query, 6, &pool);
-        item->m_discount = readText(query, 7, &pool);
-        item->m_tax = readText(query, 8, &pool);
-        item->m_currency = readText(query, 9, &pool);
-        item->m_total = readText(query, 10, &pool);
-        m_itemServices.append(item);
-        itemsByRow.insert(item->m_rowId, item);
-    }
-
-    QHash<qint64, InvoiceEntity *> invoicesByRow;
-    if (!query.exec(QStringLiteral(
-            "SELECT pk, id, invoice_number, invoice_date, due_date, free_field, currency,"
-            " discount, tax, total, is_paid, is_invoice, pdf_file_path, type, client_pk"
-            " FROM invoice ORDER BY pk")))
-        fail(query.lastError());
-    m_invoices.reserve(query.size() > 0 ? query.size() : 0);
-    while (query.next()) {
-        auto *invoice = new InvoiceEntity(this);
-        invoice->m_rowId = query.value(0).toLongLong();
-        invoice->m_id = readUuid(query, 1);
-        invoice->m_invoiceNumber = readText(query, 2);
-        invoice->m_sortNumber = readInteger(invoice->m_invoiceNumber).value_or(0);
-        const QVariant date = query.value(3);
-        invoice->m_invoiceDateMs = date.isNull() ? InvoiceEntity::noDate : date.toLongLong();
-        const QVariant due = query.value(4);
-        invoice->m_dueDateMs = due.isNull() ? InvoiceEntity::noDate : due.toLongLong();
-        invoice->m_freeField = readText(query, 5, &pool);
-        invoice->m_currency = readText(query, 6, &pool);
-        invoice->m_discount = readText(query, 7, &pool);
-        invoice->m_tax = readText(query, 8, &pool);
-        invoice->m_total = query.value(9).toDouble();
-        invoice->m_isPaid = query.value(10).toBool();
-        invoice->m_isInvoice = query.value(11).toBool();
-        invoice->m_pdfFilePath = readText(query, 12);
-        invoice->m_type = readText(query, 13, &pool);
-        const QVariant clientRow = query.value(14);
-        if (!clientRow.isNull()) {
-            if (ClientEntity *client = clientsByRow.value(clientRow.toLongLong())) {
-                invoice->m_client = client;
-                client->m_invoice.append(invoice);
-            }
+    {
+        RowReader row(sqlite, "SELECT pk, owner_name, email, phone_number, bank_details, country,"
+                              " city, street, apartment, postal_code, image"
+                              " FROM business_profile ORDER BY pk LIMIT 1");
+        if (row.next()) {
+            auto *profile = new BusinessProfileEntity(this);
+            profile->m_rowId = row.integer(0);
+            profile->m_ownerName = row.string(1);
+            profile->m_email = row.string(2);
+            profile->m_phoneNumber = row.string(3);
+            profile->m_bankDetails = row.string(4);
+            profile->m_country = row.string(5);
+            profile->m_city = row.string(6);
+            profile->m_street = row.string(7);
+            profile->m_apartment = row.string(8);
+            profile->m_postalCode = row.string(9);
+            profile->m_image = row.bytes(10);
+            m_profile = profile;
         }
-        m_invoices.append(invoice);
-        invoicesByRow.insert(invoice->m_rowId, invoice);
-        if (!invoice->m_id.isNull())
-            m_invoicesById.insert(invoice->m_id, invoice);
+        failed(row);
     }
 
-    if (!query.exec(QStringLiteral("SELECT invoice_pk, item_pk FROM invoice_item ORDER BY rowid")))
-        fail(query.lastError());
-    while (query.next()) {
-        InvoiceEntity *invoice = invoicesByRow.value(query.value(0).toLongLong());
-        ItemServiceEntity *item = itemsByRow.value(query.value(1).toLongLong());
-        if (invoice && item) {
+    const auto [clientMax, clientCount] = keyRange(sqlite, "client");
+    RowIndex<ClientEntity> clientsByRow(clientMax, clientCount);
+    m_clients.reserve(clientCount);
+    {
+        RowReader row(sqlite, "SELECT pk, id, client_name, email, phone_number, fax, bank_details,"
+                              " country, city, street, apartment, postal_code"
+                              " FROM client ORDER BY pk");
+        while (row.next()) {
+            auto *client = new ClientEntity(this);
+            client->m_rowId = row.integer(0);
+            client->m_id = row.uuid(1);
+            client->m_texts.assignUtf8(columns<ClientEntity::FieldCount>(row, 2), &m_textSlab);
+            m_clients.append(client);
+            clientsByRow.insert(client->m_rowId, client);
+        }
+        failed(row);
+    }
+
+    const auto [itemMax, itemCount] = keyRange(sqlite, "item_service");
+    RowIndex<ItemServiceEntity> itemsByRow(itemMax, itemCount);
+    m_itemServices.reserve(itemCount);
+    {
+        RowReader row(sqlite, "SELECT pk, id, is_item, name, price, quantity, discount_type,"
+                              " discount, tax, currency, total FROM item_service ORDER BY pk");
+        while (row.next()) {
+            auto *item = new ItemServiceEntity(this);
+            item->m_rowId = row.integer(0);
+            item->m_id = row.uuid(1);
+            item->m_isItem = row.integer(2) != 0;
+            item->m_texts.assignUtf8(columns<ItemServiceEntity::FieldCount>(row, 3), &m_textSlab);
+            m_itemServices.append(item);
+            itemsByRow.insert(item->m_rowId, item);
+        }
+        failed(row);
+    }
+
+    const auto [invoiceMax, invoiceCount] = keyRange(sqlite, "invoice");
+    RowIndex<InvoiceEntity> invoicesByRow(invoiceMax, invoiceCount);
+    m_invoices.reserve(invoiceCount);
+    m_invoicesById.reserve(qsizetype(invoiceCount));
+    {
+        RowReader row(sqlite, "SELECT pk, id, invoice_number, free_field, currency, discount, tax,"
+                              " pdf_file_path, type, invoice_date, due_date, total, is_paid,"
+                              " is_invoice, client_pk FROM invoice ORDER BY pk");
+        while (row.next()) {
+            auto *invoice = new InvoiceEntity(this);
+            invoice->m_rowId = row.integer(0);
+            invoice->m_id = row.uuid(1);
+            invoice->m_texts.assignUtf8(columns<InvoiceEntity::FieldCount>(row, 2), &m_textSlab);
+            invoice->m_invoiceDateMs = row.isNull(9) ? InvoiceEntity::noDate : row.integer(9);
+            invoice->m_dueDateMs = row.isNull(10) ? InvoiceEntity::noDate : row.integer(10);
+            invoice->m_total = row.real(11);
+            invoice->m_isPaid = row.integer(12) != 0;
+            invoice->m_isInvoice = row.integer(13) != 0;
+            if (!row.isNull(14))
+                invoice->m_client = clientsByRow.value(row.integer(14));
+            readNumber(invoice);
+            m_invoices.append(invoice);
+            invoicesByRow.insert(invoice->m_rowId, invoice);
+            if (!invoice->m_id.isNull())
+                m_invoicesById.insert(invoice->m_id, invoice);
+        }
+        failed(row);
+    }
+
+    {
+        RowReader row(sqlite, "SELECT invoice_pk, item_pk FROM invoice_item ORDER BY rowid");
+        std::vector<std::pair<InvoiceEntity *, ItemServiceEntity *>> links;
+        while (row.next()) {
+            InvoiceEntity *invoice = invoicesByRow.value(row.integer(0));
+            ItemServiceEntity *item = itemsByRow.value(row.integer(1));
+            if (invoice && item)
+                links.emplace_back(invoice, item);
+        }
+        failed(row);
+        // Count first, so that every document's line list is allocated once.
+        QHash<InvoiceEntity *, int> counts;
+        for (const auto &[invoice, item] : links)
+            ++counts[invoice];
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            it.key()->m_itemService.reserve(it.value());
+        for (const auto &[invoice, item] : links)
             invoice->m_itemService.append(item);
-            item->m_invoice.append(invoice);
-        }
     }
+}
+
+void CoreDataManager::readNumber(InvoiceEntity *invoice)
+{
+    const QString number = invoice->m_texts.text(InvoiceEntity::InvoiceNumber);
+    invoice->m_sortNumber = readInteger(number).value_or(0);
+    const std::optional<qint64> next = readInteger(trimSpacesAndTabs(number));
+    invoice->m_hasNextNumber = next.has_value();
+    invoice->m_nextNumber = next.value_or(0);
+}
+
+QList<InvoiceEntity *> ClientEntity::invoice() const
+{
+    QList<InvoiceEntity *> documents;
+    if (auto *store = qobject_cast<CoreDataManager *>(parent()))
+        documents =
+            store->documentsWhere([this](const InvoiceEntity *d) { return d->client() == this; });
+    return documents;
+}
+
+QList<InvoiceEntity *> ItemServiceEntity::invoice() const
+{
+    QList<InvoiceEntity *> documents;
+    if (auto *store = qobject_cast<CoreDataManager *>(parent()))
+        documents = store->documentsWhere([this](const InvoiceEntity *d) {
+            return d->itemService().contains(const_cast<ItemServiceEntity *>(this));
+        });
+    return documents;
+}
+
+QList<InvoiceEntity *>
+CoreDataManager::documentsWhere(const std::function<bool(const InvoiceEntity *)> &test) const
+{
+    QList<InvoiceEntity *> documents;
+    for (InvoiceEntity *document : m_invoices) {
+        if (test(document))
+            documents.append(document);
+    }
+    return documents;
 }
 
 void CoreDataManager::requireOpen() const
@@ -585,39 +728,35 @@ QList<ClientEntity *> CoreDataManager::fetchClients()
 }
 
 namespace {
-struct ClientTexts
+
+PackedTexts<ClientEntity::FieldCount>::Values clientTexts(const ClientInput &input)
 {
-    QString values[10];
-    explicit ClientTexts(const ClientInput &input)
-        : values{presentText(input.clientName),  presentText(input.email),
-                 presentText(input.phoneNumber), presentText(input.fax),
-                 presentText(input.bankDetails), presentText(input.country),
-                 presentText(input.city),        presentText(input.street),
-                 presentText(input.apartment),   presentText(input.postalCode)}
-    {}
-    void bind(QSqlQuery &query) const
-    {
-        for (const QString &text : values)
-            query.addBindValue(textValue(text));
-    }
-    void apply(ClientEntity *client, QString ClientEntity::*const *fields) const
-    {
-        for (int i = 0; i < 10; ++i)
-            client->*fields[i] = values[i];
-    }
-};
+    return {QStringView(input.clientName),  QStringView(input.email),
+            QStringView(input.phoneNumber), QStringView(input.fax),
+            QStringView(input.bankDetails), QStringView(input.country),
+            QStringView(input.city),        QStringView(input.street),
+            QStringView(input.apartment),   QStringView(input.postalCode)};
+}
+
+template <int N> void bindTexts(QSqlQuery &query, const typename PackedTexts<N>::Values &values)
+{
+    for (const auto &value : values)
+        query.addBindValue(value ? QVariant(value->isNull() ? emptyText() : value->toString())
+                                 : QVariant(QMetaType::fromType<QString>()));
+}
+
 } // namespace
 
 ClientEntity *CoreDataManager::createClient(const ClientInput &input)
 {
     requireOpen();
-    const ClientTexts texts(input);
+    const auto texts = clientTexts(input);
     Transaction transaction(*this);
     QSqlQuery query(Transaction::db(*this));
     query.prepare(QStringLiteral(
         "INSERT INTO client (client_name, email, phone_number, fax, bank_details, country,"
         " city, street, apartment, postal_code, id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    texts.bind(query);
+    bindTexts<ClientEntity::FieldCount>(query, texts);
     query.addBindValue(uuidValue(input.id));
     exec(query);
     const qint64 rowId = query.lastInsertId().toLongLong();
@@ -626,12 +765,7 @@ ClientEntity *CoreDataManager::createClient(const ClientInput &input)
     auto *client = new ClientEntity(this);
     client->m_rowId = rowId;
     client->m_id = input.id;
-    static QString ClientEntity::*const fields[10] = {
-        &ClientEntity::m_clientName, &ClientEntity::m_email,       &ClientEntity::m_phoneNumber,
-        &ClientEntity::m_fax,        &ClientEntity::m_bankDetails, &ClientEntity::m_country,
-        &ClientEntity::m_city,       &ClientEntity::m_street,      &ClientEntity::m_apartment,
-        &ClientEntity::m_postalCode};
-    texts.apply(client, fields);
+    client->m_texts.assign(texts);
     m_clients.append(client);
     return client;
 }
@@ -640,26 +774,21 @@ ClientEntity *CoreDataManager::updateClient(ClientEntity *client, const ClientIn
 {
     requireOpen();
     checkLive(client, client && client->m_deleted, client ? client->m_rowId : 0);
-    const ClientTexts texts(input);
+    const auto texts = clientTexts(input);
     Transaction transaction(*this);
     QSqlQuery query(Transaction::db(*this));
     query.prepare(QStringLiteral(
         "UPDATE client SET client_name = ?, email = ?, phone_number = ?, fax = ?,"
         " bank_details = ?, country = ?, city = ?, street = ?, apartment = ?, postal_code = ?"
         " WHERE pk = ?"));
-    texts.bind(query);
+    bindTexts<ClientEntity::FieldCount>(query, texts);
     query.addBindValue(client->m_rowId);
     exec(query);
     if (query.numRowsAffected() != 1)
         checkLive(nullptr, true, 0);
     transaction.commit();
 
-    static QString ClientEntity::*const fields[10] = {
-        &ClientEntity::m_clientName, &ClientEntity::m_email,       &ClientEntity::m_phoneNumber,
-        &ClientEntity::m_fax,        &ClientEntity::m_bankDetails, &ClientEntity::m_country,
-        &ClientEntity::m_city,       &ClientEntity::m_street,      &ClientEntity::m_apartment,
-        &ClientEntity::m_postalCode};
-    texts.apply(client, fields);
+    client->m_texts.assign(texts);
     emit client->changed();
     return client;
 }
@@ -679,10 +808,11 @@ void CoreDataManager::deleteClient(ClientEntity *client)
 
     client->m_deleted = true;
     m_clients.removeOne(client);
-    const QList<InvoiceEntity *> documents = std::exchange(client->m_invoice, {});
-    for (InvoiceEntity *document : documents) {
-        document->m_client = nullptr;
-        emit document->changed();
+    for (InvoiceEntity *document : std::as_const(m_invoices)) {
+        if (document->m_client == client) {
+            document->m_client = nullptr;
+            emit document->changed();
+        }
     }
     emit client->changed();
 }
@@ -696,22 +826,26 @@ QList<ItemServiceEntity *> CoreDataManager::fetchItemServices()
 }
 
 namespace {
+
 struct ItemTexts
 {
-    QString name, price, quantity, discountType, discount, tax, currency, total;
+    QString discountType, currency; // the stored raw values
+    PackedTexts<ItemServiceEntity::FieldCount>::Values values;
+
     explicit ItemTexts(const ItemServiceInput &input)
-        : name(presentText(input.name)), price(presentText(input.price)),
-          quantity(presentText(input.quantity)), discountType(rawValue(input.discountType)),
-          discount(presentText(input.discount)), tax(presentText(input.tax)),
-          currency(rawValue(input.currency)), total(presentText(input.total))
+        : discountType(rawValue(input.discountType)),
+          currency(rawValue(input.currency)), values{QStringView(input.name),
+                                                     QStringView(input.price),
+                                                     QStringView(input.quantity),
+                                                     QStringView(discountType),
+                                                     QStringView(input.discount),
+                                                     QStringView(input.tax),
+                                                     QStringView(currency),
+                                                     QStringView(input.total)}
     {}
-    void bind(QSqlQuery &query) const
-    {
-        for (const QString *text :
-             {&name, &price, &quantity, &discountType, &discount, &tax, &currency, &total})
-            query.addBindValue(textValue(*text));
-    }
+    ItemTexts(const ItemTexts &) = delete;
 };
+
 } // namespace
 
 ItemServiceEntity *CoreDataManager::createItemService(const ItemServiceInput &input)
@@ -723,7 +857,7 @@ ItemServiceEntity *CoreDataManager::createItemService(const ItemServiceInput &in
     query.prepare(QStringLiteral(
         "INSERT INTO item_service (name, price, quantity, discount_type, discount, tax,"
         " currency, total, is_item, id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    texts.bind(query);
+    bindTexts<ItemServiceEntity::FieldCount>(query, texts.values);
     query.addBindValue(input.isItem);
     query.addBindValue(uuidValue(input.id));
     exec(query);
@@ -734,14 +868,7 @@ ItemServiceEntity *CoreDataManager::createItemService(const ItemServiceInput &in
     item->m_rowId = rowId;
     item->m_id = input.id;
     item->m_isItem = input.isItem;
-    item->m_name = texts.name;
-    item->m_price = texts.price;
-    item->m_quantity = texts.quantity;
-    item->m_discountType = texts.discountType;
-    item->m_discount = texts.discount;
-    item->m_tax = texts.tax;
-    item->m_currency = texts.currency;
-    item->m_total = texts.total;
+    item->m_texts.assign(texts.values);
     m_itemServices.append(item);
     return item;
 }
@@ -757,7 +884,7 @@ ItemServiceEntity *CoreDataManager::updateItemService(ItemServiceEntity *item,
     query.prepare(QStringLiteral(
         "UPDATE item_service SET name = ?, price = ?, quantity = ?, discount_type = ?,"
         " discount = ?, tax = ?, currency = ?, total = ?, is_item = ? WHERE pk = ?"));
-    texts.bind(query);
+    bindTexts<ItemServiceEntity::FieldCount>(query, texts.values);
     query.addBindValue(input.isItem);
     query.addBindValue(item->m_rowId);
     exec(query);
@@ -766,17 +893,12 @@ ItemServiceEntity *CoreDataManager::updateItemService(ItemServiceEntity *item,
     transaction.commit();
 
     item->m_isItem = input.isItem;
-    item->m_name = texts.name;
-    item->m_price = texts.price;
-    item->m_quantity = texts.quantity;
-    item->m_discountType = texts.discountType;
-    item->m_discount = texts.discount;
-    item->m_tax = texts.tax;
-    item->m_currency = texts.currency;
-    item->m_total = texts.total;
+    item->m_texts.assign(texts.values);
     emit item->changed();
-    for (InvoiceEntity *document : std::as_const(item->m_invoice))
-        emit document->changed();
+    for (InvoiceEntity *document : std::as_const(m_invoices)) {
+        if (document->m_itemService.contains(item))
+            emit document->changed();
+    }
     return item;
 }
 
@@ -795,10 +917,9 @@ void CoreDataManager::deleteItemService(ItemServiceEntity *item)
 
     item->m_deleted = true;
     m_itemServices.removeOne(item);
-    const QList<InvoiceEntity *> documents = std::exchange(item->m_invoice, {});
-    for (InvoiceEntity *document : documents) {
-        document->m_itemService.removeAll(item);
-        emit document->changed();
+    for (InvoiceEntity *document : std::as_const(m_invoices)) {
+        if (document->m_itemService.removeAll(item) > 0)
+            emit document->changed();
     }
     emit item->changed();
 }
@@ -821,16 +942,24 @@ QList<InvoiceEntity *> CoreDataManager::fetchInvoices()
 QString CoreDataManager::nextInvoiceNumber(bool isInvoice)
 {
     requireOpen();
-    std::optional<qint64> largest;
-    for (const InvoiceEntity *document : std::as_const(m_invoices)) {
-        if (document->m_isInvoice != isInvoice)
-            continue;
-        const std::optional<qint64> number =
-            readInteger(trimSpacesAndTabs(document->m_invoiceNumber));
-        if (number && (!largest || *number > *largest))
-            largest = number;
+    LargestNumber &cached = m_largestNumber[isInvoice ? 1 : 0];
+    if (!cached.known) {
+        cached.value.reset();
+        for (const InvoiceEntity *document : std::as_const(m_invoices)) {
+            if (document->m_isInvoice != isInvoice || !document->m_hasNextNumber)
+                continue;
+            if (!cached.value || document->m_nextNumber > *cached.value)
+                cached.value = document->m_nextNumber;
+        }
+        cached.known = true;
     }
-    return decimalText(static_cast<__int128>(largest.value_or(0)) + 1);
+    return decimalText(static_cast<__int128>(cached.value.value_or(0)) + 1);
+}
+
+void CoreDataManager::numbersChanged()
+{
+    m_largestNumber[0].known = false;
+    m_largestNumber[1].known = false;
 }
 
 InvoiceEntity *CoreDataManager::findInvoice(const QUuid &id) const
@@ -851,57 +980,85 @@ void CoreDataManager::writeInvoiceLinks(qint64 invoiceRowId,
 }
 
 namespace {
-struct InvoiceValues
+
+struct InvoiceTexts
 {
-    QString number, freeField, currency, discount, tax, pdfFilePath, type;
-    qint64 invoiceDateMs, dueDateMs;
-    explicit InvoiceValues(const InvoiceInput &input)
-        : number(presentText(input.number)), freeField(presentText(input.freeField)),
-          currency(presentText(input.currency)), discount(presentText(input.discount)),
-          tax(presentText(input.tax)),
-          pdfFilePath(input.pdfFilePath.isEmpty() ? QString()
-                                                  : input.pdfFilePath.toString(QUrl::FullyEncoded)),
-          type(rawValue(input.type)), invoiceDateMs(dateMs(input.invoiceDate)),
-          dueDateMs(dateMs(input.dueDate))
-    {}
+    QString pdfFilePath, type;
+    PackedTexts<InvoiceEntity::FieldCount>::Values values;
+
+    explicit InvoiceTexts(const InvoiceInput &input)
+        : pdfFilePath(input.pdfFilePath.toString(QUrl::FullyEncoded)),
+          type(rawValue(input.type)), values{QStringView(input.number),
+                                             QStringView(input.freeField),
+                                             QStringView(input.currency),
+                                             QStringView(input.discount),
+                                             QStringView(input.tax),
+                                             std::nullopt,
+                                             QStringView(type)}
+    {
+        if (!input.pdfFilePath.isEmpty())
+            values[InvoiceEntity::PdfFilePath] = QStringView(pdfFilePath);
+    }
+    InvoiceTexts(const InvoiceTexts &) = delete;
 };
+
 } // namespace
+
+void CoreDataManager::checkLinks(const InvoiceInput &input, QList<ItemServiceEntity *> *lines) const
+{
+    if (input.client)
+        checkLive(input.client, input.client->m_deleted, input.client->m_rowId);
+    *lines = withoutRepeats(input.itemOrServices);
+    for (const ItemServiceEntity *line : std::as_const(*lines))
+        checkLive(line, line && line->m_deleted, line ? line->m_rowId : 0);
+}
+
+void CoreDataManager::bindInvoice(QSqlQuery &query, const InvoiceInput &input) const
+{
+    // Bound in the column order of the INSERT and UPDATE statements below.
+    const InvoiceTexts texts(input);
+    bindTexts<InvoiceEntity::FieldCount>(query, texts.values);
+    query.addBindValue(dateValue(input.invoiceDate));
+    query.addBindValue(dateValue(input.dueDate));
+    query.addBindValue(input.total);
+    query.addBindValue(input.isInvoice);
+    query.addBindValue(input.client ? QVariant(input.client->m_rowId)
+                                    : QVariant(QMetaType::fromType<qint64>()));
+}
+
+void CoreDataManager::applyInvoice(InvoiceEntity *document, const InvoiceInput &input,
+                                   const QList<ItemServiceEntity *> &lines)
+{
+    const InvoiceTexts texts(input);
+    document->m_texts.assign(texts.values);
+    readNumber(document);
+    document->m_invoiceDateMs = dateMs(input.invoiceDate);
+    document->m_dueDateMs = dateMs(input.dueDate);
+    document->m_total = input.total;
+    document->m_isInvoice = input.isInvoice;
+    document->m_client = input.client;
+    document->m_itemService = lines;
+}
 
 InvoiceEntity *CoreDataManager::createInvoice(const InvoiceInput &input)
 {
     requireOpen();
-    if (input.client)
-        checkLive(input.client, input.client->m_deleted, input.client->m_rowId);
-    const QList<ItemServiceEntity *> lines = withoutRepeats(input.itemOrServices);
-    for (const ItemServiceEntity *line : lines)
-        checkLive(line, line && line->m_deleted, line ? line->m_rowId : 0);
+    QList<ItemServiceEntity *> lines;
+    checkLinks(input, &lines);
     if (findInvoice(input.id))
         throw StoreError(StoreError::storeDomain, StoreError::databaseFailure,
                          QStringLiteral("A document with the id %1 is already stored.")
                              .arg(input.id.toString(QUuid::WithoutBraces).toUpper()));
-    const InvoiceValues values(input);
 
     Transaction transaction(*this);
     QSqlQuery query(Transaction::db(*this));
     query.prepare(QStringLiteral(
-        "INSERT INTO invoice (id, invoice_number, invoice_date, due_date, free_field, currency,"
-        " discount, tax, is_paid, client_pk, total, pdf_file_path, type, is_invoice)"
+        "INSERT INTO invoice (invoice_number, free_field, currency, discount, tax, pdf_file_path,"
+        " type, invoice_date, due_date, total, is_invoice, client_pk, is_paid, id)"
         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    query.addBindValue(uuidValue(input.id));
-    query.addBindValue(textValue(values.number));
-    query.addBindValue(dateValue(input.invoiceDate));
-    query.addBindValue(dateValue(input.dueDate));
-    query.addBindValue(textValue(values.freeField));
-    query.addBindValue(textValue(values.currency));
-    query.addBindValue(textValue(values.discount));
-    query.addBindValue(textValue(values.tax));
+    bindInvoice(query, input);
     query.addBindValue(input.isPaid);
-    query.addBindValue(input.client ? QVariant(input.client->m_rowId)
-                                    : QVariant(QMetaType::fromType<qint64>()));
-    query.addBindValue(input.total);
-    query.addBindValue(textValue(values.pdfFilePath));
-    query.addBindValue(textValue(values.type));
-    query.addBindValue(input.isInvoice);
+    query.addBindValue(uuidValue(input.id));
     exec(query);
     const qint64 rowId = query.lastInsertId().toLongLong();
     writeInvoiceLinks(rowId, lines);
@@ -910,25 +1067,12 @@ InvoiceEntity *CoreDataManager::createInvoice(const InvoiceInput &input)
     auto *document = new InvoiceEntity(this);
     document->m_rowId = rowId;
     document->m_id = input.id;
-    document->m_invoiceNumber = values.number;
-    document->m_sortNumber = readInteger(values.number).value_or(0);
-    document->m_invoiceDateMs = values.invoiceDateMs;
-    document->m_dueDateMs = values.dueDateMs;
-    document->m_freeField = values.freeField;
-    document->m_currency = values.currency;
-    document->m_discount = values.discount;
-    document->m_tax = values.tax;
     document->m_isPaid = input.isPaid;
-    document->m_client = input.client;
-    if (input.client)
-        input.client->m_invoice.append(document);
-    document->m_total = input.total;
-    document->m_pdfFilePath = values.pdfFilePath;
-    document->m_type = values.type;
-    document->m_isInvoice = input.isInvoice;
-    document->m_itemService = lines;
-    for (ItemServiceEntity *line : lines)
-        line->m_invoice.append(document);
+    applyInvoice(document, input, lines);
+    LargestNumber &cached = m_largestNumber[document->m_isInvoice ? 1 : 0];
+    if (cached.known && document->m_hasNextNumber &&
+        (!cached.value || document->m_nextNumber > *cached.value))
+        cached.value = document->m_nextNumber;
     m_invoices.append(document);
     if (!document->m_id.isNull())
         m_invoicesById.insert(document->m_id, document);
@@ -941,32 +1085,16 @@ InvoiceEntity *CoreDataManager::updateInvoice(const InvoiceInput &input)
     InvoiceEntity *document = findInvoice(input.id);
     if (!document)
         throw StoreError::invoiceNotFound();
-    if (input.client)
-        checkLive(input.client, input.client->m_deleted, input.client->m_rowId);
-    const QList<ItemServiceEntity *> lines = withoutRepeats(input.itemOrServices);
-    for (const ItemServiceEntity *line : lines)
-        checkLive(line, line && line->m_deleted, line ? line->m_rowId : 0);
-    const InvoiceValues values(input);
+    QList<ItemServiceEntity *> lines;
+    checkLinks(input, &lines);
 
     Transaction transaction(*this);
     QSqlQuery query(Transaction::db(*this));
     query.prepare(QStringLiteral(
-        "UPDATE invoice SET invoice_number = ?, invoice_date = ?, due_date = ?, free_field = ?,"
-        " currency = ?, discount = ?, tax = ?, total = ?, pdf_file_path = ?, type = ?,"
+        "UPDATE invoice SET invoice_number = ?, free_field = ?, currency = ?, discount = ?,"
+        " tax = ?, pdf_file_path = ?, type = ?, invoice_date = ?, due_date = ?, total = ?,"
         " is_invoice = ?, client_pk = ? WHERE pk = ?"));
-    query.addBindValue(textValue(values.number));
-    query.addBindValue(dateValue(input.invoiceDate));
-    query.addBindValue(dateValue(input.dueDate));
-    query.addBindValue(textValue(values.freeField));
-    query.addBindValue(textValue(values.currency));
-    query.addBindValue(textValue(values.discount));
-    query.addBindValue(textValue(values.tax));
-    query.addBindValue(input.total);
-    query.addBindValue(textValue(values.pdfFilePath));
-    query.addBindValue(textValue(values.type));
-    query.addBindValue(input.isInvoice);
-    query.addBindValue(input.client ? QVariant(input.client->m_rowId)
-                                    : QVariant(QMetaType::fromType<qint64>()));
+    bindInvoice(query, input);
     query.addBindValue(document->m_rowId);
     exec(query);
     if (query.numRowsAffected() != 1)
@@ -978,30 +1106,8 @@ InvoiceEntity *CoreDataManager::updateInvoice(const InvoiceInput &input)
     writeInvoiceLinks(document->m_rowId, lines);
     transaction.commit();
 
-    document->m_invoiceNumber = values.number;
-    document->m_sortNumber = readInteger(values.number).value_or(0);
-    document->m_invoiceDateMs = values.invoiceDateMs;
-    document->m_dueDateMs = values.dueDateMs;
-    document->m_freeField = values.freeField;
-    document->m_currency = values.currency;
-    document->m_discount = values.discount;
-    document->m_tax = values.tax;
-    document->m_total = input.total;
-    document->m_pdfFilePath = values.pdfFilePath;
-    document->m_type = values.type;
-    document->m_isInvoice = input.isInvoice;
-    if (document->m_client != input.client) {
-        if (document->m_client)
-            document->m_client->m_invoice.removeAll(document);
-        document->m_client = input.client;
-        if (input.client)
-            input.client->m_invoice.append(document);
-    }
-    for (ItemServiceEntity *line : std::as_const(document->m_itemService))
-        line->m_invoice.removeAll(document);
-    document->m_itemService = lines;
-    for (ItemServiceEntity *line : lines)
-        line->m_invoice.append(document);
+    applyInvoice(document, input, lines);
+    numbersChanged();
     emit document->changed();
     return document;
 }
@@ -1037,17 +1143,10 @@ void CoreDataManager::deleteInvoice(const QUuid &id)
     query.addBindValue(document->m_rowId);
     exec(query);
     transaction.commit();
-    detachInvoice(document);
-}
 
-void CoreDataManager::detachInvoice(InvoiceEntity *document)
-{
     document->m_deleted = true;
+    numbersChanged();
     m_invoices.removeOne(document);
     m_invoicesById.remove(document->m_id);
-    if (document->m_client)
-        document->m_client->m_invoice.removeAll(document);
-    for (ItemServiceEntity *line : std::as_const(document->m_itemService))
-        line->m_invoice.removeAll(document);
     emit document->changed();
 }

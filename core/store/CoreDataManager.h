@@ -4,6 +4,7 @@
 #include "ClientInput.h"
 #include "InvoiceInput.h"
 #include "ItemServiceInput.h"
+#include "PackedTexts.h"
 #include "StoreError.h"
 
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -90,16 +92,34 @@ private:
     void exec(class QSqlQuery &query) const;
     void writeInvoiceLinks(qint64 invoiceRowId, const QList<ItemServiceEntity *> &lines);
     void checkLive(const QObject *entity, bool deleted, qint64 rowId) const;
+    void checkLinks(const InvoiceInput &input, QList<ItemServiceEntity *> *lines) const;
+    void bindInvoice(class QSqlQuery &query, const InvoiceInput &input) const;
+    static void applyInvoice(InvoiceEntity *document, const InvoiceInput &input,
+                             const QList<ItemServiceEntity *> &lines);
+    static void readNumber(InvoiceEntity *invoice);
     InvoiceEntity *findInvoice(const QUuid &id) const;
-    void detachInvoice(InvoiceEntity *invoice);
+    void numbersChanged();
+    QList<InvoiceEntity *>
+    documentsWhere(const std::function<bool(const InvoiceEntity *)> &test) const;
+
+    friend class ClientEntity;
+    friend class ItemServiceEntity;
 
     QString m_path;
     QString m_connectionName;
     std::optional<StoreError> m_openError;
 
+    TextSlab m_textSlab; // the texts of the rows loaded at open
     BusinessProfileEntity *m_profile = nullptr;
     QList<ClientEntity *> m_clients;           // store order
     QList<ItemServiceEntity *> m_itemServices; // store order
     QList<InvoiceEntity *> m_invoices;         // store order
     QHash<QUuid, InvoiceEntity *> m_invoicesById;
+    // The largest readable number of estimates [0] and invoices [1], once computed.
+    struct LargestNumber
+    {
+        bool known = false;
+        std::optional<qint64> value;
+    };
+    LargestNumber m_largestNumber[2];
 };

@@ -43,22 +43,16 @@ void InvoiceDataBaseService::fetchInvoices()
 
 void InvoiceDataBaseService::putAtHead(InvoiceEntity *record)
 {
-    // A list never holds a document twice, whatever ran between the store call and now.
-    removeEverywhere(record->id());
+    // A list never holds a document twice, whatever ran between the store call and now;
+    // the store keeps one object per document, so the object itself is looked for.
+    for (InvoiceListModel *list : {m_allInvoices, m_paidInvoices, m_unPaidInvoices, m_allEstimates})
+        list->removeEntity(record);
     if (record->isInvoice()) {
         m_allInvoices->insertAtHead(record);
         (record->isPaid() ? m_paidInvoices : m_unPaidInvoices)->insertAtHead(record);
     } else {
         m_allEstimates->insertAtHead(record);
     }
-}
-
-void InvoiceDataBaseService::removeEverywhere(const QUuid &id)
-{
-    m_allInvoices->removeId(id);
-    m_paidInvoices->removeId(id);
-    m_unPaidInvoices->removeId(id);
-    m_allEstimates->removeId(id);
 }
 
 InvoiceEntity *InvoiceDataBaseService::createInvoice(const InvoiceInput &input)

@@ -47,7 +47,6 @@ public:
 
 private:
     void putAtHead(InvoiceEntity *record);
-    void removeEverywhere(const QUuid &id);
 
     CoreDataManager *m_dataBaseManager;
     InvoiceListModel *m_allInvoices;

@@ -2,6 +2,7 @@
 
 #include "ClientEntity.h"
 #include "ItemServiceEntity.h"
+#include "PackedTexts.h"
 
 #include <QDateTime>
 #include <QList>
@@ -40,41 +41,44 @@ class InvoiceEntity : public QObject
     Q_PROPERTY(bool isDeleted READ isDeleted NOTIFY changed)
 
 public:
+    enum Field { InvoiceNumber, FreeField, Currency, Discount, Tax, PdfFilePath, Type, FieldCount };
+
     QUuid id() const { return m_id; }
-    std::optional<QString> invoiceNumber() const;
+    std::optional<QString> invoiceNumber() const { return m_texts.optional(InvoiceNumber); }
     std::optional<QDateTime> invoiceDate() const;
     std::optional<QDateTime> dueDate() const;
-    std::optional<QString> freeField() const;
-    std::optional<QString> currency() const;
-    std::optional<QString> discount() const;
-    std::optional<QString> tax() const;
+    std::optional<QString> freeField() const { return m_texts.optional(FreeField); }
+    std::optional<QString> currency() const { return m_texts.optional(Currency); }
+    std::optional<QString> discount() const { return m_texts.optional(Discount); }
+    std::optional<QString> tax() const { return m_texts.optional(Tax); }
     double total() const { return m_total; }
     bool isPaid() const { return m_isPaid; }
     bool isInvoice() const { return m_isInvoice; }
+    // The absolute file URL of the document's PDF.
     std::optional<QUrl> pdfFilePath() const;
-    std::optional<QString> type() const;
+    std::optional<QString> type() const { return m_texts.optional(Type); }
     // The document's client; null when it has none (or the client was deleted).
     ClientEntity *client() const { return m_client; }
-    // The document's lines: catalogue records, no two the same, in no defined order.
+    // The document's lines: catalogue records, no two the same, in the order chosen.
     QList<ItemServiceEntity *> itemService() const { return m_itemService; }
     bool isDeleted() const { return m_deleted; }
 
-    QString invoiceNumberText() const { return m_invoiceNumber; }
-    QDateTime invoiceDateValue() const;
-    QDateTime dueDateValue() const;
-    QString freeFieldText() const { return m_freeField; }
-    QString currencyText() const { return m_currency; }
-    QString discountText() const { return m_discount; }
-    QString taxText() const { return m_tax; }
-    QUrl pdfFilePathValue() const { return QUrl(m_pdfFilePath); }
-    QString typeText() const { return m_type; }
+    QString invoiceNumberText() const { return m_texts.text(InvoiceNumber); }
+    QDateTime invoiceDateValue() const { return invoiceDate().value_or(QDateTime()); }
+    QDateTime dueDateValue() const { return dueDate().value_or(QDateTime()); }
+    QString freeFieldText() const { return m_texts.text(FreeField); }
+    QString currencyText() const { return m_texts.text(Currency); }
+    QString discountText() const { return m_texts.text(Discount); }
+    QString taxText() const { return m_texts.text(Tax); }
+    QUrl pdfFilePathValue() const { return pdfFilePath().value_or(QUrl()); }
+    QString typeText() const { return m_texts.text(Type); }
 
 signals:
     void changed();
 
 private:
     friend class CoreDataManager;
-    explicit InvoiceEntity(QObject *parent);
+    explicit InvoiceEntity(QObject *parent) : QObject(parent) {}
 
     static constexpr qint64 noDate = std::numeric_limits<qint64>::min();
 
@@ -82,15 +86,14 @@ private:
     bool m_deleted = false;
     bool m_isPaid = false;
     bool m_isInvoice = true;
+    bool m_hasNextNumber = false;
     QUuid m_id;
-    QString m_invoiceNumber;
     qint64 m_invoiceDateMs = noDate; // milliseconds since the epoch, UTC
     qint64 m_dueDateMs = noDate;
-    QString m_freeField, m_currency, m_discount, m_tax;
     double m_total = 0;
-    QString m_pdfFilePath; // the URL as text; null when absent
-    QString m_type;
+    qint64 m_sortNumber = 0; // the number read as an integer, 0 when unreadable
+    qint64 m_nextNumber = 0; // the number with blanks and tabs trimmed, for numbering
     ClientEntity *m_client = nullptr;
     QList<ItemServiceEntity *> m_itemService;
-    qint64 m_sortNumber = 0; // invoiceNumber read as an integer, 0 when unreadable
+    PackedTexts<FieldCount> m_texts;
 };

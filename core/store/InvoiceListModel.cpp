@@ -92,6 +92,17 @@ bool InvoiceListModel::removeId(const QUuid &id)
     return removed;
 }
 
+void InvoiceListModel::removeEntity(InvoiceEntity *invoice)
+{
+    const qsizetype i = m_items.indexOf(invoice);
+    if (i < 0)
+        return;
+    beginRemoveRows(QModelIndex(), int(i), int(i));
+    m_items.removeAt(i);
+    endRemoveRows();
+    publish();
+}
+
 void InvoiceListModel::publish()
 {
     emit itemsChanged(m_items);

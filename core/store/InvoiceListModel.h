@@ -50,6 +50,8 @@ private:
     void append(InvoiceEntity *invoice);
     // Removes every entry with the id (a null id matches nothing); true when any went.
     bool removeId(const QUuid &id);
+    // Removes the entry that is this very object, if any.
+    void removeEntity(InvoiceEntity *invoice);
     void publish();
 
     QList<InvoiceEntity *> m_items;

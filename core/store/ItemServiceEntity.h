@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PackedTexts.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -31,40 +33,41 @@ class ItemServiceEntity : public QObject
     Q_PROPERTY(bool isDeleted READ isDeleted NOTIFY changed)
 
 public:
+    enum Field { Name, Price, Quantity, DiscountType, Discount, Tax, Currency, Total, FieldCount };
+
     QUuid id() const { return m_id; }
     bool isItem() const { return m_isItem; }
-    std::optional<QString> name() const;
-    std::optional<QString> price() const;
-    std::optional<QString> quantity() const;
-    std::optional<QString> discountType() const;
-    std::optional<QString> discount() const;
-    std::optional<QString> tax() const;
-    std::optional<QString> currency() const;
-    std::optional<QString> total() const;
+    std::optional<QString> name() const { return m_texts.optional(Name); }
+    std::optional<QString> price() const { return m_texts.optional(Price); }
+    std::optional<QString> quantity() const { return m_texts.optional(Quantity); }
+    std::optional<QString> discountType() const { return m_texts.optional(DiscountType); }
+    std::optional<QString> discount() const { return m_texts.optional(Discount); }
+    std::optional<QString> tax() const { return m_texts.optional(Tax); }
+    std::optional<QString> currency() const { return m_texts.optional(Currency); }
+    std::optional<QString> total() const { return m_texts.optional(Total); }
     // The documents that use this line, in no defined order.
-    QList<InvoiceEntity *> invoice() const { return m_invoice; }
+    QList<InvoiceEntity *> invoice() const;
     bool isDeleted() const { return m_deleted; }
 
-    QString nameText() const { return m_name; }
-    QString priceText() const { return m_price; }
-    QString quantityText() const { return m_quantity; }
-    QString discountTypeText() const { return m_discountType; }
-    QString discountText() const { return m_discount; }
-    QString taxText() const { return m_tax; }
-    QString currencyText() const { return m_currency; }
-    QString totalText() const { return m_total; }
+    QString nameText() const { return m_texts.text(Name); }
+    QString priceText() const { return m_texts.text(Price); }
+    QString quantityText() const { return m_texts.text(Quantity); }
+    QString discountTypeText() const { return m_texts.text(DiscountType); }
+    QString discountText() const { return m_texts.text(Discount); }
+    QString taxText() const { return m_texts.text(Tax); }
+    QString currencyText() const { return m_texts.text(Currency); }
+    QString totalText() const { return m_texts.text(Total); }
 
 signals:
     void changed();
 
 private:
     friend class CoreDataManager;
-    explicit ItemServiceEntity(QObject *parent);
+    explicit ItemServiceEntity(QObject *parent) : QObject(parent) {}
 
     qint64 m_rowId = 0;
     bool m_deleted = false;
     bool m_isItem = false;
     QUuid m_id;
-    QString m_name, m_price, m_quantity, m_discountType, m_discount, m_tax, m_currency, m_total;
-    QList<InvoiceEntity *> m_invoice;
+    PackedTexts<FieldCount> m_texts;
 };

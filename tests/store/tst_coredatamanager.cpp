@@ -293,6 +293,25 @@ private slots:
         QCOMPARE(f.store->nextInvoiceNumber(false), nextEstimate);
     }
 
+    void numberingFollowsChanges()
+    {
+        StoreFixture f;
+        f.store->createInvoice(StoreFixture::invoice(QStringLiteral("3"), StoreFixture::day(1)));
+        QCOMPARE(f.store->nextInvoiceNumber(true), QStringLiteral("4"));
+        InvoiceInput second = StoreFixture::invoice(QStringLiteral("9"), StoreFixture::day(2));
+        f.store->createInvoice(second);
+        QCOMPARE(f.store->nextInvoiceNumber(true), QStringLiteral("10"));
+        second.number = QStringLiteral("20");
+        f.store->updateInvoice(second);
+        QCOMPARE(f.store->nextInvoiceNumber(true), QStringLiteral("21"));
+        second.isInvoice = false; // converted the other way: now numbered with estimates
+        f.store->updateInvoice(second);
+        QCOMPARE(f.store->nextInvoiceNumber(true), QStringLiteral("4"));
+        QCOMPARE(f.store->nextInvoiceNumber(false), QStringLiteral("21"));
+        f.store->deleteInvoice(second.id);
+        QCOMPARE(f.store->nextInvoiceNumber(false), QStringLiteral("1"));
+    }
+
     void readInteger_data()
     {
         QTest::addColumn<QString>("text");
