@@ -1,0 +1,109 @@
+// Renders each template with 1, 9, 13, 50, 200 and 1,000 rows and prints, per case, the
+// median milliseconds per document, the pages, the bytes and the milliseconds per page.
+//
+//   pdf_bench [runs]     (default 7 runs per case; QT_QPA_PLATFORM=offscreen when headless)
+
+#include "CustomColors.h"
+#include "PDFSaveService.h"
+#include "QuorvelFonts.h"
+#include "TemplateType.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+InvoiceTemplateModel document(int rows)
+{
+    InvoiceTemplateModel model;
+    model.id = QUuid::createUuid();
+    model.header.businessProfile = {
+        QStringLiteral("Mira Quell Studio"), QStringLiteral("mira@quell.example"),
+        QStringLiteral("+44 20 7946 0958"), QStringLiteral("United Kingdom"),
+        QStringLiteral("GB29 NWBK 6016 1331 9268 19")};
+    model.header.billTo = {QStringLiteral("Harbour Lights Ltd"),
+                           QStringLiteral("accounts@harbour.example"),
+                           QStringLiteral("+1 555 0100"), QStringLiteral("Canada"), QString()};
+    model.header.invoiceInfo = {QStringLiteral("INV-0042"), QStringLiteral("5 Mar, 2025"),
+                                QStringLiteral("19 Mar, 2025")};
+    model.summary = {QStringLiteral("USD"),
+                     1234.5,
+                     QStringLiteral("10"),
+                     QStringLiteral("5"),
+                     QStringLiteral("Thank you for your business."),
+                     1172.78};
+    for (int i = 1; i <= rows; ++i)
+        model.items << InvoiceItemRowModel{QUuid::createUuid(),
+                                           QStringLiteral("Design work, part %1").arg(i),
+                                           QStringLiteral("%1.50").arg(i),
+                                           QStringLiteral("2"),
+                                           QStringLiteral("10"),
+                                           QStringLiteral("5"),
+                                           QStringLiteral("%1.85").arg(i * 2)};
+    return model;
+}
+
+struct Result
+{
+    double milliseconds = 0;
+    int pages = 0;
+    qsizetype bytes = 0;
+};
+
+Result measure(TemplateType type, const InvoiceTemplateModel &model, int runs)
+{
+    PDFSaveService service;
+    std::vector<double> times;
+    Result result;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const MadePages pages = service.makePages(type, model, color(CustomColors::blue));
+        const QByteArray data = service.renderPDF(pages.pageCount, pages.pageBuilder);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        result.pages = pages.pageCount;
+        result.bytes = data.size();
+    }
+    std::sort(times.begin(), times.end());
+    result.milliseconds = times[times.size() / 2];
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QuorvelFonts::load();
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const int rowCounts[] = {1, 9, 13, 50, 200, 1000};
+
+    // One untimed document first, so font loading is not counted.
+    measure(TemplateType::classic, document(1), 1);
+
+    std::printf("%-11s %6s %10s %6s %10s %10s\n", "template", "rows", "ms/doc", "pages", "bytes",
+                "ms/page");
+    Result classicOne;
+    Result classicThousand;
+    for (TemplateType type : allCases<TemplateType>()) {
+        for (int rows : rowCounts) {
+            const Result r = measure(type, document(rows), rows >= 1000 ? std::min(runs, 5) : runs);
+            std::printf("%-11s %6d %10.2f %6d %10lld %10.2f\n", qPrintable(rawValue(type)), rows,
+                        r.milliseconds, r.pages, static_cast<long long>(r.bytes),
+                        r.milliseconds / r.pages);
+            if (type == TemplateType::classic && rows == 1)
+                classicOne = r;
+            if (type == TemplateType::classic && rows == 1000)
+                classicThousand = r;
+        }
+    }
+    std::printf("classic: 1 row %.2f ms, %lld bytes; 1000 rows %.2f ms, %d pages, %.2f ms/page\n",
+                classicOne.milliseconds, static_cast<long long>(classicOne.bytes),
+                classicThousand.milliseconds, classicThousand.pages,
+                classicThousand.milliseconds / classicThousand.pages);
+    return 0;
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+// A small layout toolkit for the PDF pages: stacks, spacers, frames, padding, background,
+// filled rectangles, text (one line with a tail ellipsis, or wrapped) and images. A node
+// tree is measured and placed in page points; placing produces a display list of filled
+// rectangles, text lines and images that a painter backend draws, and that tests read.
+//
+// Sizing follows the usual stack rules: a node is offered a size and answers with the size
+// it takes; stacks hand their room to the least flexible children first, and spacers share
+// what is left along the stack's axis.
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QMarginsF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QSvgRenderer;
+
+namespace Layout {
+
+// A decoded image: SVG is kept as vectors, anything else as a raster image.
+class ImageSource
+{
+public:
+    ~ImageSource();
+
+    // Decodes encoded image bytes (PNG, JPEG, SVG, ...); none when they are no image.
+    // Raster images larger than `maxPixels` on a side are scaled down while reading.
+    static std::shared_ptr<const ImageSource> fromData(const QByteArray &data, int maxPixels = 512);
+    // Reads an image from a file or resource path; none when it is no image.
+    static std::shared_ptr<const ImageSource> fromFile(const QString &path);
+
+    bool isVector() const { return m_svg != nullptr; }
+    QSize sourceSize() const { return m_size; }
+    // Draws the image stretched to `rect` (the aspect ratio is not kept).
+    void draw(QPainter &painter, const QRectF &rect) const;
+
+private:
+    ImageSource() = default;
+    QImage m_raster;
+    std::unique_ptr<QSvgRenderer> m_svg;
+    QSize m_size;
+};
+
+struct DisplayItem
+{
+    enum class Kind { fill, text, image, marker };
+    Kind kind = Kind::fill;
+    QRectF rect;         // filled area, text line box, image frame or marked region
+    QColor color;        // fill or text colour
+    QString text;        // the text line as drawn (after eliding), or the marker's name
+    QFont font;          // text only
+    double baseline = 0; // text only: y of the baseline
+    std::shared_ptr<const ImageSource> image;
+};
+
+using DisplayList = std::vector<DisplayItem>;
+
+enum class HAlign { leading, center, trailing };
+enum class VAlign { top, center, bottom };
+
+struct Alignment
+{
+    HAlign horizontal = HAlign::center;
+    VAlign vertical = VAlign::center;
+
+    static constexpr Alignment top() { return {HAlign::center, VAlign::top}; }
+    static constexpr Alignment topLeading() { return {HAlign::leading, VAlign::top}; }
+    static constexpr Alignment leading() { return {HAlign::leading, VAlign::center}; }
+    static constexpr Alignment trailing() { return {HAlign::trailing, VAlign::center}; }
+    static constexpr Alignment center() { return {HAlign::center, VAlign::center}; }
+};
+
+// What a node is offered along a dimension that it may take wholly.
+inline constexpr double unbounded = 1e7;
+
+class Node
+{
+public:
+    virtual ~Node() = default;
+
+    // The size the node takes when offered `proposal` (memoised per proposal).
+    QSizeF measure(const QSizeF &proposal) const;
+    // Lays the node out in `rect` and appends what it draws.
+    virtual void place(const QRectF &rect, DisplayList &out) const = 0;
+    virtual bool isSpacer() const { return false; }
+    virtual double spacerMinLength() const { return 0; }
+
+protected:
+    virtual QSizeF computeSize(const QSizeF &proposal) const = 0;
+    // The proposal under which the node took `size`: placing a node hands its children the
+    // room it was offered, not the (possibly larger) room it took.
+    QSizeF proposalFor(const QSizeF &size) const;
+
+private:
+    static constexpr int cacheSize = 6;
+    struct CacheEntry
+    {
+        QSizeF proposal;
+        QSizeF size;
+    };
+    mutable CacheEntry m_cache[cacheSize];
+    mutable int m_cacheCount = 0;
+    mutable int m_cacheNext = 0;
+};
+
+using NodePtr = std::shared_ptr<const Node>;
+using Nodes = std::vector<NodePtr>; // null entries are left out (conditional children)
+
+enum class TextMode { oneLine, wrapped };
+
+NodePtr vstack(HAlign alignment, double spacing, Nodes children);
+NodePtr hstack(VAlign alignment, double spacing, Nodes children);
+NodePtr zstack(Alignment alignment, Nodes children);
+NodePtr spacer(double minLength = 0);
+
+struct FrameSpec
+{
+    std::optional<double> width;  // exact width
+    std::optional<double> height; // exact height
+    bool fillWidth = false;       // take all the width offered
+    bool fillHeight = false;      // take all the height offered
+    bool proposedWidth = false;   // take exactly the width offered, even when the child
+                                  // is wider (it then overhangs both sides evenly)
+    double minHeight = 0;         // grow to at least this height
+    Alignment alignment = Alignment::center();
+};
+NodePtr frame(NodePtr child, FrameSpec sizing);
+NodePtr fixedFrame(NodePtr child, double width, double height,
+                   Alignment alignment = Alignment::center());
+NodePtr padding(NodePtr child, QMarginsF insets); // left, top, right, bottom
+NodePtr background(NodePtr child, QColor color);
+NodePtr fill(QColor color);
+NodePtr text(QString content, QFont font, QColor color, TextMode mode);
+NodePtr image(std::shared_ptr<const ImageSource> source);
+// Records the region of `child` under `name` in the display list (nothing is drawn).
+NodePtr marker(QString name, NodePtr child);
+
+// Lays `root` out on a page of `pageSize` from its top-left corner.
+DisplayList layoutPage(const NodePtr &root, const QSizeF &pageSize);
+// The height `root` takes on a page of `pageSize`; above the page height when it overflows.
+double contentHeight(const NodePtr &root, const QSizeF &pageSize);
+
+// Draws a display list with a painter.
+void paint(const DisplayList &list, QPainter &painter);
+
+} // namespace Layout

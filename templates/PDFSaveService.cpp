@@ -1,0 +1,162 @@
+#include "PDFSaveService.h"
+
+#include "QuorvelFonts.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+
+namespace {
+
+template <typename First, typename Continuation, typename Last>
+std::unique_ptr<PageView> makePage(int index, int count, const InvoiceTemplateModel &model,
+                                   const QColor &color, const QList<InvoiceItemRowModel> &rows,
+                                   int startIndex)
+{
+    if (index == 0)
+        return std::make_unique<First>(FirstPageFields{model.withItems(rows), color, count == 1});
+    if (index == count - 1)
+        return std::make_unique<Last>(LastPageFields{model.withItems(rows), color, startIndex});
+    return std::make_unique<Continuation>(ContinuationPageFields{rows, startIndex, color});
+}
+
+constexpr double rowHeight = 32;
+
+} // namespace
+
+PageBuilder::PageBuilder(std::shared_ptr<const GeneralTemplateViewModel> viewModel,
+                         QList<int> pageSizes)
+    : m_viewModel(std::move(viewModel)), m_pageSizes(std::move(pageSizes))
+{}
+
+QList<int> PageBuilder::pageStartIndices() const
+{
+    return PageSplit::startIndices(m_pageSizes);
+}
+
+std::unique_ptr<PageView> PageBuilder::operator()(int index) const
+{
+    return PDFSaveService::buildPage(index, *m_viewModel, m_viewModel->customColor(), m_pageSizes);
+}
+
+PDFSaveService::PDFSaveService(QSizeF pageSize, FileManagerPDFService fileManagerPDFService)
+    : m_pageSize(pageSize), m_fileManagerPDFService(std::move(fileManagerPDFService))
+{}
+
+std::unique_ptr<PageView> PDFSaveService::buildPage(int index,
+                                                    const GeneralTemplateViewModel &viewModel,
+                                                    const QColor &color,
+                                                    const QList<int> &pageSizes)
+{
+    const int count = int(pageSizes.size());
+    Q_ASSERT(index >= 0 && index < count);
+    int start = 0;
+    for (int i = 0; i < index; ++i)
+        start += pageSizes[i];
+    const InvoiceTemplateModel &model = viewModel.templateModel();
+    const QList<InvoiceItemRowModel> rows = model.items.mid(start, pageSizes.value(index));
+    switch (viewModel.type()) {
+    case TemplateType::classic:
+        return makePage<ClassicTemplateFirstPageView, ClassicTemplateContinuationView,
+                        ClassicTemplateLastPageView>(index, count, model, color, rows, start);
+    case TemplateType::corporate:
+        return makePage<CorporateTemplateFirstPageView, CorporateTemplateContinuationView,
+                        CorporateTemplateLastPageView>(index, count, model, color, rows, start);
+    case TemplateType::minimal:
+        return makePage<MinimalTemplateFirstPageView, MinimalTemplateContinuationView,
+                        MinimalTemplateLastPageView>(index, count, model, color, rows, start);
+    case TemplateType::topDark:
+        return makePage<TopDarkTemplateFirstPageView, TopDarkTemplateContinuationPageView,
+                        TopDarkTemplateLastPageView>(index, count, model, color, rows, start);
+    case TemplateType::cleanWhite:
+        return makePage<CleanWhiteTemplateFirstPageView, CleanWhiteTemplateContinuationPageView,
+                        CleanWhiteTemplateLastPageView>(index, count, model, color, rows, start);
+    }
+    return nullptr;
+}
+
+MadePages PDFSaveService::makePages(TemplateType templateType, const InvoiceTemplateModel &model,
+                                    const QColor &color) const
+{
+    QuorvelFonts::load();
+    auto viewModel = std::make_shared<const GeneralTemplateViewModel>(model, templateType, color);
+    QList<int> sizes = PageSplit::pageSizes(int(model.items.size()), templateType);
+
+    // Pages are checked in order; whatever a page cannot hold goes on to the pages after it.
+    for (int i = 0; i < sizes.size(); ++i) {
+        for (;;) {
+            const double excess = overflow(*buildPage(i, *viewModel, color, sizes));
+            if (excess <= 0)
+                break;
+            const bool last = i == sizes.size() - 1;
+            if (last) {
+                if (sizes[i] == 0 && i > 0)
+                    break; // a closing block taller than a page: drawn scaled down
+                // The closing block goes on to a page of its own; this page keeps the rows.
+                sizes.append(0);
+                continue;
+            }
+            if (sizes[i] == 0)
+                break; // a header taller than a page: drawn scaled down
+            const int move = std::min<int>(sizes[i], int(std::ceil(excess / rowHeight)));
+            sizes[i] -= move;
+            sizes[i + 1] += move;
+        }
+    }
+    // A closing block that moved on but the page before it now holds no rows either (its
+    // header was too tall) is left where the loop put it; the split always keeps one page.
+    return MadePages{int(sizes.size()), PageBuilder(viewModel, sizes)};
+}
+
+double PDFSaveService::overflow(const PageView &page) const
+{
+    return Layout::contentHeight(page.body(), m_pageSize) -
+           (m_pageSize.height() + bottomMarginAllowance) - 0.01;
+}
+
+QByteArray
+PDFSaveService::renderPDF(int pageCount,
+                          const std::function<std::unique_ptr<PageView>(int)> &pageBuilder) const
+{
+    QuorvelFonts::load();
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setCreator(QString());
+        writer.setPageLayout(
+            QPageLayout(QPageSize(m_pageSize, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        QPainter painter(&writer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const int pages = std::max(pageCount, 1);
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0)
+                writer.newPage();
+            painter.fillRect(QRectF(QPointF(0, 0), m_pageSize), Qt::white);
+            const std::unique_ptr<PageView> view = pageBuilder(i);
+            if (!view)
+                continue;
+            const Layout::NodePtr root = view->body();
+            const double height = Layout::contentHeight(root, m_pageSize);
+            painter.save();
+            const double room = m_pageSize.height() + bottomMarginAllowance;
+            if (height > room + 0.01) {
+                const double scale = room / height;
+                painter.translate(m_pageSize.width() * (1 - scale) / 2, 0);
+                painter.scale(scale, scale);
+            }
+            Layout::paint(Layout::layoutPage(root, m_pageSize), painter);
+            painter.restore();
+        }
+        painter.end();
+    }
+    return data;
+}

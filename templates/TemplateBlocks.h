@@ -1,0 +1,101 @@
+#pragma once
+
+// The building blocks of the template pages: the header columns and the title label, the
+// item table's title band and rows, and the summary with its two closing blocks.
+
+#include "InvoiceTemplateModel.h"
+#include "Layout.h"
+#include "TemplateType.h"
+
+#include <QColor>
+#include <QSizeF>
+
+// Three columns of small print: the business, the client and the document's number and
+// dates. The columns spread over the width for cleanWhite, minimal and corporate and sit
+// next to each other otherwise.
+struct InvoiceHeaderView
+{
+    InvoiceHeaderModel model;
+    QColor titleColor;
+    TemplateType type;
+    DocumentKind kind = DocumentKind::invoice;
+
+    Layout::NodePtr body() const;
+};
+
+// The black title badge with the document's title in white and a short white rule.
+struct InvoiceTopLabel
+{
+    QSizeF backgroundSize;
+    QSizeF lineSize;
+    DocumentKind kind = DocumentKind::invoice;
+
+    Layout::NodePtr body() const;
+};
+
+// The six column widths of the item table, shared by its title band and its rows.
+namespace InvoiceTableColumns {
+inline constexpr double widths[6] = {80, 113, 70, 70, 50, 113};
+inline constexpr double totalWidth = 496;
+} // namespace InvoiceTableColumns
+
+// The column titles on a band of the accent colour.
+struct InvoiceTableHeaderView
+{
+    QColor customColor;
+
+    Layout::NodePtr body() const;
+};
+
+// One 32-point row per item, each closed by a rule in the accent colour.
+struct InvoiceTableRowsView
+{
+    QList<InvoiceItemRowModel> items;
+    int startIndex = 0; // where the page's rows start in the document; not drawn
+    QColor customColor;
+
+    Layout::NodePtr body() const;
+};
+
+// The amounts column: subtotal, discount, tax, total and the optional additional details.
+struct InvoiceSummaryView
+{
+    InvoiceSummaryModel model;
+
+    Layout::NodePtr body() const;
+};
+
+// The closing block with the logo beside the summary box.
+struct ImageSummaryView
+{
+    InvoiceHeaderModel headerModel;
+    InvoiceSummaryModel summaryModel;
+    QColor customColor;
+    bool isWithItems = false; // true when the page has no item rows: no space above
+
+    Layout::NodePtr body() const;
+};
+
+// The closing block with the due date beside the summary box.
+struct TextSummaryView
+{
+    InvoiceHeaderModel headerModel;
+    InvoiceSummaryModel summaryModel;
+    QColor customColor;
+    bool isWithItems = false; // true when the page has no item rows: no space above
+
+    Layout::NodePtr body() const;
+};
+
+// Marker names in the display list, for finding the blocks on a page.
+namespace BlockMarkers {
+inline const QString header = QStringLiteral("header");
+inline const QString topLabel = QStringLiteral("topLabel");
+inline const QString tableHeader = QStringLiteral("tableHeader");
+inline const QString tableRow = QStringLiteral("tableRow");
+inline const QString closingBlock = QStringLiteral("closingBlock");
+inline const QString summaryBox = QStringLiteral("summaryBox");
+inline const QString logo = QStringLiteral("logo");
+inline const QString title = QStringLiteral("title");
+inline const QString band = QStringLiteral("band");
+} // namespace BlockMarkers

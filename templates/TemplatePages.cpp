@@ -1,0 +1,298 @@
+#include "TemplatePages.h"
+
+#include "TemplateBlocks.h"
+#include "TemplateStyle.h"
+#include "TemplateType.h"
+
+#include <QCoreApplication>
+
+using namespace Layout;
+using TemplateStyle::Weight;
+
+Layout::DisplayList PageView::displayList() const
+{
+    return layoutPage(body(), a4PageSize);
+}
+
+double PageView::contentHeight() const
+{
+    return Layout::contentHeight(body(), a4PageSize);
+}
+
+namespace {
+
+enum class Closing { text, image };
+
+NodePtr fullWidthRule(const QColor &color)
+{
+    FrameSpec sizing;
+    sizing.height = 1;
+    sizing.fillWidth = true;
+    return frame(fill(color), sizing);
+}
+
+// The content framed to the page's height from the top, then set in from the edges.
+NodePtr pageColumn(NodePtr content, double side, double top)
+{
+    FrameSpec tall;
+    tall.fillHeight = true;
+    tall.alignment = Alignment::top();
+    return padding(frame(std::move(content), tall), QMarginsF(side, top, side, 60));
+}
+
+// The item table takes the column's width; where its fixed columns are wider (the
+// narrower column of the Minimal template) they overhang both sides evenly.
+NodePtr table(const QList<InvoiceItemRowModel> &items, int startIndex, const QColor &color,
+              bool headerWhenEmpty = true)
+{
+    FrameSpec columnWide;
+    columnWide.proposedWidth = true;
+    columnWide.alignment = Alignment::top();
+    return frame(vstack(HAlign::center, 0,
+                        {headerWhenEmpty || !items.isEmpty() ? InvoiceTableHeaderView{color}.body()
+                                                             : nullptr,
+                         InvoiceTableRowsView{items, startIndex, color}.body()}),
+                 columnWide);
+}
+
+NodePtr closingBlock(Closing closing, const InvoiceTemplateModel &model, const QColor &color)
+{
+    const bool isWithItems = model.items.isEmpty();
+    if (closing == Closing::image)
+        return ImageSummaryView{model.header, model.summary, color, isWithItems}.body();
+    return TextSummaryView{model.header, model.summary, color, isWithItems}.body();
+}
+
+// The page between the first and the last: the continued item table alone.
+NodePtr standardContinuationPage(const ContinuationPageFields &page, double side = 30)
+{
+    return pageColumn(table(page.items, page.startIndex, page.customColor), side, 40);
+}
+
+// The last page: the remaining rows (with their title band when there are any) and the
+// closing block, 100 points below the rows or right at the top margin.
+NodePtr standardLastPage(const LastPageFields &page, Closing closing, double side = 30)
+{
+    const InvoiceTemplateModel &model = page.templateModel;
+    return pageColumn(vstack(HAlign::center, 0,
+                             {table(model.items, page.startIndex, page.customColor, false),
+                              closingBlock(closing, model, page.customColor)}),
+                      side, 40);
+}
+
+// Classic and TopDark share their first page but for the band's colour and alignment.
+NodePtr bandFirstPage(const FirstPageFields &page, TemplateType type)
+{
+    const InvoiceTemplateModel &model = page.templateModel;
+    const bool dark = type == TemplateType::topDark;
+    NodePtr row = hstack(
+        dark ? VAlign::top : VAlign::center, TemplateStyle::defaultSpacing,
+        {marker(BlockMarkers::logo,
+                padding(TemplateStyle::logoView(model.header.logo), QMarginsF(0, 0, 59, 0))),
+         InvoiceHeaderView{model.header, dark ? TemplateStyle::white() : TemplateStyle::black(),
+                           type, model.kind}
+             .body()});
+    // The band is 181 points high; a header that needs more room (long names, many lines of
+    // bank details) makes it taller instead of spilling out of it.
+    FrameSpec bandFrame;
+    bandFrame.fillWidth = true;
+    bandFrame.minHeight = 181;
+    bandFrame.alignment = dark ? Alignment::leading() : Alignment::center();
+    NodePtr band =
+        marker(BlockMarkers::band,
+               background(frame(padding(std::move(row), QMarginsF(30, 16, 30, 16)), bandFrame),
+                          dark ? TemplateStyle::black() : page.customColor));
+
+    NodePtr body = pageColumn(
+        vstack(
+            HAlign::leading, 12,
+            {marker(BlockMarkers::title,
+                    TemplateStyle::label(TemplateStyle::documentTitle(model.kind), Weight::semiBold,
+                                         26, TemplateStyle::black())),
+             fixedFrame(fill(TemplateStyle::black()), 26, 1),
+             table(model.items, 0, page.customColor), spacer(),
+             page.isWithSummary ? closingBlock(Closing::text, model, page.customColor) : nullptr}),
+        30, 40);
+    return vstack(HAlign::center, TemplateStyle::defaultSpacing,
+                  {std::move(band), std::move(body)});
+}
+
+} // namespace
+
+// ---- Classic --------------------------------------------------------------------------
+
+NodePtr ClassicTemplateFirstPageView::body() const
+{
+    return bandFirstPage(*this, TemplateType::classic);
+}
+
+NodePtr ClassicTemplateContinuationView::body() const
+{
+    return standardContinuationPage(*this);
+}
+
+NodePtr ClassicTemplateLastPageView::body() const
+{
+    return standardLastPage(*this, Closing::text);
+}
+
+// ---- TopDark --------------------------------------------------------------------------
+
+NodePtr TopDarkTemplateFirstPageView::body() const
+{
+    return bandFirstPage(*this, TemplateType::topDark);
+}
+
+NodePtr TopDarkTemplateContinuationPageView::body() const
+{
+    return standardContinuationPage(*this);
+}
+
+NodePtr TopDarkTemplateLastPageView::body() const
+{
+    return standardLastPage(*this, Closing::text);
+}
+
+// ---- Corporate ------------------------------------------------------------------------
+
+NodePtr CorporateTemplateFirstPageView::body() const
+{
+    const InvoiceTemplateModel &model = templateModel;
+    NodePtr titleLabel = padding(
+        hstack(VAlign::center, TemplateStyle::defaultSpacing,
+               {spacer(), InvoiceTopLabel{QSizeF(187, 101), QSizeF(25, 1), model.kind}.body(),
+                spacer()}),
+        QMarginsF(0, 0, 0, 40));
+    FrameSpec tall;
+    tall.fillHeight = true;
+    tall.alignment = Alignment::top();
+    return padding(
+        frame(vstack(HAlign::leading, 0,
+                     {std::move(titleLabel),
+                      padding(InvoiceHeaderView{model.header, TemplateStyle::black(),
+                                                TemplateType::cleanWhite, model.kind}
+                                  .body(),
+                              QMarginsF(0, 0, 0, 16)),
+                      padding(fullWidthRule(customColor), QMarginsF(0, 0, 0, 20)),
+                      table(model.items, 0, customColor), spacer(),
+                      isWithSummary ? closingBlock(Closing::image, model, customColor) : nullptr}),
+              tall),
+        QMarginsF(30, 0, 30, 60));
+}
+
+NodePtr CorporateTemplateContinuationView::body() const
+{
+    return standardContinuationPage(*this);
+}
+
+NodePtr CorporateTemplateLastPageView::body() const
+{
+    return standardLastPage(*this, Closing::image);
+}
+
+// ---- Minimal --------------------------------------------------------------------------
+
+NodePtr MinimalTemplateFirstPageView::body() const
+{
+    const InvoiceTemplateModel &model = templateModel;
+    const QColor black = TemplateStyle::black();
+
+    FrameSpec stripSpec;
+    stripSpec.height = 37;
+    stripSpec.fillWidth = true;
+    NodePtr band = padding(
+        zstack(Alignment::center(),
+               {frame(fill(customColor), stripSpec),
+                padding(frame(fill(TemplateStyle::white()), stripSpec), QMarginsF(30, 0, 101, 0))}),
+        QMarginsF(0, 44, 0, 0));
+
+    NodePtr titleColumn = vstack(
+        HAlign::leading, TemplateStyle::defaultSpacing,
+        {marker(BlockMarkers::title,
+                padding(TemplateStyle::label(TemplateStyle::documentTitle(model.kind),
+                                             Weight::semiBold, 26, black),
+                        QMarginsF(0, 8, 0, 0))),
+         TemplateStyle::label(model.header.businessProfile.name, Weight::semiBold, 16, black),
+         TemplateStyle::label(QCoreApplication::translate("Templates", "Due Date:"),
+                              Weight::regular, 12, TemplateStyle::secondaryGrey()),
+         TemplateStyle::label(model.header.invoiceInfo.dueDate, Weight::regular, 12, black)});
+    NodePtr titleRow =
+        padding(hstack(VAlign::top, TemplateStyle::defaultSpacing,
+                       {std::move(titleColumn), spacer(),
+                        marker(BlockMarkers::logo, TemplateStyle::logoView(model.header.logo))}),
+                QMarginsF(42, 40, 125, 0));
+    NodePtr top = padding(zstack(Alignment::top(), {std::move(band), std::move(titleRow)}),
+                          QMarginsF(0, 0, 0, 48));
+
+    FrameSpec tall;
+    tall.fillHeight = true;
+    tall.alignment = Alignment::top();
+    NodePtr body = padding(
+        frame(vstack(HAlign::leading, 0,
+                     {padding(InvoiceHeaderView{model.header, black, TemplateType::cleanWhite,
+                                                model.kind}
+                                  .body(),
+                              QMarginsF(0, 0, 0, 16)),
+                      padding(fullWidthRule(customColor), QMarginsF(0, 0, 0, 20)),
+                      table(model.items, 0, customColor), spacer(),
+                      isWithSummary ? closingBlock(Closing::image, model, customColor) : nullptr}),
+              tall),
+        QMarginsF(42, 0, 42, 0));
+    return padding(vstack(HAlign::center, 0, {std::move(top), std::move(body)}),
+                   QMarginsF(0, 0, 0, 60));
+}
+
+NodePtr MinimalTemplateContinuationView::body() const
+{
+    return standardContinuationPage(*this, 42);
+}
+
+NodePtr MinimalTemplateLastPageView::body() const
+{
+    return standardLastPage(*this, Closing::text, 42);
+}
+
+// ---- CleanWhite -----------------------------------------------------------------------
+
+NodePtr CleanWhiteTemplateFirstPageView::body() const
+{
+    const InvoiceTemplateModel &model = templateModel;
+    const QColor black = TemplateStyle::black();
+    NodePtr textColumn = padding(
+        vstack(
+            HAlign::leading, 12,
+            {TemplateStyle::label(model.header.businessProfile.name, Weight::semiBold, 26, black),
+             vstack(HAlign::leading, 4,
+                    {TemplateStyle::label(QCoreApplication::translate("Templates", "Due Date:"),
+                                          Weight::regular, 12, TemplateStyle::secondaryGrey()),
+                     TemplateStyle::label(model.header.invoiceInfo.dueDate, Weight::regular, 12,
+                                          black)})}),
+        QMarginsF(0, 28, 0, 0));
+    NodePtr titleRow =
+        padding(hstack(VAlign::center, TemplateStyle::defaultSpacing,
+                       {std::move(textColumn), spacer(),
+                        InvoiceTopLabel{QSizeF(187, 101), QSizeF(25, 1), model.kind}.body()}),
+                QMarginsF(0, 0, 0, 28));
+    FrameSpec tall;
+    tall.fillHeight = true;
+    tall.alignment = Alignment::top();
+    return padding(
+        frame(vstack(HAlign::leading, 12,
+                     {std::move(titleRow),
+                      InvoiceHeaderView{model.header, black, TemplateType::cleanWhite, model.kind}
+                          .body(),
+                      fullWidthRule(customColor), table(model.items, 0, customColor), spacer(),
+                      isWithSummary ? closingBlock(Closing::image, model, customColor) : nullptr}),
+              tall),
+        QMarginsF(30, 0, 30, 60));
+}
+
+NodePtr CleanWhiteTemplateContinuationPageView::body() const
+{
+    return standardContinuationPage(*this);
+}
+
+NodePtr CleanWhiteTemplateLastPageView::body() const
+{
+    return standardLastPage(*this, Closing::image);
+}

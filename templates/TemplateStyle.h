@@ -1,0 +1,54 @@
+#pragma once
+
+#include "InvoiceTemplateModel.h"
+#include "Layout.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// Fonts, colours, printed texts and images shared by the blocks and pages of the templates.
+namespace TemplateStyle {
+
+enum class Weight { regular, semiBold, bold };
+
+// A face of the application's typeface at a size in points. Sizes are fixed: a document
+// prints the same for every reader, whatever text size a screen uses. Shaping is off so
+// that ligature-prone pairs such as "fi" stay searchable and copyable.
+QFont font(Weight weight, double size);
+
+// Shortcut for a text node in a face of the typeface.
+Layout::NodePtr label(const QString &content, Weight weight, double size, const QColor &color,
+                      Layout::TextMode mode = Layout::TextMode::wrapped);
+
+QColor black();
+QColor white();
+QColor valueGrey();     // the grey of header values
+QColor secondaryGrey(); // the catalogue colour "black767676"
+QColor separator();     // black at opacity 0.3
+
+// An amount as printed: the currency code, a blank and the shortest text of the number
+// that reads back as the same double, with at least one digit after the point.
+QString amountText(const QString &currency, double value);
+QString numberText(double value);
+// A percentage as printed: the stored text followed by "%".
+QString percentText(const QString &stored);
+
+// The words that name the document in its title and header.
+QString documentTitle(DocumentKind kind);       // "INVOICE" / "ESTIMATE"
+QString documentInfoTitle(DocumentKind kind);   // "Invoice info:" / "Estimate info:"
+QString documentNumberLabel(DocumentKind kind); // "Number of invoice:" / "Number of estimate:"
+QString documentDateLabel(DocumentKind kind);   // "Invoice date:" / "Estimate date:"
+
+// The business logo: the stored image when its bytes decode as one, otherwise the
+// catalogue image "Logo image".
+std::shared_ptr<const Layout::ImageSource> logo(const std::optional<QByteArray> &data);
+// The logo stretched to 72 by 72 points.
+Layout::NodePtr logoView(const std::optional<QByteArray> &data);
+
+// True when a text holds something besides white space and line breaks.
+bool hasContent(const QString &text);
+
+inline constexpr double defaultSpacing = 8;
+
+} // namespace TemplateStyle

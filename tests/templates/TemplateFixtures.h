@@ -1,0 +1,125 @@
+#pragma once
+
+#include "InvoiceTemplateModel.h"
+#include "PDFSaveService.h"
+#include "TemplateType.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Sample documents for the template tests.
+namespace Fixtures {
+
+inline InvoiceItemRowModel row(int number)
+{
+    return InvoiceItemRowModel{QUuid::createUuid(),
+                               QStringLiteral("Item %1").arg(number),
+                               QStringLiteral("%1.50").arg(number),
+                               QStringLiteral("2"),
+                               QStringLiteral("10"),
+                               QStringLiteral("5"),
+                               QStringLiteral("%1.85").arg(number * 2)};
+}
+
+inline QList<InvoiceItemRowModel> rows(int count)
+{
+    QList<InvoiceItemRowModel> result;
+    for (int i = 1; i <= count; ++i)
+        result << row(i);
+    return result;
+}
+
+inline InvoiceTemplateModel document(int rowCount, DocumentKind kind = DocumentKind::invoice)
+{
+    InvoiceTemplateModel model;
+    model.id = QUuid::createUuid();
+    model.header.businessProfile =
+        ContactInfo{QStringLiteral("Mira Quell Studio"), QStringLiteral("mira@quell.example"),
+                    QStringLiteral("+44 20 7946 0958"), QStringLiteral("United Kingdom"),
+                    QStringLiteral("GB29 NWBK 6016 1331 9268 19")};
+    model.header.billTo = ContactInfo{
+        QStringLiteral("Harbour Lights Ltd"), QStringLiteral("accounts@harbour.example"),
+        QStringLiteral("+1 555 0100"), QStringLiteral("Canada"), QString()};
+    model.header.invoiceInfo = InvoiceMeta{
+        QStringLiteral("INV-0042"), QStringLiteral("5 Mar, 2025"), QStringLiteral("19 Mar, 2025")};
+    model.summary = InvoiceSummaryModel{QStringLiteral("USD"),       100.0,
+                                        QStringLiteral("10"),        QStringLiteral("5"),
+                                        QStringLiteral("Thank you"), 94.5};
+    model.items = rows(rowCount);
+    model.kind = kind;
+    return model;
+}
+
+inline QString artifactPath(const QString &fileName)
+{
+    QDir().mkpath(QStringLiteral(QUORVEL_ARTIFACTS_DIR));
+    return QDir(QStringLiteral(QUORVEL_ARTIFACTS_DIR)).filePath(fileName);
+}
+
+// Renders a document and writes the PDF to the artifacts folder under `fileName`.
+inline QByteArray renderToArtifact(TemplateType type, const InvoiceTemplateModel &model,
+                                   const QColor &color, const QString &fileName,
+                                   int *pageCount = nullptr)
+{
+    PDFSaveService service;
+    const MadePages pages = service.makePages(type, model, color);
+    const QByteArray data = service.renderPDF(pages.pageCount, pages.pageBuilder);
+    QFile file(artifactPath(fileName));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(data);
+    if (pageCount)
+        *pageCount = pages.pageCount;
+    return data;
+}
+
+// Runs one of the poppler tools on a PDF file and gives its standard output.
+inline QString runTool(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct PdfFacts
+{
+    int pages = 0;
+    QString pageSize;  // as pdfinfo prints it, e.g. "595 x 842 pts (A4)"
+    QString text;      // all pages' text
+    QStringList fonts; // "name emb sub" per embedded font line
+    bool allEmbedded = true;
+};
+
+inline PdfFacts readBack(const QString &path)
+{
+    PdfFacts facts;
+    const QString info = runTool(QStringLiteral("pdfinfo"), {path});
+    const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                   QRegularExpression::MultilineOption);
+    const QRegularExpression size(QStringLiteral("^Page size:\\s+(.*)$"),
+                                  QRegularExpression::MultilineOption);
+    facts.pages = pages.match(info).captured(1).toInt();
+    facts.pageSize = size.match(info).captured(1).trimmed();
+    facts.text = runTool(QStringLiteral("pdftotext"),
+                         {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    const QStringList fontLines =
+        runTool(QStringLiteral("pdffonts"), {path}).split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 2; i < fontLines.size(); ++i) {
+        const QStringList columns = fontLines[i].simplified().split(u' ');
+        if (columns.size() < 5)
+            continue;
+        facts.fonts << columns.first();
+        // The columns end with: emb sub uni object-number generation.
+        const QString emb = columns.value(columns.size() - 5);
+        if (emb != QStringLiteral("yes"))
+            facts.allEmbedded = false;
+    }
+    return facts;
+}
+
+} // namespace Fixtures

@@ -1,0 +1,137 @@
+#include "FileManagerPDFService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+}
+
+} // namespace
+
+class TestFileManagerPDF : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newFiles_data()
+    {
+        QTest::addColumn<bool>("isEstimate");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("invoice") << false << "invoice";
+        QTest::newRow("estimate") << true << "estimate";
+    }
+
+    // The first save creates the kind's folder; every call names a new file in it and
+    // creates no file.
+    void newFiles()
+    {
+        QFETCH(bool, isEstimate);
+        QFETCH(QString, kind);
+        QTemporaryDir data;
+        const FileManagerPDFService service(data.path());
+        const QString folder = QDir(data.path()).filePath(QStringLiteral("Documents/") + kind);
+        QVERIFY(!QFileInfo::exists(folder));
+        const QUrl first = service.makePDFURL(isEstimate);
+        const QUrl second = service.makePDFURL(isEstimate);
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(first.isLocalFile());
+        QVERIFY(first != second);
+        for (const QUrl &url : {first, second}) {
+            const QFileInfo info(url.toLocalFile());
+            QCOMPARE(info.absolutePath(), QFileInfo(folder).absoluteFilePath());
+            QVERIFY(!info.exists());
+            const QRegularExpression name(
+                QStringLiteral("^%1_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"
+                               "\\.pdf$")
+                    .arg(kind));
+            QVERIFY2(name.match(info.fileName()).hasMatch(), qPrintable(info.fileName()));
+        }
+        QCOMPARE(service.folderURL(isEstimate), QUrl::fromLocalFile(folder));
+    }
+
+    void folderCannotBeCreated()
+    {
+        QTemporaryDir data;
+        // A file where the Documents folder should be.
+        touch(QDir(data.path()).filePath(QStringLiteral("Documents")));
+        const FileManagerPDFService service(data.path());
+        QVERIFY_THROWS_EXCEPTION(FileManagerPDFError, service.makePDFURL(false));
+        QVERIFY_THROWS_EXCEPTION(FileManagerPDFError, service.folderURL(true));
+        QCOMPARE(service.resolvePDFURL(QUrl::fromLocalFile(QStringLiteral("/gone/invoice_A.pdf")),
+                                       false),
+                 std::nullopt);
+    }
+
+    void resolve()
+    {
+        QTemporaryDir data;
+        QTemporaryDir elsewhere;
+        const FileManagerPDFService service(data.path());
+        const QString current =
+            QDir(data.path()).filePath(QStringLiteral("Documents/invoice/invoice_ABC.pdf"));
+        touch(current);
+        const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("kept.pdf"));
+        touch(outside);
+        // A location from an earlier container that no longer exists.
+        const QUrl moved = QUrl::fromLocalFile(
+            QStringLiteral("/var/old-container/Documents/invoice/invoice_ABC.pdf"));
+
+        QCOMPARE(service.resolvePDFURL(std::nullopt, false), std::nullopt);
+        QCOMPARE(service.resolvePDFURL(QUrl::fromLocalFile(outside), true),
+                 std::optional<QUrl>(QUrl::fromLocalFile(outside)));
+        QCOMPARE(service.resolvePDFURL(moved, false),
+                 std::optional<QUrl>(QUrl::fromLocalFile(current)));
+        QCOMPARE(service.resolvePDFURL(moved, true), std::nullopt);
+        QCOMPARE(service.resolvePDFURL(
+                     QUrl::fromLocalFile(QStringLiteral("/nowhere/invoice_NONE.pdf")), false),
+                 std::nullopt);
+        QCOMPARE(service.resolvePDFURL(QUrl::fromLocalFile(QStringLiteral("/nowhere/")), false),
+                 std::nullopt);
+        QCOMPARE(service.resolvePDFURL(QUrl(), false), std::nullopt);
+        // A name that climbs out of the folder is not looked up there.
+        touch(QDir(data.path()).filePath(QStringLiteral("Documents/secret.pdf")));
+        QCOMPARE(service.resolvePDFURL(QUrl(QStringLiteral("file:///x/..")), false), std::nullopt);
+    }
+
+    // Writing a PDF replaces the file whole or leaves it as it was.
+    void writeAtomically()
+    {
+        QTemporaryDir data;
+        const FileManagerPDFService service(data.path());
+        const QUrl url = service.makePDFURL(false);
+        FileManagerPDFService::writeAtomically(url, QByteArray("%PDF-first"));
+        FileManagerPDFService::writeAtomically(url, QByteArray("%PDF-second"));
+        QFile file(url.toLocalFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("%PDF-second"));
+        file.close();
+        const QUrl missingFolder =
+            QUrl::fromLocalFile(QDir(data.path()).filePath(QStringLiteral("no/such/x.pdf")));
+        QVERIFY_THROWS_EXCEPTION(FileManagerPDFError,
+                                 FileManagerPDFService::writeAtomically(missingFolder, "x"));
+        QVERIFY(!QFileInfo::exists(missingFolder.toLocalFile()));
+    }
+
+    void standardLocation()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        const FileManagerPDFService service;
+        QVERIFY(service.documentsPath().endsWith(QStringLiteral("/Documents")));
+        QStandardPaths::setTestModeEnabled(false);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileManagerPDF)
+#include "tst_filemanagerpdf.moc"

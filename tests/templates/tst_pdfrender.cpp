@@ -1,0 +1,249 @@
+#include "CustomColors.h"
+#include "PDFSaveService.h"
+#include "QuorvelFonts.h"
+#include "TemplateFixtures.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTest>
+
+using namespace Fixtures;
+
+Q_DECLARE_METATYPE(TemplateType)
+
+class TestPdfRender : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(QuorvelFonts::load()); }
+
+    // Every template, on its single, two-page and multi-page forms: the PDF has the pages
+    // the split gave, A4 pages, the document's texts and only embedded fonts.
+    void templates_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("expectedPages");
+        QTest::addColumn<int>("colour");
+        for (TemplateType type : allCases<TemplateType>()) {
+            const QString name = rawValue(type);
+            QTest::addRow("%s-1", qPrintable(name)) << type << 1 << 1 << int(CustomColors::green);
+            QTest::addRow("%s-13", qPrintable(name))
+                << type << 13 << 2 << int(CustomColors::orange);
+            QTest::addRow("%s-35", qPrintable(name)) << type << 35 << 3 << int(CustomColors::blue);
+        }
+    }
+
+    void templates()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(int, rows);
+        QFETCH(int, expectedPages);
+        QFETCH(int, colour);
+        const InvoiceTemplateModel model = document(rows);
+        int pageCount = 0;
+        const QString file = QStringLiteral("%1-%2-rows-%3-pages.pdf")
+                                 .arg(rawValue(type))
+                                 .arg(rows)
+                                 .arg(expectedPages);
+        const QByteArray data =
+            renderToArtifact(type, model, color(CustomColors(colour)), file, &pageCount);
+        QVERIFY(data.startsWith("%PDF-"));
+        QCOMPARE(pageCount, expectedPages);
+
+        const PdfFacts facts = readBack(artifactPath(file));
+        QCOMPARE(facts.pages, expectedPages);
+        QVERIFY2(facts.pageSize.startsWith(QStringLiteral("595 x 842 pts")),
+                 qPrintable(facts.pageSize));
+        QVERIFY(facts.allEmbedded);
+        QVERIFY2(!facts.fonts.isEmpty(), "no fonts in the PDF");
+        for (const QString &font : facts.fonts)
+            QVERIFY2(font.contains(QStringLiteral("RethinkSans")), qPrintable(font));
+
+        for (const char *expected :
+             {"INVOICE", "Business profile:", "Bill to:", "Invoice info:", "Mira Quell Studio",
+              "Number of invoice:", "INV-0042", "Item&service", "Quantity (hour)", "Subtotal",
+              "USD 100.0", "TOTAL", "USD 94.5", "Additional details", "Thank you"})
+            QVERIFY2(facts.text.contains(QLatin1String(expected)), expected);
+        for (int i = 1; i <= rows; ++i) {
+            QVERIFY2(facts.text.contains(QStringLiteral("Item %1 ").arg(i)) ||
+                         facts.text.contains(QStringLiteral("Item %1\n").arg(i)),
+                     qPrintable(QStringLiteral("Item %1").arg(i)));
+        }
+    }
+
+    // An estimate prints estimate wording wherever the title and document labels appear.
+    void estimateWording_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        for (TemplateType type : allCases<TemplateType>())
+            QTest::newRow(qPrintable(rawValue(type))) << type;
+    }
+
+    void estimateWording()
+    {
+        QFETCH(TemplateType, type);
+        const QString file = QStringLiteral("%1-estimate-1-page.pdf").arg(rawValue(type));
+        renderToArtifact(type, document(3, DocumentKind::estimate), color(CustomColors::purple),
+                         file);
+        const QString text = readBack(artifactPath(file)).text;
+        for (const char *expected :
+             {"ESTIMATE", "Estimate info:", "Number of estimate:", "Estimate date:"})
+            QVERIFY2(text.contains(QLatin1String(expected)), expected);
+        for (const char *absent : {"INVOICE", "Invoice info:", "Number of invoice:"})
+            QVERIFY2(!text.contains(QLatin1String(absent)), absent);
+    }
+
+    // Ligature-prone words stay searchable as typed.
+    void textIsSearchable()
+    {
+        InvoiceTemplateModel model = document(2);
+        model.items[0].name = QStringLiteral("office fit");
+        model.summary.freeField = QStringLiteral("Affiliate fees, final figures");
+        const QString file = QStringLiteral("classic-ligatures-1-page.pdf");
+        renderToArtifact(TemplateType::classic, model, color(CustomColors::mint), file);
+        const QString text = readBack(artifactPath(file)).text;
+        QVERIFY(text.contains(QStringLiteral("office fit")));
+        QVERIFY(text.contains(QStringLiteral("Affiliate fees, final figures")));
+    }
+
+    // Awkward content in every template: long and foreign texts, tall bank details, a long
+    // free text, odd logos. Each gives a complete PDF whose texts are all there.
+    void badInput_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<QString>("variant");
+        const QStringList variants{QStringLiteral("long-texts"), QStringLiteral("foreign"),
+                                   QStringLiteral("empty"), QStringLiteral("huge-logo"),
+                                   QStringLiteral("absurd-name")};
+        for (TemplateType type : allCases<TemplateType>()) {
+            for (const QString &variant : variants)
+                QTest::addRow("%s %s", qPrintable(rawValue(type)), qPrintable(variant))
+                    << type << variant;
+        }
+    }
+
+    void badInput()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(QString, variant);
+        InvoiceTemplateModel model = document(7);
+        QStringList mustShow; // texts that must come out of the PDF whole
+        if (variant == QStringLiteral("long-texts")) {
+            model.header.businessProfile.name =
+                QStringLiteral("Northern Lights Consulting and Bookkeeping Services of the "
+                               "Greater Metropolitan Area");
+            model.header.billTo.email = QStringLiteral("a.very.long.mailbox.name.for.billing@"
+                                                       "accounts.department.example.org");
+            QStringList bank;
+            for (int i = 1; i <= 8; ++i)
+                bank << QStringLiteral("Bank line %1").arg(i);
+            model.header.businessProfile.bankDetails = bank.join(u'\n');
+            model.header.billTo.bankDetails = bank.join(u'\n');
+            QStringList words;
+            for (int i = 1; words.join(u' ').size() < 2000; ++i)
+                words << QStringLiteral("w%1").arg(i, 4, 10, QChar(u'0'));
+            model.summary.freeField = words.join(u' ');
+            mustShow << words << bank;
+            model.items[0].name = QString(60, u'x');
+        } else if (variant == QStringLiteral("foreign")) {
+            model.header.businessProfile.name = QStringLiteral("Żółć Ærøskøbing Brâncuși");
+            model.header.billTo.name = QStringLiteral("Общество Ромашка");
+            model.header.billTo.address = QStringLiteral("Ελλάδα");
+            model.items[0].name = QStringLiteral("Δοκιμή");
+            model.items[1].name = QStringLiteral("€ £ ¥ ₹ ₩ ₺ ₽");
+            model.summary.freeField =
+                QStringLiteral("$ € £ ¥ ¥ C$ HK$ A$ S$ CHF kr zł kr kr NZ$ R Mex$ ฿ Ft RM ₩ ₹ "
+                               "R$ ₽ NT$ ₺ Rp د.إ ﷼ COL$");
+            model.summary.currency = QStringLiteral("EUR");
+            mustShow << QStringLiteral("Общество Ромашка") << QStringLiteral("Ελλάδα")
+                     << QStringLiteral("Δοκιμή") << QStringLiteral("₹") << QStringLiteral("₺")
+                     << QStringLiteral("₽") << QStringLiteral("฿") << QStringLiteral("EUR 100.0")
+                     << QStringLiteral("Żółć Ærøskøbing Brâncuși");
+        } else if (variant == QStringLiteral("empty")) {
+            model = InvoiceTemplateModel{};
+            mustShow << QStringLiteral("Bill to:") << QStringLiteral("TOTAL")
+                     << QStringLiteral(" 0.0");
+        } else if (variant == QStringLiteral("huge-logo")) {
+            QImage image(5000, 3000, QImage::Format_RGB32);
+            image.fill(QColor(20, 120, 200));
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            model.header.logo = png;
+        } else if (variant == QStringLiteral("absurd-name")) {
+            QStringList words;
+            for (int i = 1; i <= 150; ++i)
+                words << QStringLiteral("n%1").arg(i, 3, 10, QChar(u'0'));
+            model.header.businessProfile.name = words.join(u' ');
+            model.header.logo = QByteArray("not an image at all");
+            mustShow << words;
+        }
+        int pageCount = 0;
+        const QString stem = QStringLiteral("%1-bad-input-%2").arg(rawValue(type), variant);
+        renderToArtifact(type, model, color(CustomColors::orange), stem + QStringLiteral(".pdf"),
+                         &pageCount);
+        const QString named =
+            artifactPath(QStringLiteral("%1-%2-pages.pdf").arg(stem).arg(pageCount));
+        QFile::remove(named);
+        QVERIFY(QFile::rename(artifactPath(stem + QStringLiteral(".pdf")), named));
+        const PdfFacts facts = readBack(named);
+        QCOMPARE(facts.pages, pageCount);
+        QVERIFY(facts.allEmbedded);
+        const QString flat = facts.text.simplified();
+        for (const QString &expected : mustShow)
+            QVERIFY2(flat.contains(expected), qPrintable(expected));
+        if (variant == QStringLiteral("foreign")) {
+            // Letters the typeface lacks come from a system face, embedded as well.
+            QVERIFY2(std::any_of(facts.fonts.begin(), facts.fonts.end(),
+                                 [](const QString &f) { return !f.contains("RethinkSans"); }),
+                     qPrintable(facts.fonts.join(u',')));
+        }
+    }
+
+    // A thousand rows: every row on some page, in order, and the closing block at the end.
+    void thousandRows()
+    {
+        int pageCount = 0;
+        renderToArtifact(TemplateType::corporate, document(1000), color(CustomColors::green),
+                         QStringLiteral("corporate-1000-rows.pdf"), &pageCount);
+        const PdfFacts facts = readBack(artifactPath(QStringLiteral("corporate-1000-rows.pdf")));
+        QCOMPARE(facts.pages, pageCount);
+        QCOMPARE(pageCount, int(PageSplit::pageSizes(1000, TemplateType::corporate).size()));
+        qsizetype position = 0;
+        for (int i = 1; i <= 1000; ++i) {
+            const qsizetype found = facts.text.indexOf(QStringLiteral("Item %1 ").arg(i), position);
+            QVERIFY2(found >= 0, qPrintable(QString::number(i)));
+            position = found;
+        }
+        QVERIFY(facts.text.indexOf(QStringLiteral("TOTAL"), position) > 0);
+    }
+
+    // A single page starts at the top and leaves white what it does not paint.
+    void pageIsWhiteWhereUnpainted()
+    {
+        PDFSaveService service;
+        const MadePages pages =
+            service.makePages(TemplateType::cleanWhite, document(0), color(CustomColors::yellow));
+        const QByteArray data = service.renderPDF(pages.pageCount, pages.pageBuilder);
+        const QString path = artifactPath(QStringLiteral("cleanWhite-empty-1-page.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        file.close();
+        const QString prefix = artifactPath(QStringLiteral("cleanWhite-empty-page"));
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("36"),
+                 QStringLiteral("-singlefile"), path, prefix});
+        const QImage image(prefix + QStringLiteral(".png"));
+        QVERIFY(!image.isNull());
+        // Left of the closing block, between the table and the bottom margin: blank page.
+        QCOMPARE(image.pixelColor(image.width() / 10, image.height() / 2), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 5), QColor(Qt::white));
+    }
+};
+
+QTEST_MAIN(TestPdfRender)
+#include "tst_pdfrender.moc"

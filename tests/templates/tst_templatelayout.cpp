@@ -1,0 +1,589 @@
+#include "CustomColors.h"
+#include "PDFSaveService.h"
+#include "QuorvelFonts.h"
+#include "TemplateBlocks.h"
+#include "TemplateFixtures.h"
+#include "TemplateStyle.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTest>
+
+using namespace Fixtures;
+using Layout::DisplayItem;
+using Layout::DisplayList;
+
+Q_DECLARE_METATYPE(TemplateType)
+
+namespace {
+
+QList<QRectF> markers(const DisplayList &list, const QString &name)
+{
+    QList<QRectF> result;
+    for (const DisplayItem &item : list) {
+        if (item.kind == DisplayItem::Kind::marker && item.text == name)
+            result << item.rect;
+    }
+    return result;
+}
+
+QList<const DisplayItem *> texts(const DisplayList &list, const QString &content)
+{
+    QList<const DisplayItem *> result;
+    for (const DisplayItem &item : list) {
+        if (item.kind == DisplayItem::Kind::text && item.text == content)
+            result << &item;
+    }
+    return result;
+}
+
+const DisplayItem *text(const DisplayList &list, const QString &content)
+{
+    const auto found = texts(list, content);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QStringList allTexts(const DisplayList &list)
+{
+    QStringList result;
+    for (const DisplayItem &item : list) {
+        if (item.kind == DisplayItem::Kind::text)
+            result << item.text;
+    }
+    return result;
+}
+
+DisplayList layOut(const Layout::NodePtr &node, double width = 535)
+{
+    return Layout::layoutPage(node, QSizeF(width, 842));
+}
+
+std::unique_ptr<PageView> page(TemplateType type, const InvoiceTemplateModel &model, int index,
+                               const QColor &accent = color(CustomColors::green))
+{
+    const MadePages pages = PDFSaveService().makePages(type, model, accent);
+    return pages.pageBuilder(index);
+}
+
+int pageCount(TemplateType type, const InvoiceTemplateModel &model)
+{
+    return PDFSaveService().makePages(type, model, Qt::green).pageCount;
+}
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+double sideMargin(TemplateType type)
+{
+    return type == TemplateType::minimal ? 42 : 30;
+}
+
+} // namespace
+
+class TestTemplateLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(QuorvelFonts::load()); }
+
+    // ---- placement on the pages ----------------------------------------------------------
+
+    void continuationPageTable_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        for (TemplateType type : allCases<TemplateType>())
+            QTest::newRow(qPrintable(rawValue(type))) << type;
+    }
+
+    // The continued table starts 40 points from the top, set in from the sides; rows of 32
+    // points follow the 48-point title band.
+    void continuationPageTable()
+    {
+        QFETCH(TemplateType, type);
+        const auto view = page(type, document(50), 1);
+        const DisplayList list = view->displayList();
+        const QList<QRectF> header = markers(list, BlockMarkers::tableHeader);
+        QCOMPARE(header.size(), 1);
+        QCOMPARE(header[0].top(), 40.0);
+        QCOMPARE(header[0].height(), 48.0);
+        // The accent band behind the titles spans the text column.
+        const double side = sideMargin(type);
+        const auto band = std::find_if(list.begin(), list.end(), [](const DisplayItem &i) {
+            return i.kind == DisplayItem::Kind::fill && i.rect.height() == 32;
+        });
+        QVERIFY(band != list.end());
+        QCOMPARE(band->rect, QRectF(side, 48, 595 - 2 * side, 32));
+        QCOMPARE(band->color, color(CustomColors::green));
+        const QList<QRectF> rows = markers(list, BlockMarkers::tableRow);
+        QCOMPARE(rows.size(), 21);
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows[i].top(), 88.0 + 32 * i);
+        QVERIFY(markers(list, BlockMarkers::closingBlock).isEmpty());
+        QVERIFY(text(list, QStringLiteral("Item 14")));
+    }
+
+    void closingBlockPlacement_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        for (TemplateType type : allCases<TemplateType>())
+            QTest::newRow(qPrintable(rawValue(type))) << type;
+    }
+
+    // A single page pushes the closing block to the bottom margin; an empty last page holds
+    // only the closing block at the top margin; a last page with rows keeps it 100 points
+    // below them.
+    void closingBlockPlacement()
+    {
+        QFETCH(TemplateType, type);
+        {
+            const DisplayList single = page(type, document(1), 0)->displayList();
+            const QList<QRectF> block = markers(single, BlockMarkers::closingBlock);
+            QCOMPARE(block.size(), 1);
+            QCOMPARE(block[0].bottom(), 842.0 - 60);
+            const QList<QRectF> rows = markers(single, BlockMarkers::tableRow);
+            QCOMPARE(rows.size(), 1);
+            const QList<QRectF> box = markers(single, BlockMarkers::summaryBox);
+            QVERIFY(box[0].top() - rows[0].bottom() >= 100);
+        }
+        {
+            const int rowsOnFirst = PageSplit::firstPageCapacity(type);
+            const InvoiceTemplateModel model = document(rowsOnFirst);
+            const auto last = page(type, model, 1);
+            QVERIFY(last->typeName().endsWith(QStringLiteral("LastPageView")));
+            const DisplayList list = last->displayList();
+            QVERIFY(markers(list, BlockMarkers::tableHeader).isEmpty());
+            QVERIFY(markers(list, BlockMarkers::tableRow).isEmpty());
+            const QList<QRectF> box = markers(list, BlockMarkers::summaryBox);
+            QCOMPARE(box.size(), 1);
+            QCOMPARE(box[0].top(), 40.0);
+            QVERIFY(
+                markers(page(type, model, 0)->displayList(), BlockMarkers::closingBlock).isEmpty());
+        }
+        {
+            const InvoiceTemplateModel model = document(PageSplit::firstPageCapacity(type) + 1);
+            const DisplayList list = page(type, model, 1)->displayList();
+            const QList<QRectF> rows = markers(list, BlockMarkers::tableRow);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0].top(), 88.0);
+            const QList<QRectF> box = markers(list, BlockMarkers::summaryBox);
+            QCOMPARE(box.size(), 1);
+            QCOMPARE(box[0].top(), rows[0].bottom() + 100);
+        }
+    }
+
+    // The first pages' own tops: the bands, title labels and the title.
+    void firstPageTops()
+    {
+        const QColor accent = color(CustomColors::orange);
+        {
+            const DisplayList list =
+                page(TemplateType::classic, document(1), 0, accent)->displayList();
+            const QList<QRectF> band = markers(list, BlockMarkers::band);
+            QCOMPARE(band.size(), 1);
+            QCOMPARE(band[0], QRectF(0, 0, 595, 181));
+            const auto fills = std::find_if(list.begin(), list.end(), [](const DisplayItem &i) {
+                return i.kind == DisplayItem::Kind::fill && i.rect == QRectF(0, 0, 595, 181);
+            });
+            QVERIFY(fills != list.end());
+            QCOMPARE(fills->color, accent);
+            const QList<QRectF> title = markers(list, BlockMarkers::title);
+            QCOMPARE(title[0].top(), 181.0 + 8 + 40);
+            QCOMPARE(title[0].left(), 30.0);
+            const QList<QRectF> logo = markers(list, BlockMarkers::logo);
+            QCOMPARE(logo[0].size(), QSizeF(72 + 59, 72));
+        }
+        {
+            const DisplayList list =
+                page(TemplateType::topDark, document(1), 0, accent)->displayList();
+            const auto band = std::find_if(list.begin(), list.end(), [](const DisplayItem &i) {
+                return i.kind == DisplayItem::Kind::fill && i.rect == QRectF(0, 0, 595, 181);
+            });
+            QVERIFY(band != list.end());
+            QCOMPARE(band->color, QColor(Qt::black));
+            // Titles and labels are white on the dark band, the row starts at the leading edge.
+            QCOMPARE(text(list, QStringLiteral("Business profile:"))->color, QColor(Qt::white));
+            QCOMPARE(text(list, QStringLiteral("Email"))->color, QColor(Qt::white));
+            QCOMPARE(markers(list, BlockMarkers::logo)[0].left(), 30.0);
+        }
+        for (TemplateType type : {TemplateType::corporate, TemplateType::cleanWhite}) {
+            const DisplayList list = page(type, document(1), 0, accent)->displayList();
+            const QList<QRectF> label = markers(list, BlockMarkers::topLabel);
+            QCOMPARE(label.size(), 1);
+            QCOMPARE(label[0].size(), QSizeF(187, 101));
+            if (type == TemplateType::corporate) {
+                QCOMPARE(label[0].top(), 0.0);
+                QCOMPARE(label[0].center().x(), 595.0 / 2);
+            } else {
+                QCOMPARE(label[0].right(), 595.0 - 30);
+            }
+            QVERIFY(text(list, QStringLiteral("INVOICE")));
+            QCOMPARE(text(list, QStringLiteral("INVOICE"))->color, QColor(Qt::white));
+            // Only the closing block shows the logo.
+            QCOMPARE(markers(list, BlockMarkers::logo).size(), 1);
+        }
+        {
+            const DisplayList list =
+                page(TemplateType::minimal, document(1), 0, accent)->displayList();
+            // The logo stands top right, ending 125 points before the right edge, and again in
+            // the closing block.
+            const QList<QRectF> logos = markers(list, BlockMarkers::logo);
+            QCOMPARE(logos.size(), 2);
+            QCOMPARE(logos[0].right(), 595.0 - 125);
+            QCOMPARE(logos[0].top(), 40.0);
+            const auto strip = std::find_if(list.begin(), list.end(), [](const DisplayItem &i) {
+                return i.kind == DisplayItem::Kind::fill && i.rect.top() == 44 &&
+                       i.rect.height() == 37 && i.color == QColor(Qt::white);
+            });
+            QVERIFY(strip != list.end());
+            QCOMPARE(strip->rect.left(), 30.0);
+            QCOMPARE(strip->rect.right(), 595.0 - 101);
+        }
+    }
+
+    // ---- blocks ---------------------------------------------------------------------------
+
+    void headerColumns_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<bool>("spread");
+        QTest::newRow("classic") << TemplateType::classic << false;
+        QTest::newRow("topDark") << TemplateType::topDark << false;
+        QTest::newRow("cleanWhite") << TemplateType::cleanWhite << true;
+        QTest::newRow("minimal") << TemplateType::minimal << true;
+        QTest::newRow("corporate") << TemplateType::corporate << true;
+    }
+
+    void headerColumns()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(bool, spread);
+        const InvoiceTemplateModel model = document(0);
+        const DisplayList list =
+            layOut(InvoiceHeaderView{model.header, Qt::black, type, DocumentKind::invoice}.body());
+        const double business = text(list, QStringLiteral("Business profile:"))->rect.left();
+        const double client = text(list, QStringLiteral("Bill to:"))->rect.left();
+        const double info = text(list, QStringLiteral("Invoice info:"))->rect.left();
+        auto columnRight = [&](double left) {
+            double right = left;
+            for (const DisplayItem &item : list) {
+                if (item.kind == DisplayItem::Kind::text && qFuzzyCompare(item.rect.left(), left))
+                    right = std::max(right, item.rect.right());
+            }
+            return right;
+        };
+        const double gap1 = client - columnRight(business);
+        const double gap2 = info - columnRight(client);
+        const double trailing = 535 - columnRight(info);
+        if (spread) {
+            QVERIFY(gap1 > 22.5 && gap2 > 22.5);
+            // Each column is followed by an equal share of the free width.
+            QVERIFY(qAbs(gap1 - gap2) < 0.5);
+            QVERIFY(qAbs(trailing - (gap2 - 22)) < 0.5);
+        } else {
+            QVERIFY(qAbs(gap1 - 22) < 0.5);
+            QVERIFY(qAbs(gap2 - 22) < 0.5);
+        }
+    }
+
+    void headerTexts()
+    {
+        InvoiceTemplateModel model = document(0);
+        model.header.businessProfile.email = QStringLiteral("a.very.long.mailbox.name.for.the."
+                                                            "business@subdomain.example.com");
+        model.header.businessProfile.bankDetails = QStringLiteral(" \n\t ");
+        model.header.businessProfile.phone = QString();
+        model.header.billTo.bankDetails = QStringLiteral("  IBAN 1\nBIC 2\nBank 3\n");
+        const DisplayList list = layOut(
+            InvoiceHeaderView{model.header, Qt::black, TemplateType::classic, DocumentKind::invoice}
+                .body(),
+            396);
+        // One bank row only: the business profile's blank bank details draw none.
+        QCOMPARE(texts(list, QStringLiteral("Bank details")).size(), 1);
+        const DisplayItem *label = text(list, QStringLiteral("Bank details"));
+        QVERIFY(label->rect.left() > text(list, QStringLiteral("Bill to:"))->rect.left() - 0.5);
+        // The client's three lines, untrimmed at their start.
+        const DisplayItem *first = text(list, QStringLiteral("  IBAN 1"));
+        QVERIFY(first);
+        QVERIFY(text(list, QStringLiteral("BIC 2")));
+        QVERIFY(text(list, QStringLiteral("Bank 3")));
+        QVERIFY(text(list, QStringLiteral("Bank 3"))->rect.top() > first->rect.top());
+        // The empty phone still has its label; the long address is one elided line.
+        QCOMPARE(texts(list, QStringLiteral("Phone")).size(), 2);
+        const auto elided = std::find_if(list.begin(), list.end(), [](const DisplayItem &i) {
+            return i.kind == DisplayItem::Kind::text && i.text.startsWith(QStringLiteral("a.very"));
+        });
+        QVERIFY(elided != list.end());
+        QVERIFY(elided->text.endsWith(QChar(0x2026)));
+        QCOMPARE(elided->rect.height(), text(list, QStringLiteral("Email"))->rect.height());
+        const double businessLeft = text(list, QStringLiteral("Business profile:"))->rect.left();
+        const double clientLeft = text(list, QStringLiteral("Bill to:"))->rect.left();
+        QVERIFY(elided->rect.right() <= clientLeft - 22 + 0.5);
+        QVERIFY(elided->rect.left() >= businessLeft);
+    }
+
+    void tableRows()
+    {
+        QList<InvoiceItemRowModel> items = rows(2);
+        items[0].name = QStringLiteral("A name of forty characters, far too long");
+        items[1] = items[0];
+        items[1].id = QUuid::createUuid();
+        items[1].total = QStringLiteral("7");
+        items[1].discountPercentage = QStringLiteral("10");
+        items[1].taxPercentage = QStringLiteral("5");
+        const DisplayList list =
+            layOut(Layout::vstack(Layout::HAlign::center, 0,
+                                  {InvoiceTableHeaderView{Qt::green}.body(),
+                                   InvoiceTableRowsView{items, 7, Qt::green}.body()}));
+        QCOMPARE(markers(list, BlockMarkers::tableRow).size(), 2); // equal texts, both drawn
+        const auto names = std::count_if(list.begin(), list.end(), [](const DisplayItem &i) {
+            return i.kind == DisplayItem::Kind::text && i.text.startsWith(QStringLiteral("A name"));
+        });
+        QCOMPARE(names, 2);
+        const auto name = std::find_if(list.begin(), list.end(), [](const DisplayItem &i) {
+            return i.kind == DisplayItem::Kind::text && i.text.startsWith(QStringLiteral("A name"));
+        });
+        QVERIFY(name->text.endsWith(QChar(0x2026)));
+        QVERIFY(name->rect.width() <= 80.01);
+        QVERIFY(text(list, QStringLiteral("10")) && text(list, QStringLiteral("5")));
+        QVERIFY(!text(list, QStringLiteral("10%")));
+        // Columns line up under their titles; the total is flush right under "Total".
+        const DisplayItem *itemTitle = text(list, QStringLiteral("Item&service"));
+        QCOMPARE(name->rect.left(), itemTitle->rect.left());
+        const DisplayItem *totalTitle = text(list, QStringLiteral("Total"));
+        const DisplayItem *total = text(list, QStringLiteral("7"));
+        QVERIFY(qAbs(total->rect.right() - totalTitle->rect.right()) < 0.01);
+        QCOMPARE(totalTitle->font.weight(), QFont::Bold);
+        QCOMPARE(total->font.weight(), QFont::Normal);
+        // The start index is not drawn: the same rows at another start draw the same.
+        const DisplayList again =
+            layOut(Layout::vstack(Layout::HAlign::center, 0,
+                                  {InvoiceTableHeaderView{Qt::green}.body(),
+                                   InvoiceTableRowsView{items, 0, Qt::green}.body()}));
+        QCOMPARE(allTexts(again), allTexts(list));
+        // No rows: nothing drawn, no height.
+        const InvoiceTableRowsView empty{{}, 0, Qt::green};
+        QCOMPARE(empty.body()->measure(QSizeF(535, 842)).height(), 0.0);
+    }
+
+    void amountTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("100") << 100.0 << "100.0";
+        QTest::newRow("99.5") << 99.5 << "99.5";
+        QTest::newRow("0.1") << 0.1 << "0.1";
+        QTest::newRow("2.34") << 2.34 << "2.34";
+        QTest::newRow("0") << 0.0 << "0.0";
+        QTest::newRow("-5") << -5.0 << "-5.0";
+        QTest::newRow("1234567.891") << 1234567.891 << "1234567.891";
+        QTest::newRow("0.1 + 0.2") << (0.1 + 0.2) << "0.30000000000000004";
+    }
+
+    void amountTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(TemplateStyle::numberText(value), expected);
+        QCOMPARE(TemplateStyle::amountText(QStringLiteral("USD"), value),
+                 QStringLiteral("USD ") + expected);
+    }
+
+    void summaryTexts_data()
+    {
+        QTest::addColumn<QString>("freeField");
+        QTest::addColumn<QString>("shown"); // empty: no additional details
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("blanks") << QStringLiteral("  \n ") << QString();
+        QTest::newRow("padded") << QStringLiteral("  Thank you\n") << QStringLiteral("Thank you");
+    }
+
+    void summaryTexts()
+    {
+        QFETCH(QString, freeField);
+        QFETCH(QString, shown);
+        const InvoiceSummaryModel summary{
+            QStringLiteral("USD"), 100, QStringLiteral("0"), QString(), freeField, 2.34};
+        const DisplayList list = layOut(InvoiceSummaryView{summary}.body(), 300);
+        QVERIFY(text(list, QStringLiteral("USD 100.0")));
+        QVERIFY(text(list, QStringLiteral("0%")));
+        QVERIFY(text(list, QStringLiteral("%")));
+        QVERIFY(text(list, QStringLiteral("Discount:")));
+        QCOMPARE(text(list, QStringLiteral("USD 2.34"))->font.weight(), QFont::Bold);
+        QCOMPARE(text(list, QStringLiteral("TOTAL"))->font.weight(), QFont::Normal);
+        // Values sit at the right edge of the column, labels at the left.
+        QVERIFY(qAbs(text(list, QStringLiteral("USD 100.0"))->rect.right() - 300) < 0.5);
+        QCOMPARE(text(list, QStringLiteral("Subtotal"))->rect.left(), 0.0);
+        const int separators =
+            int(std::count_if(list.begin(), list.end(), [](const DisplayItem &i) {
+                return i.kind == DisplayItem::Kind::fill && i.rect.height() == 1;
+            }));
+        if (shown.isEmpty()) {
+            QVERIFY(!text(list, QStringLiteral("Additional details")));
+            QCOMPARE(separators, 2);
+        } else {
+            QVERIFY(text(list, QStringLiteral("Additional details")));
+            QVERIFY(text(list, shown));
+            QCOMPARE(separators, 3);
+        }
+    }
+
+    void closingBlocks()
+    {
+        const InvoiceTemplateModel model = document(0);
+        for (bool isWithItems : {true, false}) {
+            const DisplayList image = layOut(
+                ImageSummaryView{model.header, model.summary, Qt::yellow, isWithItems}.body());
+            const QList<QRectF> box = markers(image, BlockMarkers::summaryBox);
+            QCOMPARE(box[0].top(), isWithItems ? 0.0 : 100.0);
+            QCOMPARE(box[0].left(), 72.0 + 96);
+            QCOMPARE(box[0].right(), 535.0);
+            const DisplayList textBlock = layOut(
+                TextSummaryView{model.header, model.summary, Qt::yellow, isWithItems}.body());
+            QCOMPARE(markers(textBlock, BlockMarkers::summaryBox)[0].top(),
+                     isWithItems ? 0.0 : 100.0);
+            QVERIFY(text(textBlock, QStringLiteral("Due Date:")));
+            QVERIFY(text(textBlock, QStringLiteral("19 Mar, 2025")));
+        }
+    }
+
+    void logos_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<bool>("fallback");
+        QTest::newRow("absent") << QByteArray() << false << true;
+        QTest::newRow("not an image") << QByteArray("plain text, no picture") << true << true;
+        QTest::newRow("wide raster") << png(300, 100) << true << false;
+        QTest::newRow("huge raster") << png(6000, 4000) << true << false;
+        QTest::newRow("svg") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' "
+                                           "height='10'><rect width='10' height='10'/></svg>")
+                             << true << false;
+    }
+
+    // Stored logos are drawn stretched to 72 by 72; anything that is no image falls back to
+    // the catalogue's logo.
+    void logos()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, present);
+        QFETCH(bool, fallback);
+        InvoiceHeaderModel header = document(0).header;
+        header.logo = present ? std::optional<QByteArray>(data) : std::nullopt;
+        const DisplayList list =
+            layOut(ImageSummaryView{header, document(0).summary, Qt::blue, true}.body());
+        const auto image = std::find_if(list.begin(), list.end(), [](const DisplayItem &i) {
+            return i.kind == DisplayItem::Kind::image;
+        });
+        QVERIFY(image != list.end());
+        QCOMPARE(image->rect.size(), QSizeF(72, 72));
+        QVERIFY(image->image);
+        if (fallback)
+            QCOMPARE(image->image, TemplateStyle::logo(std::nullopt));
+        else
+            QVERIFY(image->image != TemplateStyle::logo(std::nullopt));
+        if (!fallback && !image->image->isVector())
+            QVERIFY(qMax(image->image->sourceSize().width(), image->image->sourceSize().height()) >=
+                    300);
+    }
+
+    // Page text does not follow the application's font or any text-size setting.
+    void fixedTextSizes()
+    {
+        const DisplayList before = page(TemplateType::classic, document(3), 0)->displayList();
+        QFont big = QGuiApplication::font();
+        big.setPointSize(30);
+        QGuiApplication::setFont(big);
+        const DisplayList after = page(TemplateType::classic, document(3), 0)->displayList();
+        QCOMPARE(after.size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            QCOMPARE(after[i].rect, before[i].rect);
+            QCOMPARE(after[i].font.pixelSize(), before[i].font.pixelSize());
+        }
+        const DisplayItem *row = text(before, QStringLiteral("Item 1"));
+        QCOMPARE(row->font.pixelSize(), 8);
+        QCOMPARE(row->font.family(), QuorvelFonts::family());
+        QVERIFY(row->font.styleStrategy() & QFont::PreferNoShaping);
+        QCOMPARE(text(before, QStringLiteral("INVOICE"))->font.pixelSize(), 26);
+        QCOMPARE(text(before, QStringLiteral("INVOICE"))->font.weight(), QFont::DemiBold);
+    }
+
+    // ---- the fit check -------------------------------------------------------------------
+
+    void fit_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("bankLines");
+        QTest::addColumn<int>("freeText");
+        QTest::addColumn<QList<int>>("expected");
+        // A closing block that would run past the bottom moves to a page of its own.
+        QTest::newRow("classic 9") << TemplateType::classic << 9 << 0 << 0 << QList<int>{9, 0};
+        QTest::newRow("classic 2") << TemplateType::classic << 2 << 0 << 0 << QList<int>{2};
+        QTest::newRow("minimal 9") << TemplateType::minimal << 9 << 0 << 0 << QList<int>{9, 0};
+        // The row split stands when everything fits.
+        QTest::newRow("corporate 35")
+            << TemplateType::corporate << 35 << 0 << 0 << QList<int>{13, 21, 1};
+        // A tall header pushes rows off the first page.
+        QTest::newRow("minimal 12, 8 bank lines")
+            << TemplateType::minimal << 12 << 8 << 0 << QList<int>{9, 3};
+        QTest::newRow("classic 13, 8 bank lines")
+            << TemplateType::classic << 13 << 8 << 0 << QList<int>{12, 1};
+        // A long free text pushes the closing block off a full last page.
+        QTest::newRow("topDark 28, 2000 characters")
+            << TemplateType::topDark << 28 << 0 << 2000 << QList<int>{13, 15, 0};
+    }
+
+    void fit()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(int, rows);
+        QFETCH(int, bankLines);
+        QFETCH(int, freeText);
+        QFETCH(QList<int>, expected);
+        InvoiceTemplateModel model = document(rows);
+        QStringList bank;
+        for (int i = 1; i <= bankLines; ++i)
+            bank << QStringLiteral("Bank line %1").arg(i);
+        model.header.businessProfile.bankDetails = bank.join(u'\n');
+        model.header.billTo.bankDetails = bank.join(u'\n');
+        if (freeText > 0)
+            model.summary.freeField = QStringLiteral("Lorem ipsum dolor sit amet ")
+                                          .repeated(freeText / 27 + 1)
+                                          .left(freeText);
+        const MadePages pages = PDFSaveService().makePages(type, model, Qt::green);
+        QCOMPARE(pages.pageBuilder.pageSizes(), expected);
+        for (int i = 0; i < pages.pageCount; ++i)
+            QVERIFY(PDFSaveService().overflow(*pages.pageBuilder(i)) <= 0);
+    }
+
+    void fitNeverLosesTheClosingBlock()
+    {
+        for (TemplateType type : allCases<TemplateType>()) {
+            for (int n : {0, 4, 8, 9, 10, 13, 29, 60}) {
+                const MadePages pages = PDFSaveService().makePages(type, document(n), Qt::green);
+                const DisplayList last = pages.pageBuilder(pages.pageCount - 1)->displayList();
+                QCOMPARE(markers(last, BlockMarkers::closingBlock).size(), 1);
+                int blocks = 0;
+                for (int i = 0; i < pages.pageCount; ++i)
+                    blocks +=
+                        int(markers(pages.pageBuilder(i)->displayList(), BlockMarkers::closingBlock)
+                                .size());
+                QCOMPARE(blocks, 1);
+            }
+        }
+        QCOMPARE(pageCount(TemplateType::classic, document(0)), 1);
+    }
+};
+
+QTEST_MAIN(TestTemplateLayout)
+#include "tst_templatelayout.moc"
