@@ -77,6 +77,9 @@ Result measure(TemplateType type, const InvoiceTemplateModel &model, int runs)
 
 int main(int argc, char **argv)
 {
+    // Rendering needs no window: run headless unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QuorvelFonts::load();
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
