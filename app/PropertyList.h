@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// Reads XML property lists: dict, array, string, integer, real, true, false, date, data.
+namespace PropertyList {
+
+// The value at the top of the list, or no value (with the reason in error) when the bytes
+// are not a well-formed property list.
+std::optional<QVariant> read(const QByteArray &bytes, QString *error = nullptr);
+
+} // namespace PropertyList

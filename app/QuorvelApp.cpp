@@ -1,0 +1,87 @@
+#include "QuorvelApp.h"
+
+#include "QuorvelFonts.h"
+#include "SceneDelegate.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_StorePlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ServicesPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_NavigationPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_AppPlugin)
+
+void QuorvelApp::describe()
+{
+    QGuiApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+}
+
+QUrl QuorvelApp::rootComponent()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/App/CoordinatorView.qml"));
+}
+
+QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application)
+{
+    describe();
+    m_appDelegate.didFinishLaunching();
+
+    const SceneConfiguration configuration =
+        m_appDelegate.configurationForConnectingSceneSession(QStringLiteral("windowApplication"));
+    m_sceneDelegate = configuration.makeDelegate();
+
+    if (QuorvelFonts::load())
+        QGuiApplication::setFont(QFont(QuorvelFonts::family()));
+
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+
+    // The start-up benchmark asks to be told when the first frame is on screen.
+    if (qEnvironmentVariableIsSet("QUORVEL_REPORT_FIRST_FRAME")) {
+        QObject::connect(m_engine.get(), &QQmlApplicationEngine::objectCreated, m_engine.get(),
+                         [](QObject *object, const QUrl &) {
+                             auto *window = qobject_cast<QQuickWindow *>(object);
+                             if (!window)
+                                 return;
+                             auto reported = std::make_shared<bool>(false);
+                             QObject::connect(window, &QQuickWindow::frameSwapped, window,
+                                              [reported] {
+                                                  if (*reported)
+                                                      return;
+                                                  *reported = true;
+                                                  std::fprintf(stderr, "quorvel: first frame\n");
+                                                  std::fflush(stderr);
+                                              });
+                         });
+    }
+    m_engine->load(rootComponent());
+    m_sceneDelegate->attach(&m_application);
+}
+
+QuorvelApp::~QuorvelApp()
+{
+    // The window goes before the store it shows.
+    m_engine.reset();
+    m_sceneDelegate.reset();
+}
+
+bool QuorvelApp::isLoaded() const
+{
+    return !m_engine->rootObjects().isEmpty();
+}
+
+int QuorvelApp::exec()
+{
+    if (!isLoaded())
+        return 1;
+    return m_application.exec();
+}

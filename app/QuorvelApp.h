@@ -1,0 +1,40 @@
+#pragma once
+
+#include "AppDelegate.h"
+
+#include <QUrl>
+
+#include <memory>
+
+class QGuiApplication;
+class QQmlApplicationEngine;
+class SceneDelegate;
+
+// The application: its delegate, the window's scene delegate and the one window, whose
+// content is the navigation root CoordinatorView.
+class QuorvelApp
+{
+public:
+    // The application's name and version, set before anything reads them (the store lives
+    // in the application's data folder, the flags in its settings).
+    static void describe();
+    static QUrl rootComponent();
+
+    // Launches: set-up, scene, window. Returns the window's engine; its root object is the
+    // window (none when it could not be loaded).
+    explicit QuorvelApp(QGuiApplication &application);
+    ~QuorvelApp();
+
+    QQmlApplicationEngine &engine() { return *m_engine; }
+    SceneDelegate *sceneDelegate() const { return m_sceneDelegate.get(); }
+    bool isLoaded() const;
+
+    // Runs the event loop until the process ends.
+    int exec();
+
+private:
+    QGuiApplication &m_application;
+    AppDelegate m_appDelegate;
+    std::unique_ptr<SceneDelegate> m_sceneDelegate;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+};

@@ -1,0 +1,241 @@
+#include "../services/FakeRemoteConfigClient.h"
+#include "AppStorage.h"
+#include "Coordinator.h"
+#include "QuorvelApp.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+
+// The real window, started as the application starts it, with a remote configuration
+// that answers only when told.
+class tst_CoordinatorView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void splashWaitsForTheRemoteConfiguration();
+    void placeholdersWalkEveryRoute();
+    void backActionsFollowTheRule();
+    void emptyPathRoutesAgain();
+
+private:
+    QQuickItem *stack() const { return m_window->property("stack").value<QQuickItem *>(); }
+    int stackDepth() const { return stack()->property("depth").toInt(); }
+    QQuickItem *currentItem() const
+    {
+        return stack()->property("currentItem").value<QQuickItem *>();
+    }
+    QString currentName() const { return currentItem() ? currentItem()->objectName() : QString(); }
+    bool settle();
+    static QQuickItem *findItem(QQuickItem *item, const QString &objectName);
+    void clickChild(const QString &objectName);
+    void grab(const QString &name);
+
+    FakeRemoteConfigClient m_client;
+    std::unique_ptr<QuorvelApp> m_app;
+    QQuickWindow *m_window = nullptr;
+    Coordinator *m_coordinator = nullptr;
+};
+
+void tst_CoordinatorView::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QuorvelApp::describe();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Quorvel", "Quorvel");
+        settings.clear();
+    }
+    AppStorage::setFlag(AppStorage::isOnboardingCompletedKey(), true);
+    AppStorage::setFlag(AppStorage::isCreatedBusinessProfileKey(), true);
+
+    m_client.hold = true;
+    m_client.value = R"({"enabledAppRatingRequest": false})";
+    RemoteConfigClient::setDefaultInstance(&m_client);
+
+    m_app = std::make_unique<QuorvelApp>(*qApp);
+    QVERIFY(m_app->isLoaded());
+    m_window = qobject_cast<QQuickWindow *>(m_app->engine().rootObjects().first());
+    QVERIFY(m_window);
+    m_coordinator = m_window->property("coordinator").value<Coordinator *>();
+    QVERIFY(m_coordinator);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void tst_CoordinatorView::cleanupTestCase()
+{
+    m_app.reset();
+    RemoteConfigClient::setDefaultInstance(nullptr);
+}
+
+bool tst_CoordinatorView::settle()
+{
+    return QTest::qWaitFor([this] { return !stack()->property("busy").toBool(); }, 5000) &&
+           stackDepth() == m_coordinator->depth() + 1;
+}
+
+QQuickItem *tst_CoordinatorView::findItem(QQuickItem *item, const QString &objectName)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == objectName)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+void tst_CoordinatorView::clickChild(const QString &objectName)
+{
+    QQuickItem *page = currentItem();
+    QVERIFY(page);
+    QQuickItem *control = findItem(page, objectName);
+    QVERIFY2(control, qPrintable(objectName + QStringLiteral(" on ") + page->objectName()));
+    QVERIFY(control->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(control, "clicked"));
+}
+
+void tst_CoordinatorView::grab(const QString &name)
+{
+    const QImage image = m_window->grabWindow();
+    QVERIFY(!image.isNull());
+    QVERIFY(image.save(QStringLiteral(QUORVEL_ARTIFACTS_DIR "/") + name));
+}
+
+void tst_CoordinatorView::splashWaitsForTheRemoteConfiguration()
+{
+    QCOMPARE(m_window->width(), 390);
+    QCOMPARE(m_window->height(), 844);
+    QCOMPARE(m_window->title(), QStringLiteral("Quorvel"));
+    QCOMPARE(stackDepth(), 1);
+    QCOMPARE(currentName(), QStringLiteral("SplashScreenView"));
+    auto *icon = findItem(currentItem(), QStringLiteral("splashIcon"));
+    QVERIFY(icon);
+    QTRY_COMPARE(icon->property("status").toInt(), 1); // Image.Ready
+    QCOMPARE(icon->width(), 100.0);
+    QCOMPARE(icon->mapToScene(QPointF(50, 50)), QPointF(195, 422));
+    QTRY_VERIFY(m_client.isPending());
+    QTest::qWait(100);
+    QCOMPARE(stackDepth(), 1);
+    grab(QStringLiteral("splash.png"));
+
+    m_client.release();
+    QVERIFY(settle());
+    QCOMPARE(m_coordinator->pathIds(), QStringList{"TabBarView"});
+    QCOMPARE(currentName(), QStringLiteral("PlaceholderView:TabBarView"));
+    QCOMPARE(navigationSwipeThreshold(), 2);
+    grab(QStringLiteral("tabbar-placeholder.png"));
+}
+
+void tst_CoordinatorView::placeholdersWalkEveryRoute()
+{
+    // The tab shell's links, each pushed and popped with the screen's back control.
+    const QStringList fromTabBar{"CreateInvoiceView",   "PreviewView",     "ClientInvoicesListView",
+                                 "BusinessProfileView", "ClientsListView", "ItemsServicesListView"};
+    for (const QString &id : fromTabBar) {
+        clickChild(QStringLiteral("link:") + id);
+        QVERIFY(settle());
+        QCOMPARE(m_coordinator->pathIds(), (QStringList{"TabBarView", id}));
+        QCOMPARE(currentName(), QStringLiteral("PlaceholderView:") + id);
+        clickChild(QStringLiteral("backControl"));
+        QVERIFY(settle());
+        QCOMPARE(currentName(), QStringLiteral("PlaceholderView:TabBarView"));
+    }
+
+    // A deep road: editor, template chooser, preview, full-screen preview, then back to the
+    // tab shell in one step.
+    for (const char *id :
+         {"CreateInvoiceView", "ChooseTemplateView", "PreviewView", "FullscreenPreviewView"}) {
+        clickChild(QStringLiteral("link:") + QLatin1String(id));
+        QVERIFY(settle());
+        QCOMPARE(currentName(), QStringLiteral("PlaceholderView:") + QLatin1String(id));
+    }
+    QCOMPARE(stackDepth(), 6);
+    grab(QStringLiteral("placeholder-deep.png"));
+    clickChild(QStringLiteral("popToTabBar"));
+    QVERIFY(settle());
+    QCOMPARE(m_coordinator->pathIds(), QStringList{"TabBarView"});
+    QCOMPARE(currentName(), QStringLiteral("PlaceholderView:TabBarView"));
+
+    // Lists to their forms.
+    for (const auto &[list, form] : {std::pair{"ClientsListView", "AddNewClientView"},
+                                     std::pair{"ItemsServicesListView", "AddNewItemServiceView"},
+                                     std::pair{"BusinessProfileView", "EditPhotoView"}}) {
+        clickChild(QStringLiteral("link:") + QLatin1String(list));
+        QVERIFY(settle());
+        clickChild(QStringLiteral("link:") + QLatin1String(form));
+        QVERIFY(settle());
+        QCOMPARE(m_coordinator->pathIds(), (QStringList{"TabBarView", list, form}));
+        m_coordinator->popTo(Coordinator::tabBarViewId());
+        QVERIFY(settle());
+    }
+
+    // The tab shell has no back control of its own.
+    auto *back = findItem(currentItem(), QStringLiteral("backControl"));
+    QVERIFY(back && !back->isVisible());
+}
+
+void tst_CoordinatorView::backActionsFollowTheRule()
+{
+    QCOMPARE(m_coordinator->pathIds(), QStringList{"TabBarView"});
+    // On the tab shell neither back action leaves it.
+    QTest::keyClick(m_window, Qt::Key_Left, Qt::AltModifier);
+    QTest::mouseClick(m_window, Qt::BackButton, {}, QPoint(200, 400));
+    QVERIFY(settle());
+    QCOMPARE(m_coordinator->pathIds(), QStringList{"TabBarView"});
+
+    m_coordinator->push(QStringLiteral("PreviewView"));
+    m_coordinator->push(QStringLiteral("FullscreenPreviewView"));
+    QVERIFY(settle());
+    QTest::keyClick(m_window, Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(settle());
+    QCOMPARE(m_coordinator->pathIds(), (QStringList{"TabBarView", "PreviewView"}));
+    QTest::mouseClick(m_window, Qt::BackButton, {}, QPoint(200, 400));
+    QVERIFY(settle());
+    QCOMPARE(m_coordinator->pathIds(), QStringList{"TabBarView"});
+    QTest::keyClick(m_window, Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(settle());
+    QCOMPARE(m_coordinator->pathIds(), QStringList{"TabBarView"});
+}
+
+void tst_CoordinatorView::emptyPathRoutesAgain()
+{
+    const int fetches = m_client.fetches;
+    AppStorage::setFlag(AppStorage::isCreatedBusinessProfileKey(), false);
+    m_coordinator->pop();
+    QVERIFY(settle());
+    QCOMPARE(currentName(), QStringLiteral("SplashScreenView"));
+    QTRY_COMPARE(m_client.fetches, fetches + 1);
+    m_client.release();
+    QVERIFY(settle());
+    QCOMPARE(m_coordinator->pathIds(), QStringList{"BusinessProfileView"});
+    QCOMPARE(currentItem()->property("arguments").toMap().value("stateView").toString(),
+             QStringLiteral("createing"));
+    // The first profile form has no back control, and the back actions do nothing.
+    auto *back = findItem(currentItem(), QStringLiteral("backControl"));
+    QVERIFY(back && !back->isVisible());
+    QTest::keyClick(m_window, Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(settle());
+    QCOMPARE(m_coordinator->depth(), 1);
+
+    // Saving or skipping the first profile stores its flag on the way to the tab shell.
+    clickChild(QStringLiteral("link:TabBarView"));
+    QVERIFY(settle());
+    QCOMPARE(m_coordinator->pathIds(), (QStringList{"BusinessProfileView", "TabBarView"}));
+    QVERIFY(AppStorage::flag(AppStorage::isCreatedBusinessProfileKey()));
+    QVERIFY(!m_coordinator->canGoBack());
+}
+
+QTEST_MAIN(tst_CoordinatorView)
+#include "tst_coordinatorview.moc"

@@ -1,0 +1,56 @@
+import QtQuick
+import QtTest
+import Quorvel.Services
+
+Item {
+    width: 200
+    height: 200
+
+    Image {
+        id: icon
+        source: Assets.icon
+        width: 100
+        height: 100
+    }
+
+    Image {
+        id: tintedTrash
+        source: Assets.tinted(Assets.property1Trash, Assets.redDF0101)
+        sourceSize.width: 24
+        sourceSize.height: 24
+    }
+
+    TestCase {
+        name: "Services"
+        when: windowShown
+
+        function test_colours() {
+            compare(Assets.violet4663FF, Qt.color("#4663FF"))
+            compare(Assets.black767676, Qt.color("#767676"))
+        }
+
+        function test_imagesLoad() {
+            tryCompare(icon, "status", Image.Ready)
+            const images = [Assets.property1Plus, Assets.pushIcon, Assets.discountArrow,
+                            Assets.onboard1, Assets.logoImage]
+            for (const url of images)
+                verify(String(url).startsWith("qrc:/images/"), String(url))
+        }
+
+        function test_tintedImageLoads() {
+            verify(String(tintedTrash.source).startsWith("data:image/svg+xml;base64,"))
+            tryCompare(tintedTrash, "status", Image.Ready)
+            compare(tintedTrash.implicitWidth, 24)
+            // Not a catalogue image: handed back as it is.
+            compare(Assets.tinted("qrc:/other.png", "red"), "qrc:/other.png")
+        }
+
+        function test_styling() {
+            compare(Styling.displayDate(new Date(2025, 2, 5, 12, 0)), "5 Mar, 2025")
+            compare(Styling.paidGradientStops.length, 3)
+            compare(Styling.screenBackgroundStops[1].position, 0.4)
+            compare(Styling.fontFamily, "Rethink Sans")
+            verify(Styling.displayName.length > 0)
+        }
+    }
+}

@@ -1,0 +1,135 @@
+#include "AssetResource.h"
+#include "Assets.h"
+
+#include <QFile>
+#include <QMetaProperty>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTest>
+
+class tst_Assets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyImageIsADrawableResource();
+    void qmlSingletonMatchesTheSymbols();
+    void symbolsAreStable();
+    void tintedReplacesTheStrokeColour();
+    void contactSheet();
+};
+
+void tst_Assets::everyImageIsADrawableResource()
+{
+    const QList<ImageResource> images = ImageResource::all();
+    QCOMPARE(images.size(), 35);
+    for (const ImageResource &image : images) {
+        QVERIFY2(QFile::exists(image.path()), qPrintable(image.name + " -> " + image.path()));
+        QSvgRenderer renderer(image.path());
+        QVERIFY2(renderer.isValid(), qPrintable(image.name));
+        QVERIFY2(!renderer.defaultSize().isEmpty(), qPrintable(image.name));
+    }
+}
+
+void tst_Assets::qmlSingletonMatchesTheSymbols()
+{
+    Assets assets;
+    const QMetaObject *meta = assets.metaObject();
+    QStringList colourNames;
+    QStringList imageNames;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        QVERIFY(property.isConstant());
+        const QVariant value = property.read(&assets);
+        if (property.metaType() == QMetaType::fromType<QColor>()) {
+            QVERIFY2(value.value<QColor>().isValid(), property.name());
+            colourNames << QString::fromLatin1(property.name());
+        } else {
+            QCOMPARE(property.metaType(), QMetaType::fromType<QUrl>());
+            const QUrl url = value.toUrl();
+            QCOMPARE(url.scheme(), QStringLiteral("qrc"));
+            QVERIFY2(QFile::exists(u':' + url.path()), property.name());
+            imageNames << QString::fromLatin1(property.name());
+        }
+    }
+    QCOMPARE(colourNames.size(), ColorResource::all().size());
+    QCOMPARE(imageNames.size(), ImageResource::all().size());
+
+    // A few by name, with the values the screens rely on.
+    QCOMPARE(assets.property("violet4663FF").value<QColor>(), QColor(0x46, 0x63, 0xFF));
+    QCOMPARE(assets.property("grayF5F5F5").value<QColor>(), QColor(0xF5, 0xF5, 0xF5));
+    QCOMPARE(assets.property("greyC5C5C6").value<QColor>(), QColor(0xC5, 0xC5, 0xC6));
+    QCOMPARE(assets.property("property1RateApp").toUrl(),
+             QUrl(QStringLiteral("qrc:/images/property-1-rate-app.svg")));
+    QCOMPARE(assets.property("logoImage").toUrl(),
+             QUrl(QStringLiteral("qrc:/images/logo-image.svg")));
+}
+
+void tst_Assets::symbolsAreStable()
+{
+    QCOMPARE(ImageResource::property1Client(), ImageResource::property1Client());
+    QCOMPARE(ImageResource::property1Client().name, QStringLiteral("Property 1=client"));
+    QVERIFY(!(ImageResource::property1Client() == ImageResource::property1Item()));
+    QCOMPARE(ColorResource::grayF5F5F5().name, QStringLiteral("grayF5F5F5"));
+    QCOMPARE(ColorResource::greyC5C5C6().name, QStringLiteral("greyC5C5C6"));
+}
+
+void tst_Assets::tintedReplacesTheStrokeColour()
+{
+    const QUrl url = Assets::tinted(Assets::property1Trash(), ColorResource::redDF0101().color());
+    QCOMPARE(url.scheme(), QStringLiteral("data"));
+    const QString encoded = url.toString().section(u',', 1);
+    const QByteArray svg = QByteArray::fromBase64(encoded.toLatin1());
+    QVERIFY(svg.contains("stroke=\"#df0101\""));
+    QVERIFY(svg.contains("fill=\"none\""));
+    QVERIFY(!svg.contains("#000000"));
+    QSvgRenderer renderer(svg);
+    QVERIFY(renderer.isValid());
+    // Asked twice, the same answer.
+    QCOMPARE(Assets::tinted(Assets::property1Trash(), ColorResource::redDF0101().color()), url);
+}
+
+void tst_Assets::contactSheet()
+{
+    // Every image of the catalogue on one sheet, for a person to look at.
+    const QList<ImageResource> images = ImageResource::all();
+    const int cell = 120;
+    const int columns = 6;
+    QImage sheet(columns * cell, int((images.size() + columns - 1) / columns) * (cell + 20),
+                 QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    for (int i = 0; i < images.size(); ++i) {
+        const QRect box((i % columns) * cell + 10, (i / columns) * (cell + 20) + 10, cell - 20,
+                        cell - 20);
+        QSvgRenderer renderer(images[i].path());
+        QSizeF size = renderer.defaultSize();
+        size.scale(box.size(), Qt::KeepAspectRatio);
+        const QRectF target(box.center().x() - size.width() / 2,
+                            box.center().y() - size.height() / 2, size.width(), size.height());
+        renderer.render(&painter, target);
+        painter.setPen(Qt::darkGray);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
+        painter.drawText(QRect(box.left() - 8, box.bottom() + 2, cell - 4, 18),
+                         Qt::AlignCenter | Qt::TextWordWrap, images[i].name);
+    }
+    painter.end();
+    QVERIFY(sheet.save(QStringLiteral(QUORVEL_ARTIFACTS_DIR "/asset-catalogue.png")));
+
+    // The drawn illustrations at their own size.
+    for (const ImageResource &image :
+         {ImageResource::icon(), ImageResource::onboard1(), ImageResource::onboard2(),
+          ImageResource::onboard3(), ImageResource::onboard4()}) {
+        QSvgRenderer renderer(image.path());
+        QImage picture(renderer.defaultSize().boundedTo(QSize(512, 512)), QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        renderer.render(&p);
+        p.end();
+        QVERIFY(picture.save(QStringLiteral(QUORVEL_ARTIFACTS_DIR "/asset-") +
+                             QString(ImageResource::fileName(image.name)).replace(".svg", ".png")));
+    }
+}
+
+QTEST_MAIN(tst_Assets)
+#include "tst_assets.moc"
