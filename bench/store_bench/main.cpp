@@ -181,8 +181,9 @@ int runCase(const QString &path, int documents)
     const double memory = residentMegabytes();
     std::printf(
         "N=%-7d open+load %8.1f ms | createInvoice median %6.2f ms | setPaid median %6.2f ms"
-        " | nextInvoiceNumber %6.2f ms | resident %6.1f MB\n",
-        documents, openMs, median(creates), median(paid), median(numbering), memory);
+        " | nextInvoiceNumber %6.2f ms (then %5.3f) | resident %6.1f MB\n",
+        documents, openMs, median(creates), median(paid), numbering.first(),
+        median(numbering.mid(1)), memory);
     std::fflush(stdout);
     delete store;
     return 0;
