@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "AppConstants.h"
+#include "ContactSheet.h"
 #include "RemoteConfigClient.h"
 #include "SceneDelegate.h"
 
@@ -8,6 +9,8 @@ bool AppDelegate::didFinishLaunching()
 {
     RemoteConfigClient::configure();
     AppConstants::verify();
+    ContactSheet::shared().setSupportEmail(AppConstants::value(AppConstants::Key::email));
+    ContactSheet::shared().setMailAppUrl(AppConstants::value(AppConstants::Key::mailAppUrl));
     return true;
 }
 

@@ -15,6 +15,7 @@
 Q_IMPORT_QML_PLUGIN(Quorvel_StorePlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ServicesPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_NavigationPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ComponentsPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_AppPlugin)
 
 void QuorvelApp::describe()

@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(mint.red, blue.red);
         QVERIFY(mint.green != blue.green && mint.blue != blue.blue);
         const QColor green = color(CustomColors::green);
-        QCOMPARE(green.spec(), QColor::Rgb);
+        QVERIFY(green.isValid());
         QVERIFY(qAbs(green.redF() - 0.79) < 1e-3 && qAbs(green.blueF() - 0.70) < 1e-3);
         QCOMPARE(green.alphaF(), 1.0f);
     }

@@ -1,0 +1,161 @@
+#include "ContactSheet.h"
+
+#include "Styling.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QJSEngine>
+#include <QQmlEngine>
+
+namespace {
+
+QString trSheet(const char *text)
+{
+    return QCoreApplication::translate("ContactSheet", text);
+}
+
+} // namespace
+
+ContactSheet::ContactSheet(MailComposer *composer, QObject *parent)
+    : QObject(parent), m_composer(composer),
+      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+{
+    if (m_composer)
+        connect(m_composer, &MailComposer::finished, this, &ContactSheet::composerFinished);
+}
+
+ContactSheet &ContactSheet::shared()
+{
+    static DesktopMailComposer composer;
+    static ContactSheet instance(&composer);
+    return instance;
+}
+
+ContactSheet *ContactSheet::create(QQmlEngine *, QJSEngine *)
+{
+    ContactSheet *sheet = &shared();
+    QJSEngine::setObjectOwnership(sheet, QJSEngine::CppOwnership);
+    return sheet;
+}
+
+void ContactSheet::setContactsShown(bool shown)
+{
+    if (m_isContactsShown == shown)
+        return;
+    m_isContactsShown = shown;
+    emit isContactsShownChanged();
+}
+
+bool ContactSheet::beginRequest()
+{
+    if (m_isContactsShown)
+        return false;
+    if (!m_composer || !m_composer->canSendMail()) {
+        // Shown after the current event, as an alert queued on the main loop; nothing is
+        // stored, so the next request asks again.
+        QMetaObject::invokeMethod(this, &ContactSheet::showMailNotAvailable, Qt::QueuedConnection);
+        return false;
+    }
+    return true;
+}
+
+void ContactSheet::presentMailComposer(const std::optional<Attachment> &attachment,
+                                       const QString &recipient, Completion completion)
+{
+    if (!beginRequest())
+        return;
+    setContactsShown(true);
+    m_pdfAttachment = attachment;
+
+    MailComposer::Message message;
+    if (!recipient.isEmpty())
+        message.toRecipients = {recipient};
+    message.subject = AppBundle::displayName();
+    if (m_pdfAttachment) {
+        MailComposer::Attachment pdf = *m_pdfAttachment;
+        pdf.mimeType = QStringLiteral("application/pdf");
+        message.attachment = pdf;
+    }
+    m_mailCompletion = std::move(completion);
+    m_composer->compose(message);
+}
+
+void ContactSheet::presentMailComposer(const QByteArray &data, const QString &fileName,
+                                       const QString &recipient, const QJSValue &completion)
+{
+    std::optional<Attachment> attachment;
+    if (!data.isEmpty())
+        attachment = Attachment{data, fileName};
+    Completion call;
+    if (completion.isCallable()) {
+        call = [completion](MailComposer::Result result) mutable {
+            completion.call({QJSValue(int(result))});
+        };
+    }
+    presentMailComposer(attachment, recipient, std::move(call));
+}
+
+void ContactSheet::presentSupportMail()
+{
+    if (!beginRequest())
+        return;
+    setContactsShown(true);
+    MailComposer::Message message;
+    if (!m_supportEmail.isEmpty())
+        message.toRecipients = {m_supportEmail};
+    message.subject = AppBundle::displayName();
+    m_composer->compose(message);
+}
+
+void ContactSheet::composerFinished(MailComposer::Result result, const QString &errorText)
+{
+    setContactsShown(false);
+    if (result == MailComposer::Result::failed)
+        showFailure(errorText);
+    if (m_mailCompletion) {
+        Completion completion = std::move(m_mailCompletion);
+        m_mailCompletion = nullptr;
+        completion(result);
+    }
+    if (m_closeAction)
+        m_closeAction();
+}
+
+void ContactSheet::showMailNotAvailable()
+{
+    m_alertKind = AlertKind::mailNotAvailable;
+    m_alertTitle = trSheet("Mail not available");
+    m_alertMessage = trSheet("Your default Mail account is not set up on this iPhone. You can set "
+                             "up your Mail account or send an email manually to %1")
+                         .arg(m_supportEmail);
+    emit alertChanged();
+}
+
+void ContactSheet::showFailure(const QString &detail)
+{
+    m_alertKind = AlertKind::failure;
+    m_alertTitle = trSheet("Mail could not be opened");
+    m_alertMessage =
+        detail.isEmpty() ? trSheet("Your mail program could not take the message.") : detail;
+    emit alertChanged();
+}
+
+void ContactSheet::setUpMail()
+{
+    // The phone's own Mail application ("message://") does not exist here; the mail
+    // application URL of the constants file is opened when it forms a URL.
+    const QUrl url(m_mailAppUrl, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty() && m_openUrl)
+        m_openUrl(url);
+    dismissAlert();
+}
+
+void ContactSheet::dismissAlert()
+{
+    if (m_alertKind == AlertKind::none)
+        return;
+    m_alertKind = AlertKind::none;
+    m_alertTitle.clear();
+    m_alertMessage.clear();
+    emit alertChanged();
+}

@@ -1,0 +1,204 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Quorvel.Components
+import Quorvel.Services
+
+// A titled text input of the forms: a small title (with "*" when required) above a grey
+// capsule holding the text, a ring that is violet while the field has the focus and red
+// when the form calls for errors on a required field, a round clear button, and "Please
+// fill out this field." under an empty required field while errors are called.
+//
+// The form holds the state. `focused` is the form's focused field (a value per field, or
+// null), `equals` this field's value, `text` the text and `callError` the form's error
+// flag; the field asks for changes through focusedEdited(), textEdited() and
+// callErrorEdited(). Every change of the text asks to clear the error flag. Return (the
+// keyboard's Done) and Escape leave the form without a focused field.
+Item {
+    id: root
+
+    property var focused: null
+    property var equals
+    property string title: ""
+    property string placeholder: ""
+    property bool isRequired: false
+    // Hints for the keyboard: Qt.ImhEmailCharactersOnly, Qt.ImhDialableCharactersOnly,
+    // Qt.ImhFormattedNumbersOnly, or Qt.ImhNone for plain text.
+    property int keyboardType: Qt.ImhNone
+    property string text: ""
+    property bool callError: false
+
+    signal focusedEdited(var value)
+    signal textEdited(string value)
+    signal callErrorEdited(bool value)
+
+    readonly property bool hasFocus: root.focused !== null && root.focused !== undefined
+                                     && root.focused === root.equals
+    readonly property bool showsError: root.isRequired && root.callError && root.text.length === 0
+    readonly property color ringColor: root.hasFocus ? Assets.violet4663FF
+                                                     : (root.callError && root.isRequired ? Assets.redDF0101
+                                                                                          : "transparent")
+    readonly property alias input: input
+
+    implicitWidth: 343
+    implicitHeight: column.implicitHeight
+
+    onTextChanged: {
+        if (root.callError)
+            root.callErrorEdited(false)
+    }
+    // The keyboard focus follows the form's focused field once every field of the form has
+    // seen the change, so that a field losing the focus does not answer for the old state.
+    onHasFocusChanged: focusFollower.restart()
+    Component.onCompleted: focusFollower.restart()
+
+    Timer {
+        id: focusFollower
+        interval: 0
+        onTriggered: {
+            if (root.hasFocus && !input.activeFocus)
+                input.forceActiveFocus()
+            else if (!root.hasFocus && input.activeFocus)
+                input.focus = false
+        }
+    }
+
+    Column {
+        id: column
+        width: parent.width
+        spacing: 2
+
+        Row {
+            spacing: 2
+            leftPadding: 16
+
+            Text {
+                objectName: "title"
+                text: qsTr(root.title)
+                font.family: Styling.fontFamily
+                font.pixelSize: 12
+                color: Assets.black767676
+            }
+            Text {
+                objectName: "asterisk"
+                visible: root.isRequired
+                text: qsTr("*")
+                font.family: Styling.fontFamily
+                font.pixelSize: 12
+                color: Assets.violet4663FF
+            }
+        }
+
+        Item {
+            width: column.width
+            height: 48
+
+            Rectangle {
+                objectName: "capsule"
+                anchors.fill: parent
+                radius: height / 2
+                color: Assets.grayF5F5F5
+                border.width: 1
+                border.color: root.ringColor
+            }
+
+            TextInput {
+                id: input
+                objectName: "input"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16 + 24
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.text
+                font.family: Styling.fontFamily
+                font.pixelSize: 16
+                color: "black"
+                selectionColor: Qt.rgba(0, 0, 0, 0.2)
+                selectedTextColor: "black"
+                cursorDelegate: Rectangle {
+                    width: 2
+                    color: "black"
+                    visible: input.cursorVisible
+                }
+                clip: true
+                selectByMouse: true
+                inputMethodHints: root.keyboardType | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                onTextEdited: root.textEdited(input.text)
+                onActiveFocusChanged: {
+                    if (input.activeFocus) {
+                        if (!root.hasFocus)
+                            root.focusedEdited(root.equals)
+                    } else if (root.hasFocus) {
+                        root.focusedEdited(null)
+                    }
+                }
+                Keys.onReturnPressed: root.focusedEdited(null)
+                Keys.onEnterPressed: root.focusedEdited(null)
+                Keys.onEscapePressed: root.focusedEdited(null)
+
+                Text {
+                    objectName: "placeholder"
+                    anchors.fill: parent
+                    verticalAlignment: Text.AlignVCenter
+                    visible: input.text.length === 0
+                    text: root.placeholder
+                    textFormat: Text.PlainText
+                    font: input.font
+                    color: Assets.greyC5C5C6
+                    elide: Text.ElideRight
+                }
+            }
+
+            T.AbstractButton {
+                id: clearButton
+                objectName: "clearButton"
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                width: 24
+                height: 24
+                focusPolicy: Qt.NoFocus
+                enabled: opacity > 0
+                opacity: root.hasFocus && root.text.length > 0 ? 1 : 0
+                onClicked: root.textEdited("")
+
+                Behavior on opacity {
+                    NumberAnimation { duration: 100 }
+                }
+
+                contentItem: Item {
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 20
+                        height: 20
+                        radius: 10
+                        color: Assets.violet4663FF
+                    }
+                    TemplateImage {
+                        anchors.centerIn: parent
+                        width: 15
+                        height: 15
+                        source: Assets.property1Cross
+                        color: "white"
+                    }
+                }
+            }
+        }
+
+        Text {
+            objectName: "errorLine"
+            visible: root.showsError
+            leftPadding: 16
+            text: qsTr("Please fill out this field.")
+            font.family: Styling.fontFamily
+            font.pixelSize: 12
+            color: Assets.redDF0101
+            opacity: root.showsError ? 1 : 0
+
+            Behavior on opacity {
+                NumberAnimation { duration: 100 }
+            }
+        }
+    }
+}

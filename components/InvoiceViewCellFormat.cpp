@@ -1,0 +1,42 @@
+#include "InvoiceViewCellFormat.h"
+
+#include "AssetResource.h"
+#include "Styling.h"
+
+#include <QCoreApplication>
+
+bool InvoiceViewCellRules::isDueDayPassed(const QDateTime &dueDate, const QDateTime &now)
+{
+    if (!dueDate.isValid() || !now.isValid())
+        return false;
+    return dueDate.toLocalTime().date() < now.toLocalTime().date();
+}
+
+QColor InvoiceViewCellRules::dueDateColor(const QDateTime &dueDate, const QDateTime &now)
+{
+    return isDueDayPassed(dueDate, now) ? ColorResource::orangeFF6F00().color()
+                                        : ColorResource::black767676().color();
+}
+
+QString InvoiceViewCellRules::totalText(const QString &currencyCode, double totalPrice)
+{
+    // asprintf formats in the C locale: a point, no thousands separators.
+    const QString amount = QString::asprintf("%.2f", totalPrice);
+    return QCoreApplication::translate("InvoiceViewCell", "%1 %2").arg(currencyCode, amount);
+}
+
+QColor InvoiceViewCellFormat::dueDateColor(const QDateTime &dueDate) const
+{
+    return InvoiceViewCellRules::dueDateColor(dueDate, QDateTime::currentDateTime());
+}
+
+QString InvoiceViewCellFormat::dueDateText(const QDateTime &dueDate) const
+{
+    return QCoreApplication::translate("InvoiceViewCell", "Due date") + QStringLiteral(": ") +
+           DateFormatter::displayDate(dueDate);
+}
+
+QString InvoiceViewCellFormat::totalText(const QString &currencyCode, double totalPrice) const
+{
+    return InvoiceViewCellRules::totalText(currencyCode, totalPrice);
+}

@@ -1,0 +1,54 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as Controls
+import Quorvel.Components
+import Quorvel.Services
+
+// An entry of the document row's paid menu: the text, violet while it is the current
+// state, and then a tick.
+Controls.MenuItem {
+    id: root
+
+    property bool isMarked: false
+    // The "Paid" tick is tinted violet; the "Unpaid" one keeps its own colours.
+    property bool tintsMark: false
+
+    implicitWidth: 188
+    implicitHeight: 44
+    leftPadding: 14
+    rightPadding: 14
+
+    background: Rectangle {
+        radius: 10
+        color: root.highlighted ? Assets.grayF5F5F5 : "transparent"
+    }
+
+    contentItem: Row {
+        spacing: 8
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+            font.family: Styling.fontFamily
+            font.pixelSize: 17
+            color: root.isMarked ? Assets.violet4663FF : "black"
+        }
+        Image {
+            visible: root.isMarked && !root.tintsMark
+            anchors.verticalCenter: parent.verticalCenter
+            width: 12
+            height: 12
+            sourceSize.width: 24
+                        sourceSize.height: 24
+            source: Assets.property1Tick
+        }
+        TemplateImage {
+            visible: root.isMarked && root.tintsMark
+            anchors.verticalCenter: parent.verticalCenter
+            width: 12
+            height: 12
+            source: Assets.property1Tick
+            color: Assets.violet4663FF
+        }
+    }
+}

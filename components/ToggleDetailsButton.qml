@@ -1,0 +1,41 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Quorvel.Services
+
+// The underlined text at the trailing edge of a form section that shows or hides its
+// optional fields. The screen holds the flag: a tap asks for its negation through
+// isExpandedEdited().
+Item {
+    id: root
+
+    property bool isExpanded: false
+    property string expandedText: ""
+    property string collapsedText: ""
+
+    signal isExpandedEdited(bool value)
+
+    implicitWidth: button.implicitWidth
+    implicitHeight: button.implicitHeight + 12
+
+    T.AbstractButton {
+        id: button
+        objectName: "toggle"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        padding: 0
+        implicitWidth: implicitContentWidth
+        implicitHeight: implicitContentHeight
+        text: root.isExpanded ? qsTr(root.expandedText) : qsTr(root.collapsedText)
+        onClicked: root.isExpandedEdited(!root.isExpanded)
+
+        contentItem: Text {
+            text: button.text
+            font.family: Styling.fontFamily
+            font.pixelSize: 16
+            font.underline: true
+            color: Assets.violet4663FF
+            opacity: button.pressed ? 0.5 : 1
+        }
+    }
+}

@@ -1,0 +1,93 @@
+import QtQuick
+import QtTest
+import Quorvel.Components
+
+TestCase {
+    id: testCase
+    name: "CurrencyPickerView"
+    width: 375
+    height: 600
+    when: windowShown
+    visible: true
+
+    // The owner: its currency, and whether its sheet is shown.
+    property string currency: "EUR"
+    property bool sheetShown: true
+
+    Component {
+        id: pickerComponent
+        CurrencyPickerView {
+            width: 375
+            height: 600
+            currency: testCase.currency
+            onCurrencyEdited: value => testCase.currency = value
+            onDismissRequested: testCase.sheetShown = false
+        }
+    }
+
+    SignalSpy { id: edits; signalName: "currencyEdited" }
+
+    function makePicker() {
+        testCase.currency = "EUR"
+        testCase.sheetShown = true
+        const picker = createTemporaryObject(pickerComponent, testCase)
+        edits.target = picker
+        edits.clear()
+        // The rows are laid out before the first frame.
+        tryVerify(() => findChild(picker, "currency_COP").y > 0)
+        return picker
+    }
+
+    function test_a_grab() {
+        const picker = makePicker()
+        waitForRendering(picker)
+        wait(400)
+        grabImage(picker).save(testSupport.artifactsDir + "/currency-picker.png")
+    }
+
+    function test_allThirtyInOrder() {
+        const picker = makePicker()
+        compare(picker.items.length, 30)
+        compare(picker.items[0], "USD")
+        compare(picker.items[29], "COP")
+        verify(findChild(picker, "currency_EUR").isSelected)
+        verify(!findChild(picker, "currency_USD").isSelected)
+    }
+
+    function test_currentRowLeavesTheSheetOpen() {
+        const picker = makePicker()
+        mouseClick(findChild(picker, "currency_EUR"))
+        compare(edits.count, 1)
+        compare(testCase.currency, "EUR")
+        verify(testCase.sheetShown)
+    }
+
+    function test_anotherRowPicksAndCloses() {
+        const picker = makePicker()
+        mouseClick(findChild(picker, "currency_USD"))
+        compare(testCase.currency, "USD")
+        verify(findChild(picker, "currency_USD").isSelected)
+        verify(!findChild(picker, "currency_EUR").isSelected)
+        verify(!testCase.sheetShown)
+    }
+
+    function test_closeButtonKeepsTheCurrency() {
+        const picker = makePicker()
+        mouseClick(findChild(picker, "closeButton"))
+        verify(!testCase.sheetShown)
+        compare(edits.count, 0)
+        compare(testCase.currency, "EUR")
+    }
+
+    function test_listScrollsToItsLastRow() {
+        const picker = makePicker()
+        const list = findChild(picker, "list")
+        verify(list.contentHeight > list.height)
+        list.contentY = list.contentHeight - list.height
+        const last = findChild(picker, "currency_COP")
+        const bottom = last.mapToItem(list.contentItem, 0, last.height).y
+        compare(list.contentHeight - bottom, 50)
+        mouseClick(last)
+        compare(testCase.currency, "COP")
+    }
+}

@@ -1,0 +1,228 @@
+import QtQuick
+import QtTest
+import Qt.labs.lottieqt
+import Quorvel.Components
+import Quorvel.Services
+
+TestCase {
+    id: testCase
+    name: "Overlays"
+    width: 375
+    height: 667
+    when: windowShown
+    visible: true
+
+    function save(item, fileName) {
+        grabImage(item).save(testSupport.artifactsDir + "/" + fileName + ".png")
+    }
+
+    // A screen that owns the three flags, as the screens do.
+    Item {
+        id: screen
+        anchors.fill: parent
+
+        property bool showPicker: false
+        property date chosen: new Date(2025, 2, 5, 9, 15)
+        property bool showPopup: false
+        property string animationName: "PlaneLottie"
+        property bool loading: false
+        property int contentTaps: 0
+
+        Rectangle {
+            anchors.fill: parent
+            color: "white"
+            Column {
+                x: 16
+                y: 60
+                spacing: 12
+                MainHeader { width: 343 }
+                InvoiceViewCell { width: 343; title: "Northwind Traders"; dueDate: new Date(); currency: "USD"; totalPrice: 120 }
+                InvoiceViewCell { width: 343; title: "Contoso"; dueDate: new Date(); currency: "EUR"; totalPrice: 80; isPaid: true }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: screen.contentTaps++
+            }
+        }
+
+        DatePickerPresenter {
+            id: datePresenter
+            isPresented: screen.showPicker
+            selectedDate: screen.chosen
+            onIsPresentedEdited: value => screen.showPicker = value
+            onSelectedDateEdited: value => screen.chosen = value
+        }
+        PopupPresenter {
+            id: popupPresenter
+            isPresented: screen.showPopup
+            message: "Invoice sent!"
+            animationName: screen.animationName
+            onIsPresentedEdited: value => screen.showPopup = value
+        }
+        LoadingPresenter {
+            id: loadingPresenter
+            isPresented: screen.loading
+        }
+    }
+
+    SignalSpy { id: dateFlagWrites; target: datePresenter; signalName: "isPresentedEdited" }
+    SignalSpy { id: popupFlagWrites; target: popupPresenter; signalName: "isPresentedEdited" }
+
+    function init() {
+        screen.showPicker = false
+        screen.showPopup = false
+        screen.loading = false
+        screen.animationName = "PlaneLottie"
+        screen.chosen = new Date(2025, 2, 5, 9, 15)
+        tryCompare(datePresenter, "current", null)
+        tryCompare(popupPresenter, "current", null)
+        tryCompare(loadingPresenter, "current", null)
+        screen.contentTaps = 0
+        dateFlagWrites.clear()
+        popupFlagWrites.clear()
+    }
+
+    function test_datePickerFlagCycle() {
+        screen.showPicker = true
+        const popup = datePresenter.current
+        verify(popup)
+        const card = findChild(popup, "card")
+        tryCompare(card, "scale", 1, 1000)
+        tryCompare(findChild(popup, "backdrop"), "opacity", 0.2, 1000)
+        save(testCase, "date-picker-overlay")
+
+        // A tap on the card leaves it open.
+        mouseClick(card)
+        wait(300)
+        verify(popup.isVisible)
+        verify(screen.showPicker)
+
+        // A tap on the backdrop fades it out; the flag clears 0.2 s later.
+        const started = Date.now()
+        mouseClick(screen, 10, 10)
+        verify(!popup.isVisible)
+        verify(screen.showPicker)
+        tryCompare(screen, "showPicker", false, 1000)
+        verify(Date.now() - started >= 150)
+        compare(dateFlagWrites.count, 1)
+        tryCompare(datePresenter, "current", null)
+        compare(screen.contentTaps, 0)
+    }
+
+    function test_datePickerClosedFromOutside() {
+        screen.showPicker = true
+        wait(100)
+        screen.showPicker = false
+        tryCompare(datePresenter, "current", null, 1000)
+        wait(300)
+        compare(dateFlagWrites.count, 0)
+    }
+
+    function test_datePickerWheels() {
+        screen.showPicker = true
+        const popup = datePresenter.current
+        tryCompare(findChild(popup, "wheels"), "ready", true)
+        compare(findChild(popup, "monthWheel").currentIndex, 2)
+        compare(findChild(popup, "dayWheel").currentIndex, 4)
+        findChild(popup, "dayWheel").currentIndex = 9
+        compare(screen.chosen, new Date(2025, 2, 10, 9, 15))
+        findChild(popup, "dayWheel").currentIndex = 30
+        findChild(popup, "monthWheel").currentIndex = 3
+        // 31 April is the last day of April; the time of day stays.
+        compare(screen.chosen, new Date(2025, 3, 30, 9, 15))
+        compare(findChild(popup, "dayWheel").currentIndex, 29)
+        compare(findChild(popup, "yearWheel").currentIndex, 2025 - DatePickerWheel.firstYear)
+    }
+
+    function test_popupClosesWhenTheAnimationEnds() {
+        const started = Date.now()
+        screen.showPopup = true
+        const popup = popupPresenter.current
+        verify(popup)
+        tryCompare(popup.animation, "status", LottieAnimation.Ready, 1000)
+        wait(700)
+        save(testCase, "message-popup")
+        tryCompare(screen, "showPopup", false, 5000)
+        // The animation plays for 1.5 s, then the card fades for 0.2 s.
+        verify(Date.now() - started >= 1500)
+        compare(popupFlagWrites.count, 1)
+    }
+
+    function test_popupClosesOnAnyTap_data() {
+        return [ { tag: "beside the card", onCard: false }, { tag: "on the card", onCard: true } ]
+    }
+
+    function test_popupClosesOnAnyTap(data) {
+        screen.showPopup = true
+        const popup = popupPresenter.current
+        wait(150)
+        if (data.onCard)
+            mouseClick(findChild(popup, "card"))
+        else
+            mouseClick(screen, 20, 600)
+        verify(!popup.isVisible)
+        tryCompare(screen, "showPopup", false, 600)
+        compare(screen.contentTaps, 0)
+    }
+
+    function test_reshownPopupIsNotClosedByTheEarlierTimer() {
+        screen.showPopup = true
+        const first = popupPresenter.current
+        wait(150)
+        mouseClick(screen, 20, 600) // the first popup's 0.2 s timer starts
+        screen.showPopup = false
+        screen.showPopup = true // shown again before that timer fires
+        const second = popupPresenter.current
+        verify(second !== first)
+        wait(400)
+        verify(screen.showPopup)
+        verify(popupPresenter.current === second)
+        verify(second.isVisible)
+        compare(popupFlagWrites.count, 0)
+    }
+
+    function test_popupMessageIsCutToTwoLines() {
+        popupPresenter.message = "Your invoice has been handed to your mail program and is waiting there to be sent"
+        screen.showPopup = true
+        const message = findChild(popupPresenter.current, "message")
+        verify(message.width <= 113)
+        compare(message.lineCount, 2)
+        verify(message.truncated)
+        compare(message.text, "Your invoice has been handed to your mail program and is waiting there to be sent")
+        popupPresenter.message = "Invoice sent!"
+        compare(message.lineCount, 1)
+    }
+
+    function test_popupWithoutItsAnimationWaitsForATap() {
+        screen.animationName = "NoSuchAnimation"
+        screen.showPopup = true
+        const popup = popupPresenter.current
+        tryCompare(popup.animation, "status", LottieAnimation.Error, 1000)
+        wait(2000)
+        verify(screen.showPopup)
+        mouseClick(screen, 20, 20)
+        tryCompare(screen, "showPopup", false, 600)
+    }
+
+    function test_loading() {
+        screen.loading = true
+        let view = loadingPresenter.current
+        verify(view)
+        const tint = findChild(view, "tint")
+        compare(tint.width, screen.width)
+        compare(tint.height, screen.height)
+        tryCompare(findChild(view, "card"), "scale", 1, 1000)
+        wait(300)
+        save(testCase, "loading-overlay")
+        mouseClick(screen, 30, 30)
+        compare(screen.contentTaps, 0)
+
+        screen.loading = false
+        tryCompare(loadingPresenter, "current", null, 1000)
+        screen.loading = true
+        view = loadingPresenter.current
+        // A new showing grows from 0.6 again.
+        verify(findChild(view, "card").scale < 1)
+        tryCompare(findChild(view, "card"), "scale", 1, 1000)
+    }
+}

@@ -1,0 +1,84 @@
+#include "ContactSheet.h"
+#include "QuorvelFonts.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ServicesPlugin)
+
+// Pictures and paths the component tests need.
+class ComponentTestSupport : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString artifactsDir READ artifactsDir CONSTANT)
+
+public:
+    QString artifactsDir() const
+    {
+        return QStringLiteral(QUORVEL_ARTIFACTS_DIR) + QStringLiteral("/components");
+    }
+
+    // A JPEG photo: left half red, right half blue.
+    Q_INVOKABLE QByteArray jpeg(int width, int height) const
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, x < width / 2 ? qRgb(230, 60, 60) : qRgb(60, 90, 230));
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 95);
+        return data;
+    }
+
+    Q_INVOKABLE QByteArray notAnImage() const { return "%PDF-1.7 not a photo"; }
+
+    Q_INVOKABLE QSize pngSize(const QByteArray &png) const
+    {
+        if (!png.startsWith("\x89PNG"))
+            return {};
+        return QImage::fromData(png, "PNG").size();
+    }
+
+    Q_INVOKABLE QString pngColourAt(const QByteArray &png, int x, int y) const
+    {
+        return QImage::fromData(png, "PNG").pixelColor(x, y).name();
+    }
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        QuorvelFonts::load();
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        QDir().mkpath(m_support.artifactsDir());
+        // No mail program: the mail presenter shows "Mail not available".
+        if (auto *composer = qobject_cast<DesktopMailComposer *>(ContactSheet::shared().composer()))
+            composer->setProgram(QStringLiteral("/nonexistent/xdg-email"));
+        ContactSheet::shared().setSupportEmail(QStringLiteral("support@quorvel.example"));
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine->rootContext()->setContextProperty(QStringLiteral("testSupport"), &m_support);
+    }
+
+private:
+    ComponentTestSupport m_support;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(components_qml, Setup)
+#include "tst_components_qml.moc"

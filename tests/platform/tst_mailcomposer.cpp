@@ -1,0 +1,292 @@
+#include "MailComposer.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A stand-in for xdg-email: writes each argument on a line of args.txt beside itself
+// and ends with the code written in exit-code (0 when there is none).
+const char *fakeMailProgram = R"SH(#!/bin/sh
+here=$(dirname "$0")
+: > "$here/args.txt"
+for a in "$@"; do printf '%s\n' "$a" >> "$here/args.txt"; done
+code=0
+[ -f "$here/exit-code" ] && code=$(cat "$here/exit-code")
+[ -f "$here/sleep" ] && sleep "$(cat "$here/sleep")"
+exit "$code"
+)SH";
+
+bool writeFile(const QString &path, const QByteArray &content,
+               QFileDevice::Permissions permissions = QFileDevice::ReadOwner |
+                                                      QFileDevice::WriteOwner)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return false;
+    file.close();
+    return file.setPermissions(permissions);
+}
+
+constexpr auto executable =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+MailComposer::Message documentMessage(const QString &recipient, const QString &fileName)
+{
+    MailComposer::Message message;
+    message.toRecipients = {recipient};
+    message.subject = QStringLiteral("Quorvel");
+    message.attachment = MailComposer::Attachment{QByteArray("%PDF-1.4 fake"), fileName};
+    return message;
+}
+
+} // namespace
+
+// The desktop hand-off to the user's mail program, driven against a fake program.
+class MailComposerTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_bin;
+    QTemporaryDir m_attachments;
+
+    QStringList recordedArguments() const
+    {
+        QFile file(m_bin.filePath("args.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    void configure(DesktopMailComposer &composer) const
+    {
+        composer.setAttachmentFolder(m_attachments.path());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_bin.isValid() && m_attachments.isValid());
+        QVERIFY(writeFile(m_bin.filePath("xdg-email"), fakeMailProgram, executable));
+        // The fake comes first on PATH, as the user's xdg-email would be found.
+        qputenv("PATH", (m_bin.path() + u':' + qEnvironmentVariable("PATH")).toLocal8Bit());
+    }
+
+    void init()
+    {
+        QFile::remove(m_bin.filePath("args.txt"));
+        QFile::remove(m_bin.filePath("exit-code"));
+        QFile::remove(m_bin.filePath("sleep"));
+    }
+
+    void mailtoUrl_data()
+    {
+        QTest::addColumn<QString>("recipient");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("plain") << "client@example.com"
+                               << "Quorvel"
+                               << "mailto:client@example.com?subject=Quorvel";
+        QTest::newRow("no recipient") << ""
+                                      << "Quorvel"
+                                      << "mailto:?subject=Quorvel";
+        QTest::newRow("blanks around and inside")
+            << "  ann smith@example.com "
+            << "Quorvel"
+            << "mailto:ann%20smith@example.com?subject=Quorvel";
+        QTest::newRow("quotes and angle brackets")
+            << "\"Bob\" <bob@example.com>"
+            << "Quorvel"
+            << "mailto:%22Bob%22%20%3Cbob@example.com%3E?subject=Quorvel";
+        QTest::newRow("leading dashes stay inside the URL")
+            << "--attach=/etc/passwd"
+            << "Quorvel"
+            << "mailto:--attach%3D%2Fetc%2Fpasswd?subject=Quorvel";
+        QTest::newRow("no second recipient by comma")
+            << "a@example.com,b@example.com"
+            << "Quorvel"
+            << "mailto:a@example.com%2Cb@example.com?subject=Quorvel";
+        QTest::newRow("no header smuggled in")
+            << "a@example.com?cc=x@example.com&body=hi"
+            << "Quorvel"
+            << "mailto:a@example.com%3Fcc%3Dx@example.com%26body%3Dhi?subject=Quorvel";
+        QTest::newRow("subject encoded")
+            << "a@example.com"
+            << "Quorvel & Co? 100%"
+            << "mailto:a@example.com?subject=Quorvel%20%26%20Co%3F%20100%25";
+        QTest::newRow("shell words are plain text")
+            << "$(rm -rf ~)`id`;@example.com"
+            << "Quorvel"
+            << "mailto:%24%28rm%20-rf%20~%29%60id%60%3B@example.com?subject=Quorvel";
+        QTest::newRow("line breaks")
+            << "a@example.com\r\nBcc: x@example.com"
+            << "Quorvel"
+            << "mailto:a@example.com%0D%0ABcc%3A%20x@example.com?subject=Quorvel";
+    }
+
+    void mailtoUrl()
+    {
+        QFETCH(QString, recipient);
+        QFETCH(QString, subject);
+        QFETCH(QString, expected);
+        QCOMPARE(DesktopMailComposer::mailtoUrl({recipient}, subject), expected);
+    }
+
+    void safeAttachmentName_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("ordinary") << "Invoice-12.pdf"
+                                  << "Invoice-12.pdf";
+        QTest::newRow("blanks kept") << "Invoice 2025 12.pdf"
+                                     << "Invoice 2025 12.pdf";
+        QTest::newRow("folders cannot be left") << "../../etc/passwd"
+                                                << "etc-passwd";
+        QTest::newRow("no option") << "--help.pdf"
+                                   << "help.pdf";
+        QTest::newRow("no hidden file") << ".profile"
+                                        << "profile";
+        QTest::newRow("separators") << "Invoice-A/B\\C:D.pdf"
+                                    << "Invoice-A-B-C-D.pdf";
+        QTest::newRow("quotes and shell words") << "a'b\"c$(x);`y`.pdf"
+                                                << "a-b-c--x---y-.pdf";
+        QTest::newRow("line break") << "a\nb.pdf"
+                                    << "a-b.pdf";
+        QTest::newRow("letters of other scripts") << "Rechnung-Ä-№5.pdf"
+                                                  << "Rechnung-Ä--5.pdf";
+        QTest::newRow("nothing left") << "../"
+                                      << "attachment";
+        QTest::newRow("empty") << ""
+                               << "attachment";
+        QTest::newRow("very long keeps its suffix")
+            << QString(300, u'x') + ".pdf" << QString(96, u'x') + ".pdf";
+    }
+
+    void safeAttachmentName()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, expected);
+        QCOMPARE(DesktopMailComposer::safeAttachmentName(fileName), expected);
+    }
+
+    void handOffThroughPath()
+    {
+        DesktopMailComposer composer;
+        configure(composer);
+        QVERIFY(composer.canSendMail());
+        QSignalSpy finished(&composer, &MailComposer::finished);
+
+        composer.compose(documentMessage("--ann \"smith\"@example.com", "../Invoice 7:1"));
+        QCOMPARE(finished.count(), 0); // never before compose() has returned
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().at(0).value<MailComposer::Result>(), MailComposer::Result::saved);
+
+        const QStringList args = recordedArguments();
+        QCOMPARE(args.size(), 4);
+        QCOMPARE(args.at(0), QString("--utf8"));
+        QCOMPARE(args.at(1), QString("--attach"));
+        QCOMPARE(args.at(3), QString("mailto:--ann%20%22smith%22@example.com?subject=Quorvel"));
+
+        // The attachment is a copy under a safe name, in our own folder.
+        const QFileInfo copy(args.at(2));
+        QVERIFY(copy.isAbsolute());
+        QCOMPARE(copy.fileName(), QString("Invoice 7-1.pdf"));
+        QVERIFY(copy.absoluteFilePath().startsWith(m_attachments.path() + u'/'));
+        QFile file(copy.absoluteFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("%PDF-1.4 fake"));
+    }
+
+    void messageWithoutAttachment()
+    {
+        DesktopMailComposer composer;
+        configure(composer);
+        QSignalSpy finished(&composer, &MailComposer::finished);
+        MailComposer::Message message;
+        message.toRecipients = {"support@example.com"};
+        message.subject = "Quorvel";
+        composer.compose(message);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(recordedArguments(),
+                 QStringList({"--utf8", "mailto:support@example.com?subject=Quorvel"}));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("canSend");
+        QTest::addColumn<QString>("errorPart");
+
+        QTest::newRow("mail program refuses") << "exit4" << true << "exit code 4";
+        QTest::newRow("no such program") << "missing" << false << "No mail program was found";
+        QTest::newRow("not executable") << "plainfile" << false << "No mail program was found";
+        QTest::newRow("cannot be started") << "badinterpreter" << true << "could not be started";
+    }
+
+    void failures()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, canSend);
+        QFETCH(QString, errorPart);
+
+        DesktopMailComposer composer;
+        configure(composer);
+        if (setup == "exit4") {
+            QVERIFY(writeFile(m_bin.filePath("exit-code"), "4"));
+        } else if (setup == "missing") {
+            composer.setProgram(m_bin.filePath("no-such-mail-program"));
+        } else if (setup == "plainfile") {
+            QVERIFY(writeFile(m_bin.filePath("plain"), fakeMailProgram));
+            composer.setProgram(m_bin.filePath("plain"));
+        } else {
+            QVERIFY(
+                writeFile(m_bin.filePath("broken"), "#!/nonexistent/interpreter\n", executable));
+            composer.setProgram(m_bin.filePath("broken"));
+        }
+        QCOMPARE(composer.canSendMail(), canSend);
+
+        QSignalSpy finished(&composer, &MailComposer::finished);
+        composer.compose(documentMessage("a@example.com", "Invoice.pdf"));
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().at(0).value<MailComposer::Result>(),
+                 MailComposer::Result::failed);
+        QVERIFY2(finished.first().at(1).toString().contains(errorPart),
+                 qPrintable(finished.first().at(1).toString()));
+
+        // The composer is free again: the next hand-off works.
+        QFile::remove(m_bin.filePath("exit-code"));
+        composer.setProgram("xdg-email");
+        finished.clear();
+        composer.compose(documentMessage("a@example.com", "Invoice.pdf"));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().at(0).value<MailComposer::Result>(), MailComposer::Result::saved);
+    }
+
+    void aProgramThatKeepsRunningCountsAsHandedOff()
+    {
+        QVERIFY(writeFile(m_bin.filePath("sleep"), "3"));
+        DesktopMailComposer composer;
+        configure(composer);
+        composer.setHandOffTimeout(200);
+        QSignalSpy finished(&composer, &MailComposer::finished);
+        composer.compose(documentMessage("a@example.com", "Invoice.pdf"));
+        QVERIFY(finished.wait(2000));
+        QCOMPARE(finished.first().at(0).value<MailComposer::Result>(), MailComposer::Result::saved);
+        // Its later exit reports nothing more.
+        QTest::qWait(200);
+        QCOMPARE(finished.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(MailComposerTest)
+#include "tst_mailcomposer.moc"
