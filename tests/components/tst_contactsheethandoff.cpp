@@ -1,34 +1,11 @@
 #include "ContactSheet.h"
+#include "FakeMailProgram.h"
 #include "MailComposer.h"
 #include "Styling.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-// A stand-in for the user's mail program: writes each argument on a line of args.txt
-// beside itself and ends with the code written in exit-code (0 when there is none).
-const char *fakeMailProgram = R"SH(#!/bin/sh
-here=$(dirname "$0")
-: > "$here/args.txt"
-for a in "$@"; do printf '%s\n' "$a" >> "$here/args.txt"; done
-code=0
-[ -f "$here/exit-code" ] && code=$(cat "$here/exit-code")
-exit "$code"
-)SH";
-
-bool writeFile(const QString &path, const QByteArray &content, QFileDevice::Permissions permissions)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        return false;
-    file.close();
-    return file.setPermissions(permissions);
-}
-
-} // namespace
 
 // The mail presenter over the desktop composer and a fake mail program: a hand-off is
 // reported as saved, never as sent; a mail program that fails is shown to the user and
@@ -37,26 +14,17 @@ class ContactSheetHandOffTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_bin;
+    FakeMailProgram m_bin;
     QTemporaryDir m_attachments;
 
-    QStringList recordedArguments() const
-    {
-        QFile file(m_bin.filePath("args.txt"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
-    }
+    QStringList recordedArguments() const { return m_bin.recordedArguments(); }
 
 private slots:
     void savedNeverSent()
     {
         const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        QVERIFY(writeFile(m_bin.filePath("mail-program"), fakeMailProgram,
-                          owner | QFileDevice::ExeOwner));
+        QVERIFY(FakeMailProgram::writeFile(m_bin.filePath("mail-program"), FakeMailProgram::script,
+                                           owner | QFileDevice::ExeOwner));
         DesktopMailComposer composer;
         composer.setProgram(m_bin.filePath("mail-program"));
         composer.setAttachmentFolder(m_attachments.path());
@@ -78,7 +46,7 @@ private slots:
                                   QUrl::toPercentEncoding(AppBundle::displayName()));
 
         // A mail program that fails is shown to the user, and the presenter is free again.
-        QVERIFY(writeFile(m_bin.filePath("exit-code"), "3", owner));
+        QVERIFY(FakeMailProgram::writeFile(m_bin.filePath("exit-code"), "3", owner));
         sheet.presentMailComposer(std::nullopt, "client@example.com",
                                   [&](MailComposer::Result result) { results.append(result); });
         QTRY_COMPARE_WITH_TIMEOUT(results.size(), 2, 5000);

@@ -1,3 +1,4 @@
+#include "FakeMailProgram.h"
 #include "MailComposer.h"
 
 #include <QFile>
@@ -7,31 +8,7 @@
 
 namespace {
 
-// A stand-in for xdg-email: writes each argument on a line of args.txt beside itself
-// and ends with the code written in exit-code (0 when there is none).
-const char *fakeMailProgram = R"SH(#!/bin/sh
-here=$(dirname "$0")
-: > "$here/args.txt"
-for a in "$@"; do printf '%s\n' "$a" >> "$here/args.txt"; done
-code=0
-[ -f "$here/exit-code" ] && code=$(cat "$here/exit-code")
-[ -f "$here/sleep" ] && sleep "$(cat "$here/sleep")"
-exit "$code"
-)SH";
-
-bool writeFile(const QString &path, const QByteArray &content,
-               QFileDevice::Permissions permissions = QFileDevice::ReadOwner |
-                                                      QFileDevice::WriteOwner)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        return false;
-    file.close();
-    return file.setPermissions(permissions);
-}
-
-constexpr auto executable =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr auto executable = FakeMailProgram::executable;
 
 MailComposer::Message documentMessage(const QString &recipient, const QString &fileName)
 {
@@ -49,19 +26,10 @@ class MailComposerTest : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_bin;
+    FakeMailProgram m_bin;
     QTemporaryDir m_attachments;
 
-    QStringList recordedArguments() const
-    {
-        QFile file(m_bin.filePath("args.txt"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
-    }
+    QStringList recordedArguments() const { return m_bin.recordedArguments(); }
 
     void configure(DesktopMailComposer &composer) const
     {
@@ -72,7 +40,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_bin.isValid() && m_attachments.isValid());
-        QVERIFY(writeFile(m_bin.filePath("xdg-email"), fakeMailProgram, executable));
+        QVERIFY(FakeMailProgram::writeFile(m_bin.filePath("xdg-email"), FakeMailProgram::script,
+                                           executable));
         // The fake comes first on PATH, as the user's xdg-email would be found.
         qputenv("PATH", (m_bin.path() + u':' + qEnvironmentVariable("PATH")).toLocal8Bit());
     }
@@ -240,15 +209,15 @@ private slots:
         DesktopMailComposer composer;
         configure(composer);
         if (setup == "exit4") {
-            QVERIFY(writeFile(m_bin.filePath("exit-code"), "4"));
+            QVERIFY(FakeMailProgram::writeFile(m_bin.filePath("exit-code"), "4"));
         } else if (setup == "missing") {
             composer.setProgram(m_bin.filePath("no-such-mail-program"));
         } else if (setup == "plainfile") {
-            QVERIFY(writeFile(m_bin.filePath("plain"), fakeMailProgram));
+            QVERIFY(FakeMailProgram::writeFile(m_bin.filePath("plain"), FakeMailProgram::script));
             composer.setProgram(m_bin.filePath("plain"));
         } else {
-            QVERIFY(
-                writeFile(m_bin.filePath("broken"), "#!/nonexistent/interpreter\n", executable));
+            QVERIFY(FakeMailProgram::writeFile(m_bin.filePath("broken"),
+                                               "#!/nonexistent/interpreter\n", executable));
             composer.setProgram(m_bin.filePath("broken"));
         }
         QCOMPARE(composer.canSendMail(), canSend);
@@ -274,7 +243,7 @@ private slots:
 
     void aProgramThatKeepsRunningCountsAsHandedOff()
     {
-        QVERIFY(writeFile(m_bin.filePath("sleep"), "3"));
+        QVERIFY(FakeMailProgram::writeFile(m_bin.filePath("sleep"), "3"));
         DesktopMailComposer composer;
         configure(composer);
         composer.setHandOffTimeout(200);
