@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
+import Quorvel.Components
 import Quorvel.Navigation
 import Quorvel.Services
 
@@ -80,4 +81,7 @@ ApplicationWindow {
         context: Qt.ApplicationShortcut
         onActivated: Coordinator.goBack()
     }
+
+    // The mail presenter's alerts ("Mail not available", a failed hand-off), over every screen.
+    ContactSheetAlert {}
 }

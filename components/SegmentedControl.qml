@@ -45,14 +45,18 @@ Item {
         id: thumb
         objectName: "thumb"
         visible: root.count > 0
+        // The segment the thumb stands over, animated only when the selection changes: a
+        // new width moves and resizes the thumb at once.
+        property real position: root.selectedIndex
         width: root.thumbGeometry.width
         height: root.thumbGeometry.height
         x: (root.width - width) / 2 + root.thumbGeometry.x
+           + (root.count > 0 ? (thumb.position - root.selectedIndex) * root.width / root.count : 0)
         y: (root.height - height) / 2
         radius: height / 2
         color: Assets.violet4663FF
 
-        Behavior on x {
+        Behavior on position {
             NumberAnimation { duration: 300; easing.type: Easing.InOutQuad }
         }
     }

@@ -114,6 +114,12 @@ void HttpRemoteConfigClient::fetchAndActivate(QObject *context, Completion compl
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setRawHeader("Accept", "application/json");
     QNetworkReply *reply = m_network->get(request);
+    // The transfer timeout only notices a silent service; one that keeps sending a byte now
+    // and then is stopped by this deadline, so the fetch never takes longer than the timeout.
+    QTimer::singleShot(m_timeoutMs, reply, [reply] {
+        if (reply->isRunning())
+            reply->abort();
+    });
     const bool guarded = context != nullptr;
     QPointer<QObject> alive(context);
     connect(reply, &QNetworkReply::finished, this, [this, reply, guarded, alive, completion] {

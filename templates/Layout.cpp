@@ -509,14 +509,14 @@ const QFontMetricsF &metricsFor(const QFont &font)
 // as blanks, wrapped texts break there.
 QString cleaned(QString content, TextMode mode)
 {
+    // A Windows line end is one break, not two.
+    content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (QChar &c : content) {
         if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = mode == TextMode::wrapped ? QChar::LineSeparator : QChar(u' ');
         else if (c == u'\t' || c.category() == QChar::Other_Control)
             c = u' ';
     }
-    if (mode == TextMode::wrapped)
-        content.replace(QStringLiteral("\r\u2028"), QStringLiteral("\u2028"));
     return content;
 }
 
@@ -547,7 +547,13 @@ public:
             emitLine(m_content, rect.left(), rect.top(), m_naturalWidth, out);
             return;
         }
-        const auto lines = breakLines(rect.width());
+        // Break the lines at the width the text was offered when it took this size, not at
+        // the (narrower) width of its widest line: breaking there again can push a word on
+        // to one more line than was measured, which would then overlap what follows.
+        const QSizeF offered = proposalFor(rect.size());
+        const double width =
+            offered == rect.size() ? rect.width() + 0.05 : std::max(offered.width(), rect.width());
+        const auto lines = breakLines(width);
         double y = rect.top();
         for (const auto &line : lines) {
             emitLine(line.text, rect.left() + line.x, y, line.width, out);

@@ -53,7 +53,8 @@ std::unique_ptr<PageView> PDFSaveService::buildPage(int index,
                                                     const QList<int> &pageSizes)
 {
     const int count = int(pageSizes.size());
-    Q_ASSERT(index >= 0 && index < count);
+    if (index < 0 || index >= count)
+        return nullptr; // no such page; the renderer leaves it blank
     int start = 0;
     for (int i = 0; i < index; ++i)
         start += pageSizes[i];
@@ -149,7 +150,10 @@ PDFSaveService::renderPDF(int pageCount,
             painter.save();
             const double room = m_pageSize.height() + bottomMarginAllowance;
             if (height > room + 0.01) {
-                const double scale = room / height;
+                // Scale what lies above the bottom margin into the room above the page's
+                // last 20 points; scaling the margin along would let the end of a very
+                // tall page run off the paper.
+                const double scale = (room - bottomMargin) / (height - bottomMargin);
                 painter.translate(m_pageSize.width() * (1 - scale) / 2, 0);
                 painter.scale(scale, scale);
             }

@@ -24,7 +24,7 @@ public:
     QList<int> pageStartIndices() const;
     const GeneralTemplateViewModel &viewModel() const { return *m_viewModel; }
 
-    // The view of page `index`, 0 <= index < pageCount().
+    // The view of page `index`, 0 <= index < pageCount(); none for any other index.
     std::unique_ptr<PageView> operator()(int index) const;
 
 private:
@@ -48,6 +48,8 @@ public:
     // Page content may reach 40 points into the 60-point bottom margin; what would come
     // closer to the page's edge moves on to the next page.
     static constexpr double bottomMarginAllowance = 40;
+    // The bottom margin every page keeps below its content.
+    static constexpr double bottomMargin = 60;
 
     QSizeF pageSize() const { return m_pageSize; }
     // How far a page's content runs past what a page may hold (0 or less when it fits).

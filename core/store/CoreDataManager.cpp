@@ -647,7 +647,9 @@ std::optional<qint64> CoreDataManager::readInteger(QStringView text)
 
 void CoreDataManager::saveContext()
 {
-    // Each operation commits its own transaction before it returns.
+    // Each operation commits its own transaction before it returns, so an open store has
+    // nothing left to write. A store that could not be opened has saved nothing: say so.
+    requireOpen();
 }
 
 // ---- Business profile ------------------------------------------------------------------

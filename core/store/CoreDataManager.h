@@ -52,7 +52,8 @@ public:
     static int schemaVersion();
 
     // Every change is written when its operation returns, so there is never anything
-    // pending: this returns at once and cannot fail.
+    // pending: on an open store this returns at once and cannot fail. On a store that
+    // could not be opened it throws that failure.
     void saveContext();
 
     // Business profile, clients and catalogue.

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -62,6 +63,8 @@ public slots:
     void applicationAvailable()
     {
         QuorvelFonts::load();
+        // The name the application gives itself, shown by the headers in the pictures.
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
         QQuickStyle::setStyle(QStringLiteral("Basic"));
         QDir().mkpath(m_support.artifactsDir());
         // No mail program: the mail presenter shows "Mail not available".

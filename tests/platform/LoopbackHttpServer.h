@@ -5,10 +5,12 @@
 #include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 // A one-route HTTP server on 127.0.0.1 that answers every request with the status and body
-// it is given, or, when silent, reads the request and never answers.
+// it is given, or, when silent, reads the request and never answers, or, when trickling,
+// sends the body one byte every 50 ms.
 class LoopbackHttpServer : public QTcpServer
 {
 public:
@@ -27,10 +29,21 @@ public:
                     answer += "Content-Type: application/json\r\n";
                     answer += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
                     answer += "Connection: close\r\n\r\n";
+                    m_request.clear();
+                    if (trickle) {
+                        socket->write(answer);
+                        auto *timer = new QTimer(socket);
+                        connect(timer, &QTimer::timeout, socket,
+                                [this, socket, sent = 0]() mutable {
+                                    if (sent < body.size())
+                                        socket->write(body.mid(sent++, 1));
+                                });
+                        timer->start(50);
+                        return;
+                    }
                     answer += body;
                     socket->write(answer);
                     socket->disconnectFromHost();
-                    m_request.clear();
                 });
             }
         });
@@ -44,6 +57,7 @@ public:
     int status = 200;
     QByteArray body;
     bool silent = false;
+    bool trickle = false;
     int requests = 0;
 
 private:

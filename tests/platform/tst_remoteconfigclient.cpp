@@ -40,6 +40,7 @@ private slots:
     void unreachableService_data();
     void unreachableService();
     void silentServiceTimesOut();
+    void tricklingServiceTimesOut();
     void minimumFetchInterval();
     void completionSkippedWhenContextIsGone();
     void configureReadsItsOwnResource();
@@ -135,6 +136,25 @@ void tst_RemoteConfigClient::silentServiceTimesOut()
     QCOMPARE(outcome.status, RemoteConfigClient::FetchStatus::error);
     QVERIFY(outcome.error->contains(QStringLiteral("did not answer")));
     QVERIFY(timer.elapsed() < 4000);
+}
+
+void tst_RemoteConfigClient::tricklingServiceTimesOut()
+{
+    // Bytes keep coming, so no transfer ever stalls; the fetch still ends at its timeout.
+    LoopbackHttpServer server;
+    server.trickle = true;
+    server.body = QByteArray(R"({"remote_config": {"enabledAppRatingRequest": true}})") +
+                  QByteArray(400, ' ');
+    HttpRemoteConfigClient client(server.url(), 300);
+    client.setConfigSettings({0});
+    QElapsedTimer timer;
+    timer.start();
+    const Outcome outcome = fetch(client, 5000);
+    QVERIFY(outcome.done);
+    QCOMPARE(outcome.status, RemoteConfigClient::FetchStatus::error);
+    QVERIFY(outcome.error->contains(QStringLiteral("did not answer")));
+    QVERIFY(timer.elapsed() < 4000);
+    QVERIFY(client.configValue(QStringLiteral("remote_config")).isEmpty());
 }
 
 void tst_RemoteConfigClient::minimumFetchInterval()

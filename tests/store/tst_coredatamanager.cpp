@@ -534,8 +534,8 @@ private slots:
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Core Data error: ")));
         CoreDataManager store(path);
         QVERIFY(!store.isOpen());
-        store.saveContext();
         const QList<std::function<void()>> operations = {
+            [&] { store.saveContext(); },
             [&] { store.fetchBusinessProfile(); },
             [&] { store.fetchClients(); },
             [&] { store.fetchItemServices(); },

@@ -187,6 +187,8 @@ private slots:
             }
         }
         QVERIFY(reassembles(model.items, pages.pageBuilder));
+        // An index past the last page gives no page rather than reading past the split.
+        QVERIFY(!pages.pageBuilder(pages.pageCount));
     }
 
     // After the check that every page holds its content, every row is still on exactly one

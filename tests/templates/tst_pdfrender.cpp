@@ -114,9 +114,10 @@ private slots:
     {
         QTest::addColumn<TemplateType>("type");
         QTest::addColumn<QString>("variant");
-        const QStringList variants{QStringLiteral("long-texts"), QStringLiteral("foreign"),
-                                   QStringLiteral("empty"), QStringLiteral("huge-logo"),
-                                   QStringLiteral("absurd-name")};
+        const QStringList variants{
+            QStringLiteral("long-texts"),  QStringLiteral("foreign"),
+            QStringLiteral("empty"),       QStringLiteral("huge-logo"),
+            QStringLiteral("absurd-name"), QStringLiteral("endless-free-text")};
         for (TemplateType type : allCases<TemplateType>()) {
             for (const QString &variant : variants)
                 QTest::addRow("%s %s", qPrintable(rawValue(type)), qPrintable(variant))
@@ -173,6 +174,13 @@ private slots:
             buffer.open(QIODevice::WriteOnly);
             image.save(&buffer, "PNG");
             model.header.logo = png;
+        } else if (variant == QStringLiteral("endless-free-text")) {
+            // Far more than a page can hold: the closing block is drawn smaller, never cut.
+            QStringList words;
+            for (int i = 1; words.join(u' ').size() < 14000; ++i)
+                words << QStringLiteral("f%1").arg(i, 4, 10, QChar(u'0'));
+            model.summary.freeField = words.join(u' ');
+            mustShow << words;
         } else if (variant == QStringLiteral("absurd-name")) {
             QStringList words;
             for (int i = 1; i <= 150; ++i)

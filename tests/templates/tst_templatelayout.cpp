@@ -331,6 +331,17 @@ private slots:
         QVERIFY(elided->rect.left() >= businessLeft);
     }
 
+    // Bank details typed with Windows line ends print line under line, without blank lines.
+    void windowsLineEnds()
+    {
+        const DisplayList list = layOut(TemplateStyle::label(
+            QStringLiteral("IBAN 1\r\nBIC 2"), TemplateStyle::Weight::regular, 8, Qt::black));
+        const DisplayItem *first = text(list, QStringLiteral("IBAN 1"));
+        const DisplayItem *second = text(list, QStringLiteral("BIC 2"));
+        QVERIFY(first && second);
+        QCOMPARE(second->rect.top(), first->rect.bottom());
+    }
+
     void tableRows()
     {
         QList<InvoiceItemRowModel> items = rows(2);
@@ -494,6 +505,58 @@ private slots:
         if (!fallback && !image->image->isVector())
             QVERIFY(qMax(image->image->sourceSize().width(), image->image->sourceSize().height()) >=
                     300);
+    }
+
+    void wrappedTextsDoNotOverlap_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("bankLines");
+        for (TemplateType type : allCases<TemplateType>()) {
+            QTest::addRow("%s 3 rows", qPrintable(rawValue(type))) << type << 3 << 1;
+            QTest::addRow("%s 30 rows, 8 bank lines", qPrintable(rawValue(type)))
+                << type << 30 << 8;
+        }
+    }
+
+    // Texts that wrap take exactly the lines they were measured with: no line of a wrapped
+    // name, bank details or free text runs into the text below it.
+    void wrappedTextsDoNotOverlap()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(int, rows);
+        QFETCH(int, bankLines);
+        InvoiceTemplateModel model = document(rows);
+        model.header.businessProfile.name =
+            QStringLiteral("Northern Lights Consulting and Bookkeeping Services of the Greater "
+                           "Metropolitan Area");
+        model.header.billTo.name = QStringLiteral("Harbour Lights Shipping and Chandlery Limited");
+        QStringList bank;
+        for (int i = 0; i < bankLines; ++i)
+            bank << QStringLiteral("Harbour Bank of the North Atlantic Coast, Branch %1").arg(i);
+        model.header.billTo.bankDetails = bank.join(u'\n');
+        model.header.businessProfile.bankDetails = bank.join(u'\n');
+        model.summary.freeField = QStringLiteral("Payment within fourteen days of the invoice "
+                                                 "date, by bank transfer to the account above. ")
+                                      .repeated(4);
+        const MadePages pages = PDFSaveService().makePages(type, model, Qt::green);
+        for (int p = 0; p < pages.pageCount; ++p) {
+            const DisplayList list = pages.pageBuilder(p)->displayList();
+            std::vector<const DisplayItem *> lines;
+            for (const DisplayItem &item : list) {
+                if (item.kind == DisplayItem::Kind::text)
+                    lines.push_back(&item);
+            }
+            for (size_t i = 0; i < lines.size(); ++i) {
+                for (size_t j = i + 1; j < lines.size(); ++j) {
+                    const QRectF both = lines[i]->rect.intersected(lines[j]->rect);
+                    QVERIFY2(both.width() * both.height() < 0.5,
+                             qPrintable(QStringLiteral("page %1: \"%2\" overlaps \"%3\"")
+                                            .arg(p)
+                                            .arg(lines[i]->text, lines[j]->text)));
+                }
+            }
+        }
     }
 
     // Page text does not follow the application's font or any text-size setting.

@@ -17,9 +17,8 @@ TestCase {
         color: "#E5E5EA"
         CustomCalendar {
             id: calendar
-            x: 6
             y: 20
-            width: 362
+            width: parent.width
             range: testCase.range
             onRangeEdited: value => testCase.range = value
         }
@@ -60,6 +59,13 @@ TestCase {
         mouseClick(day(12))
         compare(testCase.range, null)
         verify(!day(10).isMarked)
+    }
+
+    function test_cardLiesInsideTheEdges() {
+        const card = findChild(calendar, "card")
+        compare(card.x, 6)
+        compare(card.width, calendar.width - 12)
+        compare(calendar.height, 350)
     }
 
     function test_periodAcrossTheMonthEnd() {

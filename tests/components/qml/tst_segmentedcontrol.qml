@@ -96,6 +96,18 @@ TestCase {
         compare(previous.font.weight, Font.Normal)
     }
 
+    function test_newWidthMovesTheThumbAtOnce() {
+        testCase.selection = "Unpaid"
+        tryVerify(() => Math.abs(thumbOffset(invoices) - 100) < 0.01, 1000)
+        invoices.width = 360
+        // No slide: the thumb stands over the third segment of the new width straight away.
+        const thumb = findChild(invoices, "thumb")
+        compare(thumb.width, 116)
+        fuzzyCompare(thumbOffset(invoices), 120, 0.01)
+        invoices.width = 300
+        fuzzyCompare(thumbOffset(invoices), 100, 0.01)
+    }
+
     function test_tappingTheSelectedSegment() {
         mouseClick(findChild(invoices, "segment_0"))
         compare(edits.count, 1)
