@@ -608,11 +608,18 @@ void CoreDataManager::requireOpen() const
         throw *m_openError;
 }
 
-void CoreDataManager::checkLive(const QObject *entity, bool deleted, qint64 rowId) const
+namespace {
+StoreError recordMissing()
 {
-    if (!entity || deleted || rowId <= 0 || entity->parent() != this)
-        throw StoreError(StoreError::storeDomain, StoreError::recordMissing,
-                         QStringLiteral("The record no longer exists in the store."));
+    return StoreError(StoreError::storeDomain, StoreError::recordMissing,
+                      QStringLiteral("The record no longer exists in the store."));
+}
+} // namespace
+
+template <typename Entity> void CoreDataManager::checkLive(const Entity *entity) const
+{
+    if (!entity || entity->m_deleted || entity->m_rowId <= 0 || entity->parent() != this)
+        throw recordMissing();
 }
 
 std::optional<qint64> CoreDataManager::readInteger(QStringView text)
@@ -775,7 +782,7 @@ ClientEntity *CoreDataManager::createClient(const ClientInput &input)
 ClientEntity *CoreDataManager::updateClient(ClientEntity *client, const ClientInput &input)
 {
     requireOpen();
-    checkLive(client, client && client->m_deleted, client ? client->m_rowId : 0);
+    checkLive(client);
     const auto texts = clientTexts(input);
     Transaction transaction(*this);
     QSqlQuery query(Transaction::db(*this));
@@ -787,7 +794,7 @@ ClientEntity *CoreDataManager::updateClient(ClientEntity *client, const ClientIn
     query.addBindValue(client->m_rowId);
     exec(query);
     if (query.numRowsAffected() != 1)
-        checkLive(nullptr, true, 0);
+        throw recordMissing();
     transaction.commit();
 
     client->m_texts.assign(texts);
@@ -798,14 +805,14 @@ ClientEntity *CoreDataManager::updateClient(ClientEntity *client, const ClientIn
 void CoreDataManager::deleteClient(ClientEntity *client)
 {
     requireOpen();
-    checkLive(client, client && client->m_deleted, client ? client->m_rowId : 0);
+    checkLive(client);
     Transaction transaction(*this);
     QSqlQuery query(Transaction::db(*this));
     query.prepare(QStringLiteral("DELETE FROM client WHERE pk = ?"));
     query.addBindValue(client->m_rowId);
     exec(query);
     if (query.numRowsAffected() != 1)
-        checkLive(nullptr, true, 0);
+        throw recordMissing();
     transaction.commit();
 
     client->m_deleted = true;
@@ -879,7 +886,7 @@ ItemServiceEntity *CoreDataManager::updateItemService(ItemServiceEntity *item,
                                                       const ItemServiceInput &input)
 {
     requireOpen();
-    checkLive(item, item && item->m_deleted, item ? item->m_rowId : 0);
+    checkLive(item);
     const ItemTexts texts(input);
     Transaction transaction(*this);
     QSqlQuery query(Transaction::db(*this));
@@ -891,7 +898,7 @@ ItemServiceEntity *CoreDataManager::updateItemService(ItemServiceEntity *item,
     query.addBindValue(item->m_rowId);
     exec(query);
     if (query.numRowsAffected() != 1)
-        checkLive(nullptr, true, 0);
+        throw recordMissing();
     transaction.commit();
 
     item->m_isItem = input.isItem;
@@ -907,14 +914,14 @@ ItemServiceEntity *CoreDataManager::updateItemService(ItemServiceEntity *item,
 void CoreDataManager::deleteItemService(ItemServiceEntity *item)
 {
     requireOpen();
-    checkLive(item, item && item->m_deleted, item ? item->m_rowId : 0);
+    checkLive(item);
     Transaction transaction(*this);
     QSqlQuery query(Transaction::db(*this));
     query.prepare(QStringLiteral("DELETE FROM item_service WHERE pk = ?"));
     query.addBindValue(item->m_rowId);
     exec(query);
     if (query.numRowsAffected() != 1)
-        checkLive(nullptr, true, 0);
+        throw recordMissing();
     transaction.commit();
 
     item->m_deleted = true;
@@ -1009,10 +1016,10 @@ struct InvoiceTexts
 void CoreDataManager::checkLinks(const InvoiceInput &input, QList<ItemServiceEntity *> *lines) const
 {
     if (input.client)
-        checkLive(input.client, input.client->m_deleted, input.client->m_rowId);
+        checkLive(input.client);
     *lines = withoutRepeats(input.itemOrServices);
     for (const ItemServiceEntity *line : std::as_const(*lines))
-        checkLive(line, line && line->m_deleted, line ? line->m_rowId : 0);
+        checkLive(line);
 }
 
 void CoreDataManager::bindInvoice(QSqlQuery &query, const InvoiceInput &input) const

@@ -92,7 +92,8 @@ private:
     [[noreturn]] void fail(const class QSqlError &error) const;
     void exec(class QSqlQuery &query) const;
     void writeInvoiceLinks(qint64 invoiceRowId, const QList<ItemServiceEntity *> &lines);
-    void checkLive(const QObject *entity, bool deleted, qint64 rowId) const;
+    // Throws unless the entity is a live record of this store.
+    template <typename Entity> void checkLive(const Entity *entity) const;
     void checkLinks(const InvoiceInput &input, QList<ItemServiceEntity *> *lines) const;
     void bindInvoice(class QSqlQuery &query, const InvoiceInput &input) const;
     static void applyInvoice(InvoiceEntity *document, const InvoiceInput &input,
