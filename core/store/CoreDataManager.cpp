@@ -750,8 +750,7 @@ PackedTexts<ClientEntity::FieldCount>::Values clientTexts(const ClientInput &inp
 template <int N> void bindTexts(QSqlQuery &query, const typename PackedTexts<N>::Values &values)
 {
     for (const auto &value : values)
-        query.addBindValue(value ? QVariant(value->isNull() ? emptyText() : value->toString())
-                                 : QVariant(QMetaType::fromType<QString>()));
+        query.addBindValue(textValue(value ? presentText(value->toString()) : QString()));
 }
 
 } // namespace
