@@ -1,7 +1,10 @@
 #include "QuorvelApp.h"
 
+#include "DirectoryScreens.h"
+#include "DocumentScreens.h"
 #include "QuorvelFonts.h"
 #include "SceneDelegate.h"
+#include "ShellScreens.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -16,6 +19,9 @@ Q_IMPORT_QML_PLUGIN(Quorvel_StorePlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ServicesPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_NavigationPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_DirectoryPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_DocumentsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_AppPlugin)
 
 void QuorvelApp::describe()
@@ -28,6 +34,13 @@ void QuorvelApp::describe()
 QUrl QuorvelApp::rootComponent()
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/App/CoordinatorView.qml"));
+}
+
+void QuorvelApp::registerScreens()
+{
+    registerDirectoryScreens();
+    registerDocumentScreens();
+    registerShellScreens();
 }
 
 QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application)
@@ -43,6 +56,7 @@ QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application
         QGuiApplication::setFont(QFont(QuorvelFonts::family()));
 
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    registerScreens();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
 

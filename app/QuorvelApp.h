@@ -19,6 +19,8 @@ public:
     // in the application's data folder, the flags in its settings).
     static void describe();
     static QUrl rootComponent();
+    // Puts the real screens of the screen libraries into the destination table.
+    static void registerScreens();
 
     // Launches: set-up, scene, window. Returns the window's engine; its root object is the
     // window (none when it could not be loaded).

@@ -24,3 +24,10 @@ function(quorvel_add_qml_test name)
     add_test(NAME ${name} COMMAND ${name} -input "${ARG_DIRECTORY}")
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# What the screen tests share: the set-up (tests/support/ScreenTestSetup.h) and the driver
+# (tests/support/ScreenDriver.js, imported by a relative path from a test's QML).
+add_library(quorvel_screentest INTERFACE)
+target_include_directories(quorvel_screentest INTERFACE ${PROJECT_SOURCE_DIR}/tests/support)
+target_link_libraries(quorvel_screentest INTERFACE
+    Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 quorvel_resources)

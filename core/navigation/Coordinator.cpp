@@ -70,6 +70,13 @@ bool Coordinator::push(const QString &id, const QVariantMap &arguments)
     return true;
 }
 
+QVariantMap Coordinator::buildPage(const QString &id, QObject *owner) const
+{
+    const NavigationDestination built = DestinationTable::page(id, owner);
+    return {{QStringLiteral("component"), built.component},
+            {QStringLiteral("properties"), built.properties}};
+}
+
 void Coordinator::removeFrom(qsizetype index)
 {
     const QList<NavigationPathItem *> removed = m_path.mid(index);

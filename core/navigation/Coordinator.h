@@ -55,6 +55,9 @@ public:
     // Pushes the screen the destination table builds for the id from the arguments; an id
     // the table does not know pushes nothing and returns false.
     Q_INVOKABLE bool push(const QString &id, const QVariantMap &arguments = {});
+    // Builds a page hosted inside a screen (see DestinationTable::page):
+    // {component: url, properties: {...}}; what it creates lives as long as the owner.
+    Q_INVOKABLE QVariantMap buildPage(const QString &id, QObject *owner) const;
     // Removes the top screen; on an empty path it does nothing.
     Q_INVOKABLE void pop();
     // Removes every screen above the first one with the id; nothing when there is none.

@@ -164,6 +164,26 @@ void DestinationTable::resetToPlaceholder(const QString &id)
     });
 }
 
+namespace {
+QHash<QString, DestinationTable::PageFactory> &pageFactories()
+{
+    static QHash<QString, DestinationTable::PageFactory> table;
+    return table;
+}
+} // namespace
+
+void DestinationTable::registerPage(const QString &id, PageFactory factory)
+{
+    pageFactories().insert(id, std::move(factory));
+}
+
+NavigationDestination DestinationTable::page(const QString &id, QObject *owner)
+{
+    if (const PageFactory factory = pageFactories().value(id))
+        return factory(owner);
+    return {placeholderComponent(), {{QStringLiteral("title"), id}}};
+}
+
 QUrl DestinationTable::placeholderComponent()
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/Navigation/PlaceholderView.qml"));

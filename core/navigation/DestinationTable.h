@@ -19,6 +19,9 @@ class DestinationTable
 public:
     using Factory = std::function<NavigationDestination(const QVariantMap &arguments,
                                                         NavigationPathItem *item)>;
+    // Builds a page that another screen hosts inside itself (the tab shell's four pages);
+    // objects it creates for the page (its view model) are children of the owner.
+    using PageFactory = std::function<NavigationDestination(QObject *owner)>;
 
     // The ids of every destination of the program.
     static QStringList ids();
@@ -26,6 +29,11 @@ public:
     static void registerDestination(const QString &id, Factory factory);
     // Puts the placeholder back for the id (tests).
     static void resetToPlaceholder(const QString &id);
+
+    // Hosted pages, by the page's type name ("InvoicesView", "EstimatesView", "ReportsView",
+    // "SettingsView"). A page no library registered builds the placeholder with its title.
+    static void registerPage(const QString &id, PageFactory factory);
+    static NavigationDestination page(const QString &id, QObject *owner);
 
     // The placeholder's page.
     static QUrl placeholderComponent();

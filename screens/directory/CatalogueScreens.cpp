@@ -1,0 +1,8 @@
+#include "DirectoryScreens.h"
+
+#include "DestinationTable.h"
+
+// The destinations of the items and services.
+void registerCatalogueScreens()
+{
+}

@@ -1,0 +1,7 @@
+#include "DirectoryScreens.h"
+
+void registerDirectoryScreens()
+{
+    registerProfileClientScreens();
+    registerCatalogueScreens();
+}

@@ -1,0 +1,4 @@
+# The items and services.
+list(APPEND quorvel_directory_sources
+    CatalogueScreens.cpp
+)

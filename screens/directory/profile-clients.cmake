@@ -1,0 +1,4 @@
+# The business profile with its logo editor, and the clients.
+list(APPEND quorvel_directory_sources
+    ProfileClientScreens.cpp
+)

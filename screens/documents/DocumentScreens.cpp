@@ -1,0 +1,7 @@
+#include "DocumentScreens.h"
+
+void registerDocumentScreens()
+{
+    registerEditorScreens();
+    registerListPreviewScreens();
+}

@@ -1,0 +1,4 @@
+# The document editor and the template chooser.
+list(APPEND quorvel_documents_sources
+    EditorScreens.cpp
+)

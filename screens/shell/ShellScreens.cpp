@@ -1,0 +1,7 @@
+#include "ShellScreens.h"
+
+void registerShellScreens()
+{
+    registerReportScreens();
+    registerTabShellScreens();
+}

@@ -1,0 +1,4 @@
+# The tab shell, onboarding and settings.
+list(APPEND quorvel_shell_sources
+    TabShellScreens.cpp
+)

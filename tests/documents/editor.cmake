@@ -1,0 +1,1 @@
+# Tests of this half of the library (see CMakeLists.txt).
