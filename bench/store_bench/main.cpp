@@ -1,6 +1,7 @@
 // Store benchmark: builds stores of N documents (5 catalogue lines each, one client per
 // 10 documents) and prints, per N, the time to open the store and load the four lists,
-// the median createInvoice and setPaid times (each includes the disk sync), the time of
+// the median createInvoice and setPaid times (each includes the disk sync; setPaid also for
+// documents far down the lists), the time of
 // nextInvoiceNumber and the resident memory. Each N runs in a fresh process so that its
 // memory figure is its own.
 #include "ClientEntity.h"
@@ -177,12 +178,24 @@ int runCase(const QString &path, int documents)
         service.setPaid(true, unpaid.at(i)->id());
         paid << timer.nsecsElapsed() / 1e6;
     }
+    // Documents from the far end of the lists, and back: where a search by scanning
+    // would cost the most.
+    QList<double> paidFar;
+    const QList<InvoiceEntity *> unpaidNow = service.unPaidInvoices()->items();
+    for (int i = 0; i < 41 && i < unpaidNow.size(); ++i) {
+        InvoiceEntity *document = unpaidNow.at(unpaidNow.size() - 1 - i * (unpaidNow.size() / 82));
+        timer.restart();
+        service.setPaid(true, document->id());
+        service.setPaid(false, document->id());
+        paidFar << timer.nsecsElapsed() / 2e6;
+    }
 
     const double memory = residentMegabytes();
     std::printf(
         "N=%-7d open+load %8.1f ms | createInvoice median %6.2f ms | setPaid median %6.2f ms"
-        " | nextInvoiceNumber %6.2f ms (then %5.3f) | resident %6.1f MB\n",
-        documents, openMs, median(creates), median(paid), numbering.first(),
+        " (far in the lists %6.2f ms) | nextInvoiceNumber %6.2f ms (then %5.3f) | resident %6.1f"
+        " MB\n",
+        documents, openMs, median(creates), median(paid), median(paidFar), numbering.first(),
         median(numbering.mid(1)), memory);
     std::fflush(stdout);
     delete store;

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -71,7 +72,9 @@ const QString &emptyText()
 // Present texts are never null, so that null can stand for an absent attribute.
 QString presentText(const QString &text)
 {
-    return text.isNull() ? emptyText() : text;
+    if (text.isNull())
+        return emptyText();
+    return hasLoneSurrogate(text) ? wellFormedText(text) : text;
 }
 
 QString optionalText(const std::optional<QString> &text)
@@ -159,6 +162,7 @@ class CoreDataManager::Transaction
 public:
     explicit Transaction(const CoreDataManager &store) : m_store(store), m_db(db(store))
     {
+        m_store.requireWritable();
         if (!m_db.transaction())
             m_store.fail(m_db.lastError());
     }
@@ -256,54 +260,140 @@ void CoreDataManager::open()
         throw StoreError(StoreError::storeDomain, StoreError::unavailable,
                          QStringLiteral("the folder %1 cannot be created")
                              .arg(QDir::toNativeSeparators(file.absolutePath())));
+    // A store that exists but cannot be changed (a read-only file or folder) is opened for
+    // reading only: the documents can be seen, and every change says why it cannot be made.
+    // SQLite needs to create its journal files next to the store, so the folder counts too.
+    const QFileInfo folder(file.absolutePath());
+    m_readOnly = file.exists() && (!file.isWritable() || !folder.isWritable());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     if (!db.isValid())
         throw StoreError(StoreError::storeDomain, StoreError::unavailable,
                          QStringLiteral("the SQLite driver is not available"));
     db.setDatabaseName(m_path);
+    if (m_readOnly)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
         fail(db.lastError());
 
     QSqlQuery query(db);
+    if (m_readOnly && !query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        // SQLite reads a store kept in write-ahead mode through an index file beside it,
+        // which a read-only folder cannot hold: such a store is read as the file stands.
+        query = QSqlQuery();
+        db.close();
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        db.setDatabaseName(
+            QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            QStringLiteral("?immutable=1"));
+        if (!db.open())
+            fail(db.lastError());
+        query = QSqlQuery(db);
+    }
+    query.finish();
     // Read first: a file that is not a database fails here, before anything is written.
+    const int version = storedVersion(query);
+    if (!m_readOnly && sqliteHandle() && sqlite3_db_readonly(sqliteHandle(), "main") == 1)
+        m_readOnly = true;
+    if (m_readOnly) {
+        // Nothing is written, so an older store is read as it stands.
+        if (!query.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
+            fail(query.lastError());
+        query.finish();
+    } else {
+        for (const char *pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL",
+                                   "PRAGMA foreign_keys = ON"}) {
+            if (!query.exec(QString::fromLatin1(pragma)))
+                fail(query.lastError());
+            query.finish();
+        }
+        if (version < schemaVersion())
+            migrate();
+    }
+    loadAll();
+    if (m_readOnly)
+        qInfo().noquote() << QStringLiteral("Core Data error: ") + readOnlyError().description();
+}
+
+int CoreDataManager::storedVersion(QSqlQuery &query) const
+{
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
         fail(query.lastError());
     const int version = query.value(0).toInt();
     query.finish();
+    // A version this build does not know (a newer one, or one no build writes) is refused
+    // before anything is written, so that the file stays as it is.
     if (version > schemaVersion())
         throw StoreError(StoreError::storeDomain, StoreError::unavailable,
                          QStringLiteral("it was written by a newer version of Quorvel "
                                         "(store version %1, this version reads up to %2)")
                              .arg(version)
                              .arg(schemaVersion()));
-    for (const char *pragma :
-         {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL", "PRAGMA foreign_keys = ON"}) {
-        if (!query.exec(QString::fromLatin1(pragma)))
-            fail(query.lastError());
-        query.finish();
-    }
-    migrate();
-    loadAll();
+    if (version < 0)
+        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                         QStringLiteral("its store version %1 is not one that any version of "
+                                        "Quorvel writes")
+                             .arg(version));
+    return version;
 }
 
 void CoreDataManager::migrate()
 {
-    QSqlDatabase db = Transaction::db(*this);
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+    // The version is read again inside one immediate (write-locked) transaction, so that
+    // two programs starting on the same new store at once upgrade it one after the other:
+    // the second finds it upgraded already.
+    QSqlQuery query(Transaction::db(*this));
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
         fail(query.lastError());
-    const int version = query.value(0).toInt();
     query.finish();
+    struct EndWrite
+    {
+        QSqlQuery &query;
+        bool committed = false;
+        ~EndWrite()
+        {
+            if (!committed)
+                query.exec(QStringLiteral("ROLLBACK"));
+        }
+    } endWrite{query};
+
+    const int version = storedVersion(query);
     for (int step = version; step < schemaVersion(); ++step) {
-        Transaction transaction(*this);
         for (const QString &statement : migrations().at(step)) {
             if (!query.exec(statement))
                 fail(query.lastError());
         }
-        if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(step + 1)))
-            fail(query.lastError());
-        transaction.commit();
     }
+    if (version < schemaVersion() &&
+        !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion())))
+        fail(query.lastError());
+    if (!query.exec(QStringLiteral("COMMIT")))
+        fail(query.lastError());
+    endWrite.committed = true;
+}
+
+sqlite3 *CoreDataManager::sqliteHandle() const
+{
+    const QSqlDatabase db = Transaction::db(*this);
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+               ? *static_cast<sqlite3 *const *>(handle.constData())
+               : nullptr;
+}
+
+StoreError CoreDataManager::readOnlyError() const
+{
+    return StoreError(StoreError::storeDomain, StoreError::readOnly,
+                      QStringLiteral("The store at %1 is read-only: the documents can be read, "
+                                     "but no change can be saved.")
+                          .arg(QDir::toNativeSeparators(m_path)));
+}
+
+void CoreDataManager::requireWritable() const
+{
+    if (m_readOnly)
+        throw readOnlyError();
 }
 
 namespace {
@@ -435,10 +525,7 @@ std::pair<qint64, qint64> keyRange(sqlite3 *db, const char *table)
 void CoreDataManager::loadAll()
 {
     QSqlDatabase db = Transaction::db(*this);
-    const QVariant handle = db.driver()->handle();
-    sqlite3 *sqlite = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                          ? *static_cast<sqlite3 *const *>(handle.constData())
-                          : nullptr;
+    sqlite3 *sqlite = sqliteHandle();
     if (!sqlite)
         throw StoreError(StoreError::storeDomain, StoreError::unavailable,
                          QStringLiteral("the SQLite connection is not available"));

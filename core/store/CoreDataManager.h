@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+struct sqlite3;
 class BusinessProfileEntity;
 class ClientEntity;
 class InvoiceEntity;
@@ -47,6 +48,9 @@ public:
     ~CoreDataManager() override;
 
     bool isOpen() const { return !m_openError.has_value(); }
+    // Open, but the file or its folder cannot be written: every change throws a StoreError
+    // (code StoreError::readOnly) that says so.
+    bool isReadOnly() const { return isOpen() && m_readOnly; }
     QString databasePath() const { return m_path; }
     // The schema version this build writes.
     static int schemaVersion();
@@ -87,6 +91,10 @@ private:
 
     void open();
     void migrate();
+    int storedVersion(class QSqlQuery &query) const;
+    sqlite3 *sqliteHandle() const;
+    StoreError readOnlyError() const;
+    void requireWritable() const;
     void loadAll();
     void requireOpen() const;
     [[noreturn]] void fail(const class QSqlError &error) const;
@@ -110,6 +118,7 @@ private:
     QString m_path;
     QString m_connectionName;
     std::optional<StoreError> m_openError;
+    bool m_readOnly = false;
 
     TextSlab m_textSlab; // the texts of the rows loaded at open
     BusinessProfileEntity *m_profile = nullptr;

@@ -1,5 +1,9 @@
 #include "Decimal.h"
 
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+
 #include <QLocale>
 
 #include <algorithm>
@@ -241,14 +245,11 @@ QString Decimal::toFixed(int places) const
 
 double Decimal::toDouble() const
 {
-    const QString text = toString();
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (ok)
-        return value;
-    // QLocale refuses values beyond the double range.
-    return m_negative ? -std::numeric_limits<double>::infinity()
-                      : std::numeric_limits<double>::infinity();
+    // strtod in the C locale rounds to the nearest double, gives infinity beyond the
+    // double range and zero (or the nearest tiny double) below it.
+    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    const QByteArray text = toString().toLatin1();
+    return strtod_l(text.constData(), nullptr, cLocale);
 }
 
 bool Decimal::fitsDouble() const

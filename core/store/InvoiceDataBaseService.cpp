@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 InvoiceDataBaseService *InvoiceDataBaseService::shared()
 {
     static InvoiceDataBaseService *service = new InvoiceDataBaseService(CoreDataManager::shared());
@@ -41,12 +43,18 @@ void InvoiceDataBaseService::fetchInvoices()
     m_allEstimates->assign(estimates);
 }
 
-void InvoiceDataBaseService::putAtHead(InvoiceEntity *record)
+void InvoiceDataBaseService::putAtHead(InvoiceEntity *record,
+                                       std::initializer_list<InvoiceListModel *> replaced)
 {
-    // A list never holds a document twice, whatever ran between the store call and now;
-    // the store keeps one object per document, so the object itself is looked for.
-    for (InvoiceListModel *list : {m_allInvoices, m_paidInvoices, m_unPaidInvoices, m_allEstimates})
+    // The lists the change replaces are published without the document, whether or not
+    // they held it; and no list holds a document twice, whatever ran between the store
+    // call and now (the store keeps one object per document, so the object is looked for).
+    for (InvoiceListModel *list :
+         {m_allInvoices, m_paidInvoices, m_unPaidInvoices, m_allEstimates}) {
+        if (std::find(replaced.begin(), replaced.end(), list) != replaced.end())
+            list->removeId(record->id());
         list->removeEntity(record);
+    }
     if (record->isInvoice()) {
         m_allInvoices->insertAtHead(record);
         (record->isPaid() ? m_paidInvoices : m_unPaidInvoices)->insertAtHead(record);
@@ -58,21 +66,24 @@ void InvoiceDataBaseService::putAtHead(InvoiceEntity *record)
 InvoiceEntity *InvoiceDataBaseService::createInvoice(const InvoiceInput &input)
 {
     InvoiceEntity *record = m_dataBaseManager->createInvoice(input);
-    putAtHead(record);
+    putAtHead(record, {});
     return record;
 }
 
 InvoiceEntity *InvoiceDataBaseService::updateInvoice(const InvoiceInput &input)
 {
     InvoiceEntity *record = m_dataBaseManager->updateInvoice(input);
-    putAtHead(record);
+    if (input.isInvoice)
+        putAtHead(record, {m_allInvoices, m_paidInvoices, m_unPaidInvoices});
+    else
+        putAtHead(record, {m_allEstimates});
     return record;
 }
 
 InvoiceEntity *InvoiceDataBaseService::convertEstimateToInvoice(const InvoiceInput &input)
 {
     InvoiceEntity *record = m_dataBaseManager->updateInvoice(input);
-    putAtHead(record);
+    putAtHead(record, {m_allEstimates});
     return record;
 }
 

@@ -5,7 +5,9 @@
 
 #include <QObject>
 #include <QUuid>
+
 #include <QtQml/qqmlregistration.h>
+#include <initializer_list>
 
 class CoreDataManager;
 class InvoiceEntity;
@@ -46,7 +48,7 @@ public:
     void deleteEstimate(const QUuid &id);
 
 private:
-    void putAtHead(InvoiceEntity *record);
+    void putAtHead(InvoiceEntity *record, std::initializer_list<InvoiceListModel *> replaced);
 
     CoreDataManager *m_dataBaseManager;
     InvoiceListModel *m_allInvoices;

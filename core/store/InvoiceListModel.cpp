@@ -2,6 +2,8 @@
 
 #include "InvoiceEntity.h"
 
+#include <algorithm>
+
 InvoiceListModel::InvoiceListModel(QObject *parent) : QAbstractListModel(parent) {}
 
 InvoiceEntity *InvoiceListModel::at(int row) const
@@ -46,60 +48,104 @@ qsizetype InvoiceListModel::indexOfId(const QUuid &id) const
 {
     if (id.isNull())
         return -1;
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i)->id() == id)
-            return i;
+    const auto found = m_keyById.constFind(id);
+    if (found == m_keyById.cend())
+        return -1;
+    const auto at = std::lower_bound(m_keys.cbegin(), m_keys.cend(), *found);
+    return at != m_keys.cend() && *at == *found ? at - m_keys.cbegin() : -1;
+}
+
+qsizetype InvoiceListModel::rowOf(InvoiceEntity *invoice) const
+{
+    if (!invoice)
+        return -1;
+    if (!invoice->id().isNull()) {
+        const qsizetype row = indexOfId(invoice->id());
+        return row >= 0 && m_items.at(row) == invoice ? row : -1;
     }
-    return -1;
+    return m_items.indexOf(invoice);
+}
+
+void InvoiceListModel::removeRow(qsizetype row)
+{
+    beginRemoveRows(QModelIndex(), int(row), int(row));
+    const QUuid id = m_items.at(row)->id();
+    if (!id.isNull())
+        m_keyById.remove(id);
+    m_items.removeAt(row);
+    m_keys.removeAt(row);
+    endRemoveRows();
+}
+
+void InvoiceListModel::insertRow(qsizetype row, InvoiceEntity *invoice, qint64 key)
+{
+    beginInsertRows(QModelIndex(), int(row), int(row));
+    m_items.insert(row, invoice);
+    m_keys.insert(row, key);
+    if (!invoice->id().isNull())
+        m_keyById.insert(invoice->id(), key);
+    endInsertRows();
 }
 
 void InvoiceListModel::assign(const QList<InvoiceEntity *> &items)
 {
     beginResetModel();
-    m_items = items;
+    m_items.clear();
+    m_keys.clear();
+    m_keyById.clear();
+    m_items.reserve(items.size());
+    m_keys.reserve(items.size());
+    m_keyById.reserve(items.size());
+    qint64 key = 0;
+    for (InvoiceEntity *invoice : items) {
+        // One entry per document, at its first place.
+        if (!invoice || (!invoice->id().isNull() && m_keyById.contains(invoice->id())))
+            continue;
+        m_items.append(invoice);
+        m_keys.append(key);
+        if (!invoice->id().isNull())
+            m_keyById.insert(invoice->id(), key);
+        ++key;
+    }
+    m_headKey = -1;
+    m_tailKey = key;
     endResetModel();
     publish();
 }
 
 void InvoiceListModel::insertAtHead(InvoiceEntity *invoice)
 {
-    beginInsertRows(QModelIndex(), 0, 0);
-    m_items.prepend(invoice);
-    endInsertRows();
+    const qsizetype old = rowOf(invoice) >= 0 ? rowOf(invoice) : indexOfId(invoice->id());
+    if (old >= 0)
+        removeRow(old);
+    insertRow(0, invoice, m_headKey--);
     publish();
 }
 
 void InvoiceListModel::append(InvoiceEntity *invoice)
 {
-    const int row = int(m_items.size());
-    beginInsertRows(QModelIndex(), row, row);
-    m_items.append(invoice);
-    endInsertRows();
+    const qsizetype old = rowOf(invoice) >= 0 ? rowOf(invoice) : indexOfId(invoice->id());
+    if (old >= 0)
+        removeRow(old);
+    insertRow(m_items.size(), invoice, m_tailKey++);
     publish();
 }
 
 bool InvoiceListModel::removeId(const QUuid &id)
 {
-    bool removed = false;
-    for (qsizetype i = indexOfId(id); i >= 0; i = indexOfId(id)) {
-        beginRemoveRows(QModelIndex(), int(i), int(i));
-        m_items.removeAt(i);
-        endRemoveRows();
-        removed = true;
-    }
-    if (removed)
-        publish();
-    return removed;
+    const qsizetype row = indexOfId(id);
+    if (row >= 0)
+        removeRow(row);
+    publish();
+    return row >= 0;
 }
 
 void InvoiceListModel::removeEntity(InvoiceEntity *invoice)
 {
-    const qsizetype i = m_items.indexOf(invoice);
-    if (i < 0)
+    const qsizetype row = rowOf(invoice);
+    if (row < 0)
         return;
-    beginRemoveRows(QModelIndex(), int(i), int(i));
-    m_items.removeAt(i);
-    endRemoveRows();
+    removeRow(row);
     publish();
 }
 

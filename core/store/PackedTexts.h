@@ -11,6 +11,41 @@
 #include <optional>
 #include <vector>
 
+// The text with every lone UTF-16 surrogate (half of a character, as left by cutting a text
+// inside an emoji) replaced by U+FFFD. The store keeps only such texts, in memory and in the
+// file alike: SQLite would otherwise read the lone half together with the next character.
+inline bool hasLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+inline QString wellFormedText(QStringView text)
+{
+    QString result;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        bool lone = false;
+        if (c.isHighSurrogate())
+            lone = i + 1 >= size || !text[i + 1].isLowSurrogate();
+        else if (c.isLowSurrogate())
+            lone = i == 0 || !text[i - 1].isHighSurrogate();
+        if (lone && result.isNull()) {
+            result.reserve(size);
+            result.append(text.left(i));
+        }
+        if (!result.isNull())
+            result.append(lone ? QChar(QChar::ReplacementCharacter) : c);
+    }
+    return result.isNull() ? text.toString() : result;
+}
+
 // Large blocks that the texts of a whole table are loaded into at once, so that opening
 // a store of hundreds of thousands of rows costs a few allocations instead of one per row.
 // Owned by the store; lives as long as the entities that point into it.
@@ -60,7 +95,8 @@ public:
         Utf8Values utf8;
         for (int i = 0; i < N; ++i) {
             if (values[i]) {
-                encoded[i] = values[i]->toUtf8();
+                encoded[i] = hasLoneSurrogate(*values[i]) ? wellFormedText(*values[i]).toUtf8()
+                                                          : values[i]->toUtf8();
                 utf8[i] = QByteArrayView(encoded[i]);
             }
         }

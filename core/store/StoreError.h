@@ -16,6 +16,7 @@ public:
         unavailable = 1,     // the store file could not be opened
         databaseFailure = 2, // SQLite refused a statement or a commit
         recordMissing = 3,   // the record was deleted or never stored
+        readOnly = 4,        // the store file or its folder cannot be written
     };
 
     StoreError(QString domain, int code, QString description);

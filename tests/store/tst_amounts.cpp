@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 class TestAmounts : public QObject
 {
@@ -134,6 +135,16 @@ private slots:
         QVERIFY(std::isinf(product.toDouble()));
         QVERIFY(Amounts::read(u"1e300").fitsDouble());
         QCOMPARE(Amounts::read(u"123.45").toDouble(), 123.45);
+        // Below the smallest double an amount is zero, with its sign; tiny ones stay tiny.
+        QCOMPARE(Amounts::read(u"1e-400").toDouble(), 0.0);
+        QVERIFY(!std::signbit(Amounts::read(u"1e-400").toDouble()));
+        QVERIFY(Amounts::read(u"1e-400").fitsDouble());
+        QCOMPARE(Amounts::read(u"-1e-400").toDouble(), 0.0);
+        QVERIFY(std::signbit(Amounts::read(u"-1e-400").toDouble()));
+        QCOMPARE(Amounts::read(u"5e-324").toDouble(), std::numeric_limits<double>::denorm_min());
+        QCOMPARE(Amounts::read(u"2.5e-308").toDouble(), 2.5e-308);
+        QVERIFY(std::isinf(Amounts::read(u"-1e400").toDouble()));
+        QVERIFY(Amounts::read(u"-1e400").toDouble() < 0);
         const Decimal big = Amounts::read(u"9223372036854775807") + Decimal(1);
         QCOMPARE(big.toString(), QStringLiteral("9223372036854775808"));
     }

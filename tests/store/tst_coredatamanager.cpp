@@ -1,10 +1,20 @@
 #include "StoreFixture.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <atomic>
+#include <cstdio>
 #include <limits>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QList<QString> numbersOf(const QList<InvoiceEntity *> &documents)
@@ -490,6 +500,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("not a database") << "garbage";
         QTest::newRow("newer version") << "newer";
+        QTest::newRow("negative version") << "negative";
         QTest::newRow("folder cannot be made") << "no-folder";
     }
 
@@ -504,7 +515,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             before = QByteArray(8192, 'z');
             file.write(before);
-        } else if (kind == u"newer") {
+        } else if (kind == u"newer" || kind == u"negative") {
             {
                 CoreDataManager older(path);
                 QVERIFY(older.isOpen());
@@ -514,7 +525,8 @@ private slots:
                     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
                 db.setDatabaseName(path);
                 QVERIFY(db.open());
-                QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 99"));
+                QSqlQuery(db).exec(
+                    QStringLiteral("PRAGMA user_version = %1").arg(kind == u"newer" ? 99 : -3));
                 QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
                 db.close();
             }
@@ -559,6 +571,165 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), before); // nothing was overwritten
         }
+    }
+
+    // Programs starting on the same new store at the same moment all open it: the second
+    // finds the tables the first made.
+    void simultaneousFirstStarts()
+    {
+        for (int round = 0; round < 12; ++round) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("CoreDataModel.sqlite"));
+            std::atomic<int> opened{0};
+            std::atomic<int> ready{0};
+            QStringList failures;
+            QMutex failuresLock;
+            auto start = [&] {
+                ++ready;
+                while (ready < 3)
+                    std::this_thread::yield();
+                CoreDataManager store(path);
+                if (store.isOpen() && !store.isReadOnly()) {
+                    ++opened;
+                } else {
+                    QMutexLocker locker(&failuresLock);
+                    failures << QStringLiteral("not opened");
+                }
+            };
+            std::thread first(start), second(start), third(start);
+            first.join();
+            second.join();
+            third.join();
+            QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+            QCOMPARE(opened.load(), 3);
+        }
+    }
+
+    // A text cut inside a character (a lone half of a UTF-16 pair) reads the same from the
+    // objects and after a reopen, with the half replaced, and the next character kept.
+    void loneSurrogatesAreReplacedAlike_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("kept");
+        const QChar high(0xD83D), low(0xDE00), replacement(QChar::ReplacementCharacter);
+        QTest::newRow("high half before a letter")
+            << QStringLiteral("Caf") + high + QStringLiteral("e")
+            << QStringLiteral("Caf") + replacement + QStringLiteral("e");
+        QTest::newRow("high half at the end")
+            << QStringLiteral("Nord") + high << QStringLiteral("Nord") + replacement;
+        QTest::newRow("low half first")
+            << QString(low) + QStringLiteral("AS") << QString(replacement) + QStringLiteral("AS");
+        QTest::newRow("two high halves then a pair")
+            << QString(high) + high + low + QStringLiteral("!")
+            << QString(replacement) + high + low + QStringLiteral("!");
+        QTest::newRow("whole pair stays")
+            << QStringLiteral("ok ") + high + low << QStringLiteral("ok ") + high + low;
+    }
+
+    void loneSurrogatesAreReplacedAlike()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, kept);
+        StoreFixture f;
+        ClientInput client = StoreFixture::client(QStringLiteral("Nord"));
+        client.clientName = written;
+        client.city = written;
+        f.store->createClient(client);
+        ItemServiceInput item = StoreFixture::item(written);
+        f.store->createItemService(item);
+        InvoiceInput invoice = StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1));
+        invoice.freeField = written;
+        f.store->createInvoice(invoice);
+        BusinessProfileInput profile;
+        profile.ownerName = written;
+        profile.street = written;
+        f.store->createOrUpdateBusinessProfile(profile);
+
+        auto read = [&] {
+            return QStringList{f.store->fetchClients().first()->clientNameText(),
+                               *f.store->fetchClients().first()->city(),
+                               f.store->fetchItemServices().first()->nameText(),
+                               *f.store->fetchInvoices().first()->freeField(),
+                               f.store->fetchBusinessProfile()->ownerNameText(),
+                               *f.store->fetchBusinessProfile()->street()};
+        };
+        const QStringList expected(6, kept);
+        QCOMPARE(read(), expected);
+        f.reopen();
+        QCOMPARE(read(), expected);
+    }
+
+    // A store that cannot be written shows what it holds; every change fails, saying why,
+    // and the file stays as it was. Run in a child process without the rights of root,
+    // since root may write a read-only file.
+    void readOnlyStore_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("read-only file") << "file";
+        QTest::newRow("read-only file in a writable folder") << "file-only";
+        QTest::newRow("read-only folder") << "folder";
+    }
+
+    void readOnlyStore()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/CoreDataModel.sqlite");
+        {
+            CoreDataManager store(path);
+            store.createClient(StoreFixture::client(QStringLiteral("Nord")));
+            store.createInvoice(StoreFixture::invoice(QStringLiteral("7"), StoreFixture::day(1)));
+        }
+        QByteArray before;
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before = file.readAll();
+        }
+        const bool root = ::geteuid() == 0;
+        constexpr uid_t nobody = 65534;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        if (kind == u"file") {
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+        } else if (kind == u"file-only") {
+            if (root)
+                QVERIFY(::chown(QFile::encodeName(folder).constData(), nobody, nobody) == 0);
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+        } else {
+            // The file may be written, but SQLite cannot make its journal beside it.
+            if (root)
+                QVERIFY(::chown(QFile::encodeName(path).constData(), nobody, nobody) == 0);
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        }
+        QProcess child;
+        if (root)
+            child.setChildProcessModifier([] {
+                if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                    ::_exit(3);
+            });
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--open-read-only"), path});
+        QVERIFY(child.waitForFinished(30000));
+        const QString output = QString::fromUtf8(child.readAllStandardOutput());
+        const QString messages = QString::fromUtf8(child.readAllStandardError());
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        ::chmod(QFile::encodeName(path).constData(), 0644);
+        QVERIFY2(child.exitCode() == 0, qPrintable(messages));
+        QVERIFY2(
+            messages.contains(QRegularExpression(QStringLiteral("Core Data error: .*read-only"))),
+            qPrintable(messages));
+        const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0), QStringLiteral("open read-only; clients 1; documents 7"));
+        QCOMPARE(lines.size(), 8);
+        for (const QString &line : lines.mid(1))
+            QVERIFY2(line.startsWith(QStringLiteral("refused 4: The store at ")) &&
+                         line.contains(QStringLiteral("is read-only")),
+                     qPrintable(line));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     void upgradesAnOlderStore()
@@ -618,5 +789,47 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCoreDataManager)
+// The child of readOnlyStore(): opens the store and tries every kind of change.
+int openReadOnly(const QString &path)
+{
+    CoreDataManager store(path);
+    if (!store.isOpen())
+        return 1;
+    std::printf("open%s; clients %d; documents %s\n", store.isReadOnly() ? " read-only" : "",
+                int(store.fetchClients().size()),
+                qPrintable(store.fetchInvoices().value(0)
+                               ? store.fetchInvoices().first()->invoiceNumberText()
+                               : QString()));
+    ClientEntity *client = store.fetchClients().value(0);
+    const QUuid document =
+        store.fetchInvoices().value(0) ? store.fetchInvoices().first()->id() : QUuid();
+    const QList<std::function<void()>> changes = {
+        [&] { store.createClient(StoreFixture::client(QStringLiteral("Sør"))); },
+        [&] { store.updateClient(client, StoreFixture::client(QStringLiteral("Vest"))); },
+        [&] { store.deleteClient(client); },
+        [&] { store.createItemService(StoreFixture::item(QStringLiteral("Chair"))); },
+        [&] { store.createOrUpdateBusinessProfile(BusinessProfileInput()); },
+        [&] { store.setInvoicePaid(true, document); },
+        [&] { store.deleteInvoice(document); },
+    };
+    for (const auto &change : changes) {
+        try {
+            change();
+            std::printf("changed\n");
+        } catch (const StoreError &error) {
+            std::printf("refused %d: %s\n", error.code(), qPrintable(error.localizedDescription()));
+        }
+    }
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--open-read-only") == 0)
+        return openReadOnly(QString::fromLocal8Bit(argv[2]));
+    TestCoreDataManager test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_coredatamanager.moc"

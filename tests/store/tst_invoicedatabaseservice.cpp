@@ -179,6 +179,101 @@ private slots:
         QCOMPARE(l.state(), QStringLiteral("all[] paid[] unpaid[] estimates[]"));
     }
 
+    // Each list a change replaces is published once, also when it held nothing to remove;
+    // the lists it leaves alone are not published.
+    void publicationsPerChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        // Publications of all, paid, unpaid and estimates.
+        QTest::addColumn<QList<int>>("published");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("delete an unknown invoice")
+            << "deleteUnknownInvoice" << QList<int>{1, 1, 1, 0}
+            << "all[2,1] paid[2] unpaid[1] estimates[9]";
+        QTest::newRow("delete an unknown estimate")
+            << "deleteUnknownEstimate" << QList<int>{0, 0, 0, 1}
+            << "all[2,1] paid[2] unpaid[1] estimates[9]";
+        QTest::newRow("delete a paid invoice")
+            << "deletePaid" << QList<int>{1, 1, 1, 0} << "all[1] paid[] unpaid[1] estimates[9]";
+        QTest::newRow("edit an unpaid invoice")
+            << "editUnpaid" << QList<int>{2, 1, 2, 0} << "all[1,2] paid[2] unpaid[1] estimates[9]";
+        QTest::newRow("convert the estimate")
+            << "convert" << QList<int>{1, 0, 1, 1} << "all[9,2,1] paid[2] unpaid[9,1] estimates[]";
+        QTest::newRow("mark paid")
+            << "markPaid" << QList<int>{0, 1, 1, 0} << "all[2,1] paid[2,1] unpaid[] estimates[9]";
+    }
+
+    void publicationsPerChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QList<int>, published);
+        QFETCH(QString, after);
+        Lists l;
+        InvoiceEntity *unpaid = l.add("1", 1, true);
+        InvoiceEntity *paid = l.add("2", 2, true, true);
+        InvoiceEntity *estimate = l.add("9", 3, false);
+        l.service.fetchInvoices();
+        QList<QSignalSpy *> spies;
+        for (InvoiceListModel *list : {l.service.allInvoices(), l.service.paidInvoices(),
+                                       l.service.unPaidInvoices(), l.service.allEstimates()})
+            spies << new QSignalSpy(list, &InvoiceListModel::itemsChanged);
+
+        if (change == u"deleteUnknownInvoice") {
+            l.service.deleteInvoice(QUuid::createUuid());
+        } else if (change == u"deleteUnknownEstimate") {
+            l.service.deleteEstimate(QUuid::createUuid());
+        } else if (change == u"deletePaid") {
+            l.service.deleteInvoice(paid->id());
+        } else if (change == u"editUnpaid") {
+            InvoiceInput edit = StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1));
+            edit.id = unpaid->id();
+            l.service.updateInvoice(edit);
+        } else if (change == u"convert") {
+            InvoiceInput convert =
+                StoreFixture::invoice(QStringLiteral("9"), StoreFixture::day(3), true);
+            convert.id = estimate->id();
+            l.service.convertEstimateToInvoice(convert);
+        } else {
+            l.service.setPaid(true, unpaid->id());
+        }
+        QList<int> counts;
+        for (QSignalSpy *spy : std::as_const(spies))
+            counts << int(spy->count());
+        qDeleteAll(spies);
+        QCOMPARE(counts, published);
+        QCOMPARE(l.state(), after);
+    }
+
+    // The lists find a document by its id wherever it stands, through heads, ends and
+    // removals in any order.
+    void positionsFollowEveryChange()
+    {
+        Lists l;
+        QList<InvoiceEntity *> documents;
+        for (int i = 1; i <= 6; ++i)
+            documents << l.add(QString::number(i), i, true, i % 2 == 0);
+        l.service.fetchInvoices();
+        QCOMPARE(l.state(),
+                 QStringLiteral("all[6,5,4,3,2,1] paid[6,4,2] unpaid[5,3,1] estimates[]"));
+        l.service.setPaid(true, documents[2]->id());  // 3 to the end of paid
+        l.service.setPaid(false, documents[5]->id()); // 6 to the end of unpaid
+        InvoiceInput edit = StoreFixture::invoice(QStringLiteral("4"), StoreFixture::day(4));
+        edit.id = documents[3]->id();
+        edit.isPaid = true;
+        l.service.updateInvoice(edit); // 4 to the heads
+        l.service.deleteInvoice(documents[0]->id());
+        QCOMPARE(l.state(), QStringLiteral("all[4,6,5,3,2] paid[4,2,3] unpaid[5,6] estimates[]"));
+        for (InvoiceListModel *list :
+             {l.service.allInvoices(), l.service.paidInvoices(), l.service.unPaidInvoices()}) {
+            for (qsizetype row = 0; row < list->items().size(); ++row)
+                QVERIFY(list->containsId(list->items().at(row)->id()));
+        }
+        QVERIFY(!l.service.allInvoices()->containsId(documents[0]->id()));
+        l.service.setPaid(true, documents[5]->id());
+        l.service.setPaid(false, documents[1]->id());
+        QCOMPARE(l.state(), QStringLiteral("all[4,6,5,3,2] paid[4,3,6] unpaid[5,2] estimates[]"));
+    }
+
     void subscribersGetTheCurrentListThenEachNewOne()
     {
         Lists l;
