@@ -5,6 +5,9 @@
 #include <QVariantMap>
 #include <QXmlStreamReader>
 
+#include <cmath>
+#include <cstring>
+
 namespace {
 
 class Reader
@@ -141,10 +144,234 @@ private:
     QString m_error;
 };
 
+// The binary form ("bplist00"): objects addressed through an offset table, described by the
+// 32-byte trailer at the end of the file. Every offset, length and reference is checked
+// against the file before it is followed, and nesting is bounded, so that a damaged or
+// cyclic file fails instead of reading out of bounds or recursing forever.
+class BinaryReader
+{
+public:
+    explicit BinaryReader(const QByteArray &bytes) : m_bytes(bytes) {}
+
+    std::optional<QVariant> document()
+    {
+        constexpr qsizetype headerSize = 8;
+        constexpr qsizetype trailerSize = 32;
+        if (m_bytes.size() < headerSize + trailerSize + 1 || !m_bytes.startsWith("bplist00"))
+            return fail(QStringLiteral("not a binary property list"));
+        const qsizetype trailer = m_bytes.size() - trailerSize;
+        m_offsetSize = byteAt(trailer + 6);
+        m_refSize = byteAt(trailer + 7);
+        const quint64 count = bigEndian(trailer + 8, 8);
+        const quint64 top = bigEndian(trailer + 16, 8);
+        const quint64 tableOffset = bigEndian(trailer + 24, 8);
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
+            return fail(QStringLiteral("a damaged trailer"));
+        if (count == 0 || top >= count || tableOffset < quint64(headerSize) ||
+            tableOffset >= quint64(trailer) ||
+            count > quint64(trailer - qsizetype(tableOffset)) / quint64(m_offsetSize))
+            return fail(QStringLiteral("a damaged offset table"));
+        m_count = count;
+        m_tableOffset = qsizetype(tableOffset);
+        m_objectsEnd = m_tableOffset;
+        return object(top, 0);
+    }
+
+    QString error() const { return m_error; }
+
+private:
+    std::nullopt_t fail(const QString &reason)
+    {
+        if (m_error.isEmpty())
+            m_error = reason;
+        return std::nullopt;
+    }
+
+    int byteAt(qsizetype at) const { return static_cast<unsigned char>(m_bytes.at(at)); }
+
+    // `size` bytes at `at`, big-endian; the caller has checked the bounds.
+    quint64 bigEndian(qsizetype at, int size) const
+    {
+        quint64 value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | quint64(byteAt(at + i));
+        return value;
+    }
+
+    bool within(qsizetype at, quint64 size) const
+    {
+        return at >= 8 && at <= m_objectsEnd && size <= quint64(m_objectsEnd - at);
+    }
+
+    std::optional<qsizetype> offsetOf(quint64 ref)
+    {
+        if (ref >= m_count)
+            return fail(QStringLiteral("a reference to no object"));
+        const quint64 offset =
+            bigEndian(m_tableOffset + qsizetype(ref) * m_offsetSize, m_offsetSize);
+        if (offset < 8 || offset >= quint64(m_objectsEnd))
+            return fail(QStringLiteral("an object outside the file"));
+        return qsizetype(offset);
+    }
+
+    // The length held in a marker's low half, or in the integer object after it (0xF).
+    std::optional<quint64> length(qsizetype *at, int info)
+    {
+        if (info != 0xF)
+            return quint64(info);
+        if (!within(*at, 1))
+            return fail(QStringLiteral("a length outside the file"));
+        const int marker = byteAt(*at);
+        if ((marker >> 4) != 0x1 || (marker & 0xF) > 3)
+            return fail(QStringLiteral("a length that is not an integer"));
+        const int size = 1 << (marker & 0xF);
+        if (!within(*at + 1, quint64(size)))
+            return fail(QStringLiteral("a length outside the file"));
+        const quint64 value = bigEndian(*at + 1, size);
+        *at += 1 + size;
+        return value;
+    }
+
+    std::optional<QVariant> object(quint64 ref, int depth)
+    {
+        if (depth > 64)
+            return fail(QStringLiteral("values nested too deeply"));
+        const std::optional<qsizetype> start = offsetOf(ref);
+        if (!start)
+            return std::nullopt;
+        qsizetype at = *start;
+        const int marker = byteAt(at++);
+        const int type = marker >> 4;
+        const int info = marker & 0xF;
+        switch (type) {
+        case 0x0:
+            if (info == 0x8 || info == 0x9)
+                return QVariant(info == 0x9);
+            if (info == 0x0)
+                return QVariant();
+            break;
+        case 0x1: {
+            if (info > 4)
+                break;
+            const int size = 1 << info;
+            if (!within(at, quint64(size)))
+                return fail(QStringLiteral("an integer outside the file"));
+            // 16-byte integers keep their low 8 bytes, read as signed like 8-byte ones.
+            const quint64 raw = bigEndian(at + (size == 16 ? 8 : 0), size == 16 ? 8 : size);
+            return QVariant(qlonglong(raw));
+        }
+        case 0x2:
+        case 0x3: {
+            if ((type == 0x2 && info != 2 && info != 3) || (type == 0x3 && info != 3))
+                break;
+            const int size = 1 << info;
+            if (!within(at, quint64(size)))
+                return fail(QStringLiteral("a number outside the file"));
+            const quint64 raw = bigEndian(at, size);
+            double value;
+            if (size == 4) {
+                float f;
+                const quint32 bits = quint32(raw);
+                std::memcpy(&f, &bits, sizeof f);
+                value = f;
+            } else {
+                std::memcpy(&value, &raw, sizeof value);
+            }
+            if (type == 0x2)
+                return QVariant(value);
+            // Dates count seconds from 1 January 2001, UTC.
+            if (!std::isfinite(value) || std::fabs(value) > 1e13)
+                return fail(QStringLiteral("a date out of range"));
+            const QDateTime epoch(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+            return QVariant(epoch.addMSecs(qint64(std::llround(value * 1000))));
+        }
+        case 0x4:
+        case 0x5:
+        case 0x6: {
+            const std::optional<quint64> count = length(&at, info);
+            if (!count)
+                return std::nullopt;
+            const quint64 unit = type == 0x6 ? 2 : 1;
+            if (*count > quint64(m_objectsEnd) || !within(at, *count * unit))
+                return fail(QStringLiteral("a text or data outside the file"));
+            const char *data = m_bytes.constData() + at;
+            if (type == 0x4)
+                return QVariant(QByteArray(data, qsizetype(*count)));
+            if (type == 0x5)
+                return QVariant(QString::fromLatin1(data, qsizetype(*count)));
+            QString text(qsizetype(*count), Qt::Uninitialized);
+            for (qsizetype i = 0; i < text.size(); ++i)
+                text[i] = QChar(char16_t(quint16(bigEndian(at + 2 * i, 2))));
+            return QVariant(text);
+        }
+        case 0x8: {
+            const int size = info + 1;
+            if (size > 8 || !within(at, quint64(size)))
+                break;
+            return QVariant(qulonglong(bigEndian(at, size)));
+        }
+        case 0xA:
+        case 0xC:
+        case 0xD: {
+            const std::optional<quint64> count = length(&at, info);
+            if (!count)
+                return std::nullopt;
+            const quint64 refs = type == 0xD ? 2 : 1;
+            if (*count > quint64(m_objectsEnd) || !within(at, *count * refs * quint64(m_refSize)))
+                return fail(QStringLiteral("a collection outside the file"));
+            auto refAt = [&](quint64 i) {
+                return bigEndian(at + qsizetype(i) * m_refSize, m_refSize);
+            };
+            if (type != 0xD) {
+                QVariantList list;
+                for (quint64 i = 0; i < *count; ++i) {
+                    std::optional<QVariant> value = object(refAt(i), depth + 1);
+                    if (!value)
+                        return std::nullopt;
+                    list.append(*value);
+                }
+                return QVariant(list);
+            }
+            QVariantMap map;
+            for (quint64 i = 0; i < *count; ++i) {
+                const std::optional<QVariant> key = object(refAt(i), depth + 1);
+                if (!key)
+                    return std::nullopt;
+                if (key->typeId() != QMetaType::QString)
+                    return fail(QStringLiteral("a dictionary key that is not a text"));
+                std::optional<QVariant> value = object(refAt(*count + i), depth + 1);
+                if (!value)
+                    return std::nullopt;
+                map.insert(key->toString(), *value);
+            }
+            return QVariant(map);
+        }
+        default:
+            break;
+        }
+        return fail(QStringLiteral("an object of unknown kind 0x%1").arg(marker, 2, 16, QChar(u'0')));
+    }
+
+    const QByteArray &m_bytes;
+    int m_offsetSize = 0;
+    int m_refSize = 0;
+    quint64 m_count = 0;
+    qsizetype m_tableOffset = 0;
+    qsizetype m_objectsEnd = 0;
+    QString m_error;
+};
+
 } // namespace
 
 std::optional<QVariant> PropertyList::read(const QByteArray &bytes, QString *error)
 {
+    if (bytes.startsWith("bplist")) {
+        BinaryReader reader(bytes);
+        std::optional<QVariant> value = reader.document();
+        if (!value && error)
+            *error = reader.error();
+        return value;
+    }
     Reader reader(bytes);
     std::optional<QVariant> value = reader.document();
     if (!value && error)

@@ -6,7 +6,8 @@
 
 #include <optional>
 
-// Reads XML property lists: dict, array, string, integer, real, true, false, date, data.
+// Reads property lists, in the XML and in the binary ("bplist00") form: dict, array, string,
+// integer, real, true, false, date, data.
 namespace PropertyList {
 
 // The value at the top of the list, or no value (with the reason in error) when the bytes

@@ -1,11 +1,32 @@
+#include "InstanceLock.h"
 #include "QuorvelApp.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QStandardPaths>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QuorvelApp::describe();
     QGuiApplication application(argc, argv);
+    // A second Quorvel on the same data would keep its own copy of the documents and hand
+    // out the same numbers as the first: it stops here instead.
+    InstanceLock lock(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    switch (lock.acquire()) {
+    case InstanceLock::Result::acquired:
+        break;
+    case InstanceLock::Result::heldByAnother:
+        std::fprintf(stderr, "%s\n", qPrintable(InstanceLock::alreadyRunningMessage()));
+        return 1;
+    case InstanceLock::Result::unavailable:
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(QStringLiteral("Quorvel could not make its lock file %1; "
+                                               "it runs without one.")
+                                    .arg(QDir::toNativeSeparators(lock.filePath()))));
+        break;
+    }
     QuorvelApp app(application);
     return app.exec();
 }

@@ -2,6 +2,8 @@
 #include "PropertyList.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QUrl>
@@ -24,11 +26,15 @@ class tst_AppConstants : public QObject
 private slots:
     void check_data();
     void check();
+    void onlyTextEntriesAreKept_data();
     void onlyTextEntriesAreKept();
     void faultsStopTheProgram_data();
     void faultsStopTheProgram();
     void shippedConstants();
     void propertyListValues();
+    void binaryPropertyListValues();
+    void damagedBinaryLists_data();
+    void damagedBinaryLists();
 };
 
 void tst_AppConstants::check_data()
@@ -38,6 +44,7 @@ void tst_AppConstants::check_data()
     QTest::addColumn<QString>("fault");
 
     QTest::newRow("complete") << fixture("complete.plist") << true << QString();
+    QTest::newRow("complete, binary form") << fixture("complete-binary.plist") << true << QString();
     QTest::newRow("email is a number")
         << fixture("email-number.plist") << true << "Missing key email in AppConstants.plist";
     QTest::newRow("terms is a boolean")
@@ -72,10 +79,17 @@ void tst_AppConstants::check()
     QCOMPARE(found.value_or(QString()), fault);
 }
 
+void tst_AppConstants::onlyTextEntriesAreKept_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("XML form") << fixture("complete.plist");
+    QTest::newRow("binary form") << fixture("complete-binary.plist");
+}
+
 void tst_AppConstants::onlyTextEntriesAreKept()
 {
-    const std::optional<AppConstants::Dictionary> dictionary =
-        AppConstants::load(fixture("complete.plist"));
+    QFETCH(QString, file);
+    const std::optional<AppConstants::Dictionary> dictionary = AppConstants::load(file);
     QVERIFY(dictionary);
     QCOMPARE(dictionary->size(), 5);
     QCOMPARE(dictionary->value("email"), QStringLiteral("help@example.com"));
@@ -160,6 +174,79 @@ void tst_AppConstants::propertyListValues()
     QVERIFY(!PropertyList::read("<plist><dict><string>no key</string></dict></plist>"));
     QVERIFY(!PropertyList::read("<plist><string>a</string><string>b</string></plist>"));
     QVERIFY(!PropertyList::read("<plist><unknown/></plist>"));
+}
+
+void tst_AppConstants::binaryPropertyListValues()
+{
+    QFile file(fixture("values-binary.plist"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString error;
+    const std::optional<QVariant> value = PropertyList::read(file.readAll(), &error);
+    QVERIFY2(value, qPrintable(error));
+    const QVariantMap map = value->toMap();
+    QCOMPARE(map.size(), 11);
+    QCOMPARE(map.value("text").toString(), QStringLiteral("a & b"));
+    QCOMPARE(map.value("empty").typeId(), QMetaType::QString);
+    QCOMPARE(map.value("unicode").toString(), QStringLiteral("Zürich – Møller 😀"));
+    QCOMPARE(map.value("number").toLongLong(), -7);
+    QCOMPARE(map.value("large").toLongLong(), 1ll << 40);
+    QCOMPARE(map.value("ratio").toDouble(), 0.25);
+    QCOMPARE(map.value("yes").toBool(), true);
+    QCOMPARE(map.value("no").typeId(), QMetaType::Bool);
+    QCOMPARE(map.value("when").toDateTime(), QDateTime(QDate(2025, 3, 5), QTime(10, 0), Qt::UTC));
+    QCOMPARE(map.value("bytes").toByteArray(), QByteArray("hi"));
+    QCOMPARE(map.value("list").toList(), QVariantList({QStringLiteral("x"), 1ll}));
+}
+
+namespace {
+
+// A binary property list of the given objects (their bytes), the first at the top, with
+// one-byte offsets and references.
+QByteArray binaryList(const QList<QByteArray> &objects, int extraOffset = 0)
+{
+    QByteArray bytes("bplist00");
+    QByteArray table;
+    for (const QByteArray &object : objects) {
+        table.append(char(bytes.size() + extraOffset));
+        bytes.append(object);
+    }
+    const int tableOffset = int(bytes.size());
+    bytes.append(table);
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = char(objects.size());
+    trailer[31] = char(tableOffset);
+    return bytes + trailer;
+}
+
+} // namespace
+
+void tst_AppConstants::damagedBinaryLists_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("an array that holds itself") << binaryList({QByteArray("\xA1\x00", 2)});
+    QTest::newRow("offset beyond the objects")
+        << binaryList({QByteArray("\x51x", 2)}, /*extraOffset=*/100);
+    QTest::newRow("reference to no object") << binaryList({QByteArray("\xD1\x05\x06", 3)});
+    QTest::newRow("text longer than the file") << binaryList({QByteArray("\x5F\x11\x7F\xFF"
+                                                                         "ab",
+                                                                         6)});
+    QTest::newRow("key that is not a text") << binaryList(
+        {QByteArray("\xD1\x01\x02", 3), QByteArray("\x10\x05", 2), QByteArray("\x51x", 2)});
+    QTest::newRow("unknown kind of object") << binaryList({QByteArray("\x70", 1)});
+    QTest::newRow("trailer cut off") << binaryList({QByteArray("\x51x", 2)}).left(20);
+}
+
+void tst_AppConstants::damagedBinaryLists()
+{
+    QFETCH(QByteArray, bytes);
+    QString error;
+    QVERIFY(!PropertyList::read(bytes, &error));
+    QVERIFY(!error.isEmpty());
+    // The same shape, undamaged, reads.
+    QVERIFY(PropertyList::read(binaryList(
+        {QByteArray("\xD1\x01\x02", 3), QByteArray("\x51k", 2), QByteArray("\x51v", 2)})));
 }
 
 int main(int argc, char *argv[])
