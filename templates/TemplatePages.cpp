@@ -93,15 +93,21 @@ NodePtr bandFirstPage(const FirstPageFields &page, TemplateType type)
          InvoiceHeaderView{model.header, dark ? TemplateStyle::white() : TemplateStyle::black(),
                            type, model.kind}
              .body()});
-    // The band is 181 points high; a header that needs more room (long names, many lines of
-    // bank details) makes it taller instead of spilling out of it.
+    // The band is 181 points high. Only a header taller than that (long names, many lines
+    // of bank details) makes it grow, to the header's height and 16 points above and below,
+    // instead of spilling out of it.
+    constexpr double bandHeight = 181;
+    constexpr double grownBandPadding = 16;
+    const double rowHeight = row->measure(QSizeF(a4PageSize.width() - 60, unbounded)).height();
+    const double rowPadding = rowHeight > bandHeight + 0.01 ? grownBandPadding : 0;
     FrameSpec bandFrame;
     bandFrame.fillWidth = true;
-    bandFrame.minHeight = 181;
+    bandFrame.minHeight = bandHeight;
     bandFrame.alignment = dark ? Alignment::leading() : Alignment::center();
     NodePtr band =
         marker(BlockMarkers::band,
-               background(frame(padding(std::move(row), QMarginsF(30, 16, 30, 16)), bandFrame),
+               background(frame(padding(std::move(row), QMarginsF(30, rowPadding, 30, rowPadding)),
+                                bandFrame),
                           dark ? TemplateStyle::black() : page.customColor));
 
     NodePtr body = pageColumn(

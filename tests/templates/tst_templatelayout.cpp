@@ -250,6 +250,41 @@ private slots:
         }
     }
 
+    // The Classic and TopDark band keeps its 181 points while the header fits in it, and
+    // grows to the header and 16 points above and below only when it does not.
+    void headerBand_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<int>("bankLines");
+        for (TemplateType type : {TemplateType::classic, TemplateType::topDark}) {
+            for (int lines : {1, 2, 3, 4, 5, 9})
+                QTest::addRow("%s %d bank lines", qPrintable(rawValue(type)), lines)
+                    << type << lines;
+        }
+    }
+
+    void headerBand()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(int, bankLines);
+        InvoiceTemplateModel model = document(1);
+        QStringList bank;
+        for (int i = 1; i <= bankLines; ++i)
+            bank << QStringLiteral("Bank line %1").arg(i);
+        model.header.businessProfile.bankDetails = bank.join(u'\n');
+        const DisplayList list = page(type, model, 0)->displayList();
+        const QRectF band = markers(list, BlockMarkers::band).value(0);
+        const QRectF header = markers(list, BlockMarkers::header).value(0);
+        QVERIFY(!header.isEmpty());
+        if (header.height() <= 181)
+            QCOMPARE(band.height(), 181.0);
+        else
+            QCOMPARE(band.height(), header.height() + 32);
+        QVERIFY(band.contains(header));
+        // What follows the band moves with it.
+        QCOMPARE(markers(list, BlockMarkers::title).value(0).top(), band.bottom() + 8 + 40);
+    }
+
     // ---- blocks ---------------------------------------------------------------------------
 
     void headerColumns_data()
@@ -647,16 +682,15 @@ private slots:
             QList<int> expected;
         };
         const Case cases[] = {
-            {TemplateType::classic, false, 7, {7}},    {TemplateType::classic, false, 8, {8}},
-            {TemplateType::classic, false, 9, {8, 1}}, {TemplateType::classic, true, 9, {9}},
-            {TemplateType::topDark, false, 8, {8}},    {TemplateType::topDark, true, 9, {9}},
-            {TemplateType::cleanWhite, false, 6, {6}}, {TemplateType::cleanWhite, false, 7, {7}},
-            {TemplateType::cleanWhite, false, 8, {7, 1}},
-            {TemplateType::cleanWhite, true, 9, {9}},  {TemplateType::corporate, false, 6, {6}},
-            {TemplateType::corporate, false, 8, {8}},  {TemplateType::corporate, true, 9, {9}},
-            {TemplateType::minimal, false, 4, {4}},    {TemplateType::minimal, false, 6, {6}},
-            {TemplateType::minimal, false, 7, {6, 1}}, {TemplateType::minimal, true, 8, {8}},
-            {TemplateType::minimal, true, 9, {8, 1}},
+            {TemplateType::classic, false, 7, {7}},       {TemplateType::classic, false, 8, {8}},
+            {TemplateType::classic, false, 9, {8, 1}},    {TemplateType::classic, true, 9, {9}},
+            {TemplateType::topDark, false, 8, {8}},       {TemplateType::topDark, true, 9, {9}},
+            {TemplateType::cleanWhite, false, 6, {6}},    {TemplateType::cleanWhite, false, 7, {7}},
+            {TemplateType::cleanWhite, false, 8, {7, 1}}, {TemplateType::cleanWhite, true, 9, {9}},
+            {TemplateType::corporate, false, 6, {6}},     {TemplateType::corporate, false, 8, {8}},
+            {TemplateType::corporate, true, 9, {9}},      {TemplateType::minimal, false, 4, {4}},
+            {TemplateType::minimal, false, 6, {6}},       {TemplateType::minimal, false, 7, {6, 1}},
+            {TemplateType::minimal, true, 8, {8}},        {TemplateType::minimal, true, 9, {8, 1}},
         };
         for (const Case &c : cases)
             QTest::addRow("%s %s %d", qPrintable(rawValue(c.type)), c.lean ? "lean" : "sample",
