@@ -15,12 +15,14 @@ namespace {
 template <typename First, typename Continuation, typename Last>
 std::unique_ptr<PageView> makePage(int index, int count, const InvoiceTemplateModel &model,
                                    const QColor &color, const QList<InvoiceItemRowModel> &rows,
-                                   int startIndex)
+                                   int startIndex, double gap)
 {
     if (index == 0)
-        return std::make_unique<First>(FirstPageFields{model.withItems(rows), color, count == 1});
+        return std::make_unique<First>(
+            FirstPageFields{model.withItems(rows), color, count == 1, gap});
     if (index == count - 1)
-        return std::make_unique<Last>(LastPageFields{model.withItems(rows), color, startIndex});
+        return std::make_unique<Last>(
+            LastPageFields{model.withItems(rows), color, startIndex, gap});
     return std::make_unique<Continuation>(ContinuationPageFields{rows, startIndex, color});
 }
 
@@ -29,8 +31,8 @@ constexpr double rowHeight = 32;
 } // namespace
 
 PageBuilder::PageBuilder(std::shared_ptr<const GeneralTemplateViewModel> viewModel,
-                         QList<int> pageSizes)
-    : m_viewModel(std::move(viewModel)), m_pageSizes(std::move(pageSizes))
+                         QList<int> pageSizes, double summaryGap)
+    : m_viewModel(std::move(viewModel)), m_pageSizes(std::move(pageSizes)), m_summaryGap(summaryGap)
 {}
 
 QList<int> PageBuilder::pageStartIndices() const
@@ -40,7 +42,8 @@ QList<int> PageBuilder::pageStartIndices() const
 
 std::unique_ptr<PageView> PageBuilder::operator()(int index) const
 {
-    return PDFSaveService::buildPage(index, *m_viewModel, m_viewModel->customColor(), m_pageSizes);
+    return PDFSaveService::buildPage(index, *m_viewModel, m_viewModel->customColor(), m_pageSizes,
+                                     m_summaryGap);
 }
 
 PDFSaveService::PDFSaveService(QSizeF pageSize, FileManagerPDFService fileManagerPDFService)
@@ -51,6 +54,14 @@ std::unique_ptr<PageView> PDFSaveService::buildPage(int index,
                                                     const GeneralTemplateViewModel &viewModel,
                                                     const QColor &color,
                                                     const QList<int> &pageSizes)
+{
+    return buildPage(index, viewModel, color, pageSizes, TemplateStyle::summaryGap);
+}
+
+std::unique_ptr<PageView> PDFSaveService::buildPage(int index,
+                                                    const GeneralTemplateViewModel &viewModel,
+                                                    const QColor &color,
+                                                    const QList<int> &pageSizes, double summaryGap)
 {
     const int count = int(pageSizes.size());
     if (index < 0 || index >= count)
@@ -63,19 +74,24 @@ std::unique_ptr<PageView> PDFSaveService::buildPage(int index,
     switch (viewModel.type()) {
     case TemplateType::classic:
         return makePage<ClassicTemplateFirstPageView, ClassicTemplateContinuationView,
-                        ClassicTemplateLastPageView>(index, count, model, color, rows, start);
+                        ClassicTemplateLastPageView>(index, count, model, color, rows, start,
+                                                     summaryGap);
     case TemplateType::corporate:
         return makePage<CorporateTemplateFirstPageView, CorporateTemplateContinuationView,
-                        CorporateTemplateLastPageView>(index, count, model, color, rows, start);
+                        CorporateTemplateLastPageView>(index, count, model, color, rows, start,
+                                                       summaryGap);
     case TemplateType::minimal:
         return makePage<MinimalTemplateFirstPageView, MinimalTemplateContinuationView,
-                        MinimalTemplateLastPageView>(index, count, model, color, rows, start);
+                        MinimalTemplateLastPageView>(index, count, model, color, rows, start,
+                                                     summaryGap);
     case TemplateType::topDark:
         return makePage<TopDarkTemplateFirstPageView, TopDarkTemplateContinuationPageView,
-                        TopDarkTemplateLastPageView>(index, count, model, color, rows, start);
+                        TopDarkTemplateLastPageView>(index, count, model, color, rows, start,
+                                                     summaryGap);
     case TemplateType::cleanWhite:
         return makePage<CleanWhiteTemplateFirstPageView, CleanWhiteTemplateContinuationPageView,
-                        CleanWhiteTemplateLastPageView>(index, count, model, color, rows, start);
+                        CleanWhiteTemplateLastPageView>(index, count, model, color, rows, start,
+                                                        summaryGap);
     }
     return nullptr;
 }
@@ -88,17 +104,33 @@ MadePages PDFSaveService::makePages(TemplateType templateType, const InvoiceTemp
     QList<int> sizes = PageSplit::pageSizes(int(model.items.size()), templateType);
 
     // Pages are checked in order; whatever a page cannot hold goes on to the pages after it.
+    double gap = TemplateStyle::summaryGap;
     for (int i = 0; i < sizes.size(); ++i) {
         for (;;) {
-            const double excess = overflow(*buildPage(i, *viewModel, color, sizes));
+            const double excess = overflow(*buildPage(i, *viewModel, color, sizes, gap));
             if (excess <= 0)
                 break;
             const bool last = i == sizes.size() - 1;
             if (last) {
-                if (sizes[i] == 0 && i > 0)
-                    break; // a closing block taller than a page: drawn scaled down
-                // The closing block goes on to a page of its own; this page keeps the rows.
-                sizes.append(0);
+                if (sizes[i] > 0 && gap > TemplateStyle::minimumSummaryGap) {
+                    // Narrow the space above the closing block before moving anything.
+                    gap = std::max(TemplateStyle::minimumSummaryGap, gap - excess);
+                    continue;
+                }
+                if (sizes[i] == 0) {
+                    if (i > 0)
+                        break; // a closing block taller than a page: drawn scaled down
+                    // No rows to take along: the closing block goes on to a page of its own.
+                    sizes.append(0);
+                    gap = TemplateStyle::summaryGap;
+                    continue;
+                }
+                if (sizes[i] == 1 && i > 0)
+                    break; // a fresh page would hold no more: drawn scaled down
+                // The closing block moves on with this page's last row, never alone.
+                sizes[i] -= 1;
+                sizes.append(1);
+                gap = TemplateStyle::summaryGap;
                 continue;
             }
             if (sizes[i] == 0)
@@ -108,9 +140,7 @@ MadePages PDFSaveService::makePages(TemplateType templateType, const InvoiceTemp
             sizes[i + 1] += move;
         }
     }
-    // A closing block that moved on but the page before it now holds no rows either (its
-    // header was too tall) is left where the loop put it; the split always keeps one page.
-    return MadePages{int(sizes.size()), PageBuilder(viewModel, sizes)};
+    return MadePages{int(sizes.size()), PageBuilder(viewModel, sizes, gap)};
 }
 
 double PDFSaveService::overflow(const PageView &page) const

@@ -16,12 +16,15 @@
 class PageBuilder
 {
 public:
-    PageBuilder(std::shared_ptr<const GeneralTemplateViewModel> viewModel, QList<int> pageSizes);
+    PageBuilder(std::shared_ptr<const GeneralTemplateViewModel> viewModel, QList<int> pageSizes,
+                double summaryGap = TemplateStyle::summaryGap);
 
     int pageCount() const { return int(m_pageSizes.size()); }
     // The rows on each page, after the pages were checked to hold their content.
     const QList<int> &pageSizes() const { return m_pageSizes; }
     QList<int> pageStartIndices() const;
+    // The space between the rows and the closing block on the page that carries it.
+    double summaryGap() const { return m_summaryGap; }
     const GeneralTemplateViewModel &viewModel() const { return *m_viewModel; }
 
     // The view of page `index`, 0 <= index < pageCount(); none for any other index.
@@ -30,6 +33,7 @@ public:
 private:
     std::shared_ptr<const GeneralTemplateViewModel> m_viewModel;
     QList<int> m_pageSizes;
+    double m_summaryGap = TemplateStyle::summaryGap;
 };
 
 struct MadePages
@@ -57,9 +61,12 @@ public:
     const FileManagerPDFService &fileManagerPDFService() const { return m_fileManagerPDFService; }
 
     // The pages of `model` in the template: the row split, then a check that every page
-    // holds what it carries. A page whose rows or closing block would run past its bottom
-    // margin passes the rows that do not fit on to the next page, and a closing block that
-    // does not fit below the rows moves to a page of its own. Never fails; at least one page.
+    // holds what it carries. A page whose rows would run past its bottom margin passes the
+    // rows that do not fit on to the next page. On the page that carries the closing block,
+    // the space above the block narrows first (down to TemplateStyle::minimumSummaryGap);
+    // when the block still does not fit, it moves to a page of its own together with the
+    // page's last row, so it stands alone only on an empty last page the row split made
+    // (or on a page after a first page without rows). Never fails; at least one page.
     MadePages makePages(TemplateType templateType, const InvoiceTemplateModel &model,
                         const QColor &color) const;
 
@@ -68,6 +75,10 @@ public:
     // continuation page.
     static std::unique_ptr<PageView> buildPage(int index, const GeneralTemplateViewModel &viewModel,
                                                const QColor &color, const QList<int> &pageSizes);
+    // The same, with `summaryGap` between the rows and the closing block.
+    static std::unique_ptr<PageView> buildPage(int index, const GeneralTemplateViewModel &viewModel,
+                                               const QColor &color, const QList<int> &pageSizes,
+                                               double summaryGap);
 
     // One PDF document of `pageCount` pages, page i drawn from pageBuilder(i). Touches no
     // file. Content taller than a page (only for texts too long for any page) is scaled

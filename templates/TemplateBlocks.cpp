@@ -88,11 +88,11 @@ NodePtr summaryBox(const InvoiceSummaryModel &model, const QColor &color)
 }
 
 NodePtr closingBlock(NodePtr leading, const InvoiceSummaryModel &summary, const QColor &color,
-                     bool isWithItems)
+                     bool isWithItems, double gapAboveRows)
 {
     return marker(BlockMarkers::closingBlock,
                   padding(hstack(VAlign::top, 96, {std::move(leading), summaryBox(summary, color)}),
-                          QMarginsF(0, isWithItems ? 0 : 100, 0, 0)));
+                          QMarginsF(0, isWithItems ? 0 : gapAboveRows, 0, 0)));
 }
 
 } // namespace
@@ -208,7 +208,7 @@ NodePtr InvoiceSummaryView::body() const
 NodePtr ImageSummaryView::body() const
 {
     return closingBlock(marker(BlockMarkers::logo, TemplateStyle::logoView(headerModel.logo)),
-                        summaryModel, customColor, isWithItems);
+                        summaryModel, customColor, isWithItems, gapAboveRows);
 }
 
 NodePtr TextSummaryView::body() const
@@ -218,5 +218,5 @@ NodePtr TextSummaryView::body() const
                {TemplateStyle::label(tr("Due Date:"), Weight::semiBold, 12, TemplateStyle::black()),
                 TemplateStyle::label(headerModel.invoiceInfo.dueDate, Weight::regular, 12,
                                      TemplateStyle::secondaryGrey())});
-    return closingBlock(std::move(dueDate), summaryModel, customColor, isWithItems);
+    return closingBlock(std::move(dueDate), summaryModel, customColor, isWithItems, gapAboveRows);
 }

@@ -71,7 +71,8 @@ struct ImageSummaryView
     InvoiceHeaderModel headerModel;
     InvoiceSummaryModel summaryModel;
     QColor customColor;
-    bool isWithItems = false; // true when the page has no item rows: no space above
+    bool isWithItems = false;  // true when the page has no item rows: no space above
+    double gapAboveRows = 100; // the space above the block when the page has rows
 
     Layout::NodePtr body() const;
 };
@@ -82,7 +83,8 @@ struct TextSummaryView
     InvoiceHeaderModel headerModel;
     InvoiceSummaryModel summaryModel;
     QColor customColor;
-    bool isWithItems = false; // true when the page has no item rows: no space above
+    bool isWithItems = false;  // true when the page has no item rows: no space above
+    double gapAboveRows = 100; // the space above the block when the page has rows
 
     Layout::NodePtr body() const;
 };

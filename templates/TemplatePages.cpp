@@ -55,12 +55,13 @@ NodePtr table(const QList<InvoiceItemRowModel> &items, int startIndex, const QCo
                  columnWide);
 }
 
-NodePtr closingBlock(Closing closing, const InvoiceTemplateModel &model, const QColor &color)
+NodePtr closingBlock(Closing closing, const InvoiceTemplateModel &model, const QColor &color,
+                     double gap)
 {
     const bool isWithItems = model.items.isEmpty();
     if (closing == Closing::image)
-        return ImageSummaryView{model.header, model.summary, color, isWithItems}.body();
-    return TextSummaryView{model.header, model.summary, color, isWithItems}.body();
+        return ImageSummaryView{model.header, model.summary, color, isWithItems, gap}.body();
+    return TextSummaryView{model.header, model.summary, color, isWithItems, gap}.body();
 }
 
 // The page between the first and the last: the continued item table alone.
@@ -76,7 +77,7 @@ NodePtr standardLastPage(const LastPageFields &page, Closing closing, double sid
     const InvoiceTemplateModel &model = page.templateModel;
     return pageColumn(vstack(HAlign::center, 0,
                              {table(model.items, page.startIndex, page.customColor, false),
-                              closingBlock(closing, model, page.customColor)}),
+                              closingBlock(closing, model, page.customColor, page.summaryGap)}),
                       side, 40);
 }
 
@@ -92,26 +93,33 @@ NodePtr bandFirstPage(const FirstPageFields &page, TemplateType type)
          InvoiceHeaderView{model.header, dark ? TemplateStyle::white() : TemplateStyle::black(),
                            type, model.kind}
              .body()});
-    // The band is 181 points high; a header that needs more room (long names, many lines of
-    // bank details) makes it taller instead of spilling out of it.
+    // The band is 181 points high. Only a header taller than that (long names, many lines
+    // of bank details) makes it grow, to the header's height and 16 points above and below,
+    // instead of spilling out of it.
+    constexpr double bandHeight = 181;
+    constexpr double grownBandPadding = 16;
+    const double rowHeight = row->measure(QSizeF(a4PageSize.width() - 60, unbounded)).height();
+    const double rowPadding = rowHeight > bandHeight + 0.01 ? grownBandPadding : 0;
     FrameSpec bandFrame;
     bandFrame.fillWidth = true;
-    bandFrame.minHeight = 181;
+    bandFrame.minHeight = bandHeight;
     bandFrame.alignment = dark ? Alignment::leading() : Alignment::center();
     NodePtr band =
         marker(BlockMarkers::band,
-               background(frame(padding(std::move(row), QMarginsF(30, 16, 30, 16)), bandFrame),
+               background(frame(padding(std::move(row), QMarginsF(30, rowPadding, 30, rowPadding)),
+                                bandFrame),
                           dark ? TemplateStyle::black() : page.customColor));
 
     NodePtr body = pageColumn(
-        vstack(
-            HAlign::leading, 12,
-            {marker(BlockMarkers::title,
-                    TemplateStyle::label(TemplateStyle::documentTitle(model.kind), Weight::semiBold,
-                                         26, TemplateStyle::black())),
-             fixedFrame(fill(TemplateStyle::black()), 26, 1),
-             table(model.items, 0, page.customColor), spacer(),
-             page.isWithSummary ? closingBlock(Closing::text, model, page.customColor) : nullptr}),
+        vstack(HAlign::leading, 12,
+               {marker(BlockMarkers::title,
+                       TemplateStyle::label(TemplateStyle::documentTitle(model.kind),
+                                            Weight::semiBold, 26, TemplateStyle::black())),
+                fixedFrame(fill(TemplateStyle::black()), 26, 1),
+                table(model.items, 0, page.customColor), spacer(),
+                page.isWithSummary
+                    ? closingBlock(Closing::text, model, page.customColor, page.summaryGap)
+                    : nullptr}),
         30, 40);
     return vstack(HAlign::center, TemplateStyle::defaultSpacing,
                   {std::move(band), std::move(body)});
@@ -175,7 +183,8 @@ NodePtr CorporateTemplateFirstPageView::body() const
                               QMarginsF(0, 0, 0, 16)),
                       padding(fullWidthRule(customColor), QMarginsF(0, 0, 0, 20)),
                       table(model.items, 0, customColor), spacer(),
-                      isWithSummary ? closingBlock(Closing::image, model, customColor) : nullptr}),
+                      isWithSummary ? closingBlock(Closing::image, model, customColor, summaryGap)
+                                    : nullptr}),
               tall),
         QMarginsF(30, 0, 30, 60));
 }
@@ -235,7 +244,8 @@ NodePtr MinimalTemplateFirstPageView::body() const
                               QMarginsF(0, 0, 0, 16)),
                       padding(fullWidthRule(customColor), QMarginsF(0, 0, 0, 20)),
                       table(model.items, 0, customColor), spacer(),
-                      isWithSummary ? closingBlock(Closing::image, model, customColor) : nullptr}),
+                      isWithSummary ? closingBlock(Closing::image, model, customColor, summaryGap)
+                                    : nullptr}),
               tall),
         QMarginsF(42, 0, 42, 0));
     return padding(vstack(HAlign::center, 0, {std::move(top), std::move(body)}),
@@ -282,7 +292,8 @@ NodePtr CleanWhiteTemplateFirstPageView::body() const
                       InvoiceHeaderView{model.header, black, TemplateType::cleanWhite, model.kind}
                           .body(),
                       fullWidthRule(customColor), table(model.items, 0, customColor), spacer(),
-                      isWithSummary ? closingBlock(Closing::image, model, customColor) : nullptr}),
+                      isWithSummary ? closingBlock(Closing::image, model, customColor, summaryGap)
+                                    : nullptr}),
               tall),
         QMarginsF(30, 0, 30, 60));
 }

@@ -6,6 +6,7 @@
 
 #include "InvoiceTemplateModel.h"
 #include "Layout.h"
+#include "TemplateStyle.h"
 
 #include <QColor>
 #include <QList>
@@ -35,6 +36,9 @@ struct FirstPageFields
     InvoiceTemplateModel templateModel; // whose items are this page's rows
     QColor customColor;
     bool isWithSummary = false; // the whole document fits on this page
+    // Space between the rows and a closing block that follows them; the fit check narrows
+    // it (down to TemplateStyle::minimumSummaryGap) before it moves anything to another page.
+    double summaryGap = TemplateStyle::summaryGap;
 };
 
 struct ContinuationPageFields
@@ -49,6 +53,7 @@ struct LastPageFields
     InvoiceTemplateModel templateModel; // whose items are this page's rows (possibly none)
     QColor customColor;
     int startIndex = 0;
+    double summaryGap = TemplateStyle::summaryGap; // as on the first page
 };
 
 #define QUORVEL_PAGE_VIEW(Name, Fields)                                                            \

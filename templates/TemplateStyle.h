@@ -50,5 +50,9 @@ Layout::NodePtr logoView(const std::optional<QByteArray> &data);
 bool hasContent(const QString &text);
 
 inline constexpr double defaultSpacing = 8;
+// The space above a closing block that follows item rows, and the least it is narrowed to
+// so that a document keeps to fewer pages.
+inline constexpr double summaryGap = 100;
+inline constexpr double minimumSummaryGap = 24;
 
 } // namespace TemplateStyle

@@ -73,6 +73,46 @@ private slots:
         }
     }
 
+    // Nine rows, the most the row split puts on one page: the PDF keeps them on one page
+    // where the closing block fits, and otherwise the last page holds rows with the block.
+    void nineRows_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<bool>("lean");
+        QTest::addColumn<int>("expectedPages");
+        for (TemplateType type : allCases<TemplateType>()) {
+            QTest::addRow("%s lean", qPrintable(rawValue(type)))
+                << type << true << (type == TemplateType::minimal ? 2 : 1);
+            QTest::addRow("%s sample", qPrintable(rawValue(type))) << type << false << 2;
+        }
+    }
+
+    void nineRows()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(bool, lean);
+        QFETCH(int, expectedPages);
+        InvoiceTemplateModel model = document(9);
+        if (lean) {
+            model.summary.freeField.clear();
+            model.header.businessProfile.bankDetails.clear();
+        }
+        const QString file = QStringLiteral("%1-9-rows-%2-%3-pages.pdf")
+                                 .arg(rawValue(type), lean ? "lean" : "sample")
+                                 .arg(expectedPages);
+        int pageCount = 0;
+        renderToArtifact(type, model, color(CustomColors::blue), file, &pageCount);
+        QCOMPARE(pageCount, expectedPages);
+        const PdfFacts facts = readBack(artifactPath(file));
+        QCOMPARE(facts.pages, expectedPages);
+        // The closing block's page, the last, also shows rows.
+        const QString lastPage = runTool(QStringLiteral("pdftotext"),
+                                         {QStringLiteral("-f"), QString::number(expectedPages),
+                                          artifactPath(file), QStringLiteral("-")});
+        QVERIFY(lastPage.contains(QStringLiteral("TOTAL")));
+        QVERIFY(lastPage.contains(QStringLiteral("Item 9")));
+    }
+
     // An estimate prints estimate wording wherever the title and document labels appear.
     void estimateWording_data()
     {

@@ -250,6 +250,41 @@ private slots:
         }
     }
 
+    // The Classic and TopDark band keeps its 181 points while the header fits in it, and
+    // grows to the header and 16 points above and below only when it does not.
+    void headerBand_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<int>("bankLines");
+        for (TemplateType type : {TemplateType::classic, TemplateType::topDark}) {
+            for (int lines : {1, 2, 3, 4, 5, 9})
+                QTest::addRow("%s %d bank lines", qPrintable(rawValue(type)), lines)
+                    << type << lines;
+        }
+    }
+
+    void headerBand()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(int, bankLines);
+        InvoiceTemplateModel model = document(1);
+        QStringList bank;
+        for (int i = 1; i <= bankLines; ++i)
+            bank << QStringLiteral("Bank line %1").arg(i);
+        model.header.businessProfile.bankDetails = bank.join(u'\n');
+        const DisplayList list = page(type, model, 0)->displayList();
+        const QRectF band = markers(list, BlockMarkers::band).value(0);
+        const QRectF header = markers(list, BlockMarkers::header).value(0);
+        QVERIFY(!header.isEmpty());
+        if (header.height() <= 181)
+            QCOMPARE(band.height(), 181.0);
+        else
+            QCOMPARE(band.height(), header.height() + 32);
+        QVERIFY(band.contains(header));
+        // What follows the band moves with it.
+        QCOMPARE(markers(list, BlockMarkers::title).value(0).top(), band.bottom() + 8 + 40);
+    }
+
     // ---- blocks ---------------------------------------------------------------------------
 
     void headerColumns_data()
@@ -589,10 +624,10 @@ private slots:
         QTest::addColumn<int>("bankLines");
         QTest::addColumn<int>("freeText");
         QTest::addColumn<QList<int>>("expected");
-        // A closing block that would run past the bottom moves to a page of its own.
-        QTest::newRow("classic 9") << TemplateType::classic << 9 << 0 << 0 << QList<int>{9, 0};
+        // A closing block that cannot fit below the rows moves on with the last row.
+        QTest::newRow("classic 9") << TemplateType::classic << 9 << 0 << 0 << QList<int>{8, 1};
         QTest::newRow("classic 2") << TemplateType::classic << 2 << 0 << 0 << QList<int>{2};
-        QTest::newRow("minimal 9") << TemplateType::minimal << 9 << 0 << 0 << QList<int>{9, 0};
+        QTest::newRow("minimal 9") << TemplateType::minimal << 9 << 0 << 0 << QList<int>{8, 1};
         // The row split stands when everything fits.
         QTest::newRow("corporate 35")
             << TemplateType::corporate << 35 << 0 << 0 << QList<int>{13, 21, 1};
@@ -601,9 +636,9 @@ private slots:
             << TemplateType::minimal << 12 << 8 << 0 << QList<int>{9, 3};
         QTest::newRow("classic 13, 8 bank lines")
             << TemplateType::classic << 13 << 8 << 0 << QList<int>{12, 1};
-        // A long free text pushes the closing block off a full last page.
+        // A long free text pushes the closing block off a full last page, with a row.
         QTest::newRow("topDark 28, 2000 characters")
-            << TemplateType::topDark << 28 << 0 << 2000 << QList<int>{13, 15, 0};
+            << TemplateType::topDark << 28 << 0 << 2000 << QList<int>{13, 14, 1};
     }
 
     void fit()
@@ -627,6 +662,105 @@ private slots:
         QCOMPARE(pages.pageBuilder.pageSizes(), expected);
         for (int i = 0; i < pages.pageCount; ++i)
             QVERIFY(PDFSaveService().overflow(*pages.pageBuilder(i)) <= 0);
+    }
+
+    // A document the row split makes one page stays one page while the closing block fits
+    // with less space above it and the bottom margin's allowance; otherwise the block moves
+    // on with the last row. "sample" is the test document (bank details and a note), "lean"
+    // the same without them.
+    void singlePageFit_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<bool>("lean");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("expected");
+        struct Case
+        {
+            TemplateType type;
+            bool lean;
+            int rows;
+            QList<int> expected;
+        };
+        const Case cases[] = {
+            {TemplateType::classic, false, 7, {7}},       {TemplateType::classic, false, 8, {8}},
+            {TemplateType::classic, false, 9, {8, 1}},    {TemplateType::classic, true, 9, {9}},
+            {TemplateType::topDark, false, 8, {8}},       {TemplateType::topDark, true, 9, {9}},
+            {TemplateType::cleanWhite, false, 6, {6}},    {TemplateType::cleanWhite, false, 7, {7}},
+            {TemplateType::cleanWhite, false, 8, {7, 1}}, {TemplateType::cleanWhite, true, 9, {9}},
+            {TemplateType::corporate, false, 6, {6}},     {TemplateType::corporate, false, 8, {8}},
+            {TemplateType::corporate, true, 9, {9}},      {TemplateType::minimal, false, 4, {4}},
+            {TemplateType::minimal, false, 6, {6}},       {TemplateType::minimal, false, 7, {6, 1}},
+            {TemplateType::minimal, true, 8, {8}},        {TemplateType::minimal, true, 9, {8, 1}},
+        };
+        for (const Case &c : cases)
+            QTest::addRow("%s %s %d", qPrintable(rawValue(c.type)), c.lean ? "lean" : "sample",
+                          c.rows)
+                << c.type << c.lean << c.rows << c.expected;
+    }
+
+    void singlePageFit()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(bool, lean);
+        QFETCH(int, rows);
+        QFETCH(QList<int>, expected);
+        InvoiceTemplateModel model = document(rows);
+        if (lean) {
+            model.summary.freeField.clear();
+            model.header.businessProfile.bankDetails.clear();
+        }
+        const MadePages pages = PDFSaveService().makePages(type, model, Qt::green);
+        QCOMPARE(pages.pageBuilder.pageSizes(), expected);
+        for (int i = 0; i < pages.pageCount; ++i)
+            QVERIFY(PDFSaveService().overflow(*pages.pageBuilder(i)) <= 0);
+        const DisplayList closing = pages.pageBuilder(pages.pageCount - 1)->displayList();
+        const QList<QRectF> rowsThere = markers(closing, BlockMarkers::tableRow);
+        const QList<QRectF> box = markers(closing, BlockMarkers::summaryBox);
+        QCOMPARE(box.size(), 1);
+        QVERIFY(!rowsThere.isEmpty());
+        // The space above the block narrows, never below 24 points.
+        QVERIFY(box[0].top() - rowsThere.last().bottom() >= 24 - 0.01);
+        if (expected.size() == 1)
+            QVERIFY(pages.pageBuilder.summaryGap() < 100);
+    }
+
+    // Over row counts and with notes of several lengths, the page that carries the closing
+    // block also holds rows, unless the row split itself ends on an empty page.
+    void closingBlockKeepsRows_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<int>("noteLength");
+        for (TemplateType type : allCases<TemplateType>()) {
+            for (int length : {9, 600, 1500})
+                QTest::addRow("%s note %d", qPrintable(rawValue(type)), length) << type << length;
+        }
+    }
+
+    void closingBlockKeepsRows()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(int, noteLength);
+        for (int n = 1; n <= 45; ++n) {
+            InvoiceTemplateModel model = document(n);
+            model.summary.freeField = QStringLiteral("Payment within fourteen days. ")
+                                          .repeated(noteLength / 30 + 1)
+                                          .left(noteLength);
+            const MadePages pages = PDFSaveService().makePages(type, model, Qt::green);
+            const QList<int> split = PageSplit::pageSizes(n, type);
+            const QList<int> sizes = pages.pageBuilder.pageSizes();
+            const QString where = QStringLiteral("%1 rows: %2").arg(n).arg([&] {
+                QStringList parts;
+                for (int s : sizes)
+                    parts << QString::number(s);
+                return parts.join(u',');
+            }());
+            QVERIFY2(sizes.last() > 0 || split.last() == 0, qPrintable(where));
+            QVERIFY2(sizes.size() <= split.size() + 1, qPrintable(where));
+            const DisplayList last = pages.pageBuilder(pages.pageCount - 1)->displayList();
+            QCOMPARE(markers(last, BlockMarkers::closingBlock).size(), 1);
+            for (int i = 0; i < pages.pageCount; ++i)
+                QVERIFY2(PDFSaveService().overflow(*pages.pageBuilder(i)) <= 0, qPrintable(where));
+        }
     }
 
     void fitNeverLosesTheClosingBlock()
