@@ -1,4 +1,16 @@
-# The items and services.
+# The items and services: the item-or-service form, the items-and-services list and the
+# catalogue cell.
 list(APPEND quorvel_directory_sources
     CatalogueScreens.cpp
+    AddNewItemServiceViewModel.cpp AddNewItemServiceViewModel.h
+    CatalogueFormRules.cpp CatalogueFormRules.h
+    ItemServiceListModel.cpp ItemServiceListModel.h
+    ItemServiceViewCellFormat.cpp ItemServiceViewCellFormat.h
+    ItemsServicesListViewModel.cpp ItemsServicesListViewModel.h
+)
+list(APPEND quorvel_directory_qml
+    AddNewItemServiceView.qml
+    CatalogueAlert.qml
+    ItemServiceViewCell.qml
+    ItemsServicesListView.qml
 )

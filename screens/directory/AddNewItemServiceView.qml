@@ -1,0 +1,376 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Templates as T
+import Quorvel.Components
+import Quorvel.Directory
+import Quorvel.Services
+import Quorvel.Store
+
+// The item-or-service form: the name, the price per unit and its currency, the quantity,
+// the discount by type and the tax, and the main button that stores the line. When
+// editing, the header also offers to delete the line. The view model holds every value
+// and decides; this screen only shows them and forwards the controls.
+Rectangle {
+    id: root
+    objectName: "AddNewItemServiceView"
+
+    required property AddNewItemServiceViewModel viewModel
+    // Which text field has the keyboard: "name", "price", "quantity", "discount", "tax" or
+    // none.
+    property var focusedField: null
+
+    readonly property string discountTitle: root.viewModel.discountType === "Percentage"
+                                            ? qsTr("Discount (%)")
+                                            : qsTr("Discount (%1)").arg(root.viewModel.currency)
+
+    color: "white"
+
+    // The header: back, the title, and delete while editing.
+    Item {
+        id: header
+        anchors.top: parent.top
+        anchors.topMargin: 8
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        height: 48 + 4
+
+        CircleButton {
+            objectName: "backButton"
+            icon.source: Assets.property1Arrow
+            icon.color: "black"
+            Accessible.name: qsTr("Back")
+            onClicked: root.viewModel.backAction()
+        }
+        Text {
+            objectName: "screenTitle"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: (48 - height) / 2
+            width: Math.min(implicitWidth, parent.width - 2 * 56)
+            text: qsTr(root.viewModel.title)
+            font.family: Styling.fontFamily
+            font.weight: Font.DemiBold
+            font.pixelSize: 20
+            color: "black"
+            elide: Text.ElideRight
+        }
+        CircleButton {
+            objectName: "deleteButton"
+            visible: root.viewModel.isEditing
+            anchors.right: parent.right
+            icon.source: Assets.property1Trash
+            icon.color: Assets.redDF0101
+            Accessible.name: qsTr("Delete")
+            onClicked: root.viewModel.isShowDeleteAlert = true
+        }
+    }
+
+    Flickable {
+        id: form
+        objectName: "form"
+        anchors.top: header.bottom
+        anchors.bottom: mainButton.top
+        anchors.bottomMargin: 8
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        clip: true
+        contentWidth: width
+        contentHeight: fields.height + 24 + 8
+        boundsBehavior: Flickable.StopAtBounds
+        onMovementStarted: root.focusedField = null
+
+        Column {
+            id: fields
+            x: 4
+            y: 24
+            width: form.width - 8
+            spacing: 12
+
+            Text {
+                objectName: "subtitle1"
+                bottomPadding: 4
+                text: qsTr(root.viewModel.subtitle1)
+                font.family: Styling.fontFamily
+                font.weight: Font.DemiBold
+                font.pixelSize: 26
+                color: "black"
+            }
+            CustomTextField {
+                objectName: "nameField"
+                width: parent.width
+                focused: root.focusedField
+                equals: "name"
+                title: root.viewModel.nameFieldTitle
+                isRequired: true
+                text: root.viewModel.name
+                callError: root.viewModel.nameError
+                onFocusedEdited: value => root.focusedField = value
+                onTextEdited: value => root.viewModel.name = value
+                onCallErrorEdited: value => root.viewModel.nameError = value
+            }
+            Text {
+                objectName: "subtitle2"
+                bottomPadding: 4
+                text: qsTr(root.viewModel.subtitle2)
+                font.family: Styling.fontFamily
+                font.weight: Font.DemiBold
+                font.pixelSize: 26
+                color: "black"
+            }
+            CustomTextField {
+                objectName: "priceField"
+                width: parent.width
+                focused: root.focusedField
+                equals: "price"
+                title: qsTr("Price per unit (%1)").arg(root.viewModel.currency)
+                isRequired: true
+                keyboardType: Qt.ImhFormattedNumbersOnly
+                text: root.viewModel.price
+                callError: root.viewModel.priceError
+                onFocusedEdited: value => root.focusedField = value
+                onTextEdited: value => root.viewModel.price = value
+                onCallErrorEdited: value => root.viewModel.priceError = value
+            }
+            DisclosureButton {
+                objectName: "currencyRow"
+                width: parent.width
+                title: qsTr("Currency")
+                text: root.viewModel.currency
+                onClicked: {
+                    root.focusedField = null
+                    root.viewModel.sholdShowCurrencyPicker = true
+                }
+            }
+            CustomTextField {
+                objectName: "quantityField"
+                width: parent.width
+                focused: root.focusedField
+                equals: "quantity"
+                title: qsTr("Quantity of unit")
+                keyboardType: Qt.ImhFormattedNumbersOnly
+                text: root.viewModel.quantity
+                onFocusedEdited: value => root.focusedField = value
+                onTextEdited: value => root.viewModel.quantity = value
+            }
+            DiscountButton {
+                id: discountButton
+                objectName: "discountTypeButton"
+                width: parent.width
+                text: qsTr(root.viewModel.discountType)
+                isPopoverShown: root.viewModel.isDiscountPopShow
+                onClicked: {
+                    root.focusedField = null
+                    root.viewModel.isDiscountPopShow = !root.viewModel.isDiscountPopShow
+                }
+            }
+            CustomTextField {
+                objectName: "discountField"
+                visible: root.viewModel.discountType !== "None"
+                width: parent.width
+                focused: root.focusedField
+                equals: "discount"
+                title: root.discountTitle
+                keyboardType: Qt.ImhFormattedNumbersOnly
+                text: root.viewModel.discount
+                onFocusedEdited: value => root.focusedField = value
+                onTextEdited: value => root.viewModel.discount = value
+            }
+            CustomTextField {
+                objectName: "taxField"
+                width: parent.width
+                focused: root.focusedField
+                equals: "tax"
+                title: qsTr("Tax (%)")
+                keyboardType: Qt.ImhFormattedNumbersOnly
+                text: root.viewModel.tax
+                onFocusedEdited: value => root.focusedField = value
+                onTextEdited: value => root.viewModel.tax = value
+            }
+        }
+    }
+
+    MainButton {
+        id: mainButton
+        objectName: "mainButton"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.bottomMargin: 8
+        text: qsTr(root.viewModel.buttonTitle)
+        onClicked: {
+            root.focusedField = null
+            root.viewModel.submit()
+        }
+    }
+
+    // The discount types, under the discount row's trailing edge.
+    Controls.Popup {
+        id: discountMenu
+        objectName: "discountMenu"
+        parent: discountButton.sourceRow
+        x: parent ? parent.width - width : 0
+        y: parent ? parent.height + 4 : 0
+        width: 200
+        padding: 0
+        topPadding: 6
+        bottomPadding: 6
+        visible: root.viewModel.isDiscountPopShow
+        closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutsideParent
+        onClosed: {
+            if (root.viewModel.isDiscountPopShow)
+                root.viewModel.isDiscountPopShow = false
+        }
+
+        background: Rectangle {
+            radius: 12
+            color: "white"
+            border.width: 1
+            border.color: Assets.grayF5F5F5
+            CardShadow {
+                anchors.fill: parent
+                radius: 12
+                z: -1
+            }
+        }
+
+        contentItem: Column {
+            Repeater {
+                model: root.viewModel.discountTypeChoices
+                T.AbstractButton {
+                    id: choice
+                    required property string modelData
+                    readonly property bool isCurrent: choice.modelData === root.viewModel.discountType
+
+                    objectName: "discountChoice_" + choice.modelData
+                    width: discountMenu.width
+                    height: 44
+                    onClicked: {
+                        root.viewModel.discountType = choice.modelData
+                        root.viewModel.isDiscountPopShow = false
+                    }
+
+                    background: Rectangle {
+                        color: choice.pressed ? Assets.grayF5F5F5 : "transparent"
+                    }
+                    contentItem: Item {
+                        Row {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 8
+
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: qsTr(choice.modelData)
+                                font.family: Styling.fontFamily
+                                font.pixelSize: 17
+                                color: "black"
+                            }
+                            Image {
+                                objectName: "tick"
+                                visible: choice.isCurrent && choice.modelData === "None"
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 12
+                                height: 12
+                                sourceSize: Qt.size(24, 24)
+                                source: Assets.property1Tick
+                            }
+                            TemplateImage {
+                                objectName: "tintedTick"
+                                visible: choice.isCurrent && choice.modelData !== "None"
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 12
+                                height: 12
+                                source: Assets.property1Tick
+                                color: Assets.violet4663FF
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The currency sheet, nearly the height of the screen.
+    Controls.Popup {
+        id: currencySheet
+        objectName: "currencySheet"
+        parent: Controls.Overlay.overlay
+        x: 0
+        y: parent ? parent.height - height : 0
+        width: parent ? parent.width : root.width
+        height: parent ? parent.height - 40 : root.height
+        modal: true
+        dim: true
+        padding: 0
+        visible: root.viewModel.sholdShowCurrencyPicker
+        closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutside
+        onClosed: {
+            if (root.viewModel.sholdShowCurrencyPicker)
+                root.viewModel.sholdShowCurrencyPicker = false
+        }
+
+        Controls.Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, 0.2)
+        }
+
+        enter: Transition {
+            NumberAnimation { property: "y"; from: currencySheet.parent ? currencySheet.parent.height : 0; duration: 250; easing.type: Easing.OutCubic }
+        }
+        exit: Transition {
+            NumberAnimation { property: "y"; to: currencySheet.parent ? currencySheet.parent.height : 0; duration: 200; easing.type: Easing.InCubic }
+        }
+
+        background: Rectangle {
+            radius: 12
+            color: "white"
+        }
+
+        contentItem: Loader {
+            active: currencySheet.visible
+            sourceComponent: CurrencyPickerView {
+                currency: root.viewModel.currency
+                onCurrencyEdited: value => root.viewModel.currency = value
+                onDismissRequested: root.viewModel.sholdShowCurrencyPicker = false
+            }
+        }
+    }
+
+    CatalogueAlert {
+        objectName: "deleteAlert"
+        shown: root.viewModel.isShowDeleteAlert
+        title: qsTr(root.viewModel.deleteAlertTitle)
+        message: qsTr(root.viewModel.deleteAlertMassage)
+        cancelText: qsTr("Cancel")
+        actionText: qsTr("Delete")
+        actionIsDestructive: true
+        onShownEdited: value => root.viewModel.isShowDeleteAlert = value
+        onActionClicked: root.viewModel.confirmDelete()
+    }
+    CatalogueAlert {
+        objectName: "leaveAlert"
+        shown: root.viewModel.showLeaveWithoutSavingAlert
+        title: qsTr("Save before leaving?")
+        message: qsTr(root.viewModel.alertLeavewithoutSavingMessage)
+        cancelText: qsTr("Leave")
+        actionText: qsTr("Save")
+        actionIsDestructive: true
+        onShownEdited: value => root.viewModel.showLeaveWithoutSavingAlert = value
+        onCancelClicked: root.viewModel.leave()
+        onActionClicked: root.viewModel.submit()
+    }
+    CatalogueAlert {
+        objectName: "failureAlert"
+        shown: root.viewModel.showErrorAlert
+        title: qsTr(root.viewModel.alert.title)
+        message: qsTr(root.viewModel.alert.subtitle)
+        cancelText: qsTr("Cancel")
+        onShownEdited: value => root.viewModel.showErrorAlert = value
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Decimal.h"
+#include "DiscountType.h"
+
+#include <QString>
+#include <QStringView>
+
+// The checks and the computation of the item-or-service form, apart from the form so that
+// they can be tested and measured on their own.
+namespace CatalogueFormRules {
+
+// A required row is missing when its text is empty; the text is not trimmed.
+bool isRequiredRowMissing(QStringView text);
+
+// True when the name holds only punctuation, white space or line breaks (an empty name
+// included).
+bool isPunctuationOrSpacingOnly(const QString &name);
+
+// The stored total of a catalogue line, in exact decimal: price times quantity, less the
+// discount by its type (a percentage of that subtotal, or a flat amount), plus the tax
+// percentage of what is left, rounded to two places halves away from zero. Nothing is
+// clamped: a flat discount above the subtotal, or a negative discount or tax, is applied
+// as it stands. Each amount is read as typed (see Amounts::read).
+Decimal lineTotal(QStringView price, QStringView quantity, DiscountType discountType,
+                  QStringView discount, QStringView tax);
+
+// The total as stored and shown: exactly two decimals ("-3.30", "0.13").
+QString totalText(const Decimal &total);
+
+// A document adds its lines and keeps its total to the cent, so a line total must stay
+// below 10^12 in magnitude (at most 12 digits before the point).
+bool fitsDocumentTotal(const Decimal &total);
+
+} // namespace CatalogueFormRules

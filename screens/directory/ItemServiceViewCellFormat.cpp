@@ -1,0 +1,37 @@
+#include "ItemServiceViewCellFormat.h"
+
+#include "DiscountType.h"
+#include "ItemServiceEntity.h"
+
+namespace {
+
+QString currencyOf(ItemServiceEntity *line)
+{
+    return line->currency().value_or(QStringLiteral("USD"));
+}
+
+} // namespace
+
+QString ItemServiceViewCellFormat::nameText(ItemServiceEntity *line)
+{
+    if (!line || !line->name())
+        return tr("No name");
+    return *line->name();
+}
+
+QString ItemServiceViewCellFormat::discountTaxText(ItemServiceEntity *line)
+{
+    if (!line)
+        return QString();
+    const bool isFlat = line->discountType() == rawValue(DiscountType::flatAmount);
+    const QString discount = line->discount().value_or(QStringLiteral("0")) +
+                             (isFlat ? QLatin1Char(' ') + currencyOf(line) : QStringLiteral("%"));
+    return tr("Dis: %1, Tax: %2% - ").arg(discount, line->tax().value_or(QStringLiteral("0")));
+}
+
+QString ItemServiceViewCellFormat::currencyTotalText(ItemServiceEntity *line)
+{
+    if (!line)
+        return QString();
+    return currencyOf(line) + QLatin1Char(' ') + line->total().value_or(QStringLiteral("0.0"));
+}
