@@ -3,6 +3,4 @@
 #include "DestinationTable.h"
 
 // The destinations of the invoice and estimate lists, the preview and the PDF views.
-void registerListPreviewScreens()
-{
-}
+void registerListPreviewScreens() {}

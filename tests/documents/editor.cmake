@@ -1,1 +1,7 @@
-# Tests of this half of the library (see CMakeLists.txt).
+# Tests of this half of the library (see CMakeLists.txt): the editor's and the chooser's
+# view models over a temporary store, and the Qt Quick test that drives both screens.
+foreach(name createinvoiceviewmodel choosetemplateviewmodel)
+    quorvel_add_test(tst_${name}
+        SOURCES tst_${name}.cpp ${PROJECT_SOURCE_DIR}/tests/store/StoreFixture.h
+        LIBRARIES quorvel_documents quorvel_store quorvel_navigation quorvel_templates Qt6::Sql)
+endforeach()

@@ -1,0 +1,115 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as Controls
+import Quorvel.Components
+import Quorvel.Services
+
+// An alert over the window: a title, a message and one or two actions side by side. A
+// `destructive` second action is drawn in red. The owner's flag shows it; each action
+// asks the owner to clear it.
+Controls.Popup {
+    id: root
+
+    property string title: ""
+    property string message: ""
+    // The first action (the cancel role, emphasised) and an optional second one.
+    property string firstAction: qsTr("OK")
+    property string secondAction: ""
+    property bool secondDestructive: false
+
+    signal firstTriggered()
+    signal secondTriggered()
+
+    parent: Controls.Overlay.overlay
+    anchors.centerIn: parent
+    width: 270
+    modal: true
+    dim: true
+    padding: 0
+    closePolicy: Controls.Popup.NoAutoClose
+
+    Controls.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.2) }
+
+    background: Rectangle {
+        radius: 14
+        color: Qt.rgba(0.96, 0.96, 0.97, 0.98)
+    }
+
+    contentItem: Column {
+        width: root.width
+
+        Column {
+            width: parent.width
+            padding: 16
+            spacing: 4
+
+            Text {
+                objectName: "alertTitle"
+                width: parent.width - 32
+                text: root.title
+                textFormat: Text.PlainText
+                font.family: Styling.fontFamily
+                font.weight: Font.DemiBold
+                font.pixelSize: 17
+                color: "black"
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Text {
+                objectName: "alertMessage"
+                width: parent.width - 32
+                text: root.message
+                textFormat: Text.PlainText
+                font.family: Styling.fontFamily
+                font.pixelSize: 13
+                color: "black"
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+        }
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Assets.greyC5C5C6
+        }
+
+        Row {
+            width: parent.width
+            height: 44
+
+            AlertAction {
+                objectName: "alertFirst"
+                width: root.secondAction.length > 0 ? parent.width / 2 : parent.width
+                height: parent.height
+                text: root.firstAction
+                emphasised: true
+                onClicked: root.firstTriggered()
+            }
+            Rectangle {
+                visible: root.secondAction.length > 0
+                width: 1
+                height: parent.height
+                color: Assets.greyC5C5C6
+            }
+            AlertAction {
+                id: second
+                objectName: "alertSecond"
+                visible: root.secondAction.length > 0
+                width: parent.width / 2 - 1
+                height: parent.height
+                text: root.secondAction
+                contentItem: Text {
+                    text: second.text
+                    font.family: Styling.fontFamily
+                    font.pixelSize: 17
+                    color: root.secondDestructive ? Assets.redDF0101 : Assets.violet4663FF
+                    opacity: second.pressed ? 0.5 : 1
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                onClicked: root.secondTriggered()
+            }
+        }
+    }
+}
