@@ -1,1 +1,9 @@
-# Tests of this half of the library (see CMakeLists.txt).
+# Tests of this half of the library (see CMakeLists.txt): the reports model with its sums,
+# ring and client rows, a client's document list, and the Qt Quick test that drives the
+# real screens.
+foreach(name reportsviewmodel clientinvoiceslist)
+    quorvel_add_test(tst_${name}
+        SOURCES tst_${name}.cpp ReportsFixture.h ${PROJECT_SOURCE_DIR}/tests/store/StoreFixture.h
+        LIBRARIES quorvel_shell Qt6::Sql)
+    target_include_directories(tst_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/store)
+endforeach()

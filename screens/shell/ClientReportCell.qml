@@ -1,0 +1,106 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Quorvel.Services
+
+// One client row of the reports: the client's name and invoice count on the left, the paid
+// and unpaid sums on the right. Pressing it dims its texts and shrinks it a little; the
+// action belongs to the owner.
+T.AbstractButton {
+    id: root
+
+    property string name: ""
+    property int invoiceCount: 0
+    // The report's ISO code and the two sums with two decimals.
+    property string currency: "USD"
+    property string paidTotalText: "0.00"
+    property string unpaidTotalText: "0.00"
+
+    readonly property real textOpacity: root.pressed ? 0.5 : 1
+
+    Accessible.name: root.name
+    padding: 0
+    implicitWidth: 343
+    implicitHeight: 72
+    height: 72
+    scale: root.pressed ? 0.98 : 1
+
+    background: Rectangle {
+        radius: 32
+        color: Assets.grayF5F5F5
+    }
+
+    contentItem: Item {
+        Column {
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.right: sums.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+
+            Text {
+                objectName: "name"
+                width: parent.width
+                text: root.name
+                font.family: Styling.fontFamily
+                font.weight: Font.DemiBold
+                font.pixelSize: 16
+                color: "black"
+                opacity: root.textOpacity
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Text {
+                objectName: "count"
+                width: parent.width
+                text: qsTr("%lld invoices").replace("%lld", root.invoiceCount)
+                font.family: Styling.fontFamily
+                font.pixelSize: 12
+                color: Assets.black767676
+                opacity: root.textOpacity
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+
+        Column {
+            id: sums
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+
+            Repeater {
+                model: [
+                    { name: "paidSum", dot: Assets.green69EB89, amount: root.paidTotalText },
+                    { name: "unpaidSum", dot: Assets.violet4663FF, amount: root.unpaidTotalText }
+                ]
+                Row {
+                    id: sumRow
+                    required property var modelData
+                    anchors.right: parent.right
+                    spacing: 8
+
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 8
+                        height: 8
+                        radius: 4
+                        color: sumRow.modelData.dot
+                    }
+                    Text {
+                        objectName: sumRow.modelData.name
+                        text: qsTr("%1 %2").arg(root.currency).arg(sumRow.modelData.amount)
+                        font.family: Styling.fontFamily
+                        font.weight: Font.DemiBold
+                        font.pixelSize: 16
+                        color: "black"
+                        opacity: root.textOpacity
+                        maximumLineCount: 1
+                    }
+                }
+            }
+        }
+    }
+}

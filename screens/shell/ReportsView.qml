@@ -1,0 +1,280 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as Controls
+import Quorvel.Components
+import Quorvel.Navigation
+import Quorvel.Services
+import Quorvel.Shell
+
+// The Reports tab's page: the period and the currency, the paid / unpaid ring with the
+// total and invoice count in its centre and a legend under it, and one row per client,
+// which opens that client's documents. The figures are computed anew each time the page
+// comes into view.
+Item {
+    id: root
+    objectName: "ReportsView"
+
+    required property ReportsViewModel viewModel
+
+    // In view while shown and not covered by a screen pushed over the tab shell.
+    readonly property bool inView: root.visible
+        && (Coordinator.depth === 0 || Coordinator.pathIds[Coordinator.depth - 1] === Coordinator.tabBarViewId)
+
+    onInViewChanged: {
+        if (root.inView)
+            root.viewModel.reload()
+    }
+    Component.onCompleted: {
+        if (root.inView)
+            root.viewModel.reload()
+    }
+
+    implicitWidth: 390
+    implicitHeight: 700
+
+    ListView {
+        id: list
+        objectName: "reportsList"
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        clip: true
+        spacing: 8
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.viewModel.clientInvoiceReport
+
+        header: Column {
+            width: list.width
+            spacing: 0
+
+            // The period and the currency.
+            Column {
+                width: parent.width
+                topPadding: 24
+                spacing: 2
+
+                Text {
+                    leftPadding: 16
+                    rightPadding: 16
+                    text: qsTr("Time period")
+                    font.family: Styling.fontFamily
+                    font.pixelSize: 12
+                    color: Assets.black767676
+                }
+                Controls.AbstractButton {
+                    objectName: "periodField"
+                    width: parent.width
+                    height: 48
+                    Accessible.name: qsTr("Time period")
+                    onClicked: root.viewModel.showCalendar()
+
+                    background: Rectangle {
+                        radius: height / 2
+                        color: Assets.grayF5F5F5
+                    }
+                    contentItem: Text {
+                        objectName: "periodText"
+                        leftPadding: 16
+                        rightPadding: 16
+                        verticalAlignment: Text.AlignVCenter
+                        text: root.viewModel.dateRangeText
+                        font.family: Styling.fontFamily
+                        font.pixelSize: 16
+                        color: "black"
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                }
+                Item {
+                    width: parent.width
+                    height: 22 + currencyButton.height
+
+                    DisclosureButton {
+                        id: currencyButton
+                        objectName: "currencyButton"
+                        y: 22
+                        width: parent.width
+                        title: "Currency"
+                        text: root.viewModel.currency
+                        onClicked: root.viewModel.shouldShowCurrencyPicker = true
+                    }
+                }
+            }
+
+            // The ring with its centre label, and the legend.
+            Column {
+                width: parent.width
+                topPadding: 24
+                bottomPadding: 24
+                spacing: 12
+
+                Item {
+                    id: chart
+                    width: parent.width
+                    height: ring.height
+
+                    DonutChartView {
+                        id: ring
+                        objectName: "donutChart"
+                        width: Math.max(0, Math.min(chart.width - 94, 330))
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        height: width
+                        values: root.viewModel.ringValues
+                    }
+
+                    Column {
+                        anchors.centerIn: parent
+                        width: 0.6 * chart.width
+                        spacing: 4
+
+                        Text {
+                            objectName: "totalText"
+                            width: parent.width
+                            height: 34
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            text: root.viewModel.formattedTotal
+                            font.family: Styling.fontFamily
+                            font.weight: Font.DemiBold
+                            font.pixelSize: 26
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 13
+                            color: "black"
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        Text {
+                            objectName: "countText"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: qsTr("%lld invoices").replace("%lld", root.viewModel.totalInvoiceCount)
+                            font.family: Styling.fontFamily
+                            font.pixelSize: 16
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 8
+                            color: Assets.black767676
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                    }
+                }
+
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    topPadding: 12
+                    spacing: 30
+
+                    Repeater {
+                        model: [
+                            { name: "paidLegend", dot: Assets.green69EB89, label: qsTr("Paid"),
+                              amount: root.viewModel.formattedPaidTotal },
+                            { name: "unpaidLegend", dot: "#007aff", label: qsTr("Unpaid"),
+                              amount: root.viewModel.formattedUnpaidTotal }
+                        ]
+                        Column {
+                            id: legend
+                            required property var modelData
+                            spacing: 6
+
+                            Row {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                spacing: 2
+                                Rectangle {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 8
+                                    height: 8
+                                    radius: 4
+                                    color: legend.modelData.dot
+                                }
+                                Text {
+                                    text: legend.modelData.label
+                                    font.family: Styling.fontFamily
+                                    font.pixelSize: 12
+                                    color: "black"
+                                }
+                            }
+                            Text {
+                                objectName: legend.modelData.name
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: legend.modelData.amount
+                                font.pixelSize: 17
+                                color: "black"
+                                maximumLineCount: 1
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        delegate: ClientReportCell {
+            required property int index
+            required property var client
+            required property string name
+            required property int invoiceCount
+            required property string currency
+            required property string paidTotalText
+            required property string unpaidTotalText
+
+            objectName: "clientRow_" + index
+            width: list.width
+            onClicked: Coordinator.push("ClientInvoicesListView", { client: client, currency: currency })
+        }
+
+        footer: Item { width: list.width; height: 8 }
+    }
+
+    ListTopShadow {
+        anchors.top: parent.top
+        width: parent.width
+    }
+
+    // The currency sheet, over the whole window.
+    Connections {
+        target: root.viewModel
+        function onShouldShowCurrencyPickerChanged() {
+            if (root.viewModel.shouldShowCurrencyPicker)
+                sheet.open()
+            else
+                sheet.close()
+        }
+    }
+
+    Controls.Popup {
+        id: sheet
+        objectName: "currencySheet"
+        parent: Controls.Overlay.overlay
+        modal: true
+        dim: true
+        padding: 0
+        width: parent ? parent.width : root.width
+        height: parent ? parent.height - 56 : root.height
+        x: 0
+        y: parent ? parent.height - height : 0
+        onClosed: root.viewModel.shouldShowCurrencyPicker = false
+
+        enter: Transition {
+            NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; duration: 250; easing.type: Easing.OutCubic }
+        }
+        exit: Transition {
+            NumberAnimation { property: "y"; to: sheet.parent ? sheet.parent.height : 0; duration: 200; easing.type: Easing.InCubic }
+        }
+
+        background: RoundedCorners {
+            radius: 16
+            corners: 3
+            color: "white"
+        }
+
+        contentItem: Loader {
+            active: sheet.visible
+            sourceComponent: CurrencyPickerView {
+                objectName: "currencyPicker"
+                currency: root.viewModel.currency
+                items: root.viewModel.currencies
+                onCurrencyEdited: value => root.viewModel.currency = value
+                onDismissRequested: root.viewModel.shouldShowCurrencyPicker = false
+            }
+        }
+    }
+}
