@@ -1,12 +1,19 @@
 #include "Assets.h"
 
 #include "AssetResource.h"
+#include "SettingType.h"
 
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 
 Assets::Assets(QObject *parent) : QObject(parent) {}
+
+QUrl Assets::settingIcon(const QString &settingType)
+{
+    const std::optional<SettingType> type = fromRawValue<SettingType>(settingType);
+    return type ? ::icon(*type).url() : QUrl();
+}
 
 QUrl Assets::tinted(const QUrl &image, const QColor &color)
 {

@@ -67,6 +67,10 @@ public:
     // Returns the image unchanged when it is not one of the catalogue's.
     Q_INVOKABLE static QUrl tinted(const QUrl &image, const QColor &color);
 
+    // The icon of a settings row, by the row's raw value ("profile", "clients", ...):
+    // Image { source: Assets.settingIcon("profile") }. No URL for any other text.
+    Q_INVOKABLE static QUrl settingIcon(const QString &settingType);
+
     static QColor black767676();
     static QColor blueDAE0FF();
     static QColor grayF5F5F5();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AssetResource.h"
 #include "EnumCases.h"
 
 #include <QList>
@@ -17,6 +18,9 @@ template <> struct EnumCases<SettingType>
 QString rawValue(SettingType type);
 const char *titleKey(SettingType type);
 QString title(SettingType type);
+// The row's icon: one of the asset catalogue's image symbols (ImageResource::property1Profile()
+// and so on), so that no row can name an image the catalogue does not have.
+const ImageResource &icon(SettingType type);
 // The name of the row's icon in the asset catalogue, e.g. "Property 1=profile".
 QString iconName(SettingType type);
 

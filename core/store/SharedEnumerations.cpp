@@ -89,27 +89,32 @@ QString title(SettingType type)
     return QCoreApplication::translate("SettingType", titleKey(type));
 }
 
-QString iconName(SettingType type)
+const ImageResource &icon(SettingType type)
 {
     switch (type) {
     case SettingType::profile:
-        return QStringLiteral("Property 1=profile");
+        return ImageResource::property1Profile();
     case SettingType::clients:
-        return QStringLiteral("Property 1=client");
+        return ImageResource::property1Client();
     case SettingType::services:
-        return QStringLiteral("Property 1=item");
+        return ImageResource::property1Item();
     case SettingType::rate:
-        return QStringLiteral("Property 1=rate app");
+        return ImageResource::property1RateApp();
     case SettingType::share:
-        return QStringLiteral("Property 1=share");
+        return ImageResource::property1Share();
     case SettingType::contact:
-        return QStringLiteral("Property 1=contact us");
+        return ImageResource::property1ContactUs();
     case SettingType::terms:
-        return QStringLiteral("Property 1=terms of use");
+        return ImageResource::property1TermsOfUse();
     case SettingType::privacy:
-        return QStringLiteral("Property 1=policy");
+        break;
     }
-    return {};
+    return ImageResource::property1Policy();
+}
+
+QString iconName(SettingType type)
+{
+    return icon(type).name;
 }
 
 QList<SettingType> rows(SettingSection section)

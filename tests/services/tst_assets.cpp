@@ -1,5 +1,6 @@
 #include "AssetResource.h"
 #include "Assets.h"
+#include "SettingType.h"
 
 #include <QFile>
 #include <QMetaProperty>
@@ -17,6 +18,8 @@ private slots:
     void symbolsAreStable();
     void tintedReplacesTheStrokeColour();
     void contactSheet();
+    void settingRowIcons_data();
+    void settingRowIcons();
 };
 
 void tst_Assets::everyImageIsADrawableResource()
@@ -132,4 +135,43 @@ void tst_Assets::contactSheet()
 }
 
 QTEST_MAIN(tst_Assets)
+void tst_Assets::settingRowIcons_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("asset");
+    QTest::newRow("profile") << "profile"
+                             << "Property 1=profile";
+    QTest::newRow("clients") << "clients"
+                             << "Property 1=client";
+    QTest::newRow("services") << "services"
+                              << "Property 1=item";
+    QTest::newRow("rate") << "rate"
+                          << "Property 1=rate app";
+    QTest::newRow("share") << "share"
+                           << "Property 1=share";
+    QTest::newRow("contact") << "contact"
+                             << "Property 1=contact us";
+    QTest::newRow("terms") << "terms"
+                           << "Property 1=terms of use";
+    QTest::newRow("privacy") << "privacy"
+                             << "Property 1=policy";
+}
+
+// A row's icon is one of the catalogue's image symbols, drawable, and reachable from QML
+// by the row's raw value.
+void tst_Assets::settingRowIcons()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, asset);
+    const std::optional<SettingType> type = fromRawValue<SettingType>(row);
+    QVERIFY(type);
+    const ImageResource &image = icon(*type);
+    QCOMPARE(image.name, asset);
+    QCOMPARE(iconName(*type), asset);
+    QVERIFY(ImageResource::all().contains(image));
+    QVERIFY2(QFile::exists(image.path()), qPrintable(image.path()));
+    QCOMPARE(Assets::settingIcon(row), image.url());
+    QCOMPARE(Assets::settingIcon(row.toUpper()), QUrl());
+}
+
 #include "tst_assets.moc"

@@ -45,6 +45,12 @@ Item {
             compare(Assets.tinted("qrc:/other.png", "red"), "qrc:/other.png")
         }
 
+        function test_settingIcons() {
+            compare(Assets.settingIcon("profile"), Assets.property1Profile)
+            compare(Assets.settingIcon("privacy"), Assets.property1Policy)
+            compare(String(Assets.settingIcon("Privacy")), "")
+        }
+
         function test_styling() {
             compare(Styling.displayDate(new Date(2025, 2, 5, 12, 0)), "5 Mar, 2025")
             compare(Styling.paidGradientStops.length, 3)
