@@ -528,7 +528,7 @@ public:
           m_mode(mode), m_metrics(metricsFor(m_font))
     {
         m_lineHeight = m_metrics.height();
-        if (m_mode == TextMode::oneLine || !m_content.contains(QChar::LineSeparator))
+        if (m_mode != TextMode::wrapped || !m_content.contains(QChar::LineSeparator))
             m_naturalWidth = m_metrics.horizontalAdvance(m_content);
         else
             m_naturalWidth = -1; // worked out by a line layout
@@ -536,6 +536,17 @@ public:
 
     void place(const QRectF &rect, DisplayList &out) const override
     {
+        if (m_mode == TextMode::shrinkToFit) {
+            if (m_naturalWidth <= rect.width() + 0.01 || m_naturalWidth <= 0) {
+                emitLine(m_content, rect.left(), rect.top(), m_naturalWidth, out);
+                return;
+            }
+            // Smaller, centred on the line's middle, the whole text within the room.
+            const double scale = std::max(rect.width(), 0.0) / m_naturalWidth;
+            const double top = rect.top() + m_lineHeight * (1 - scale) / 2;
+            emitLine(m_content, rect.left(), top, rect.width(), out, scale);
+            return;
+        }
         if (m_mode == TextMode::oneLine) {
             QString shown = m_content;
             if (m_naturalWidth > rect.width() + 0.01)
@@ -565,7 +576,7 @@ protected:
     QSizeF computeSize(const QSizeF &proposal) const override
     {
         const double width = proposal.width();
-        if (m_mode == TextMode::oneLine)
+        if (m_mode != TextMode::wrapped)
             return {std::min(m_naturalWidth, width), m_lineHeight};
         if (m_naturalWidth >= 0 && m_naturalWidth <= width + 0.01)
             return {m_naturalWidth, m_lineHeight};
@@ -608,17 +619,19 @@ private:
         return lines;
     }
 
-    void emitLine(const QString &line, double x, double top, double width, DisplayList &out) const
+    void emitLine(const QString &line, double x, double top, double width, DisplayList &out,
+                  double scale = 1) const
     {
         if (line.isEmpty())
             return;
         DisplayItem item;
         item.kind = DisplayItem::Kind::text;
-        item.rect = QRectF(x, top, width, m_lineHeight);
+        item.rect = QRectF(x, top, width, m_lineHeight * scale);
         item.color = m_color;
         item.text = line;
         item.font = m_font;
-        item.baseline = top + m_metrics.ascent();
+        item.baseline = top + m_metrics.ascent() * scale;
+        item.scale = scale;
         out.push_back(std::move(item));
     }
 
@@ -728,7 +741,15 @@ void paint(const DisplayList &list, QPainter &painter)
                 hasFont = true;
             }
             painter.setPen(item.color);
-            painter.drawText(QPointF(item.rect.left(), item.baseline), item.text);
+            if (item.scale < 1) {
+                painter.save();
+                painter.translate(item.rect.left(), item.baseline);
+                painter.scale(item.scale, item.scale);
+                painter.drawText(QPointF(0, 0), item.text);
+                painter.restore();
+            } else {
+                painter.drawText(QPointF(item.rect.left(), item.baseline), item.text);
+            }
             break;
         case DisplayItem::Kind::image:
             if (item.image)

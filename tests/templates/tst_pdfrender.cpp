@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QTest>
 
+#include <limits>
+
 using namespace Fixtures;
 
 Q_DECLARE_METATYPE(TemplateType)
@@ -111,6 +113,52 @@ private slots:
                                           artifactPath(file), QStringLiteral("-")});
         QVERIFY(lastPage.contains(QStringLiteral("TOTAL")));
         QVERIFY(lastPage.contains(QStringLiteral("Item 9")));
+    }
+
+    // Amounts come out of the PDF whole: no exponent, no "inf" or "nan", no row total cut.
+    void amountsInFull_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<double>("subtotal");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("rowTotal");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("classic large")
+            << TemplateType::classic << 1e20 << 2.5e17
+            << QStringLiteral("123456789012345678901234567890.12")
+            << QStringList{"USD 100000000000000000000.0", "USD 250000000000000000.0",
+                           "123456789012345678901234567890.12"};
+        QTest::newRow("corporate tiny")
+            << TemplateType::corporate << 1e-7 << 0.0 << QStringLiteral("0.01")
+            << QStringList{"USD 0.0000001", "USD 0.0", "0.01"};
+        QTest::newRow("minimal not finite")
+            << TemplateType::minimal << std::numeric_limits<double>::infinity()
+            << std::numeric_limits<double>::quiet_NaN() << QStringLiteral("99999999999999999999.99")
+            << QStringList{"USD \u2014", "99999999999999999999.99"};
+    }
+
+    void amountsInFull()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(double, subtotal);
+        QFETCH(double, total);
+        QFETCH(QString, rowTotal);
+        QFETCH(QStringList, shown);
+        InvoiceTemplateModel model = document(2);
+        model.summary.subtotal = subtotal;
+        model.summary.total = total;
+        model.items[1].total = rowTotal;
+        model.items[1].pricePerUnit = rowTotal;
+        const QString file =
+            QStringLiteral("%1-amounts-%2.pdf").arg(rawValue(type), QTest::currentDataTag());
+        renderToArtifact(type, model, color(CustomColors::green),
+                         file.simplified().replace(u' ', u'-'));
+        const QString text =
+            readBack(artifactPath(file.simplified().replace(u' ', u'-'))).text.simplified();
+        for (const QString &expected : shown)
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));
+        for (const char *absent : {"\\binf\\b", "\\bnan\\b", "\\de[+-]?\\d", "\u2026"})
+            QVERIFY2(!text.contains(QRegularExpression(QString::fromUtf8(absent))), absent);
     }
 
     // An estimate prints estimate wording wherever the title and document labels appear.
