@@ -14,7 +14,10 @@ namespace TemplateStyle {
 
 QFont font(Weight weight, double size)
 {
-    QFont result(QuorvelFonts::family());
+    // Emoji, which the typeface lacks, come from the bundled emoji face before any face of
+    // the system.
+    QFont result;
+    result.setFamilies({QuorvelFonts::family(), QuorvelFonts::emojiFamily()});
     result.setPixelSize(std::max(1, int(std::lround(size))));
     switch (weight) {
     case Weight::regular:

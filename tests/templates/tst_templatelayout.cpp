@@ -6,9 +6,12 @@
 #include "TemplateStyle.h"
 
 #include <QBuffer>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRawFont>
 #include <QTest>
+#include <QTextLayout>
 
 #include <limits>
 
@@ -509,6 +512,64 @@ private slots:
                 cell->rect.width() + 0.05);
         if (column == 5)
             QVERIFY(qAbs(cell->rect.right() - right) < 0.01);
+    }
+
+    // A word of a script the typeface does not cover is set wholly in a face that does,
+    // so its letters match; Latin words around it keep the typeface. Emoji are drawn from
+    // the bundled emoji face, never as empty boxes.
+    void foreignWords_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QStringList>("foreign"); // the parts set in another face
+        QTest::addColumn<int>("mode");
+        const int wrapped = int(Layout::TextMode::wrapped);
+        const int oneLine = int(Layout::TextMode::oneLine);
+        QTest::newRow("cyrillic with ya")
+            << QStringLiteral("Заявка моя") << QStringList{QStringLiteral("Заявка моя")} << wrapped;
+        QTest::newRow("latin then cyrillic")
+            << QStringLiteral("Invoice for Заря") << QStringList{QStringLiteral("Заря")} << oneLine;
+        QTest::newRow("cyrillic between latin")
+            << QStringLiteral("Item я, Item") << QStringList{QStringLiteral("я,")} << wrapped;
+        QTest::newRow("greek") << QStringLiteral("Ελλάδα Δοκιμή")
+                               << QStringList{QStringLiteral("Ελλάδα Δοκιμή")} << oneLine;
+        QTest::newRow("latin accents")
+            << QStringLiteral("Café Ærøskøbing") << QStringList{} << wrapped;
+        QTest::newRow("emoji") << QStringLiteral("Thanks \U0001F64F \u2615") << QStringList{}
+                               << wrapped;
+    }
+
+    void foreignWords()
+    {
+        QFETCH(QString, content);
+        QFETCH(QStringList, foreign);
+        QFETCH(int, mode);
+        const DisplayList list = layOut(TemplateStyle::label(
+            content, TemplateStyle::Weight::regular, 8, Qt::black, Layout::TextMode(mode)));
+        QStringList other;
+        QString joined;
+        for (const DisplayItem &item : list) {
+            if (item.kind != DisplayItem::Kind::text)
+                continue;
+            joined += item.text;
+            const bool ownFace = item.font.families().value(0) == QuorvelFonts::family();
+            if (!ownFace)
+                other << item.text;
+            // What Qt draws for the item: no glyph of a foreign word from the typeface, and
+            // no missing glyph at all.
+            QTextLayout layout(item.text, item.font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            for (const QGlyphRun &run : layout.glyphRuns()) {
+                const QString face = run.rawFont().familyName();
+                if (!ownFace)
+                    QVERIFY2(face != QuorvelFonts::family(), qPrintable(item.text));
+                for (quint32 glyph : run.glyphIndexes())
+                    QVERIFY2(glyph != 0, qPrintable(item.text + u' ' + face));
+            }
+        }
+        QCOMPARE(joined, content);
+        QCOMPARE(other, foreign);
     }
 
     void summaryTexts_data()
