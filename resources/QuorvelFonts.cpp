@@ -7,6 +7,7 @@ namespace QuorvelFonts {
 
 namespace {
 QString loadedFamily;
+QString loadedEmojiFamily;
 bool loaded = false;
 bool loadedOk = false;
 } // namespace
@@ -28,6 +29,14 @@ bool load()
         if (!families.isEmpty() && loadedFamily.isEmpty())
             loadedFamily = families.first();
     }
+    const int emojiId =
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/%1.ttf").arg(emoji));
+    const QStringList emojiFamilies =
+        emojiId < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(emojiId);
+    if (emojiFamilies.isEmpty())
+        loadedOk = false;
+    else
+        loadedEmojiFamily = emojiFamilies.first();
     return loadedOk;
 }
 
@@ -35,6 +44,12 @@ QString family()
 {
     load();
     return loadedFamily;
+}
+
+QString emojiFamily()
+{
+    load();
+    return loadedEmojiFamily;
 }
 
 } // namespace QuorvelFonts

@@ -8,6 +8,8 @@ namespace QuorvelFonts {
 inline constexpr const char *regular = "RethinkSans-Regular";
 inline constexpr const char *semiBold = "RethinkSans-SemiBold";
 inline constexpr const char *bold = "RethinkSans-Bold";
+// The monochrome emoji face, the fallback for emoji.
+inline constexpr const char *emoji = "NotoEmoji-Regular";
 
 // Registers the bundled faces with the font database once; later calls do nothing.
 // Returns false when a face could not be loaded.
@@ -15,5 +17,8 @@ bool load();
 
 // The family name under which the bundled faces are registered ("Rethink Sans").
 QString family();
+
+// The family name of the bundled emoji face ("Noto Emoji").
+QString emojiFamily();
 
 } // namespace QuorvelFonts

@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
@@ -520,6 +522,133 @@ QString cleaned(QString content, TextMode mode)
     return content;
 }
 
+// ---- faces for foreign words ------------------------------------------------------------
+
+// The writing system of a script, for asking the font database which faces cover it; Any
+// for scripts it has none for.
+QFontDatabase::WritingSystem writingSystemFor(QChar::Script script)
+{
+    switch (script) {
+    case QChar::Script_Greek:
+        return QFontDatabase::Greek;
+    case QChar::Script_Cyrillic:
+        return QFontDatabase::Cyrillic;
+    case QChar::Script_Armenian:
+        return QFontDatabase::Armenian;
+    case QChar::Script_Hebrew:
+        return QFontDatabase::Hebrew;
+    case QChar::Script_Arabic:
+        return QFontDatabase::Arabic;
+    case QChar::Script_Syriac:
+        return QFontDatabase::Syriac;
+    case QChar::Script_Thaana:
+        return QFontDatabase::Thaana;
+    case QChar::Script_Devanagari:
+        return QFontDatabase::Devanagari;
+    case QChar::Script_Bengali:
+        return QFontDatabase::Bengali;
+    case QChar::Script_Gurmukhi:
+        return QFontDatabase::Gurmukhi;
+    case QChar::Script_Gujarati:
+        return QFontDatabase::Gujarati;
+    case QChar::Script_Oriya:
+        return QFontDatabase::Oriya;
+    case QChar::Script_Tamil:
+        return QFontDatabase::Tamil;
+    case QChar::Script_Telugu:
+        return QFontDatabase::Telugu;
+    case QChar::Script_Kannada:
+        return QFontDatabase::Kannada;
+    case QChar::Script_Malayalam:
+        return QFontDatabase::Malayalam;
+    case QChar::Script_Sinhala:
+        return QFontDatabase::Sinhala;
+    case QChar::Script_Thai:
+        return QFontDatabase::Thai;
+    case QChar::Script_Lao:
+        return QFontDatabase::Lao;
+    case QChar::Script_Tibetan:
+        return QFontDatabase::Tibetan;
+    case QChar::Script_Myanmar:
+        return QFontDatabase::Myanmar;
+    case QChar::Script_Georgian:
+        return QFontDatabase::Georgian;
+    case QChar::Script_Khmer:
+        return QFontDatabase::Khmer;
+    case QChar::Script_Han:
+        return QFontDatabase::SimplifiedChinese;
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+        return QFontDatabase::Japanese;
+    case QChar::Script_Hangul:
+        return QFontDatabase::Korean;
+    case QChar::Script_Ogham:
+        return QFontDatabase::Ogham;
+    case QChar::Script_Runic:
+        return QFontDatabase::Runic;
+    case QChar::Script_Nko:
+        return QFontDatabase::Nko;
+    default:
+        return QFontDatabase::Any;
+    }
+}
+
+// Whether a face is made for a script: holding a letter or two of it is not enough (a face
+// may map a lone letter of another alphabet to a glyph of its own design).
+bool covers(const QString &family, QChar::Script script)
+{
+    if (script == QChar::Script_Latin || script == QChar::Script_Common ||
+        script == QChar::Script_Inherited || script == QChar::Script_Unknown)
+        return true;
+    thread_local QHash<QPair<QString, int>, bool> known;
+    const QPair<QString, int> key(family, int(script));
+    auto it = known.find(key);
+    if (it == known.end()) {
+        const QFontDatabase::WritingSystem system = writingSystemFor(script);
+        it = known.insert(key, system != QFontDatabase::Any &&
+                                   QFontDatabase::writingSystems(family).contains(system));
+    }
+    return it.value();
+}
+
+// The face for a word in `script`, which `font`'s own face does not cover: the system's
+// general face when it covers the script, otherwise the first proportional face that does.
+// The rest of `font`'s fallbacks (the emoji face) stay behind it.
+QFont fallbackFont(const QFont &font, QChar::Script script)
+{
+    thread_local QHash<int, QString> chosen;
+    auto it = chosen.find(int(script));
+    if (it == chosen.end()) {
+        const QString general =
+            QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+        const QFontDatabase::WritingSystem system = writingSystemFor(script);
+        QString family = general;
+        if (system != QFontDatabase::Any &&
+            !QFontDatabase::writingSystems(general).contains(system)) {
+            const QStringList candidates = QFontDatabase::families(system);
+            for (const QString &candidate : candidates) {
+                if (!QFontDatabase::isFixedPitch(candidate) &&
+                    !covers(candidate, QChar::Script_Han)) {
+                    family = candidate;
+                    break;
+                }
+            }
+            if (family == general && !candidates.isEmpty())
+                family = candidates.first();
+        }
+        it = chosen.insert(int(script), family);
+    }
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families << font.family();
+    families[0] = it.value();
+    QFont result(font);
+    result.setFamilies(families);
+    return result;
+}
+
+// ---- text ---------------------------------------------------------------------------------
+
 class Text final : public Node
 {
 public:
@@ -528,23 +657,39 @@ public:
           m_mode(mode), m_metrics(metricsFor(m_font))
     {
         m_lineHeight = m_metrics.height();
-        if (m_mode == TextMode::oneLine || !m_content.contains(QChar::LineSeparator))
-            m_naturalWidth = m_metrics.horizontalAdvance(m_content);
+        findRuns();
+        if (m_mode != TextMode::wrapped || !m_content.contains(QChar::LineSeparator))
+            m_naturalWidth = advance(0, int(m_content.size()));
         else
             m_naturalWidth = -1; // worked out by a line layout
     }
 
     void place(const QRectF &rect, DisplayList &out) const override
     {
+        const int length = int(m_content.size());
+        if (m_mode == TextMode::shrinkToFit) {
+            if (m_naturalWidth <= rect.width() + 0.01 || m_naturalWidth <= 0) {
+                emitRange(0, length, rect.left(), rect.top(), out);
+                return;
+            }
+            // Smaller, centred on the line's middle, the whole text within the room.
+            const double scale = std::max(rect.width(), 0.0) / m_naturalWidth;
+            const double top = rect.top() + m_lineHeight * (1 - scale) / 2;
+            emitRange(0, length, rect.left(), top, out, scale);
+            return;
+        }
         if (m_mode == TextMode::oneLine) {
-            QString shown = m_content;
-            if (m_naturalWidth > rect.width() + 0.01)
-                shown = m_metrics.elidedText(m_content, Qt::ElideRight, rect.width() + 0.01);
-            emitLine(shown, rect.left(), rect.top(), rect.width(), out);
+            if (m_naturalWidth <= rect.width() + 0.01)
+                emitRange(0, length, rect.left(), rect.top(), out);
+            else if (m_runs.empty())
+                emitLine(m_metrics.elidedText(m_content, Qt::ElideRight, rect.width() + 0.01),
+                         m_font, rect.left(), rect.top(), rect.width(), out);
+            else
+                emitElided(rect, out);
             return;
         }
         if (m_naturalWidth >= 0 && m_naturalWidth <= rect.width() + 0.01) {
-            emitLine(m_content, rect.left(), rect.top(), m_naturalWidth, out);
+            emitRange(0, length, rect.left(), rect.top(), out);
             return;
         }
         // Break the lines at the width the text was offered when it took this size, not at
@@ -556,7 +701,7 @@ public:
         const auto lines = breakLines(width);
         double y = rect.top();
         for (const auto &line : lines) {
-            emitLine(line.text, rect.left() + line.x, y, line.width, out);
+            emitRange(line.start, line.start + line.length, rect.left(), y, out);
             y += m_lineHeight;
         }
     }
@@ -565,7 +710,7 @@ protected:
     QSizeF computeSize(const QSizeF &proposal) const override
     {
         const double width = proposal.width();
-        if (m_mode == TextMode::oneLine)
+        if (m_mode != TextMode::wrapped)
             return {std::min(m_naturalWidth, width), m_lineHeight};
         if (m_naturalWidth >= 0 && m_naturalWidth <= width + 0.01)
             return {m_naturalWidth, m_lineHeight};
@@ -581,10 +726,94 @@ protected:
 private:
     struct Line
     {
-        QString text;
-        double x;
+        int start;
+        int length; // without the blanks and breaks that end it
         double width;
     };
+
+    // A stretch of the text set in a face other than the text's own.
+    struct Run
+    {
+        int start;
+        int end;
+        QFont font;
+    };
+
+    // A word (a stretch between blanks) that holds a letter of a script the text's face
+    // does not cover is set wholly in a face that does, so that its letters match.
+    void findRuns()
+    {
+        const QString family =
+            m_font.families().isEmpty() ? m_font.family() : m_font.families().first();
+        const int length = int(m_content.size());
+        int i = 0;
+        while (i < length) {
+            while (i < length && isBreak(m_content[i]))
+                ++i;
+            const int start = i;
+            std::optional<QChar::Script> foreign;
+            while (i < length && !isBreak(m_content[i])) {
+                char32_t code = m_content[i].unicode();
+                if (QChar::isHighSurrogate(code) && i + 1 < length &&
+                    m_content[i + 1].isLowSurrogate()) {
+                    code = QChar::surrogateToUcs4(m_content[i], m_content[i + 1]);
+                    ++i;
+                }
+                ++i;
+                const QChar::Script script = QChar::script(code);
+                if (!foreign && !covers(family, script))
+                    foreign = script;
+            }
+            if (!foreign)
+                continue;
+            QFont face = fallbackFont(m_font, *foreign);
+            // Neighbouring foreign words in the same face make one stretch, blanks included.
+            if (!m_runs.empty() && m_runs.back().font == face &&
+                onlyBreaks(m_runs.back().end, start))
+                m_runs.back().end = i;
+            else
+                m_runs.push_back({start, i, std::move(face)});
+        }
+    }
+
+    static bool isBreak(QChar c) { return c == u' ' || c == QChar::LineSeparator; }
+
+    bool onlyBreaks(int from, int to) const
+    {
+        for (int i = from; i < to; ++i) {
+            if (!isBreak(m_content[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // The stretches of [from, to) with their faces, in order.
+    template <typename Visit> void forEachPart(int from, int to, Visit visit) const
+    {
+        int position = from;
+        for (const Run &run : m_runs) {
+            if (run.end <= position)
+                continue;
+            if (run.start >= to)
+                break;
+            if (run.start > position)
+                visit(position, run.start, m_font);
+            const int end = std::min(run.end, to);
+            visit(std::max(run.start, position), end, run.font);
+            position = end;
+        }
+        if (position < to)
+            visit(position, to, m_font);
+    }
+
+    double advance(int from, int to) const
+    {
+        double width = 0;
+        forEachPart(from, to, [&](int a, int b, const QFont &face) {
+            width += metricsFor(face).horizontalAdvance(m_content.mid(a, b - a));
+        });
+        return width;
+    }
 
     std::vector<Line> breakLines(double width) const
     {
@@ -593,32 +822,95 @@ private:
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
+        if (!m_runs.empty()) {
+            QList<QTextLayout::FormatRange> formats;
+            for (const Run &run : m_runs) {
+                QTextLayout::FormatRange range;
+                range.start = run.start;
+                range.length = run.end - run.start;
+                range.format.setFont(run.font);
+                formats << range;
+            }
+            layout.setFormats(formats);
+        }
         layout.beginLayout();
         for (;;) {
             QTextLine line = layout.createLine();
             if (!line.isValid())
                 break;
             line.setLineWidth(std::min(width, double(unbounded)));
-            QString part = m_content.mid(line.textStart(), line.textLength());
-            while (!part.isEmpty() && (part.back() == QChar::LineSeparator || part.back() == u' '))
-                part.chop(1);
-            lines.push_back({part, 0, std::min(line.naturalTextWidth(), width)});
+            int length = line.textLength();
+            while (length > 0 && isBreak(m_content[line.textStart() + length - 1]))
+                --length;
+            lines.push_back({line.textStart(), length, std::min(line.naturalTextWidth(), width)});
         }
         layout.endLayout();
         return lines;
     }
 
-    void emitLine(const QString &line, double x, double top, double width, DisplayList &out) const
+    // One line of [from, to) from `x`, each stretch in its face, all scaled by `scale`.
+    void emitRange(int from, int to, double x, double top, DisplayList &out, double scale = 1) const
+    {
+        if (m_runs.empty()) {
+            const QString part = m_content.mid(from, to - from);
+            emitLine(part, m_font, x, top, m_metrics.horizontalAdvance(part) * scale, out, scale);
+            return;
+        }
+        double offset = 0;
+        forEachPart(from, to, [&](int a, int b, const QFont &face) {
+            const QString part = m_content.mid(a, b - a);
+            const double width = metricsFor(face).horizontalAdvance(part);
+            emitLine(part, face, x + offset * scale, top, width * scale, out, scale);
+            offset += width;
+        });
+    }
+
+    // A one-line text of several faces, cut with an ellipsis to fit the rectangle.
+    void emitElided(const QRectF &rect, DisplayList &out) const
+    {
+        const QString ellipsis(QChar(0x2026));
+        const int length = int(m_content.size());
+        // The longest start that leaves room for the ellipsis (in the face of the stretch it
+        // follows), never splitting a surrogate pair.
+        auto fits = [&](int cut) {
+            QFont face = m_font;
+            forEachPart(cut > 0 ? cut - 1 : 0, std::max(cut, 1),
+                        [&](int, int, const QFont &f) { face = f; });
+            return advance(0, cut) + metricsFor(face).horizontalAdvance(ellipsis) <=
+                   rect.width() + 0.01;
+        };
+        int low = 0;
+        int high = length;
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            if (fits(middle))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        if (low > 0 && low < length && m_content[low].isLowSurrogate())
+            --low;
+        emitRange(0, low, rect.left(), rect.top(), out);
+        QFont face = m_font;
+        forEachPart(low > 0 ? low - 1 : 0, std::max(low, 1),
+                    [&](int, int, const QFont &f) { face = f; });
+        const double x = rect.left() + advance(0, low);
+        emitLine(ellipsis, face, x, rect.top(), metricsFor(face).horizontalAdvance(ellipsis), out);
+    }
+
+    void emitLine(const QString &line, const QFont &face, double x, double top, double width,
+                  DisplayList &out, double scale = 1) const
     {
         if (line.isEmpty())
             return;
         DisplayItem item;
         item.kind = DisplayItem::Kind::text;
-        item.rect = QRectF(x, top, width, m_lineHeight);
+        item.rect = QRectF(x, top, width, m_lineHeight * scale);
         item.color = m_color;
         item.text = line;
-        item.font = m_font;
-        item.baseline = top + m_metrics.ascent();
+        item.font = face;
+        item.baseline = top + m_metrics.ascent() * scale;
+        item.scale = scale;
         out.push_back(std::move(item));
     }
 
@@ -627,6 +919,7 @@ private:
     QColor m_color;
     TextMode m_mode;
     const QFontMetricsF &m_metrics;
+    std::vector<Run> m_runs; // empty: the whole text in m_font
     double m_lineHeight = 0;
     double m_naturalWidth = 0;
 };
@@ -728,7 +1021,15 @@ void paint(const DisplayList &list, QPainter &painter)
                 hasFont = true;
             }
             painter.setPen(item.color);
-            painter.drawText(QPointF(item.rect.left(), item.baseline), item.text);
+            if (item.scale < 1) {
+                painter.save();
+                painter.translate(item.rect.left(), item.baseline);
+                painter.scale(item.scale, item.scale);
+                painter.drawText(QPointF(0, 0), item.text);
+                painter.restore();
+            } else {
+                painter.drawText(QPointF(item.rect.left(), item.baseline), item.text);
+            }
             break;
         case DisplayItem::Kind::image:
             if (item.image)

@@ -60,6 +60,7 @@ struct DisplayItem
     QString text;        // the text line as drawn (after eliding), or the marker's name
     QFont font;          // text only
     double baseline = 0; // text only: y of the baseline
+    double scale = 1;    // text only: drawn at this fraction of the font's size
     std::shared_ptr<const ImageSource> image;
 };
 
@@ -116,7 +117,9 @@ private:
 using NodePtr = std::shared_ptr<const Node>;
 using Nodes = std::vector<NodePtr>; // null entries are left out (conditional children)
 
-enum class TextMode { oneLine, wrapped };
+// One line cut with a tail ellipsis, wrapped over lines, or one line drawn smaller when it
+// is wider than its room (for amounts, which must never be cut).
+enum class TextMode { oneLine, wrapped, shrinkToFit };
 
 NodePtr vstack(HAlign alignment, double spacing, Nodes children);
 NodePtr hstack(VAlign alignment, double spacing, Nodes children);

@@ -61,10 +61,10 @@ NodePtr contactColumn(const QString &title, const ContactInfo &contact, const QC
 NodePtr summaryRow(const QString &label, const QString &value, bool isBold, const QColor &color,
                    double fontSize)
 {
-    return hstack(
-        VAlign::center, TemplateStyle::defaultSpacing,
-        {TemplateStyle::label(label, Weight::regular, fontSize, color), spacer(),
-         TemplateStyle::label(value, isBold ? Weight::bold : Weight::regular, fontSize, color)});
+    return hstack(VAlign::center, TemplateStyle::defaultSpacing,
+                  {TemplateStyle::label(label, Weight::regular, fontSize, color), spacer(),
+                   TemplateStyle::label(value, isBold ? Weight::bold : Weight::regular, fontSize,
+                                        color, TextMode::shrinkToFit)});
 }
 
 NodePtr summaryTextRow(const QString &label, const QString &value)
@@ -167,9 +167,15 @@ NodePtr InvoiceTableRowsView::body() const
             FrameSpec cell;
             cell.width = InvoiceTableColumns::widths[i];
             cell.alignment = i == 5 ? Alignment::trailing() : Alignment::leading();
-            cells.push_back(frame(TemplateStyle::label(*values[i], Weight::regular, 8,
-                                                       TemplateStyle::black(), TextMode::oneLine),
-                                  cell));
+            // Amounts are never cut: a price or total too wide for its cell is drawn smaller.
+            const bool amount = i == 1 || i == 5;
+            NodePtr value =
+                TemplateStyle::label(*values[i], Weight::regular, 8, TemplateStyle::black(),
+                                     amount ? TextMode::shrinkToFit : TextMode::oneLine);
+            // A cut or shrunk value keeps clear of the next column.
+            if (i < 5)
+                value = padding(std::move(value), QMarginsF(0, 0, InvoiceTableColumns::cellGap, 0));
+            cells.push_back(frame(std::move(value), cell));
         }
         FrameSpec rowFrame;
         rowFrame.height = 32;

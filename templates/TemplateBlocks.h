@@ -37,6 +37,8 @@ struct InvoiceTopLabel
 namespace InvoiceTableColumns {
 inline constexpr double widths[6] = {80, 113, 70, 70, 50, 113};
 inline constexpr double totalWidth = 496;
+// The least space a value leaves before the next column.
+inline constexpr double cellGap = 4;
 } // namespace InvoiceTableColumns
 
 // The column titles on a band of the accent colour.

@@ -14,7 +14,10 @@ namespace TemplateStyle {
 
 QFont font(Weight weight, double size)
 {
-    QFont result(QuorvelFonts::family());
+    // Emoji, which the typeface lacks, come from the bundled emoji face before any face of
+    // the system.
+    QFont result;
+    result.setFamilies({QuorvelFonts::family(), QuorvelFonts::emojiFamily()});
     result.setPixelSize(std::max(1, int(std::lround(size))));
     switch (weight) {
     case Weight::regular:
@@ -61,26 +64,18 @@ QColor separator()
 
 QString numberText(double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("nan");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
-    char buffer[64];
-    const double magnitude = std::fabs(value);
-    const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16);
+    // A value that is no number has no digits to print; it is shown as a dash rather than
+    // as a word the reader could take for an amount.
+    if (!std::isfinite(value))
+        return QStringLiteral("\u2014");
+    // All the digits, never an exponent: the shortest fixed text that reads back as the
+    // same double (1e20 is 100000000000000000000.0, 1e-7 is 0.0000001).
+    char buffer[400];
     const auto result =
-        plain ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-              : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
-    if (plain) {
-        if (!text.contains(u'.'))
-            text += QStringLiteral(".0");
-    } else {
-        // 1.5e+20 is printed as 1.5e+20; a mantissa without a point gains ".0".
-        const qsizetype e = text.indexOf(u'e');
-        if (e >= 0 && !text.left(e).contains(u'.'))
-            text.insert(e, QStringLiteral(".0"));
-    }
+    if (!text.contains(u'.'))
+        text += QStringLiteral(".0");
     return text;
 }
 

@@ -28,7 +28,8 @@ QColor secondaryGrey(); // the catalogue colour "black767676"
 QColor separator();     // black at opacity 0.3
 
 // An amount as printed: the currency code, a blank and the shortest text of the number
-// that reads back as the same double, with at least one digit after the point.
+// that reads back as the same double, with at least one digit after the point, in plain
+// digits whatever its size (no exponent); a value that is not finite prints as a dash.
 QString amountText(const QString &currency, double value);
 QString numberText(double value);
 // A percentage as printed: the stored text followed by "%".

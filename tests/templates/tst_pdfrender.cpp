@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QTest>
 
+#include <limits>
+
 using namespace Fixtures;
 
 Q_DECLARE_METATYPE(TemplateType)
@@ -111,6 +113,121 @@ private slots:
                                           artifactPath(file), QStringLiteral("-")});
         QVERIFY(lastPage.contains(QStringLiteral("TOTAL")));
         QVERIFY(lastPage.contains(QStringLiteral("Item 9")));
+    }
+
+    // Amounts come out of the PDF whole: no exponent, no "inf" or "nan", no row total cut.
+    void amountsInFull_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<double>("subtotal");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("rowTotal");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("classic large")
+            << TemplateType::classic << 1e20 << 2.5e17
+            << QStringLiteral("123456789012345678901234567890.12")
+            << QStringList{"USD 100000000000000000000.0", "USD 250000000000000000.0",
+                           "123456789012345678901234567890.12"};
+        QTest::newRow("corporate tiny")
+            << TemplateType::corporate << 1e-7 << 0.0 << QStringLiteral("0.01")
+            << QStringList{"USD 0.0000001", "USD 0.0", "0.01"};
+        QTest::newRow("minimal not finite")
+            << TemplateType::minimal << std::numeric_limits<double>::infinity()
+            << std::numeric_limits<double>::quiet_NaN() << QStringLiteral("99999999999999999999.99")
+            << QStringList{"USD \u2014", "99999999999999999999.99"};
+    }
+
+    void amountsInFull()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(double, subtotal);
+        QFETCH(double, total);
+        QFETCH(QString, rowTotal);
+        QFETCH(QStringList, shown);
+        InvoiceTemplateModel model = document(2);
+        model.summary.subtotal = subtotal;
+        model.summary.total = total;
+        model.items[1].total = rowTotal;
+        model.items[1].pricePerUnit = rowTotal;
+        const QString file =
+            QStringLiteral("%1-amounts-%2.pdf").arg(rawValue(type), QTest::currentDataTag());
+        renderToArtifact(type, model, color(CustomColors::green),
+                         file.simplified().replace(u' ', u'-'));
+        const QString text =
+            readBack(artifactPath(file.simplified().replace(u' ', u'-'))).text.simplified();
+        for (const QString &expected : shown)
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));
+        for (const char *absent : {"\\binf\\b", "\\bnan\\b", "\\de[+-]?\\d", "\u2026"})
+            QVERIFY2(!text.contains(QRegularExpression(QString::fromUtf8(absent))), absent);
+    }
+
+    // Emoji and words of scripts the typeface lacks come out of the PDF as typed, from
+    // embedded faces: emoji from the bundled emoji face.
+    void emojiAndForeignWords_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("emoji");
+        QTest::newRow("classic emoji")
+            << TemplateType::classic << QStringLiteral("Thanks \U0001F64F see you \U0001F389")
+            << QStringLiteral("Pizza \U0001F355 Place") << QStringLiteral("Design \U0001F3A8")
+            << true;
+        QTest::newRow("cleanWhite symbols")
+            << TemplateType::cleanWhite << QStringLiteral("Coffee \u2615 and \u2764\uFE0F")
+            << QStringLiteral("Star \u2B50 Ltd") << QStringLiteral("Rocket \U0001F680") << true;
+        QTest::newRow("minimal cyrillic")
+            << TemplateType::minimal << QStringLiteral("Спасибо за заявку, моя радость")
+            << QStringLiteral("Общество Заря") << QStringLiteral("Услуга я") << false;
+        QTest::newRow("corporate mixed")
+            << TemplateType::corporate << QStringLiteral("Оплата \U0001F4B6 Payment")
+            << QStringLiteral("Ελλάδα Δοκιμή") << QStringLiteral("Item моя") << true;
+    }
+
+    void emojiAndForeignWords()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(QString, note);
+        QFETCH(QString, client);
+        QFETCH(QString, item);
+        QFETCH(bool, emoji);
+        InvoiceTemplateModel model = document(2);
+        model.summary.freeField = note;
+        model.header.billTo.name = client;
+        model.items[0].name = item;
+        const QString file =
+            QStringLiteral("%1-%2.pdf")
+                .arg(rawValue(type),
+                     QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        renderToArtifact(type, model, color(CustomColors::purple), file);
+        const PdfFacts facts = readBack(artifactPath(file));
+        QVERIFY(facts.allEmbedded);
+        const QString text = facts.text.simplified();
+        for (QString expected : {note, client, item}) {
+            expected.remove(QChar(0xFE0F)); // a presentation selector has no glyph of its own
+            // Emoji beyond the first 65536 code points are drawn, but the PDF writer of Qt
+            // 6.4 maps only the first plane back to text: the words around them must come
+            // out whole, the emoji themselves are an expected failure.
+            QString bmp;
+            bool astral = false;
+            for (char32_t c : expected.toUcs4()) {
+                if (c > 0xFFFF)
+                    astral = true;
+                else
+                    bmp += QChar(char16_t(c));
+            }
+            QVERIFY2(text.contains(bmp.simplified()),
+                     qPrintable(bmp + QStringLiteral(" in ") + text));
+            if (astral)
+                QEXPECT_FAIL("", "Qt 6.4's PDF writer maps no glyph beyond U+FFFF back to text",
+                             Continue);
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        }
+        const bool hasEmojiFace =
+            std::any_of(facts.fonts.begin(), facts.fonts.end(),
+                        [](const QString &f) { return f.contains(QStringLiteral("NotoEmoji")); });
+        QCOMPARE(hasEmojiFace, emoji);
     }
 
     // An estimate prints estimate wording wherever the title and document labels appear.

@@ -6,9 +6,14 @@
 #include "TemplateStyle.h"
 
 #include <QBuffer>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRawFont>
 #include <QTest>
+#include <QTextLayout>
+
+#include <limits>
 
 using namespace Fixtures;
 using Layout::DisplayItem;
@@ -399,7 +404,7 @@ private slots:
             return i.kind == DisplayItem::Kind::text && i.text.startsWith(QStringLiteral("A name"));
         });
         QVERIFY(name->text.endsWith(QChar(0x2026)));
-        QVERIFY(name->rect.width() <= 80.01);
+        QVERIFY(name->rect.width() <= 80 - InvoiceTableColumns::cellGap + 0.01);
         QVERIFY(text(list, QStringLiteral("10")) && text(list, QStringLiteral("5")));
         QVERIFY(!text(list, QStringLiteral("10%")));
         // Columns line up under their titles; the total is flush right under "Total".
@@ -433,6 +438,17 @@ private slots:
         QTest::newRow("-5") << -5.0 << "-5.0";
         QTest::newRow("1234567.891") << 1234567.891 << "1234567.891";
         QTest::newRow("0.1 + 0.2") << (0.1 + 0.2) << "0.30000000000000004";
+        // Large and tiny values keep all their digits; values that are no number print as a
+        // dash, never as a word.
+        QTest::newRow("1e16") << 1e16 << "10000000000000000.0";
+        QTest::newRow("1e20") << 1e20 << "100000000000000000000.0";
+        QTest::newRow("-2.5e17") << -2.5e17 << "-250000000000000000.0";
+        QTest::newRow("1e-7") << 1e-7 << "0.0000001";
+        // The double nearest 1e25 is printed as the whole number it is.
+        QTest::newRow("1e25") << 1e25 << "10000000000000000905969664.0";
+        QTest::newRow("inf") << std::numeric_limits<double>::infinity() << "\u2014";
+        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << "\u2014";
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "\u2014";
     }
 
     void amountTexts()
@@ -442,6 +458,118 @@ private slots:
         QCOMPARE(TemplateStyle::numberText(value), expected);
         QCOMPARE(TemplateStyle::amountText(QStringLiteral("USD"), value),
                  QStringLiteral("USD ") + expected);
+    }
+
+    // A value too wide for its cell: names and counts are cut with an ellipsis that keeps
+    // 4 points clear of the next column; prices and totals are drawn whole, smaller.
+    void tableCells_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("name") << 0 << QStringLiteral("A name of forty characters, far too long")
+                              << false;
+        QTest::newRow("price") << 1 << QStringLiteral("123456789012345678901234567890123.45")
+                               << true;
+        QTest::newRow("quantity") << 2 << QStringLiteral("1234567890123456789") << false;
+        QTest::newRow("discount") << 3 << QStringLiteral("99.999999999999999") << false;
+        QTest::newRow("tax") << 4 << QStringLiteral("12.3456789012") << false;
+        QTest::newRow("total") << 5 << QStringLiteral("1234567890123456789012345678901234567.89")
+                               << true;
+        QTest::newRow("short total") << 5 << QStringLiteral("7.00") << true;
+    }
+
+    void tableCells()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, value);
+        QFETCH(bool, whole);
+        InvoiceItemRowModel item = rows(1).first();
+        QString *fields[6] = {&item.name,          &item.pricePerUnit,
+                              &item.quantity,      &item.discountPercentage,
+                              &item.taxPercentage, &item.total};
+        *fields[column] = value;
+        const DisplayList list = layOut(InvoiceTableRowsView{{item}, 0, Qt::green}.body(),
+                                        InvoiceTableColumns::totalWidth + 22);
+        double left = 11;
+        for (int i = 0; i < column; ++i)
+            left += InvoiceTableColumns::widths[i];
+        const double right = left + InvoiceTableColumns::widths[column];
+        const auto cell = std::find_if(list.begin(), list.end(), [&](const DisplayItem &i) {
+            return i.kind == DisplayItem::Kind::text && i.rect.left() >= left - 0.01 &&
+                   i.rect.left() < right;
+        });
+        QVERIFY(cell != list.end());
+        if (whole)
+            QCOMPARE(cell->text, value);
+        else
+            QVERIFY(cell->text.endsWith(QChar(0x2026)));
+        const double room = column < 5 ? right - InvoiceTableColumns::cellGap : right;
+        QVERIFY2(cell->rect.right() <= room + 0.01,
+                 qPrintable(QStringLiteral("%1 > %2").arg(cell->rect.right()).arg(room)));
+        // What a drawn text takes at its drawn size stays within its box.
+        QVERIFY(QFontMetricsF(cell->font).horizontalAdvance(cell->text) * cell->scale <=
+                cell->rect.width() + 0.05);
+        if (column == 5)
+            QVERIFY(qAbs(cell->rect.right() - right) < 0.01);
+    }
+
+    // A word of a script the typeface does not cover is set wholly in a face that does,
+    // so its letters match; Latin words around it keep the typeface. Emoji are drawn from
+    // the bundled emoji face, never as empty boxes.
+    void foreignWords_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QStringList>("foreign"); // the parts set in another face
+        QTest::addColumn<int>("mode");
+        const int wrapped = int(Layout::TextMode::wrapped);
+        const int oneLine = int(Layout::TextMode::oneLine);
+        QTest::newRow("cyrillic with ya")
+            << QStringLiteral("Заявка моя") << QStringList{QStringLiteral("Заявка моя")} << wrapped;
+        QTest::newRow("latin then cyrillic")
+            << QStringLiteral("Invoice for Заря") << QStringList{QStringLiteral("Заря")} << oneLine;
+        QTest::newRow("cyrillic between latin")
+            << QStringLiteral("Item я, Item") << QStringList{QStringLiteral("я,")} << wrapped;
+        QTest::newRow("greek") << QStringLiteral("Ελλάδα Δοκιμή")
+                               << QStringList{QStringLiteral("Ελλάδα Δοκιμή")} << oneLine;
+        QTest::newRow("latin accents")
+            << QStringLiteral("Café Ærøskøbing") << QStringList{} << wrapped;
+        QTest::newRow("emoji") << QStringLiteral("Thanks \U0001F64F \u2615") << QStringList{}
+                               << wrapped;
+    }
+
+    void foreignWords()
+    {
+        QFETCH(QString, content);
+        QFETCH(QStringList, foreign);
+        QFETCH(int, mode);
+        const DisplayList list = layOut(TemplateStyle::label(
+            content, TemplateStyle::Weight::regular, 8, Qt::black, Layout::TextMode(mode)));
+        QStringList other;
+        QString joined;
+        for (const DisplayItem &item : list) {
+            if (item.kind != DisplayItem::Kind::text)
+                continue;
+            joined += item.text;
+            const bool ownFace = item.font.families().value(0) == QuorvelFonts::family();
+            if (!ownFace)
+                other << item.text;
+            // What Qt draws for the item: no glyph of a foreign word from the typeface, and
+            // no missing glyph at all.
+            QTextLayout layout(item.text, item.font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            for (const QGlyphRun &run : layout.glyphRuns()) {
+                const QString face = run.rawFont().familyName();
+                if (!ownFace)
+                    QVERIFY2(face != QuorvelFonts::family(), qPrintable(item.text));
+                for (quint32 glyph : run.glyphIndexes())
+                    QVERIFY2(glyph != 0, qPrintable(item.text + u' ' + face));
+            }
+        }
+        QCOMPARE(joined, content);
+        QCOMPARE(other, foreign);
     }
 
     void summaryTexts_data()
