@@ -44,7 +44,7 @@ TestCase {
     function typeInto(screen, key, text) { Driver.type(testCase, field(screen, key).input, text) }
     function alertShown(screen, objectName) {
         const alert = Driver.findNamed(screen, objectName)
-        return alert !== null && alert.shown
+        return alert !== null && alert.shown && alert.opacity === 1
     }
 
     function cleanup() {
