@@ -1,0 +1,194 @@
+// Directory benchmark: a store of 10,000 clients and 10,000 catalogue lines in a temporary
+// data folder, opened as the process-wide store; then the time to open the client list
+// (view model built and its first list ready) and to save a new client from the client form
+// (the store's disk sync included, with the list open beneath it taking the new row), each
+// with the resident memory. The catalogue's figures follow when they are built in.
+#include "AddNewClientViewModel.h"
+#include "ClientsListViewModel.h"
+#include "CoreDataManager.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+
+#ifdef QUORVEL_DIRECTORY_BENCH_CATALOGUE
+// The items-and-services figures, over the same data folder (its CoreDataModel.sqlite is
+// the process-wide store, already open).
+void printCatalogueFigures(const QString &dataFolder);
+#endif
+
+namespace {
+
+constexpr int storedClients = 10'000;
+constexpr int storedLines = 10'000;
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+struct Figure
+{
+    double median = 0;
+    double worst = 0;
+};
+
+Figure summarise(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? Figure{} : Figure{values.at(values.size() / 2), values.last()};
+}
+
+bool populate(const QString &path)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("populate"));
+        db.setDatabaseName(path);
+        if (!db.open())
+            return false;
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        db.transaction();
+        QSqlQuery client(db), item(db);
+        client.prepare(QStringLiteral(
+            "INSERT INTO client (pk, id, client_name, email, phone_number, fax, bank_details,"
+            " country, city, street, apartment, postal_code) VALUES (?, ?, ?, ?,"
+            " '+47 22 00 00 00', '', 'IBAN NO93 8601 1117 947', 'Norway', 'Oslo', 'Storgata 1',"
+            " '', '0155')"));
+        item.prepare(QStringLiteral(
+            "INSERT INTO item_service (pk, id, is_item, name, price, quantity, discount_type,"
+            " discount, tax, currency, total) VALUES (?, ?, ?, ?, ?, '2', 'Percentage', '10',"
+            " '25', 'NOK', ?)"));
+        for (int c = 1; ok && c <= storedClients; ++c) {
+            client.addBindValue(c);
+            client.addBindValue(QUuid::createUuid().toRfc4122());
+            client.addBindValue(QStringLiteral("Client %1 AS").arg(c));
+            client.addBindValue(QStringLiteral("billing%1@client.example").arg(c));
+            ok = client.exec();
+        }
+        for (int l = 1; ok && l <= storedLines; ++l) {
+            item.addBindValue(l);
+            item.addBindValue(QUuid::createUuid().toRfc4122());
+            item.addBindValue(l % 2 == 0);
+            item.addBindValue(QStringLiteral("Consulting hours, batch %1").arg(l));
+            item.addBindValue(QString::number(100 + l % 50));
+            item.addBindValue(QString::number((100 + l % 50) * 2 * 0.9 * 1.25, 'f', 2));
+            ok = item.exec();
+        }
+        ok = db.commit() && ok;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("populate"));
+    return ok;
+}
+
+void print(const char *what, const Figure &figure, const char *target)
+{
+    std::printf("%-50s median %8.3f ms  worst %8.3f ms  (target %s)  RSS %.1f MB\n", what,
+                figure.median, figure.worst, target, residentMegabytes());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
+
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dataFolder);
+    const QString path = CoreDataManager::defaultDatabasePath();
+    {
+        // Creates the file with its tables.
+        CoreDataManager schema(path);
+        if (!schema.isOpen())
+            return 1;
+    }
+    if (!populate(path)) {
+        std::fprintf(stderr, "could not fill the store\n");
+        return 1;
+    }
+
+    std::printf("directory_bench: %d clients, %d catalogue lines stored; RSS %.1f MB\n",
+                storedClients, storedLines, residentMegabytes());
+    QElapsedTimer timer;
+    timer.start();
+    CoreDataManager *store = CoreDataManager::shared();
+    std::printf("%-58s %8.3f ms  RSS %.1f MB\n", "store opened (once per process, at start-up)",
+                timer.nsecsElapsed() / 1e6, residentMegabytes());
+
+    // Opening the client list: the view model built and its first list ready.
+    QList<double> opening;
+    for (int run = 0; run < 30; ++run) {
+        timer.restart();
+        ClientsListViewModel list(ClientViewType::editClient, nullptr, store);
+        const bool ready = list.clients()->count() == storedClients;
+        opening.append(timer.nsecsElapsed() / 1e6);
+        if (!ready) {
+            std::fprintf(stderr, "the client list is not complete\n");
+            return 1;
+        }
+    }
+    print("open the client list (view model + first list)", summarise(opening), "< 30 ms");
+
+    // Saving a new client from the form, with the list beneath it taking the new row.
+    ClientsListViewModel openList(ClientViewType::editClient, nullptr, store);
+    QList<double> saving;
+    for (int run = 0; run < 50; ++run) {
+        AddNewClientViewModel form(store, AddNewClientViewModel::ViewState::initial());
+        form.setClientName(QStringLiteral("Benchmark client %1").arg(run));
+        form.setEmail(QStringLiteral("bench%1@client.example").arg(run));
+        form.setPhoneNumber(QStringLiteral("+47 22 00 00 00"));
+        form.setCity(QStringLiteral("Oslo"));
+        bool saved = false;
+        timer.restart();
+        form.saveClient([&saved] { saved = true; });
+        saving.append(timer.nsecsElapsed() / 1e6);
+        if (!saved) {
+            std::fprintf(stderr, "a client was not saved\n");
+            return 1;
+        }
+    }
+    print("save a client (disk sync included)", summarise(saving), "< 3 ms");
+
+    // The same save straight through the store, to tell the form's share from the disk's.
+    QList<double> storeOnly;
+    for (int run = 0; run < 50; ++run) {
+        ClientInput input;
+        input.id = QUuid::createUuid();
+        input.clientName = QStringLiteral("Store client %1").arg(run);
+        input.email = QStringLiteral("store%1@client.example").arg(run);
+        timer.restart();
+        store->createClient(input);
+        storeOnly.append(timer.nsecsElapsed() / 1e6);
+    }
+    print("  of which the store's write and sync alone", summarise(storeOnly), "-");
+
+#ifdef QUORVEL_DIRECTORY_BENCH_CATALOGUE
+    printCatalogueFigures(dataFolder);
+#endif
+    return 0;
+}

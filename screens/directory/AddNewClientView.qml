@@ -1,0 +1,152 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quorvel.Directory
+import Quorvel.Components
+import Quorvel.Services
+
+// The client form: a header with the back button, the heading and (editing) the delete
+// button; the rows, the address rows folded behind "More details"; the main button.
+Item {
+    id: root
+    objectName: "AddNewClientView"
+
+    required property AddNewClientViewModel viewModel
+    // Which row has the keyboard (one of the names below), or none.
+    property var focusedField: null
+
+    Rectangle {
+        anchors.fill: parent
+        color: "white"
+    }
+
+    Item {
+        id: header
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.topMargin: 12
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        height: 48 + 4
+
+        CircleButton {
+            objectName: "backButton"
+            anchors.left: parent.left
+            icon.source: Assets.property1Arrow
+            icon.color: "black"
+            Accessible.name: qsTr("Back")
+            onClicked: root.viewModel.back()
+        }
+        Text {
+            objectName: "heading"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: (48 - height) / 2
+            width: Math.min(implicitWidth, parent.width - 2 * (48 + 8))
+            text: root.viewModel.title
+            font.family: Styling.fontFamily
+            font.weight: Font.DemiBold
+            font.pixelSize: 20
+            color: "black"
+            elide: Text.ElideRight
+        }
+        CircleButton {
+            objectName: "deleteButton"
+            visible: root.viewModel.isEditing
+            anchors.right: parent.right
+            icon.source: Assets.property1Trash
+            icon.color: Assets.redDF0101
+            Accessible.name: qsTr("Delete client")
+            onClicked: root.viewModel.isShowDeleteAlert = true
+        }
+    }
+
+    ClientsExpandableTextFieldSection {
+        id: section
+        objectName: "section"
+        anchors.top: header.bottom
+        anchors.bottom: bottomBar.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        target: root.viewModel
+        isExpanded: root.viewModel.isExpanded
+        focused: root.focusedField
+        onIsExpandedEdited: value => root.viewModel.isExpanded = value
+        onFocusedEdited: value => root.focusedField = value
+
+        mainFields: [
+            FormFieldSettings { title: "Client name"; isRequired: true; textKey: "clientName"; errorKey: "nameError"; equals: "clientName" },
+            FormFieldSettings { title: "E-mail"; isRequired: true; keyboardType: Qt.ImhEmailCharactersOnly; textKey: "email"; errorKey: "eMailError"; equals: "mail" },
+            FormFieldSettings { title: "Phone number"; keyboardType: Qt.ImhDialableCharactersOnly; textKey: "phoneNumber"; equals: "phoneNumber" },
+            FormFieldSettings { title: "Fax"; keyboardType: Qt.ImhDialableCharactersOnly; textKey: "fax"; equals: "fax" },
+            FormFieldSettings { title: "Bank details"; textKey: "bankDetails"; equals: "bankDetails" }
+        ]
+        extraFields: [
+            FormFieldSettings { title: "Country"; textKey: "country"; equals: "contry" },
+            FormFieldSettings { title: "City"; textKey: "city"; equals: "city" },
+            FormFieldSettings { title: "Street"; textKey: "street"; equals: "street" },
+            FormFieldSettings { title: "Apartment"; textKey: "apartment"; equals: "appartment" },
+            FormFieldSettings { title: "Postal code"; textKey: "postalCode"; equals: "postalCode" }
+        ]
+    }
+
+    ListTopShadow {
+        anchors.top: section.top
+        anchors.left: section.left
+        anchors.right: section.right
+    }
+
+    Rectangle {
+        id: bottomBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 48 + 16 + 8
+        color: "white"
+
+        MainButton {
+            objectName: "mainButton"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            anchors.topMargin: 8
+            text: root.viewModel.buttonTitle
+            onClicked: {
+                root.focusedField = null
+                root.viewModel.save()
+            }
+        }
+    }
+
+    ProfileClientsAlert {
+        objectName: "deleteAlert"
+        shown: root.viewModel.isShowDeleteAlert
+        title: qsTr("Delete client")
+        message: qsTr("Are you sure you want to delete this client? ")
+        cancelText: qsTr("Cancel")
+        actionText: qsTr("Delete")
+        onShownEdited: value => root.viewModel.isShowDeleteAlert = value
+        onAccepted: root.viewModel.confirmDelete()
+    }
+    ProfileClientsAlert {
+        objectName: "leaveAlert"
+        shown: root.viewModel.showLeaveWithoutSavingAlert
+        title: qsTr("Save before leaving?")
+        message: qsTr("If you close this client, all changes will be lost.")
+        cancelText: qsTr("Leave")
+        actionText: qsTr("Save")
+        onShownEdited: value => root.viewModel.showLeaveWithoutSavingAlert = value
+        onCancelled: root.viewModel.leave()
+        onAccepted: root.viewModel.save()
+    }
+    ProfileClientsAlert {
+        objectName: "failureAlert"
+        shown: root.viewModel.shouldShowAlert
+        title: root.viewModel.alert.title
+        message: root.viewModel.alert.subtitle
+        onShownEdited: value => root.viewModel.shouldShowAlert = value
+    }
+}

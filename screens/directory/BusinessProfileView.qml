@@ -1,0 +1,295 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quorvel.Directory
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Templates as T
+import Quorvel.Components
+import Quorvel.Services
+
+// The business-profile form: the heading, the logo circle with its badge (which opens the
+// picture picker), the owner's rows, the address rows behind "More details", and "Save"
+// (editing) or "Continue" (creating, with "Skip" in the header).
+Item {
+    id: root
+    objectName: "BusinessProfileView"
+
+    required property BusinessProfileViewModel viewModel
+    // Which row has the keyboard, or none.
+    property var focusedField: null
+    readonly property alias photoPicker: photoPicker
+
+    property list<FormFieldSettings> mainFields: [
+        FormFieldSettings { title: "Owner name"; isRequired: true; textKey: "ownerName"; errorKey: "shouldShowOwnerNameError"; equals: "ownerName" },
+        FormFieldSettings { title: "E-mail"; isRequired: true; keyboardType: Qt.ImhEmailCharactersOnly; textKey: "mail"; errorKey: "shouldShowMailError"; equals: "mail" },
+        FormFieldSettings { title: "Phone number"; isRequired: true; keyboardType: Qt.ImhDialableCharactersOnly; textKey: "phoneNumber"; errorKey: "shouldShowPhoneNumberError"; equals: "phoneNumber" },
+        FormFieldSettings { title: "Bank details"; textKey: "bankDetails"; equals: "bankDetails" }
+    ]
+    property list<FormFieldSettings> extraFields: [
+        FormFieldSettings { title: "Country"; textKey: "country"; equals: "contry" },
+        FormFieldSettings { title: "City"; textKey: "city"; equals: "city" },
+        FormFieldSettings { title: "Street"; textKey: "street"; equals: "street" },
+        FormFieldSettings { title: "Apartment"; textKey: "apartment"; equals: "apatment" },
+        FormFieldSettings { title: "Postal code"; keyboardType: Qt.ImhFormattedNumbersOnly; textKey: "postcode"; equals: "postalCode" }
+    ]
+
+    Rectangle {
+        anchors.fill: parent
+        color: "white"
+    }
+
+    Item {
+        id: header
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.topMargin: 12
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        height: 48 + 8
+
+        CircleButton {
+            objectName: "backButton"
+            visible: !root.viewModel.isCreating
+            anchors.left: parent.left
+            icon.source: Assets.property1Arrow
+            icon.color: "black"
+            Accessible.name: qsTr("Back")
+            onClicked: root.viewModel.back()
+        }
+        T.AbstractButton {
+            id: skip
+            objectName: "skipButton"
+            visible: root.viewModel.isCreating
+            anchors.right: parent.right
+            y: (48 - height) / 2
+            implicitWidth: implicitContentWidth + 8
+            implicitHeight: 44
+            text: qsTr("Skip")
+            onClicked: root.viewModel.skip()
+            contentItem: Text {
+                text: skip.text
+                font.family: Styling.fontFamily
+                font.pixelSize: 16
+                font.underline: true
+                color: Assets.violet4663FF
+                opacity: skip.pressed ? 0.5 : 1
+                horizontalAlignment: Text.AlignRight
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "scroll"
+        anchors.top: header.bottom
+        anchors.bottom: bottomBar.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        clip: true
+        contentWidth: width
+        contentHeight: content.height + 24 + 24
+        boundsBehavior: Flickable.StopAtBounds
+        onMovementStarted: root.focusedField = null
+
+        Column {
+            id: content
+            x: 16 + 16
+            y: 24
+            width: scroll.width - 2 * (16 + 16)
+            spacing: 0
+
+            Text {
+                objectName: "heading"
+                width: parent.width
+                text: qsTr("Complete your business profile to continue.")
+                font.family: Styling.fontFamily
+                font.weight: Font.Bold
+                font.pixelSize: 20
+                color: "black"
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Item { width: 1; height: 4 }
+            Text {
+                width: parent.width
+                text: qsTr("This data is required") + "\n" + qsTr("to finalize the invoice.")
+                font.family: Styling.fontFamily
+                font.pixelSize: 16
+                color: Assets.black767676
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Item { width: 1; height: 24 }
+
+            Item {
+                id: logoCircle
+                objectName: "logoCircle"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 131
+                height: 131
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: Assets.grayF5F5F5
+                }
+                LogoImageView {
+                    id: logo
+                    objectName: "logo"
+                    anchors.fill: parent
+                    fill: true
+                    circular: true
+                    imageData: root.viewModel.selectedImageData
+                }
+                Image {
+                    objectName: "addPhotoPlaceholder"
+                    visible: !logo.hasImage && !root.viewModel.isLoadingPhoto
+                    anchors.centerIn: parent
+                    source: Assets.property1AddPhoto
+                }
+                ActivityIndicator {
+                    anchors.centerIn: parent
+                    visible: root.viewModel.isLoadingPhoto
+                }
+                T.AbstractButton {
+                    id: badge
+                    objectName: "logoBadge"
+                    x: parent.width - 36
+                    y: parent.height - 36
+                    width: 36
+                    height: 36
+                    Accessible.name: root.viewModel.hasSelectedImageData ? qsTr("Change the logo")
+                                                                         : qsTr("Add a logo")
+                    onClicked: root.viewModel.shouldShowPhotoPicker = true
+                    contentItem: Item {
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 36 + 8
+                            height: 36 + 8
+                            radius: width / 2
+                            color: "white"
+                        }
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 36
+                            height: 36
+                            radius: 18
+                            color: Assets.violet4663FF
+                            opacity: badge.pressed ? 0.7 : 1
+                        }
+                        TemplateImage {
+                            objectName: "badgeIcon"
+                            anchors.centerIn: parent
+                            width: 20
+                            height: 20
+                            source: root.viewModel.hasSelectedImageData ? Assets.property1Edit
+                                                                        : Assets.property1Plus
+                            color: "white"
+                        }
+                    }
+                }
+            }
+
+            Column {
+                id: rows
+                x: -12
+                width: parent.width + 24
+                topPadding: 12
+                spacing: 12
+
+                Repeater {
+                    model: root.mainFields
+                    delegate: rowDelegate
+                }
+
+                ToggleDetailsButton {
+                    objectName: "detailsToggle"
+                    width: rows.width
+                    isExpanded: root.viewModel.shouldShowFullList
+                    expandedText: "Hide details"
+                    collapsedText: "More details"
+                    onIsExpandedEdited: value => root.viewModel.shouldShowFullList = value
+                }
+
+                Repeater {
+                    model: root.viewModel.shouldShowFullList ? root.extraFields : []
+                    delegate: rowDelegate
+                }
+            }
+        }
+    }
+
+    Component {
+        id: rowDelegate
+        FormFieldRow {
+            required property FormFieldSettings modelData
+            width: rows.width
+            settings: modelData
+            target: root.viewModel
+            focused: root.focusedField
+            onFocusedEdited: value => root.focusedField = value
+        }
+    }
+
+    ListTopShadow {
+        anchors.top: scroll.top
+        anchors.left: scroll.left
+        anchors.right: scroll.right
+    }
+
+    Rectangle {
+        id: bottomBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 48 + 16 + 8
+        color: "white"
+
+        MainButton {
+            objectName: "mainButton"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            anchors.topMargin: 8
+            text: root.viewModel.isCreating ? qsTr("Continue") : qsTr("Save")
+            onClicked: {
+                root.focusedField = null
+                root.viewModel.save()
+            }
+        }
+    }
+
+    FileDialog {
+        id: photoPicker
+        objectName: "photoPicker"
+        title: qsTr("Choose a logo")
+        fileMode: FileDialog.OpenFile
+        nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.heif *.webp *.gif *.bmp *.tif *.tiff *.svg)")]
+        onAccepted: {
+            root.viewModel.shouldShowPhotoPicker = false
+            root.viewModel.pickerItem = photoPicker.selectedFile
+        }
+        onRejected: root.viewModel.shouldShowPhotoPicker = false
+    }
+    Connections {
+        target: root.viewModel
+        function onShouldShowPhotoPickerChanged() {
+            if (root.viewModel.shouldShowPhotoPicker)
+                photoPicker.open()
+            else
+                photoPicker.close()
+        }
+    }
+
+    ProfileClientsAlert {
+        objectName: "failureAlert"
+        shown: root.viewModel.shouldShowAlert
+        title: root.viewModel.alert.title
+        message: root.viewModel.alert.subtitle
+        onShownEdited: value => root.viewModel.shouldShowAlert = value
+    }
+}

@@ -1,0 +1,344 @@
+#include "BusinessProfileViewModel.h"
+
+#include "AppStorage.h"
+#include "BusinessProfileEntity.h"
+#include "BusinessProfileInput.h"
+#include "Coordinator.h"
+#include "CoreDataManager.h"
+#include "FormValidation.h"
+#include "NotificationService.h"
+#include "StoreError.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+template <typename T, typename Owner>
+void assign(Owner *owner, T &field, const T &value, void (Owner::*changed)())
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(owner->*changed)();
+}
+
+struct LoadResult
+{
+    bool transferred = false;
+    PickedPhoto::Prepared prepared;
+};
+
+} // namespace
+
+BusinessProfileViewModel::BusinessProfileViewModel(StateView stateView,
+                                                   CoreDataManager *dataBaseManager,
+                                                   Coordinator *coordinator, QObject *parent,
+                                                   PickedPhoto::DataLoader photoLoader)
+    : QObject(parent), m_stateView(stateView), m_dataBaseManager(dataBaseManager),
+      m_coordinator(coordinator), m_photoLoader(std::move(photoLoader))
+{
+    if (m_stateView == StateView::editing)
+        fetchProfile();
+}
+
+BusinessProfileViewModel::~BusinessProfileViewModel() = default;
+
+QString BusinessProfileViewModel::tabBarViewId()
+{
+    return QStringLiteral("TabBarView");
+}
+
+void BusinessProfileViewModel::setShouldShowPhotoPicker(bool value)
+{
+    assign(this, m_shouldShowPhotoPicker, value,
+           &BusinessProfileViewModel::shouldShowPhotoPickerChanged);
+}
+
+void BusinessProfileViewModel::setPickerItem(const QUrl &item)
+{
+    assign(this, m_pickerItem, item, &BusinessProfileViewModel::pickerItemChanged);
+    loadPickedPhoto();
+}
+
+void BusinessProfileViewModel::setSelectedImageData(const QByteArray &data)
+{
+    if (m_selectedImageData == data && m_selectedImageData.isNull() == data.isNull())
+        return;
+    m_selectedImageData = data;
+    emit selectedImageDataChanged();
+    // A newly picked photo opens the logo editor, once; a stored logo or a crop never does.
+    if (!m_selectedImageData.isEmpty() && m_isFromGallerySelection) {
+        setIsFromGallerySelection(false);
+        if (m_coordinator)
+            m_coordinator->push(
+                QStringLiteral("EditPhotoView"),
+                {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(this)}});
+    }
+}
+
+void BusinessProfileViewModel::setShouldShowCropView(bool value)
+{
+    assign(this, m_shouldShowCropView, value, &BusinessProfileViewModel::shouldShowCropViewChanged);
+}
+
+void BusinessProfileViewModel::setShouldShowFullList(bool value)
+{
+    assign(this, m_shouldShowFullList, value, &BusinessProfileViewModel::shouldShowFullListChanged);
+}
+
+void BusinessProfileViewModel::setOwnerName(const QString &value)
+{
+    assign(this, m_ownerName, value, &BusinessProfileViewModel::ownerNameChanged);
+}
+void BusinessProfileViewModel::setMail(const QString &value)
+{
+    assign(this, m_mail, value, &BusinessProfileViewModel::mailChanged);
+}
+void BusinessProfileViewModel::setPhoneNumber(const QString &value)
+{
+    assign(this, m_phoneNumber, value, &BusinessProfileViewModel::phoneNumberChanged);
+}
+void BusinessProfileViewModel::setBankDetails(const QString &value)
+{
+    assign(this, m_bankDetails, value, &BusinessProfileViewModel::bankDetailsChanged);
+}
+void BusinessProfileViewModel::setCountry(const QString &value)
+{
+    assign(this, m_country, value, &BusinessProfileViewModel::countryChanged);
+}
+void BusinessProfileViewModel::setCity(const QString &value)
+{
+    assign(this, m_city, value, &BusinessProfileViewModel::cityChanged);
+}
+void BusinessProfileViewModel::setStreet(const QString &value)
+{
+    assign(this, m_street, value, &BusinessProfileViewModel::streetChanged);
+}
+void BusinessProfileViewModel::setApartment(const QString &value)
+{
+    assign(this, m_apartment, value, &BusinessProfileViewModel::apartmentChanged);
+}
+void BusinessProfileViewModel::setPostcode(const QString &value)
+{
+    assign(this, m_postcode, value, &BusinessProfileViewModel::postcodeChanged);
+}
+
+void BusinessProfileViewModel::setShouldShowOwnerNameError(bool value)
+{
+    assign(this, m_shouldShowOwnerNameError, value,
+           &BusinessProfileViewModel::shouldShowOwnerNameErrorChanged);
+}
+void BusinessProfileViewModel::setShouldShowMailError(bool value)
+{
+    assign(this, m_shouldShowMailError, value,
+           &BusinessProfileViewModel::shouldShowMailErrorChanged);
+}
+void BusinessProfileViewModel::setShouldShowPhoneNumberError(bool value)
+{
+    assign(this, m_shouldShowPhoneNumberError, value,
+           &BusinessProfileViewModel::shouldShowPhoneNumberErrorChanged);
+}
+void BusinessProfileViewModel::setShouldShowAlert(bool value)
+{
+    assign(this, m_shouldShowAlert, value, &BusinessProfileViewModel::shouldShowAlertChanged);
+}
+void BusinessProfileViewModel::setIsFromGallerySelection(bool value)
+{
+    assign(this, m_isFromGallerySelection, value,
+           &BusinessProfileViewModel::isFromGallerySelectionChanged);
+}
+
+void BusinessProfileViewModel::showAlert(const AlertModel &alert)
+{
+    m_alert = alert;
+    m_shouldShowAlert = true;
+    emit shouldShowAlertChanged();
+}
+
+void BusinessProfileViewModel::fetchProfile()
+{
+    try {
+        const BusinessProfileEntity *profile = m_dataBaseManager->fetchBusinessProfile();
+        if (!profile)
+            return;
+        setOwnerName(profile->ownerName().value_or(QString()));
+        setMail(profile->email().value_or(QString()));
+        setPhoneNumber(profile->phoneNumber().value_or(QString()));
+        setBankDetails(profile->bankDetails().value_or(QString()));
+        setCountry(profile->country().value_or(QString()));
+        setCity(profile->city().value_or(QString()));
+        setSelectedImageData(profile->image().value_or(QByteArray()));
+        setPostcode(profile->postalCode().value_or(QString()));
+        setStreet(profile->street().value_or(QString()));
+        setApartment(profile->apartment().value_or(QString()));
+    } catch (const StoreError &) {
+        showAlert({tr("Failed to Fetch Profile"),
+                   tr("An error occurred while fetching your business profile. Please try again "
+                      "later.")});
+    }
+}
+
+void BusinessProfileViewModel::loadPickedPhoto()
+{
+    if (m_pickerItem.isEmpty())
+        return;
+    setIsFromGallerySelection(true);
+    const int generation = ++m_photoLoadGeneration;
+    if (!m_isLoadingPhoto) {
+        m_isLoadingPhoto = true;
+        emit isLoadingPhotoChanged();
+    }
+    auto *watcher = new QFutureWatcher<LoadResult>(this);
+    connect(watcher, &QFutureWatcher<LoadResult>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        // Only the latest pick counts.
+        if (generation != m_photoLoadGeneration)
+            return;
+        m_isLoadingPhoto = false;
+        emit isLoadingPhotoChanged();
+        const LoadResult result = watcher->result();
+        applyPickedPhoto(result.prepared, result.transferred);
+        emit photoLoadFinished();
+    });
+    watcher->setFuture(QtConcurrent::run([loader = m_photoLoader, item = m_pickerItem] {
+        LoadResult result;
+        const std::optional<QByteArray> bytes = loader ? loader(item) : std::nullopt;
+        if (!bytes)
+            return result;
+        result.transferred = true;
+        result.prepared = PickedPhoto::prepare(*bytes);
+        return result;
+    }));
+}
+
+void BusinessProfileViewModel::applyPickedPhoto(const PickedPhoto::Prepared &prepared,
+                                                bool transferred)
+{
+    // A file that could not be read is ignored; the logo stays.
+    if (!transferred)
+        return;
+    if (!prepared.data) {
+        showAlert({tr("Failed to Load Image"), prepared.errorText});
+        return;
+    }
+    m_logoBeforePick = m_selectedImageData;
+    setSelectedImageData(*prepared.data);
+}
+
+void BusinessProfileViewModel::saveProfile(const std::function<void()> &completion)
+{
+    if (FormValidation::isRequiredTextMissing(m_ownerName)) {
+        setShouldShowOwnerNameError(true);
+        return;
+    }
+    if (FormValidation::isRequiredTextMissing(m_mail)) {
+        setShouldShowMailError(true);
+        return;
+    }
+    if (FormValidation::isRequiredTextMissing(m_phoneNumber)) {
+        setShouldShowPhoneNumberError(true);
+        return;
+    }
+    if (!FormValidation::isValidName(m_ownerName)) {
+        showAlert(FormValidation::invalidNameAlert());
+        return;
+    }
+    if (!FormValidation::isValidEmail(m_mail)) {
+        showAlert(FormValidation::invalidEmailAlert());
+        return;
+    }
+    if (!FormValidation::isValidPhoneNumber(m_phoneNumber)) {
+        showAlert(FormValidation::invalidPhoneNumberAlert());
+        return;
+    }
+
+    BusinessProfileInput input;
+    input.ownerName = m_ownerName;
+    input.email = m_mail;
+    input.phoneNumber = m_phoneNumber;
+    input.bankDetails = m_bankDetails;
+    input.country = m_country;
+    input.city = m_city;
+    input.street = m_street;
+    input.apartment = m_apartment;
+    input.postalCode = m_postcode;
+    if (!m_selectedImageData.isEmpty())
+        input.imageData = m_selectedImageData;
+
+    BusinessProfileEntity *saved = nullptr;
+    try {
+        // The program keeps one profile: in the creating state too, a profile stored by an
+        // earlier attempt is updated rather than joined by a second one.
+        saved = m_stateView == StateView::editing
+                    ? m_dataBaseManager->createOrUpdateBusinessProfile(input)
+                    : m_dataBaseManager->createBusinessProfile(input);
+    } catch (const StoreError &) {
+        showAlert({tr("Failed to Save Profile"),
+                   tr("An error occurred while saving your business profile. Please try again "
+                      "later.")});
+        return;
+    }
+    NotificationService::post(AppNotification::cretaeOrUpdateBusinessProfile,
+                              QVariant::fromValue<QObject *>(saved));
+    if (completion)
+        completion();
+}
+
+void BusinessProfileViewModel::finishCreating()
+{
+    AppStorage::setFlag(AppStorage::isCreatedBusinessProfileKey(), true);
+    if (m_coordinator)
+        m_coordinator->push(tabBarViewId());
+}
+
+void BusinessProfileViewModel::save()
+{
+    QPointer<BusinessProfileViewModel> self(this);
+    saveProfile([self] {
+        if (!self)
+            return;
+        if (self->isCreating())
+            self->finishCreating();
+        else if (self->m_coordinator)
+            self->m_coordinator->pop();
+    });
+}
+
+void BusinessProfileViewModel::skip()
+{
+    finishCreating();
+}
+
+void BusinessProfileViewModel::back()
+{
+    if (m_coordinator)
+        m_coordinator->pop();
+}
+
+void BusinessProfileViewModel::editorBack()
+{
+    if (m_coordinator)
+        m_coordinator->pop();
+    setPickerItem(QUrl());
+    setShouldShowCropView(false);
+    setSelectedImageData(m_logoBeforePick);
+}
+
+void BusinessProfileViewModel::editorContinue()
+{
+    if (m_coordinator)
+        m_coordinator->pop();
+}
+
+void BusinessProfileViewModel::cropDone(const QVariant &data)
+{
+    setShouldShowCropView(false);
+    const QByteArray png = data.toByteArray();
+    if (png.isEmpty()) {
+        showAlert({tr("Failed to Crop Image"),
+                   tr("The cropped image could not be saved. Please try again.")});
+        return;
+    }
+    setSelectedImageData(png);
+}

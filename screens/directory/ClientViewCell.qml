@@ -1,0 +1,133 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quorvel.Directory
+import QtQuick.Templates as T
+import Quorvel.Components
+import Quorvel.Navigation
+import Quorvel.Services
+import Quorvel.Store
+
+// One client row: the name and the e-mail address; while choosing, a tick on the chosen
+// client; while managing, an edit button that opens the client form and a delete button
+// that calls deleteAction.
+Item {
+    id: root
+
+    required property ClientEntity client
+    property bool isSelectedCell: false
+    // Called by the delete button; nothing happens without one.
+    property var deleteAction: null
+    // "choiseClient" (choosing) or "editClient" (managing).
+    property string viewType: "editClient"
+
+    readonly property bool isManaging: root.viewType !== "choiseClient"
+    // Read through the client's properties, so the row follows its edits.
+    readonly property string firstLine: {
+        root.client.clientName
+        return ClientViewCellFormat.firstLine(root.client)
+    }
+    readonly property string secondLine: {
+        root.client.email
+        return ClientViewCellFormat.secondLine(root.client)
+    }
+
+    implicitWidth: 343
+    implicitHeight: 72
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 32
+        color: Assets.grayF5F5F5
+    }
+
+    Column {
+        anchors.left: parent.left
+        anchors.right: trailing.left
+        anchors.leftMargin: 16
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+
+        Text {
+            objectName: "nameText"
+            width: parent.width
+            text: root.firstLine
+            textFormat: Text.PlainText
+            font.family: Styling.fontFamily
+            font.weight: Font.DemiBold
+            font.pixelSize: 16
+            color: "black"
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            objectName: "emailText"
+            width: parent.width
+            text: root.secondLine
+            textFormat: Text.PlainText
+            font.family: Styling.fontFamily
+            font.pixelSize: 12
+            color: Assets.black767676
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+
+    Row {
+        id: trailing
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+
+        T.AbstractButton {
+            id: editButton
+            objectName: "editButton"
+            visible: root.isManaging
+            width: 40
+            height: 40
+            Accessible.name: qsTr("Edit client")
+            onClicked: Coordinator.push("AddNewClientView", { client: root.client })
+            contentItem: Item {
+                TemplateImage {
+                    anchors.centerIn: parent
+                    width: 24
+                    height: 24
+                    source: Assets.property1Edit
+                    color: "black"
+                    opacity: editButton.pressed ? 0.5 : 1
+                }
+            }
+        }
+        T.AbstractButton {
+            id: deleteButton
+            objectName: "deleteButton"
+            visible: root.isManaging
+            width: 40
+            height: 40
+            Accessible.name: qsTr("Delete client")
+            onClicked: {
+                if (typeof root.deleteAction === "function")
+                    root.deleteAction()
+            }
+            contentItem: Item {
+                TemplateImage {
+                    anchors.centerIn: parent
+                    width: 24
+                    height: 24
+                    source: Assets.property1Trash
+                    color: "black"
+                    opacity: deleteButton.pressed ? 0.5 : 1
+                }
+            }
+        }
+        TemplateImage {
+            objectName: "tick"
+            visible: !root.isManaging && root.isSelectedCell
+            width: 24
+            height: 24
+            source: Assets.property1Tick
+            color: Assets.violet4663FF
+        }
+    }
+}

@@ -1,0 +1,69 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quorvel.Directory
+import QtQuick.Controls
+import Quorvel.Components
+
+// The scrolling rows of a form: the main rows always, then "More details" / "Hide
+// details", then the extra rows while expanded. The rows read and write `target` (the
+// form's view model); the owner holds the expanded flag and the focused row.
+Flickable {
+    id: root
+
+    property list<FormFieldSettings> mainFields
+    property list<FormFieldSettings> extraFields
+    property bool isExpanded: false
+    property var focused: null
+    required property QtObject target
+
+    signal isExpandedEdited(bool value)
+    signal focusedEdited(var value)
+
+    clip: true
+    contentWidth: width
+    contentHeight: column.height + 24 + 24
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollIndicator.vertical: null
+    // Dragging the rows lets go of the keyboard.
+    onMovementStarted: root.focusedEdited(null)
+
+    Column {
+        id: column
+        y: 24
+        width: root.width
+        spacing: 12
+
+        Repeater {
+            model: root.mainFields
+            FormFieldRow {
+                required property FormFieldSettings modelData
+                width: column.width
+                settings: modelData
+                target: root.target
+                focused: root.focused
+                onFocusedEdited: value => root.focusedEdited(value)
+            }
+        }
+
+        ToggleDetailsButton {
+            objectName: "detailsToggle"
+            width: column.width
+            isExpanded: root.isExpanded
+            expandedText: "Hide details"
+            collapsedText: "More details"
+            onIsExpandedEdited: value => root.isExpandedEdited(value)
+        }
+
+        Repeater {
+            model: root.isExpanded ? root.extraFields : []
+            FormFieldRow {
+                required property FormFieldSettings modelData
+                width: column.width
+                settings: modelData
+                target: root.target
+                focused: root.focused
+                onFocusedEdited: value => root.focusedEdited(value)
+            }
+        }
+    }
+}

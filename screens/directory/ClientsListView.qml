@@ -1,0 +1,185 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quorvel.Directory
+import QtQuick.Templates as T
+import Quorvel.Components
+import Quorvel.Services
+import Quorvel.Store
+
+// All stored clients: a tap chooses the client of a document (choosing) or opens the
+// client form (managing); each row offers delete after a confirmation. "Add new client"
+// opens the form.
+Item {
+    id: root
+    objectName: "ClientsListView"
+
+    required property ClientsListViewModel viewModel
+
+    Rectangle {
+        anchors.fill: parent
+        color: "white"
+    }
+
+    Item {
+        id: header
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.topMargin: 12
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        height: 48 + 4
+
+        CircleButton {
+            objectName: "backButton"
+            anchors.left: parent.left
+            icon.source: Assets.property1Arrow
+            icon.color: "black"
+            Accessible.name: qsTr("Back")
+            onClicked: root.viewModel.back()
+        }
+        Text {
+            objectName: "heading"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: (48 - height) / 2
+            text: qsTr("Clients")
+            font.family: Styling.fontFamily
+            font.weight: Font.DemiBold
+            font.pixelSize: 20
+            color: "black"
+        }
+    }
+
+    Column {
+        objectName: "emptyState"
+        visible: root.viewModel.clients.count === 0
+        anchors.centerIn: list
+        width: list.width
+        spacing: 8
+
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 32 + 24
+            height: 32 + 24
+            radius: width / 2
+            color: Assets.grayF5F5F5
+            Image {
+                anchors.centerIn: parent
+                width: 32
+                height: 32
+                sourceSize.width: 64
+                sourceSize.height: 64
+                source: Assets.property1Client
+            }
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Clients")
+            font.family: Styling.fontFamily
+            font.weight: Font.DemiBold
+            font.pixelSize: 26
+            color: "black"
+        }
+        Text {
+            objectName: "emptyText"
+            width: parent.width
+            text: qsTr("Add client details once and create\ninvoices in just a few clicks.")
+            font.family: Styling.fontFamily
+            font.pixelSize: 16
+            color: Assets.black767676
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "clientList"
+        visible: root.viewModel.clients.count > 0
+        anchors.top: header.bottom
+        anchors.bottom: bottomBar.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        clip: true
+        spacing: 12
+        topMargin: 24
+        bottomMargin: 24
+        boundsBehavior: Flickable.StopAtBounds
+        reuseItems: true
+        model: root.viewModel.clients
+
+        add: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 200 }
+        }
+        remove: Transition {
+            NumberAnimation { property: "opacity"; to: 0; duration: 200 }
+        }
+        displaced: Transition {
+            NumberAnimation { property: "y"; duration: 200 }
+        }
+
+        delegate: T.AbstractButton {
+            id: row
+            required property ClientEntity client
+            required property int index
+            objectName: "clientRow:" + row.index
+            width: ListView.view.width
+            height: 72
+            scale: row.pressed ? 0.98 : 1
+            onClicked: root.viewModel.rowTapped(row.client)
+            contentItem: ClientViewCell {
+                client: row.client
+                isSelectedCell: root.viewModel.isSelected(row.client)
+                viewType: root.viewModel.isChoosing ? "choiseClient" : "editClient"
+                deleteAction: function () { root.viewModel.deleteRequested(row.client) }
+            }
+        }
+    }
+
+    ListTopShadow {
+        anchors.top: list.top
+        anchors.left: list.left
+        anchors.right: list.right
+    }
+
+    Rectangle {
+        id: bottomBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 48 + 16 + 8
+        color: "white"
+
+        MainButton {
+            objectName: "addNewClientButton"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            anchors.topMargin: 8
+            text: qsTr("Add new client")
+            onClicked: root.viewModel.addNewClient()
+        }
+    }
+
+    ProfileClientsAlert {
+        objectName: "deleteAlert"
+        shown: root.viewModel.isShowDeleteAlert
+        title: qsTr("Delete Client")
+        message: qsTr("Are you sure you want to delete this client? ")
+        cancelText: qsTr("Cancel")
+        actionText: qsTr("Delete")
+        onShownEdited: value => root.viewModel.isShowDeleteAlert = value
+        onAccepted: root.viewModel.confirmDelete()
+    }
+    ProfileClientsAlert {
+        objectName: "failureAlert"
+        shown: root.viewModel.shouldShowAlert
+        title: root.viewModel.alert.title
+        message: root.viewModel.alert.subtitle
+        onShownEdited: value => root.viewModel.shouldShowAlert = value
+    }
+}

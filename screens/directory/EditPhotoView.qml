@@ -1,0 +1,112 @@
+import QtQuick
+import Quorvel.Directory
+import Quorvel.Components
+import Quorvel.Services
+
+// The logo editor: the picked picture on grey, the back and crop buttons above it and
+// "Continue" below. The crop cover opens over the whole screen.
+Item {
+    id: root
+    objectName: "EditPhotoView"
+
+    required property BusinessProfileViewModel viewModel
+
+    Rectangle {
+        anchors.fill: parent
+        color: Assets.grayF5F5F5
+    }
+
+    Rectangle {
+        id: header
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 12 + 48 + 4
+        color: "white"
+
+        CircleButton {
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            y: 12
+            icon.source: Assets.property1Arrow
+            icon.color: "black"
+            Accessible.name: qsTr("Back")
+            onClicked: root.viewModel.editorBack()
+        }
+        CircleButton {
+            objectName: "cropButton"
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            y: 12
+            icon.source: Assets.property1Crop
+            icon.color: "black"
+            Accessible.name: qsTr("Crop")
+            onClicked: root.viewModel.shouldShowCropView = true
+        }
+    }
+
+    LogoImageView {
+        objectName: "picture"
+        anchors.top: header.bottom
+        anchors.bottom: bottomBar.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        fill: false
+        imageData: root.viewModel.selectedImageData
+    }
+
+    Rectangle {
+        id: bottomBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 48 + 16 + 8
+        color: "white"
+
+        MainButton {
+            objectName: "continueButton"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            anchors.topMargin: 8
+            text: qsTr("Continue")
+            onClicked: root.viewModel.editorContinue()
+        }
+    }
+
+    // The cropper asks to close from inside its own handlers, so the cover follows the flag
+    // once those have returned.
+    function followCropFlag() {
+        cover.active = root.viewModel.shouldShowCropView
+    }
+    Connections {
+        target: root.viewModel
+        function onShouldShowCropViewChanged() { Qt.callLater(root.followCropFlag) }
+    }
+    Component.onCompleted: root.followCropFlag()
+
+    Loader {
+        id: cover
+        objectName: "cropCover"
+        anchors.fill: parent
+        z: 10
+        active: false
+        sourceComponent: ImageCropper {
+            objectName: "imageCropper"
+            imageData: root.viewModel.selectedImageData
+            onDone: data => root.viewModel.cropDone(data)
+            onDismissRequested: root.viewModel.shouldShowCropView = false
+        }
+    }
+
+    ProfileClientsAlert {
+        objectName: "failureAlert"
+        shown: root.viewModel.shouldShowAlert
+        title: root.viewModel.alert.title
+        message: root.viewModel.alert.subtitle
+        onShownEdited: value => root.viewModel.shouldShowAlert = value
+    }
+}

@@ -1,0 +1,302 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Quorvel.Directory
+import Quorvel.Navigation
+import "../../support/ScreenDriver.js" as Driver
+
+// Drives the business-profile form, the logo editor, the client list and the client form
+// through the real destination table, headless, and grabs each screen it passes.
+TestCase {
+    id: testCase
+    name: "ProfileClients"
+    width: 390
+    height: 844
+    visible: true
+    when: windowShown
+
+    readonly property string shots: screenTest.artifactsDir
+
+    // The window's stack, following the Coordinator's path as the application's does.
+    StackView {
+        id: stack
+        anchors.fill: parent
+    }
+    Connections {
+        target: Coordinator
+        function onPathChanged() { testCase.followPath() }
+    }
+    function followPath() {
+        const path = Coordinator.path
+        // StackView never pops its last page; an empty path clears it.
+        if (path.length === 0)
+            stack.clear(StackView.Immediate)
+        while (stack.depth > path.length)
+            stack.pop(StackView.Immediate)
+        for (let i = stack.depth; i < path.length; ++i) {
+            const built = path[i].build()
+            stack.push(built.component, built.properties, StackView.Immediate)
+        }
+    }
+    function topScreen() { return stack.currentItem }
+    function grab(name) { return Driver.grab(testCase, stack, testCase.shots, name) }
+    function field(screen, key) { return Driver.named(testCase, screen, "field:" + key) }
+    function typeInto(screen, key, text) { Driver.type(testCase, field(screen, key).input, text) }
+    function alertShown(screen, objectName) {
+        const alert = Driver.findNamed(screen, objectName)
+        return alert !== null && alert.shown && alert.opacity === 1
+    }
+
+    function cleanup() {
+        while (Coordinator.depth > 0)
+            Coordinator.pop()
+        fixture.storeExec("DROP TRIGGER IF EXISTS refuse_insert")
+        fixture.storeExec("DROP TRIGGER IF EXISTS refuse_update")
+    }
+
+    function pushProfile(state) {
+        Coordinator.push("BusinessProfileView", { stateView: state })
+        Driver.waitForTop(testCase, Coordinator, "BusinessProfileView")
+        tryVerify(() => topScreen() && topScreen().objectName === "BusinessProfileView")
+        return topScreen()
+    }
+
+    function test_1_firstProfileWithACroppedLogo() {
+        AppStorage.setFlag("isCreatedBusinessProfile", false)
+        const form = pushProfile("createing")
+        const vm = form.viewModel
+        verify(Driver.findNamed(form, "skipButton") !== null)
+        verify(Driver.findNamed(form, "backButton") === null)
+        compare(Driver.named(testCase, form, "mainButton").text, "Continue")
+        grab("business-profile-creating")
+
+        // Saving the empty form marks the owner name only.
+        Driver.clickNamed(testCase, form, "mainButton")
+        verify(vm.shouldShowOwnerNameError)
+        verify(Driver.named(testCase, field(form, "ownerName"), "errorLine").visible)
+        verify(!vm.shouldShowMailError)
+        grab("business-profile-required-row")
+
+        typeInto(form, "ownerName", "Anna Berg")
+        verify(!vm.shouldShowOwnerNameError)
+        typeInto(form, "mail", "anna@berg.example")
+        typeInto(form, "phoneNumber", "+47 22 00 00 00")
+        Driver.clickText(testCase, form, "More details")
+        typeInto(form, "city", "Oslo")
+        compare(vm.city, "Oslo")
+        grab("business-profile-details")
+
+        // The badge opens the picture picker, filtered to images.
+        const badge = Driver.named(testCase, form, "logoBadge")
+        compare(badge.Accessible.name, "Add a logo")
+        Driver.click(testCase, badge)
+        verify(vm.shouldShowPhotoPicker)
+        verify(form.photoPicker.nameFilters[0].indexOf("*.jpg") > 0)
+        form.photoPicker.reject()
+        tryVerify(() => !vm.shouldShowPhotoPicker)
+
+        // A phone photo lying on its side: stored 1200 x 800, tagged to turn upright.
+        vm.pickerItem = fixture.writePhoto("phone-photo.jpg", 1200, 800, true)
+        Driver.waitForTop(testCase, Coordinator, "EditPhotoView")
+        tryVerify(() => topScreen().objectName === "EditPhotoView")
+        const editor = topScreen()
+        tryVerify(() => Driver.named(testCase, editor, "picture").hasImage)
+        compare(Driver.named(testCase, editor, "picture").imageSize, Qt.size(800, 1200))
+        grab("edit-photo")
+
+        Driver.clickNamed(testCase, editor, "cropButton")
+        const cropper = Driver.named(testCase, editor, "imageCropper")
+        tryVerify(() => cropper.view.hasImage)
+        grab("edit-photo-crop")
+        Driver.clickNamed(testCase, cropper, "doneButton")
+        tryVerify(() => !vm.shouldShowCropView)
+        tryVerify(() => Driver.findNamed(editor, "imageCropper") === null)
+        compare(fixture.imageSize(vm.selectedImageData), Qt.size(800, 800))
+        Driver.clickNamed(testCase, editor, "continueButton")
+        Driver.waitForTop(testCase, Coordinator, "BusinessProfileView")
+        tryVerify(() => topScreen() === form)
+        verify(Driver.named(testCase, form, "logo").hasImage)
+        grab("business-profile-with-logo")
+
+        Driver.clickNamed(testCase, form, "mainButton")
+        Driver.waitForTop(testCase, Coordinator, "TabBarView")
+        verify(AppStorage.flag("isCreatedBusinessProfile"))
+        compare(fixture.profileOwnerName(), "Anna Berg")
+        // Cropped from the upright photo: red on top, blue below.
+        const stored = fixture.profileImage()
+        compare(fixture.imageSize(stored), Qt.size(800, 800))
+        compare(fixture.colourAt(stored, 400, 100), "red")
+        compare(fixture.colourAt(stored, 400, 700), "blue")
+    }
+
+    function test_2_badFilesKeepTheStoredLogo() {
+        const form = pushProfile("editing")
+        const vm = form.viewModel
+        const stored = fixture.profileImage()
+        compare(vm.ownerName, "Anna Berg")
+        verify(Driver.findNamed(form, "skipButton") === null)
+        compare(Driver.named(testCase, form, "mainButton").text, "Save")
+        tryVerify(() => Driver.named(testCase, form, "logo").hasImage)
+        // A stored logo never opens the editor.
+        compare(Coordinator.depth, 1)
+        grab("business-profile-editing")
+
+        const cases = [
+            { file: fixture.writeFile("notes.jpg", "%PDF-1.7 this is no photo"), name: "not-an-image" },
+            { file: fixture.writeFile("empty.png", ""), name: "empty-file" }
+        ]
+        for (let i = 0; i < cases.length; ++i) {
+            vm.pickerItem = cases[i].file
+            tryVerify(() => alertShown(form, "failureAlert"), 5000, cases[i].name)
+            compare(vm.alert.title, "Failed to Load Image")
+            compare(Coordinator.depth, 1)
+            verify(fixture.sameBytes(vm.selectedImageData, stored))
+            if (i === 0)
+                grab("business-profile-bad-file")
+            Driver.clickNamed(testCase, Driver.named(testCase, form, "failureAlert"), "alertOk")
+            verify(!vm.shouldShowAlert)
+        }
+
+        // A good photo, then back from the editor: the stored logo is shown again.
+        vm.pickerItem = fixture.writePhoto("square.png", 300, 300, false)
+        Driver.waitForTop(testCase, Coordinator, "EditPhotoView")
+        tryVerify(() => topScreen().objectName === "EditPhotoView")
+        Driver.clickNamed(testCase, topScreen(), "backButton")
+        Driver.waitForTop(testCase, Coordinator, "BusinessProfileView")
+        verify(fixture.sameBytes(vm.selectedImageData, stored))
+
+        // Back from the form saves nothing.
+        typeInto(form, "ownerName", "Changed")
+        Driver.clickNamed(testCase, form, "backButton")
+        tryCompare(Coordinator, "depth", 0)
+        compare(fixture.profileOwnerName(), "Anna Berg")
+    }
+
+    function test_3_clientAddedEditedDeleted() {
+        fixture.deleteAllClients()
+        Coordinator.push("ClientsListView", { viewType: "editClient" })
+        Driver.waitForTop(testCase, Coordinator, "ClientsListView")
+        tryVerify(() => topScreen() && topScreen().objectName === "ClientsListView")
+        const list = topScreen()
+        verify(Driver.named(testCase, list, "emptyState").visible)
+        grab("clients-empty")
+
+        Driver.clickNamed(testCase, list, "addNewClientButton")
+        Driver.waitForTop(testCase, Coordinator, "AddNewClientView")
+        tryVerify(() => topScreen().objectName === "AddNewClientView")
+        let form = topScreen()
+        compare(Driver.named(testCase, form, "heading").text, "Add new client")
+        verify(Driver.findNamed(form, "deleteButton") === null)
+        verify(Driver.findNamed(form, "field:country") === null)
+        grab("add-client")
+
+        typeInto(form, "clientName", "Ada Lovelace")
+        typeInto(form, "email", "ada@analytical.example")
+        Driver.clickText(testCase, form, "More details")
+        typeInto(form, "country", "United Kingdom")
+        verify(Driver.findText(form, "Hide details") !== null)
+        grab("add-client-details")
+        Driver.clickNamed(testCase, form, "mainButton")
+        Driver.waitForTop(testCase, Coordinator, "ClientsListView")
+        tryVerify(() => topScreen() === list)
+        compare(list.viewModel.clients.count, 1)
+        const row = Driver.named(testCase, list, "clientRow:0")
+        compare(Driver.named(testCase, row, "nameText").text, "Ada Lovelace")
+        compare(Driver.named(testCase, row, "emailText").text, "ada@analytical.example")
+        grab("clients-one")
+
+        // Edit: the back button asks first once something changed; "Save" stores it.
+        Driver.click(testCase, row)
+        Driver.waitForTop(testCase, Coordinator, "AddNewClientView")
+        tryVerify(() => topScreen().objectName === "AddNewClientView")
+        form = topScreen()
+        compare(Driver.named(testCase, form, "heading").text, "Edit client")
+        compare(Driver.named(testCase, form, "mainButton").text, "Save")
+        compare(field(form, "clientName").text, "Ada Lovelace")
+        typeInto(form, "phoneNumber", "+44 20 7946 0000")
+        Driver.clickNamed(testCase, form, "backButton")
+        tryVerify(() => alertShown(form, "leaveAlert"))
+        grab("edit-client-leave")
+        Driver.clickNamed(testCase, Driver.named(testCase, form, "leaveAlert"), "alertAction")
+        Driver.waitForTop(testCase, Coordinator, "ClientsListView")
+        compare(fixture.clientPhone(0), "+44 20 7946 0000")
+
+        // Delete from the form: it closes once the store took it, and the row goes.
+        Driver.clickNamed(testCase, Driver.named(testCase, list, "clientRow:0"), "editButton")
+        Driver.waitForTop(testCase, Coordinator, "AddNewClientView")
+        tryVerify(() => topScreen().objectName === "AddNewClientView")
+        form = topScreen()
+        Driver.clickNamed(testCase, form, "deleteButton")
+        tryVerify(() => alertShown(form, "deleteAlert"))
+        grab("edit-client-delete")
+        Driver.clickNamed(testCase, Driver.named(testCase, form, "deleteAlert"), "alertAction")
+        Driver.waitForTop(testCase, Coordinator, "ClientsListView")
+        tryCompare(list.viewModel.clients, "count", 0)
+        compare(fixture.clientNames(), [])
+    }
+
+    function test_4_refusedSaveKeepsTheForm() {
+        fixture.deleteAllClients()
+        Coordinator.push("AddNewClientView")
+        Driver.waitForTop(testCase, Coordinator, "AddNewClientView")
+        tryVerify(() => topScreen() && topScreen().objectName === "AddNewClientView")
+        const form = topScreen()
+        typeInto(form, "clientName", "\u05d3\u05e0\u05d4 \u05dc\u05d5\u05d9")
+        typeInto(form, "email", "dana@levi.example")
+        verify(fixture.storeExec("CREATE TRIGGER refuse_insert BEFORE INSERT ON client "
+                                 + "BEGIN SELECT RAISE(ABORT, 'disk full'); END"))
+        Driver.clickNamed(testCase, form, "mainButton")
+        tryVerify(() => alertShown(form, "failureAlert"))
+        compare(Driver.named(testCase, form, "alertTitle").text, "Failed to Save Client")
+        grab("add-client-refused")
+        Driver.clickNamed(testCase, Driver.named(testCase, form, "failureAlert"), "alertOk")
+        compare(Coordinator.pathIds, ["AddNewClientView"])
+        compare(form.viewModel.clientName, "\u05d3\u05e0\u05d4 \u05dc\u05d5\u05d9")
+        compare(fixture.clientNames(), [])
+
+        // A malformed e-mail: its alert, nothing stored.
+        fixture.storeExec("DROP TRIGGER refuse_insert")
+        typeInto(form, "email", "dana@levi")
+        Driver.clickNamed(testCase, form, "mainButton")
+        compare(form.viewModel.alert.title, "Invalid Email")
+        grab("add-client-invalid-email")
+    }
+
+    function test_5_choosingHandsTheClientBack() {
+        fixture.deleteAllClients()
+        fixture.createClient("Ada Lovelace")
+        const chosen = fixture.createClient("Grace Hopper")
+        fixture.createClient("Katherine Johnson")
+        Coordinator.push("CreateInvoiceView", { viewType: "createInvoice" })
+        Coordinator.push("ClientsListView", { viewType: "choiseClient", selectedClient: chosen })
+        Driver.waitForTop(testCase, Coordinator, "ClientsListView")
+        tryVerify(() => topScreen() && topScreen().objectName === "ClientsListView")
+        const list = topScreen()
+        tryCompare(list.viewModel.clients, "count", 3)
+        verify(Driver.named(testCase, Driver.named(testCase, list, "clientRow:1"), "tick").visible)
+        verify(Driver.findNamed(Driver.named(testCase, list, "clientRow:0"), "tick") === null)
+        verify(Driver.findNamed(list, "editButton") === null)
+        grab("clients-choosing")
+        Driver.clickNamed(testCase, list, "clientRow:2")
+        compare(Coordinator.pathIds, ["CreateInvoiceView"])
+        compare(fixture.lastChosenClient(), "Katherine Johnson")
+    }
+
+    function test_6_deleteFromTheList() {
+        fixture.deleteAllClients()
+        fixture.createClient("Ada Lovelace")
+        fixture.createClient("Grace Hopper")
+        Coordinator.push("ClientsListView", { viewType: "editClient" })
+        Driver.waitForTop(testCase, Coordinator, "ClientsListView")
+        tryVerify(() => topScreen() && topScreen().objectName === "ClientsListView")
+        const list = topScreen()
+        tryCompare(list.viewModel.clients, "count", 2)
+        Driver.clickNamed(testCase, Driver.named(testCase, list, "clientRow:0"), "deleteButton")
+        tryVerify(() => alertShown(list, "deleteAlert"))
+        grab("clients-delete")
+        Driver.clickNamed(testCase, Driver.named(testCase, list, "deleteAlert"), "alertAction")
+        tryCompare(list.viewModel.clients, "count", 1)
+        compare(fixture.clientNames(), ["Grace Hopper"])
+        grab("clients-after-delete")
+    }
+}

@@ -1,0 +1,492 @@
+#include "AppStorage.h"
+#include "BusinessProfileViewModel.h"
+#include "Coordinator.h"
+#include "NotificationService.h"
+#include "StoreFixture.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray
+encoded(const QImage &image, const char *format,
+        QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setTransformation(transformation);
+    writer.write(image);
+    return data;
+}
+
+// A picture whose left half is red and right half blue.
+QImage halves(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(60, 90, 230));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width / 2; ++x)
+            image.setPixel(x, y, qRgb(230, 60, 60));
+    return image;
+}
+
+QImage decodedUpright(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+struct Posts
+{
+    QList<QVariant> profiles;
+    QObject context;
+    Posts()
+    {
+        NotificationService::observe(AppNotification::cretaeOrUpdateBusinessProfile, &context,
+                                     [this](const QVariant &object) { profiles.append(object); });
+    }
+};
+
+} // namespace
+
+class TestBusinessProfileViewModel : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_config;
+    // The photos the fake picker hands over, by file name.
+    QHash<QString, QByteArray> m_photos;
+
+    PickedPhoto::DataLoader loader() const
+    {
+        return [photos = m_photos](const QUrl &item) -> std::optional<QByteArray> {
+            const auto found = photos.constFind(item.fileName());
+            if (found == photos.constEnd())
+                return std::nullopt;
+            return *found;
+        };
+    }
+
+    std::unique_ptr<BusinessProfileViewModel> make(BusinessProfileViewModel::StateView state,
+                                                   CoreDataManager *store,
+                                                   Coordinator *coordinator = nullptr)
+    {
+        return std::make_unique<BusinessProfileViewModel>(state, store, coordinator, nullptr,
+                                                          loader());
+    }
+
+    static void fill(BusinessProfileViewModel &model)
+    {
+        model.setOwnerName(QStringLiteral("Anna Berg"));
+        model.setMail(QStringLiteral("anna@berg.example"));
+        model.setPhoneNumber(QStringLiteral("+47 22 00 00 00"));
+    }
+
+    static void pick(BusinessProfileViewModel &model, const QString &name)
+    {
+        QSignalSpy finished(&model, &BusinessProfileViewModel::photoLoadFinished);
+        model.setPickerItem(QUrl::fromLocalFile(QStringLiteral("/photos/") + name));
+        QVERIFY(finished.wait(5000));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        m_photos.insert(QStringLiteral("logo.png"), encoded(halves(64, 32), "png"));
+        m_photos.insert(QStringLiteral("other.png"), encoded(halves(40, 40), "png"));
+        m_photos.insert(QStringLiteral("empty.jpg"), QByteArray());
+        m_photos.insert(QStringLiteral("notes.jpg"), QByteArray("%PDF-1.7 not a photo"));
+        // A phone photo taken upright: stored 60 x 40 with the tag "turn 90 degrees".
+        m_photos.insert(QStringLiteral("rotated.jpg"),
+                        encoded(halves(60, 40), "jpeg", QImageIOHandler::TransformationRotate90));
+        m_photos.insert(QStringLiteral("wide.png"), encoded(halves(4000, 40), "png"));
+    }
+
+    void init() { AppStorage::setFlag(AppStorage::isCreatedBusinessProfileKey(), false); }
+
+    // The checks run in order and the first failure ends the save: a required row raises
+    // only its own flag, a bad text only its alert, and nothing reaches the store.
+    void validation_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("mail");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("alert");
+        const QString ok = QStringLiteral("ok");
+        const QString mail = QStringLiteral("anna@berg.example");
+        const QString phone = QStringLiteral("+47 1");
+        QTest::newRow("all empty: the name only") << ""
+                                                  << ""
+                                                  << ""
+                                                  << "ownerName"
+                                                  << "";
+        QTest::newRow("mail empty") << ok << ""
+                                    << ""
+                                    << "mail"
+                                    << "";
+        QTest::newRow("phone empty") << ok << mail << ""
+                                     << "phone"
+                                     << "";
+        QTest::newRow("name of blanks") << "   " << mail << phone << ""
+                                        << "Invalid Name";
+        QTest::newRow("bad name before bad mail") << "..."
+                                                  << "x"
+                                                  << "--"
+                                                  << ""
+                                                  << "Invalid Name";
+        QTest::newRow("mail with a line break") << ok << mail + "\n"
+                                                << phone << ""
+                                                << "Invalid Email";
+        QTest::newRow("mail before phone") << ok << "anna@berg"
+                                           << "--"
+                                           << ""
+                                           << "Invalid Email";
+        QTest::newRow("phone of punctuation") << ok << mail << "( ) -"
+                                              << ""
+                                              << "Invalid Phone Number";
+    }
+    void validation()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, mail);
+        QFETCH(QString, phone);
+        QFETCH(QString, flag);
+        QFETCH(QString, alert);
+        StoreFixture f;
+        Posts posts;
+        auto model = make(BusinessProfileViewModel::StateView::createing, f.store.get());
+        model->setOwnerName(name);
+        model->setMail(mail);
+        model->setPhoneNumber(phone);
+        int completions = 0;
+        model->saveProfile([&] { ++completions; });
+        QCOMPARE(model->shouldShowOwnerNameError(), flag == QLatin1String("ownerName"));
+        QCOMPARE(model->shouldShowMailError(), flag == QLatin1String("mail"));
+        QCOMPARE(model->shouldShowPhoneNumberError(), flag == QLatin1String("phone"));
+        QCOMPARE(model->shouldShowAlert(), !alert.isEmpty());
+        QCOMPARE(model->alert().title, alert);
+        QCOMPARE(completions, 0);
+        QVERIFY(posts.profiles.isEmpty());
+        QVERIFY(!f.store->fetchBusinessProfile());
+    }
+
+    void errorsComeOneAtATime()
+    {
+        StoreFixture f;
+        auto model = make(BusinessProfileViewModel::StateView::createing, f.store.get());
+        model->saveProfile({});
+        QVERIFY(model->shouldShowOwnerNameError());
+        QVERIFY(!model->shouldShowMailError());
+        model->setOwnerName(QStringLiteral("Anna"));
+        model->setShouldShowOwnerNameError(false); // the row clears it when typed into
+        model->saveProfile({});
+        QVERIFY(!model->shouldShowOwnerNameError());
+        QVERIFY(model->shouldShowMailError());
+    }
+
+    void creatingSaveStoresMarksAndOpensTheTabShell()
+    {
+        StoreFixture f;
+        Posts posts;
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("BusinessProfileView"));
+        auto model =
+            make(BusinessProfileViewModel::StateView::createing, f.store.get(), &coordinator);
+        fill(*model);
+        model->setCity(QStringLiteral("\u0627\u0644\u0642\u0627\u0647\u0631\u0629"));
+        model->setStreet(QStringLiteral("\U0001F600").repeated(5000));
+        model->save();
+
+        BusinessProfileEntity *profile = f.store->fetchBusinessProfile();
+        QVERIFY(profile);
+        QCOMPARE(profile->ownerName(), std::optional<QString>(QStringLiteral("Anna Berg")));
+        QCOMPARE(profile->city(), std::optional<QString>(model->city()));
+        QCOMPARE(profile->street()->size(), 10000);
+        // Empty rows are stored as empty texts, and no logo as none.
+        QCOMPARE(profile->bankDetails(), std::optional<QString>(QString()));
+        QVERIFY(profile->postalCode().has_value());
+        QVERIFY(!profile->image().has_value());
+        QCOMPARE(posts.profiles.size(), 1);
+        QCOMPARE(posts.profiles.first().value<QObject *>(), profile);
+        QVERIFY(AppStorage::flag(AppStorage::isCreatedBusinessProfileKey()));
+        QCOMPARE(coordinator.pathIds(), QStringList({QStringLiteral("BusinessProfileView"),
+                                                     QStringLiteral("TabBarView")}));
+    }
+
+    // A first save whose flag got lost (or that failed after the store took it) leaves a
+    // profile behind; saving the creating form again changes that one record.
+    void creatingAgainUpdatesTheOneProfile()
+    {
+        StoreFixture f;
+        BusinessProfileInput earlier;
+        earlier.ownerName = QStringLiteral("Old name");
+        earlier.email = QStringLiteral("old@example.com");
+        earlier.imageData = m_photos.value(QStringLiteral("logo.png"));
+        f.store->createBusinessProfile(earlier);
+        auto model = make(BusinessProfileViewModel::StateView::createing, f.store.get());
+        fill(*model);
+        int completions = 0;
+        model->saveProfile([&] { ++completions; });
+        QCOMPARE(completions, 1);
+        QCOMPARE(f.sideCount(QStringLiteral("business_profile")), 1);
+        QCOMPARE(f.store->fetchBusinessProfile()->ownerNameText(), QStringLiteral("Anna Berg"));
+        QCOMPARE(f.reopen()->fetchBusinessProfile()->emailText(),
+                 QStringLiteral("anna@berg.example"));
+    }
+
+    void refusedWriteShowsTheAlertAndKeepsEverything_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("creating") << false;
+        QTest::newRow("editing") << true;
+    }
+    void refusedWriteShowsTheAlertAndKeepsEverything()
+    {
+        QFETCH(bool, editing);
+        StoreFixture f;
+        if (editing) {
+            BusinessProfileInput stored;
+            stored.ownerName = QStringLiteral("Stored");
+            stored.email = QStringLiteral("stored@example.com");
+            f.store->createBusinessProfile(stored);
+        }
+        f.sideExec(QStringLiteral("CREATE TRIGGER refuse_insert BEFORE INSERT ON business_profile "
+                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        f.sideExec(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON business_profile "
+                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        Posts posts;
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("BusinessProfileView"));
+        auto model = make(editing ? BusinessProfileViewModel::StateView::editing
+                                  : BusinessProfileViewModel::StateView::createing,
+                          f.store.get(), &coordinator);
+        fill(*model);
+        model->save();
+        QVERIFY(model->shouldShowAlert());
+        QCOMPARE(model->alert().title, QStringLiteral("Failed to Save Profile"));
+        QCOMPARE(model->alert().subtitle,
+                 QStringLiteral("An error occurred while saving your business profile. Please "
+                                "try again later."));
+        QCOMPARE(model->ownerName(), QStringLiteral("Anna Berg"));
+        QVERIFY(posts.profiles.isEmpty());
+        QVERIFY(!AppStorage::flag(AppStorage::isCreatedBusinessProfileKey()));
+        QCOMPARE(coordinator.pathIds(), QStringList{QStringLiteral("BusinessProfileView")});
+        BusinessProfileEntity *stored = f.reopen()->fetchBusinessProfile();
+        QCOMPARE(stored ? stored->ownerNameText() : QString(),
+                 editing ? QStringLiteral("Stored") : QString());
+    }
+
+    void editingLoadsTheStoredProfileWithoutOpeningTheEditor()
+    {
+        StoreFixture f;
+        BusinessProfileInput stored;
+        stored.ownerName = QStringLiteral("Anna");
+        stored.email = QStringLiteral("anna@example.com");
+        stored.phoneNumber = QStringLiteral("123");
+        stored.postalCode = QStringLiteral("0155");
+        stored.imageData = m_photos.value(QStringLiteral("logo.png"));
+        f.store->createBusinessProfile(stored);
+        Coordinator coordinator;
+        auto model =
+            make(BusinessProfileViewModel::StateView::editing, f.store.get(), &coordinator);
+        QCOMPARE(model->ownerName(), QStringLiteral("Anna"));
+        QCOMPARE(model->postcode(), QStringLiteral("0155"));
+        QCOMPARE(model->city(), QString());
+        QCOMPARE(model->selectedImageData(), *stored.imageData);
+        QVERIFY(coordinator.pathIds().isEmpty());
+    }
+
+    void editingWithNothingStoredCreates()
+    {
+        StoreFixture f;
+        auto model = make(BusinessProfileViewModel::StateView::editing, f.store.get());
+        QCOMPARE(model->ownerName(), QString());
+        QVERIFY(!model->shouldShowAlert());
+        fill(*model);
+        model->saveProfile({});
+        QVERIFY(f.store->fetchBusinessProfile());
+    }
+
+    void failedFetchShowsItsAlert()
+    {
+        CoreDataManager unopened(QStringLiteral("/dev/null/CoreDataModel.sqlite"));
+        auto model = make(BusinessProfileViewModel::StateView::editing, &unopened);
+        QVERIFY(model->shouldShowAlert());
+        QCOMPARE(model->alert().title, QStringLiteral("Failed to Fetch Profile"));
+    }
+
+    // What a picked file becomes: the logo and the editor once, or a message with the logo
+    // left as it was.
+    void pickedPhoto_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("becomesLogo");
+        QTest::addColumn<bool>("keepsBytes");
+        QTest::addColumn<QSize>("shownSize");
+        QTest::addColumn<bool>("alerts");
+        QTest::newRow("a PNG is kept as it is")
+            << "logo.png" << true << true << QSize(64, 32) << false;
+        QTest::newRow("a rotated phone photo is turned upright")
+            << "rotated.jpg" << true << false << QSize(40, 60) << false;
+        QTest::newRow("a very wide picture is scaled down")
+            << "wide.png" << true << false << QSize(2048, 20) << false;
+        QTest::newRow("a 0-byte file") << "empty.jpg" << false << false << QSize() << true;
+        QTest::newRow("a file that is no image")
+            << "notes.jpg" << false << false << QSize() << true;
+        QTest::newRow("a file that cannot be read")
+            << "missing.jpg" << false << false << QSize() << false;
+    }
+    void pickedPhoto()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, becomesLogo);
+        QFETCH(bool, keepsBytes);
+        QFETCH(QSize, shownSize);
+        QFETCH(bool, alerts);
+        StoreFixture f;
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("BusinessProfileView"));
+        auto model =
+            make(BusinessProfileViewModel::StateView::createing, f.store.get(), &coordinator);
+        const QByteArray before = m_photos.value(QStringLiteral("other.png"));
+        model->setSelectedImageData(before);
+        pick(*model, file);
+        QCOMPARE(model->shouldShowAlert(), alerts);
+        if (!becomesLogo) {
+            QCOMPARE(model->selectedImageData(), before);
+            QCOMPARE(coordinator.depth(), 1);
+            return;
+        }
+        QVERIFY(model->selectedImageData() != before);
+        if (keepsBytes)
+            QCOMPARE(model->selectedImageData(), m_photos.value(file));
+        QCOMPARE(decodedUpright(model->selectedImageData()).size(), shownSize);
+        QCOMPARE(coordinator.pathIds().last(), QStringLiteral("EditPhotoView"));
+        QCOMPARE(coordinator.depth(), 2);
+        QVERIFY(!model->isFromGallerySelection());
+    }
+
+    void rotatedPhotoKeepsItsLeftSideOnTop()
+    {
+        StoreFixture f;
+        auto model = make(BusinessProfileViewModel::StateView::createing, f.store.get());
+        pick(*model, QStringLiteral("rotated.jpg"));
+        // Turned 90 degrees clockwise, the red left half of the stored picture is on top.
+        const QImage shown = decodedUpright(model->selectedImageData());
+        QVERIFY(qRed(shown.pixel(20, 5)) > 180);
+        QVERIFY(qBlue(shown.pixel(20, 55)) > 180);
+    }
+
+    void aFileThatCannotBeReadKeepsThePickPending()
+    {
+        StoreFixture f;
+        Coordinator coordinator;
+        auto model =
+            make(BusinessProfileViewModel::StateView::createing, f.store.get(), &coordinator);
+        pick(*model, QStringLiteral("missing.jpg"));
+        QVERIFY(model->isFromGallerySelection());
+        QVERIFY(!model->hasSelectedImageData());
+        // Assigning none runs the load, which changes nothing.
+        model->setPickerItem(QUrl());
+        QVERIFY(model->isFromGallerySelection());
+        QVERIFY(coordinator.pathIds().isEmpty());
+    }
+
+    void editorBackRestoresTheLogoShownBefore()
+    {
+        StoreFixture f;
+        BusinessProfileInput stored;
+        stored.ownerName = QStringLiteral("Anna");
+        stored.email = QStringLiteral("anna@example.com");
+        stored.imageData = m_photos.value(QStringLiteral("logo.png"));
+        f.store->createBusinessProfile(stored);
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("BusinessProfileView"));
+        auto model =
+            make(BusinessProfileViewModel::StateView::editing, f.store.get(), &coordinator);
+        pick(*model, QStringLiteral("other.png"));
+        QCOMPARE(coordinator.depth(), 2);
+        model->cropDone(encoded(halves(10, 10), "png"));
+        QCOMPARE(decodedUpright(model->selectedImageData()).size(), QSize(10, 10));
+        QCOMPARE(coordinator.depth(), 2); // a crop opens no second editor
+        model->editorBack();
+        QCOMPARE(coordinator.depth(), 1);
+        QVERIFY(model->pickerItem().isEmpty());
+        QCOMPARE(model->selectedImageData(), *stored.imageData);
+        QCOMPARE(*f.store->fetchBusinessProfile()->image(), *stored.imageData);
+    }
+
+    void editorContinueKeepsTheCrop()
+    {
+        StoreFixture f;
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("BusinessProfileView"));
+        auto model =
+            make(BusinessProfileViewModel::StateView::createing, f.store.get(), &coordinator);
+        pick(*model, QStringLiteral("logo.png"));
+        const QByteArray cropped = encoded(halves(16, 16), "png");
+        model->setShouldShowCropView(true);
+        model->cropDone(cropped);
+        QVERIFY(!model->shouldShowCropView());
+        model->editorContinue();
+        QCOMPARE(coordinator.depth(), 1);
+        fill(*model);
+        model->saveProfile({});
+        QCOMPARE(*f.store->fetchBusinessProfile()->image(), cropped);
+    }
+
+    void aCropThatCouldNotBeEncodedKeepsThePhoto()
+    {
+        StoreFixture f;
+        auto model = make(BusinessProfileViewModel::StateView::createing, f.store.get());
+        pick(*model, QStringLiteral("logo.png"));
+        model->cropDone(QVariant::fromValue(nullptr));
+        QCOMPARE(model->selectedImageData(), m_photos.value(QStringLiteral("logo.png")));
+        QVERIFY(model->shouldShowAlert());
+    }
+
+    void skipStoresNothing()
+    {
+        StoreFixture f;
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("BusinessProfileView"));
+        auto model =
+            make(BusinessProfileViewModel::StateView::createing, f.store.get(), &coordinator);
+        fill(*model);
+        model->skip();
+        QVERIFY(!f.store->fetchBusinessProfile());
+        QVERIFY(AppStorage::flag(AppStorage::isCreatedBusinessProfileKey()));
+        QCOMPARE(coordinator.pathIds().last(), QStringLiteral("TabBarView"));
+    }
+
+    void editingSaveReturns()
+    {
+        StoreFixture f;
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("TabBarView"));
+        coordinator.push(QStringLiteral("BusinessProfileView"));
+        auto model =
+            make(BusinessProfileViewModel::StateView::editing, f.store.get(), &coordinator);
+        fill(*model);
+        model->save();
+        QCOMPARE(coordinator.pathIds(), QStringList{QStringLiteral("TabBarView")});
+        QVERIFY(!AppStorage::flag(AppStorage::isCreatedBusinessProfileKey()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBusinessProfileViewModel)
+#include "tst_businessprofileviewmodel.moc"

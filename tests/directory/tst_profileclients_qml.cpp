@@ -1,0 +1,157 @@
+#include "BusinessProfileEntity.h"
+#include "ClientEntity.h"
+#include "CoreDataManager.h"
+#include "DirectoryScreens.h"
+#include "NotificationService.h"
+#include "ScreenTestSetup.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_StorePlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ServicesPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_NavigationPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_DirectoryPlugin)
+
+// What the screen test needs beyond the screens: picture files to pick, a look into the
+// process-wide store, a way to make it refuse writes, and the last chosen client.
+class ProfileClientsFixture : public QObject
+{
+    Q_OBJECT
+
+public:
+    ProfileClientsFixture()
+    {
+        NotificationService::observe(
+            AppNotification::selectedClient, this, [this](const QVariant &object) {
+                auto *client = qobject_cast<ClientEntity *>(object.value<QObject *>());
+                m_lastChosen = client ? client->clientNameText() : QStringLiteral("?");
+            });
+    }
+
+    // A photo file: the left half red, the right half blue; with `rotated`, stored on its
+    // side with the tag that turns it upright (as phones write them).
+    Q_INVOKABLE QUrl writePhoto(const QString &name, int width, int height, bool rotated)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(qRgb(60, 90, 230));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width / 2; ++x)
+                image.setPixel(x, y, qRgb(230, 60, 60));
+        const QString path = m_files.filePath(name);
+        QImageWriter writer(path, name.endsWith(QLatin1String(".png")) ? "png" : "jpeg");
+        if (rotated)
+            writer.setTransformation(QImageIOHandler::TransformationRotate90);
+        writer.write(image);
+        return QUrl::fromLocalFile(path);
+    }
+
+    Q_INVOKABLE QUrl writeFile(const QString &name, const QString &content)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(content.toUtf8());
+        return QUrl::fromLocalFile(path);
+    }
+
+    Q_INVOKABLE QString profileOwnerName() const
+    {
+        const BusinessProfileEntity *profile = CoreDataManager::shared()->fetchBusinessProfile();
+        return profile ? profile->ownerNameText() : QString();
+    }
+    Q_INVOKABLE QByteArray profileImage() const
+    {
+        const BusinessProfileEntity *profile = CoreDataManager::shared()->fetchBusinessProfile();
+        return profile ? profile->imageData() : QByteArray();
+    }
+    Q_INVOKABLE bool sameBytes(const QByteArray &a, const QByteArray &b) const
+    {
+        return !a.isEmpty() && a == b;
+    }
+    Q_INVOKABLE QSize imageSize(const QByteArray &data) const
+    {
+        return QImage::fromData(data).size();
+    }
+    // "red", "blue" or "other" at a pixel of encoded picture data.
+    Q_INVOKABLE QString colourAt(const QByteArray &data, int x, int y) const
+    {
+        const QColor colour = QImage::fromData(data).pixelColor(x, y);
+        if (colour.red() > 180 && colour.blue() < 120)
+            return QStringLiteral("red");
+        if (colour.blue() > 180 && colour.red() < 120)
+            return QStringLiteral("blue");
+        return QStringLiteral("other");
+    }
+
+    Q_INVOKABLE QStringList clientNames() const
+    {
+        QStringList names;
+        for (const ClientEntity *client : CoreDataManager::shared()->fetchClients())
+            names.append(client->clientNameText());
+        return names;
+    }
+    Q_INVOKABLE QString clientPhone(int index) const
+    {
+        const QList<ClientEntity *> clients = CoreDataManager::shared()->fetchClients();
+        return index < clients.size() ? clients.at(index)->phoneNumberText() : QString();
+    }
+    Q_INVOKABLE ClientEntity *createClient(const QString &name)
+    {
+        ClientInput input;
+        input.id = QUuid::createUuid();
+        input.clientName = name;
+        input.email = name.toLower().remove(QLatin1Char(' ')) + QStringLiteral("@example.com");
+        return CoreDataManager::shared()->createClient(input);
+    }
+    Q_INVOKABLE void deleteAllClients()
+    {
+        for (ClientEntity *client : CoreDataManager::shared()->fetchClients())
+            CoreDataManager::shared()->deleteClient(client);
+    }
+
+    // Runs SQL on a second connection to the store's file (to plant a refusing trigger).
+    Q_INVOKABLE bool storeExec(const QString &sql)
+    {
+        const QString name = QStringLiteral("screen-test-side");
+        QSqlDatabase db = QSqlDatabase::contains(name)
+                              ? QSqlDatabase::database(name)
+                              : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(CoreDataManager::shared()->databasePath());
+        if (!db.open())
+            return false;
+        QSqlQuery query(db);
+        return query.exec(sql);
+    }
+
+    Q_INVOKABLE QString lastChosenClient() const { return m_lastChosen; }
+
+private:
+    QTemporaryDir m_files;
+    QString m_lastChosen;
+};
+
+class Setup : public ScreenTestSetup
+{
+    Q_OBJECT
+
+public:
+    Setup()
+        : ScreenTestSetup(QStringLiteral("directory"), [this](QQmlEngine *engine) {
+              registerDirectoryScreens();
+              engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
+          })
+    {}
+
+private:
+    ProfileClientsFixture m_fixture;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(profileclients_qml, Setup)
+#include "tst_profileclients_qml.moc"
