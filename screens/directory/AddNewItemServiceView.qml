@@ -5,7 +5,6 @@ import QtQuick.Templates as T
 import Quorvel.Components
 import Quorvel.Directory
 import Quorvel.Services
-import Quorvel.Store
 
 // The item-or-service form: the name, the price per unit and its currency, the quantity,
 // the discount by type and the tax, and the main button that stores the line. When
@@ -209,6 +208,60 @@ Rectangle {
         }
     }
 
+    // One row of the discount-type menu: its text, and a tick on the current type (violet
+    // for the two that carry a discount).
+    component DiscountChoice: T.AbstractButton {
+        id: choice
+        required property string modelData
+        readonly property bool isCurrent: choice.modelData === root.viewModel.discountType
+
+        objectName: "discountChoice_" + choice.modelData
+        height: 44
+        onClicked: {
+            root.viewModel.discountType = choice.modelData
+            root.viewModel.isDiscountPopShow = false
+        }
+
+        background: Rectangle {
+            color: choice.pressed ? Assets.grayF5F5F5 : "transparent"
+        }
+        contentItem: Item {
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr(choice.modelData)
+                    font.family: Styling.fontFamily
+                    font.pixelSize: 17
+                    color: "black"
+                }
+                Image {
+                    objectName: "tick"
+                    visible: choice.isCurrent && choice.modelData === "None"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 12
+                    height: 12
+                    sourceSize.width: 24
+                    sourceSize.height: 24
+                    source: Assets.property1Tick
+                }
+                TemplateImage {
+                    objectName: "tintedTick"
+                    visible: choice.isCurrent && choice.modelData !== "None"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 12
+                    height: 12
+                    source: Assets.property1Tick
+                    color: Assets.violet4663FF
+                }
+            }
+        }
+    }
+
     // The discount types, under the discount row's trailing edge.
     Controls.Popup {
         id: discountMenu
@@ -242,56 +295,8 @@ Rectangle {
         contentItem: Column {
             Repeater {
                 model: root.viewModel.discountTypeChoices
-                T.AbstractButton {
-                    id: choice
-                    required property string modelData
-                    readonly property bool isCurrent: choice.modelData === root.viewModel.discountType
-
-                    objectName: "discountChoice_" + choice.modelData
+                DiscountChoice {
                     width: discountMenu.width
-                    height: 44
-                    onClicked: {
-                        root.viewModel.discountType = choice.modelData
-                        root.viewModel.isDiscountPopShow = false
-                    }
-
-                    background: Rectangle {
-                        color: choice.pressed ? Assets.grayF5F5F5 : "transparent"
-                    }
-                    contentItem: Item {
-                        Row {
-                            anchors.left: parent.left
-                            anchors.leftMargin: 16
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 8
-
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: qsTr(choice.modelData)
-                                font.family: Styling.fontFamily
-                                font.pixelSize: 17
-                                color: "black"
-                            }
-                            Image {
-                                objectName: "tick"
-                                visible: choice.isCurrent && choice.modelData === "None"
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 12
-                                height: 12
-                                sourceSize: Qt.size(24, 24)
-                                source: Assets.property1Tick
-                            }
-                            TemplateImage {
-                                objectName: "tintedTick"
-                                visible: choice.isCurrent && choice.modelData !== "None"
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 12
-                                height: 12
-                                source: Assets.property1Tick
-                                color: Assets.violet4663FF
-                            }
-                        }
-                    }
                 }
             }
         }
@@ -332,13 +337,11 @@ Rectangle {
             color: "white"
         }
 
-        contentItem: Loader {
-            active: currencySheet.visible
-            sourceComponent: CurrencyPickerView {
-                currency: root.viewModel.currency
-                onCurrencyEdited: value => root.viewModel.currency = value
-                onDismissRequested: root.viewModel.sholdShowCurrencyPicker = false
-            }
+        contentItem: CurrencyPickerView {
+            objectName: "currencyPicker"
+            currency: root.viewModel.currency
+            onCurrencyEdited: value => root.viewModel.currency = value
+            onDismissRequested: root.viewModel.sholdShowCurrencyPicker = false
         }
     }
 

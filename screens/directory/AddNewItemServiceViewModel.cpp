@@ -376,13 +376,14 @@ bool AddNewItemServiceViewModel::validate()
 
 void AddNewItemServiceViewModel::popScreen()
 {
+    m_hasLeft = true;
     if (m_coordinator)
         m_coordinator->pop();
 }
 
 void AddNewItemServiceViewModel::submit()
 {
-    if (!validate())
+    if (m_hasLeft || !validate())
         return;
     const bool stored = isEditing() ? updateItemService(m_viewState.entity) : saveItemService();
     if (stored)
@@ -391,6 +392,8 @@ void AddNewItemServiceViewModel::submit()
 
 void AddNewItemServiceViewModel::backAction()
 {
+    if (m_hasLeft)
+        return;
     const bool wouldLose = isEditing() ? hasUnsavedChanges() : isFormFilled();
     if (!wouldLose) {
         popScreen();
@@ -401,11 +404,14 @@ void AddNewItemServiceViewModel::backAction()
 
 void AddNewItemServiceViewModel::leave()
 {
-    popScreen();
+    if (!m_hasLeft)
+        popScreen();
 }
 
 void AddNewItemServiceViewModel::confirmDelete()
 {
+    if (m_hasLeft)
+        return;
     if (!isEditing()) {
         popScreen();
         return;

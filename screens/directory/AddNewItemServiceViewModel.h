@@ -202,4 +202,7 @@ private:
     bool m_isDiscountPopShow = false;
     bool m_isShowDeleteAlert = false;
     AlertModel m_alert;
+    // Set once the form has asked to leave its screen: a second tap on the way out must
+    // neither store the line again nor pop the screen beneath.
+    bool m_hasLeft = false;
 };

@@ -23,6 +23,20 @@ Controls.Popup {
     signal cancelClicked()
     signal actionClicked()
 
+    // The second button: red when it destroys something.
+    component SecondButton: AlertAction {
+        id: second
+        contentItem: Text {
+            text: second.text
+            font.family: Styling.fontFamily
+            font.pixelSize: 17
+            color: root.actionIsDestructive ? Assets.redDF0101 : Assets.violet4663FF
+            opacity: second.pressed ? 0.5 : 1
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
     parent: Controls.Overlay.overlay
     anchors.centerIn: parent
     width: 270
@@ -106,22 +120,12 @@ Controls.Popup {
                 height: parent.height
                 color: Assets.greyC5C5C6
             }
-            AlertAction {
-                id: action
+            SecondButton {
                 objectName: "alertAction"
                 visible: root.actionText.length > 0
                 width: parent.width / 2 - 1
                 height: parent.height
                 text: root.actionText
-                contentItem: Text {
-                    text: action.text
-                    font.family: Styling.fontFamily
-                    font.pixelSize: 17
-                    color: root.actionIsDestructive ? Assets.redDF0101 : Assets.violet4663FF
-                    opacity: action.pressed ? 0.5 : 1
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
                 onClicked: {
                     root.shownEdited(false)
                     root.actionClicked()

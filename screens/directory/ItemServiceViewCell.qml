@@ -145,8 +145,9 @@ Rectangle {
                 height: 40
                 Accessible.name: qsTr("Delete")
                 onClicked: {
-                    if (typeof root.deleteAction === "function")
-                        root.deleteAction()
+                    const action = root.deleteAction
+                    if (typeof action === "function")
+                        action()
                 }
                 contentItem: Item {
                     TemplateImage {

@@ -159,8 +159,9 @@ Rectangle {
                 Accessible.name: cell.nameText
                 onClicked: root.viewModel.selectRow(row.entity)
 
-                contentItem: ItemServiceViewCell {
+                ItemServiceViewCell {
                     id: cell
+                    anchors.fill: parent
                     itemService: row.entity
                     isSelectedCell: row.isSelected
                     offerSelection: root.showsItems ? "items" : "services"

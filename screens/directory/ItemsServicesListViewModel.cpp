@@ -248,7 +248,7 @@ void ItemsServicesListViewModel::deleteLine(ItemServiceEntity *line)
 
 void ItemsServicesListViewModel::selectRow(ItemServiceEntity *line)
 {
-    if (!canSelect(line))
+    if (m_hasLeft || !canSelect(line))
         return;
     if (!isChoosing()) {
         if (m_coordinator)
@@ -258,19 +258,23 @@ void ItemsServicesListViewModel::selectRow(ItemServiceEntity *line)
     }
     NotificationService::post(AppNotification::selectedItemService,
                               QVariant::fromValue(static_cast<QObject *>(line)));
+    m_hasLeft = true;
     if (m_coordinator)
         m_coordinator->pop();
 }
 
 void ItemsServicesListViewModel::addNew()
 {
-    if (m_coordinator)
+    if (!m_hasLeft && m_coordinator)
         m_coordinator->push(QStringLiteral("AddNewItemServiceView"),
                             formArguments(m_offerSelection, nullptr));
 }
 
 void ItemsServicesListViewModel::back()
 {
+    if (m_hasLeft)
+        return;
+    m_hasLeft = true;
     if (m_coordinator)
         m_coordinator->pop();
 }

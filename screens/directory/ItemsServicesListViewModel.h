@@ -115,4 +115,7 @@ private:
     SegmentOfferType m_offerSelection = SegmentOfferType::items;
     QList<ItemServiceEntity *> m_selectedItemService;
     AlertModel m_alert;
+    // Set once a line was chosen or back was tapped: the list is on its way out, and a
+    // second tap must not hand a line again or pop the screen beneath.
+    bool m_hasLeft = false;
 };

@@ -6,3 +6,10 @@ foreach(name addnewitemservice itemsserviceslist)
         LIBRARIES quorvel_directory Qt6::Sql)
     target_include_directories(tst_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/store)
 endforeach()
+
+quorvel_add_qml_test(tst_catalogue_qml
+    DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/catalogue_qml
+    SOURCES tst_catalogue_qml.cpp ${PROJECT_SOURCE_DIR}/tests/support/ScreenTestSetup.h
+    LIBRARIES quorvel_screentest quorvel_directory quorvel_directoryplugin quorvel_store
+              quorvel_storeplugin quorvel_services quorvel_servicesplugin quorvel_navigation
+              quorvel_navigationplugin quorvel_components quorvel_componentsplugin Qt6::Sql)

@@ -386,6 +386,22 @@ private slots:
         QCOMPARE(f.store->fetchItemServices().constFirst()->name(), std::optional<QString>(name));
     }
 
+    // A second tap on the way out stores nothing more and leaves the list beneath alone.
+    void secondTapOnTheWayOut()
+    {
+        StoreFixture f;
+        Form form(f, SegmentOfferType::items, ViewState::initial());
+        form.model.setName("Desk");
+        form.model.setPrice("5");
+        form.model.submit();
+        form.model.submit();
+        form.model.backAction();
+        form.model.leave();
+        QCOMPARE(form.coordinator.depth(), 1);
+        QCOMPARE(f.store->fetchItemServices().size(), 1);
+        QCOMPARE(f.sideCount("item_service"), 1);
+    }
+
     void updateKeepsIdentity()
     {
         StoreFixture f;

@@ -152,6 +152,22 @@ private slots:
         }
     }
 
+    // A second tap while the list closes hands nothing more and pops nothing beneath.
+    void secondTapOnTheWayOut()
+    {
+        StoreFixture f;
+        seed(f);
+        List list(f, choosing(Currency::EUR));
+        BusRecorder bus;
+        ItemServiceEntity *desk = named(f, "Desk");
+        list.model.selectRow(desk);
+        list.model.selectRow(desk);
+        list.model.back();
+        list.model.addNew();
+        QCOMPARE(bus.posts.size(), 1);
+        QCOMPARE(list.coordinator.pathIds(), QStringList{"CreateInvoiceView"});
+    }
+
     // Managing, a tap opens the line in the form, as the segment's kind.
     void managingOpensTheForm()
     {

@@ -84,13 +84,20 @@ function accessible(tc, root, name, timeout) {
     return found
 }
 
+// Lets a frame that is due render before the item is used. A window renders only when
+// something changed, so waiting for a frame with nothing pending would stall for the whole
+// default timeout (5 s): a short wait is enough for a pending frame.
+function settle(tc, item) {
+    tc.waitForRendering(item, 100)
+}
+
 // Clicks the centre of an item (scrolling a Flickable ancestor to it first), after it is
 // enabled.
 function click(tc, item) {
     tc.verify(item !== null, "nothing to click")
     tc.tryVerify(function () { return item.enabled !== false }, 3000, "disabled: " + item)
     revealInFlickable(item)
-    tc.waitForRendering(item)
+    settle(tc, item)
     tc.mouseClick(item)
 }
 
@@ -148,7 +155,7 @@ function waitForTop(tc, coordinator, id, timeout) {
 
 // Grabs an item to <dir>/<name>.png once it has rendered.
 function grab(tc, item, dir, name) {
-    tc.waitForRendering(item)
+    settle(tc, item)
     const image = tc.grabImage(item)
     const path = dir + "/" + name + ".png"
     tc.verify(image.save(path) !== false, "could not save " + path)

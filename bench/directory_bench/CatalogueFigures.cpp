@@ -1,0 +1,203 @@
+// The catalogue's figures: with 10,000 catalogue lines stored, opening the
+// items-and-services list (its view model built and the first list ready), recomputing a
+// line total, and saving a line through the form (the disk sync included), each with the
+// resident memory after it.
+#include "AddNewItemServiceViewModel.h"
+#include "CatalogueFormRules.h"
+#include "CoreDataManager.h"
+#include "ItemServiceEntity.h"
+#include "ItemServiceListModel.h"
+#include "ItemsServicesListViewModel.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int catalogueLines = 10000;
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+double milliseconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Adds catalogue lines behind the store's back, in one transaction, until there are
+// `wanted`: three items for every two services, in five currencies.
+bool seedLines(const QString &path, int existing, int wanted)
+{
+    const QString connection = QStringLiteral("catalogue-seed");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        ok = db.open() && db.transaction();
+        QSqlQuery insert(db);
+        ok = ok && insert.prepare(QStringLiteral(
+                       "INSERT INTO item_service (id, is_item, name, price, quantity,"
+                       " discount_type, discount, tax, currency, total)"
+                       " VALUES (?, ?, ?, ?, '2', 'Percentage', '10', '25', ?, ?)"));
+        static const char *const currencies[] = {"EUR", "USD", "NOK", "GBP", "SEK"};
+        for (int n = existing; ok && n < wanted; ++n) {
+            const QString price = QStringLiteral("%1.50").arg(10 + n % 490);
+            insert.addBindValue(QUuid::createUuid().toRfc4122());
+            insert.addBindValue(n % 5 < 3);
+            insert.addBindValue(QStringLiteral("Catalogue line %1").arg(n + 1));
+            insert.addBindValue(price);
+            insert.addBindValue(QString::fromLatin1(currencies[n % 5]));
+            insert.addBindValue(CatalogueFormRules::totalText(CatalogueFormRules::lineTotal(
+                price, u"2", DiscountType::percentage, u"10", u"25")));
+            ok = insert.exec();
+            if (!ok)
+                std::fprintf(stderr, "seeding failed: %s\n", qPrintable(insert.lastError().text()));
+        }
+        ok = ok && db.commit();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+// What one sync of a small write costs on the disk of the data folder by itself: the floor
+// under every stored change.
+double diskSyncMilliseconds(const QString &dataFolder)
+{
+    QFile file(QDir(dataFolder).filePath(QStringLiteral("sync-probe.bin")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -1;
+    QList<double> syncs;
+    const QByteArray page(4096, 'x');
+    for (int run = 0; run < 40; ++run) {
+        file.write(page);
+        file.flush();
+        QElapsedTimer timer;
+        timer.start();
+        ::fsync(file.handle());
+        syncs.append(milliseconds(timer));
+    }
+    file.remove();
+    return median(syncs);
+}
+
+} // namespace
+
+void printCatalogueFigures(const QString &dataFolder)
+{
+    QDir().mkpath(dataFolder);
+    const QString path = QDir(dataFolder).filePath(QStringLiteral("CoreDataModel.sqlite"));
+    auto store = std::make_unique<CoreDataManager>(path);
+    if (!store->isOpen()) {
+        std::printf("catalogue: the store at %s could not be opened\n", qPrintable(path));
+        return;
+    }
+    const int existing = int(store->fetchItemServices().size());
+    if (existing < catalogueLines) {
+        store.reset();
+        if (!seedLines(path, existing, catalogueLines))
+            return;
+        store = std::make_unique<CoreDataManager>(path);
+    }
+    const int stored = int(store->fetchItemServices().size());
+
+    // Opening the list: the view model built (its lists split from the store's lines) and
+    // the first rows of the segment shown read.
+    QList<double> opening;
+    for (int run = 0; run < 30; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const ItemServiceViewType viewType =
+            run % 2 == 0 ? ItemServiceViewType::editItemsOrServices()
+                         : ItemServiceViewType::choiseItemsOrServices(Currency::EUR);
+        ItemsServicesListViewModel list(viewType, {}, store.get(), nullptr);
+        ItemServiceListModel *shown = list.shownList();
+        const int rows = std::min(shown->rowCount(), 12);
+        for (int row = 0; row < rows; ++row) {
+            shown->data(shown->index(row), ItemServiceListModel::EntityRole);
+            shown->data(shown->index(row), ItemServiceListModel::IsSelectedRole);
+        }
+        opening.append(milliseconds(timer));
+    }
+    std::printf("catalogue: items-and-services list open (view model built and first list "
+                "ready), %d lines: %.3f ms median; resident %.1f MB\n",
+                stored, median(opening), residentMegabytes());
+
+    // A line total recomputed as the owner types: one text changes, the total is read.
+    AddNewItemServiceViewModel form(SegmentOfferType::items,
+                                    AddNewItemServiceViewModel::ViewState::initial(), store.get(),
+                                    nullptr);
+    form.setName(QStringLiteral("Oak desk"));
+    form.setQuantity(QStringLiteral("3"));
+    form.setDiscountType(DiscountType::percentage);
+    form.setDiscount(QStringLiteral("12,5"));
+    form.setTax(QStringLiteral("25"));
+    QList<double> totals;
+    QString total;
+    for (int round = 0; round < 200; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        constexpr int batch = 100;
+        for (int k = 0; k < batch; ++k) {
+            form.setPrice(QStringLiteral("1 2%1,%2").arg(k % 10).arg(round % 100));
+            total = form.calculateTotal();
+        }
+        totals.append(milliseconds(timer) / batch);
+    }
+    std::printf("catalogue: line total recomputation: %.4f ms median (last %s); resident "
+                "%.1f MB\n",
+                median(totals), qPrintable(total), residentMegabytes());
+
+    // Saving a new line through the form, the disk sync included; the lines are removed
+    // afterwards so that the store keeps its size.
+    QList<double> saves;
+    QList<ItemServiceEntity *> created;
+    for (int run = 0; run < 40; ++run) {
+        AddNewItemServiceViewModel adding(SegmentOfferType::services,
+                                          AddNewItemServiceViewModel::ViewState::initial(),
+                                          store.get(), nullptr);
+        adding.setName(QStringLiteral("Benchmark service %1").arg(run));
+        adding.setPrice(QStringLiteral("149,90"));
+        adding.setCurrency(Currency::EUR);
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = adding.saveItemService();
+        saves.append(milliseconds(timer));
+        if (!ok) {
+            std::printf("catalogue: the store refused a line\n");
+            return;
+        }
+        created.append(store->fetchItemServices().constLast());
+    }
+    std::printf("catalogue: saving a line (with the disk sync): %.3f ms median, %.3f ms "
+                "slowest (the disk's own sync of one page: %.3f ms median); resident %.1f MB\n",
+                median(saves), *std::max_element(saves.cbegin(), saves.cend()),
+                diskSyncMilliseconds(dataFolder), residentMegabytes());
+    for (ItemServiceEntity *line : std::as_const(created))
+        store->deleteItemService(line);
+}

@@ -1,0 +1,268 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Quorvel.Navigation
+import "../../support/ScreenDriver.js" as Driver
+
+// Drives the items-and-services list and the item-or-service form as an owner would: an
+// item and a service added, one chosen for a document in its currency and one refused in
+// another, a refused save, an edit and two deletions. Every screen passed is grabbed.
+TestCase {
+    id: testCase
+    name: "Catalogue"
+    width: 390
+    height: 844
+    visible: true
+    when: windowShown
+
+    // The window's stack, following the Coordinator's path at once (no transitions).
+    StackView {
+        id: stack
+        anchors.fill: parent
+        property var shownItems: []
+
+        function followPath() {
+            const path = Coordinator.path
+            let keep = 0
+            while (keep < path.length && keep < shownItems.length && path[keep] === shownItems[keep])
+                ++keep
+            const shown = shownItems.slice(0, keep)
+            while (stack.depth > keep + 1)
+                stack.pop(StackView.Immediate)
+            for (let i = keep; i < path.length; ++i) {
+                const built = path[i].build()
+                stack.push(built.component, built.properties, StackView.Immediate)
+                shown.push(path[i])
+            }
+            shownItems = shown
+        }
+
+        initialItem: Rectangle { color: "white" }
+        Connections {
+            target: Coordinator
+            function onPathChanged() { stack.followPath() }
+        }
+    }
+
+    readonly property Item screen: stack.currentItem
+
+    // Grabs the window once the segment thumb and the list animations have ended.
+    function grab(name) {
+        wait(350)
+        Driver.grab(testCase, testCase, screenTest.artifactsDir, name)
+    }
+
+    function openList(args) {
+        Coordinator.popTo("Root")
+        while (Coordinator.depth > 0)
+            Coordinator.pop()
+        Coordinator.push("ItemsServicesListView", args)
+        Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
+        tryVerify(() => testCase.screen && testCase.screen.objectName === "ItemsServicesListView")
+        return testCase.screen
+    }
+
+    function typeInto(fieldName, text) {
+        const field = Driver.named(testCase, testCase.screen, fieldName)
+        Driver.type(testCase, field.input, text)
+    }
+
+    function addLine(segmentIndex, fields) {
+        const list = testCase.screen
+        Driver.clickNamed(testCase, list, "segment_" + segmentIndex)
+        Driver.clickNamed(testCase, list, "addButton")
+        Driver.waitForTop(testCase, Coordinator, "AddNewItemServiceView")
+        tryVerify(() => testCase.screen.objectName === "AddNewItemServiceView")
+        for (const key in fields)
+            typeInto(key, fields[key])
+        return testCase.screen
+    }
+
+    // The alert shown over the screen, once it shows the title.
+    function alertShown(title) {
+        tryVerify(() => {
+            const shown = Driver.findNamed(Overlay.overlay, "alertTitle")
+            return shown !== null && shown.text === title
+        }, 3000, "no alert titled " + title)
+        return Overlay.overlay
+    }
+
+    function closeAlert(buttonName) {
+        Driver.clickNamed(testCase, Overlay.overlay, buttonName)
+        tryVerify(() => Driver.findNamed(Overlay.overlay, "alertTitle") === null)
+    }
+
+    function test_1_emptySegments() {
+        const list = openList({ viewType: "editItemsOrServices" })
+        verify(Driver.named(testCase, list, "emptyState").visible)
+        compare(Driver.named(testCase, list, "addButton").text, "Add new item")
+        grab("items-list-empty")
+        Driver.clickNamed(testCase, list, "segment_1")
+        compare(list.viewModel.offerSelection, 1)
+        compare(Driver.named(testCase, list, "addButton").text, "Add new service")
+        grab("services-list-empty")
+    }
+
+    function test_2_addAnItem() {
+        openList({ viewType: "editItemsOrServices" })
+        const form = addLine(0, {})
+        compare(Driver.named(testCase, form, "screenTitle").text, "Add item")
+        verify(!Driver.findNamed(form, "deleteButton"))
+        verify(!Driver.findNamed(form, "discountField"), "no discount field while the type is None")
+        grab("item-form-new")
+
+        // Both required rows empty: only the name calls for it.
+        Driver.clickNamed(testCase, form, "mainButton")
+        tryVerify(() => Driver.named(testCase, form, "nameField").showsError)
+        verify(!Driver.named(testCase, form, "priceField").showsError)
+        grab("item-form-required")
+
+        typeInto("nameField", "Oak desk")
+        typeInto("priceField", "12,50")
+        // The currency sheet: EUR.
+        Driver.clickNamed(testCase, form, "currencyRow")
+        Driver.named(testCase, Overlay.overlay, "currencyPicker")
+        wait(300)
+        grab("item-form-currency-sheet")
+        Driver.clickNamed(testCase, Overlay.overlay, "currency_EUR")
+        tryVerify(() => Driver.findNamed(Overlay.overlay, "currencyPicker") === null)
+        compare(form.viewModel.currency, "EUR")
+        compare(Driver.named(testCase, form, "priceField").title, "Price per unit (EUR)")
+        typeInto("quantityField", "2")
+        // The discount menu: Percentage.
+        Driver.clickNamed(testCase, form, "discountTypeButton")
+        grab("item-form-discount-menu")
+        Driver.clickNamed(testCase, Overlay.overlay, "discountChoice_Flat amount")
+        tryVerify(() => !form.viewModel.isDiscountPopShow)
+        compare(Driver.named(testCase, form, "discountField").title, "Discount (EUR)")
+        Driver.clickNamed(testCase, form, "discountTypeButton")
+        Driver.clickNamed(testCase, Overlay.overlay, "discountChoice_Percentage")
+        tryVerify(() => !form.viewModel.isDiscountPopShow)
+        compare(Driver.named(testCase, form, "discountField").title, "Discount (%)")
+        typeInto("discountField", "10")
+        typeInto("taxField", "20")
+        grab("item-form-filled")
+
+        Driver.clickNamed(testCase, form, "mainButton")
+        Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
+        const line = catalogue.stored("Oak desk")
+        compare(line.total, "27.00")
+        compare(line.price, "12,50")
+        compare(line.currency, "EUR")
+        compare(line.discountType, "Percentage")
+        verify(line.isItem)
+        const list = testCase.screen
+        tryCompare(list.viewModel.items, "count", 1)
+        const row = Driver.named(testCase, list, "line_0")
+        compare(Driver.named(testCase, row, "discountTaxLine").text, "Dis: 10%, Tax: 20% - ")
+        compare(Driver.named(testCase, row, "totalLine").text, "EUR 27.00")
+    }
+
+    function test_3_addAServiceAndRefusedInput() {
+        openList({ viewType: "editItemsOrServices" })
+        let form = addLine(1, { nameField: "...", priceField: "100" })
+        compare(Driver.named(testCase, form, "screenTitle").text, "Add service")
+        Driver.clickNamed(testCase, form, "mainButton")
+        alertShown("Invalid Name")
+        grab("service-form-invalid-name")
+        closeAlert("alertCancel")
+        compare(Coordinator.pathIds[Coordinator.depth - 1], "AddNewItemServiceView")
+
+        // A line whose total could not be held by a document.
+        typeInto("nameField", "Design")
+        typeInto("priceField", "1e309")
+        Driver.clickNamed(testCase, form, "mainButton")
+        alertShown("Total Too Large")
+        closeAlert("alertCancel")
+
+        // A store that refuses the write: the alert, the form stays with what was typed.
+        typeInto("priceField", "100")
+        catalogue.refuseWrites(true)
+        Driver.clickNamed(testCase, form, "mainButton")
+        alertShown("Failed to Save Service")
+        grab("service-form-save-failed")
+        closeAlert("alertCancel")
+        compare(Coordinator.pathIds[Coordinator.depth - 1], "AddNewItemServiceView")
+        compare(form.viewModel.name, "Design")
+        compare(catalogue.storedCount(), 1)
+
+        catalogue.refuseWrites(false)
+        Driver.clickNamed(testCase, form, "mainButton")
+        Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
+        compare(catalogue.stored("Design").currency, "USD")
+        compare(catalogue.stored("Design").isItem, false)
+        tryCompare(testCase.screen.viewModel.services, "count", 1)
+        grab("services-list")
+    }
+
+    function test_4_chooseForADocument() {
+        let list = openList({ viewType: "choiseItemsOrServices", currency: "EUR",
+                              selectedItemService: [catalogue.stored("Oak desk").entity] })
+        const row = Driver.named(testCase, list, "line_0")
+        verify(Driver.named(testCase, row, "tick").visible)
+        verify(!Driver.findNamed(row, "editButton"))
+        verify(!Driver.findNamed(row, "deleteButton"))
+        grab("items-list-choosing")
+
+        // The service is in USD: refused, the list stays.
+        Driver.clickNamed(testCase, list, "segment_1")
+        Driver.clickNamed(testCase, list, "line_0")
+        alertShown("Currency mismatch")
+        compare(Driver.named(testCase, Overlay.overlay, "alertMessage").text,
+                "This item has USD currency, but invoice currency is EUR.")
+        grab("services-list-currency-mismatch")
+        closeAlert("alertCancel")
+        compare(catalogue.chosen, [])
+        compare(Coordinator.depth, 1)
+
+        // The item is in EUR: handed to the document, the list closes.
+        Driver.clickNamed(testCase, list, "segment_0")
+        Driver.clickNamed(testCase, list, "line_0")
+        tryCompare(Coordinator, "depth", 0)
+        compare(catalogue.chosen, ["Oak desk"])
+    }
+
+    function test_5_editAndDelete() {
+        let list = openList({ viewType: "editItemsOrServices" })
+        grab("items-list")
+        Driver.clickNamed(testCase, list, "line_0")
+        Driver.waitForTop(testCase, Coordinator, "AddNewItemServiceView")
+        let form = testCase.screen
+        compare(Driver.named(testCase, form, "screenTitle").text, "Edit item")
+        compare(Driver.named(testCase, form, "mainButton").text, "Save")
+        compare(form.viewModel.price, "12,50")
+        grab("item-form-edit")
+
+        // Back with a change asks first; "Leave" goes without storing.
+        typeInto("quantityField", "3")
+        Driver.clickNamed(testCase, form, "backButton")
+        alertShown("Save before leaving?")
+        grab("item-form-leave-alert")
+        closeAlert("alertCancel")
+        Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
+        compare(catalogue.stored("Oak desk").quantity, "2")
+
+        // Delete from the form: confirmed, the line leaves the store and the list.
+        list = testCase.screen
+        Driver.clickNamed(testCase, list, "line_0")
+        Driver.waitForTop(testCase, Coordinator, "AddNewItemServiceView")
+        form = testCase.screen
+        Driver.clickNamed(testCase, form, "deleteButton")
+        alertShown("Delete item")
+        grab("item-form-delete-confirm")
+        closeAlert("alertAction")
+        Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
+        compare(catalogue.stored("Oak desk").total, undefined)
+        list = testCase.screen
+        tryCompare(list.viewModel.items, "count", 0)
+        verify(Driver.named(testCase, list, "emptyState").visible)
+
+        // Delete from the service's row.
+        Driver.clickNamed(testCase, list, "segment_1")
+        const row = Driver.named(testCase, list, "line_0")
+        Driver.click(testCase, Driver.named(testCase, row, "deleteButton"))
+        tryCompare(list.viewModel.services, "count", 0)
+        compare(catalogue.storedCount(), 0)
+        grab("services-list-after-delete")
+    }
+}

@@ -1,0 +1,110 @@
+#include "CoreDataManager.h"
+#include "DirectoryScreens.h"
+#include "ItemServiceEntity.h"
+#include "NotificationService.h"
+#include "ScreenTestSetup.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvel_StorePlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ServicesPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_NavigationPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_DirectoryPlugin)
+
+// What the catalogue screen test reads and plants behind the screens' back, through the
+// context property "catalogue": the process-wide store's lines, a store that refuses
+// writes, and the lines handed to a document.
+class CatalogueScreenSupport : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList chosen READ chosen NOTIFY chosenChanged)
+
+public:
+    CatalogueScreenSupport()
+    {
+        connect(NotificationService::instance(), &NotificationService::posted, this,
+                [this](AppNotification name, const QVariant &object) {
+                    if (name != AppNotification::selectedItemService)
+                        return;
+                    if (auto *line = qobject_cast<ItemServiceEntity *>(object.value<QObject *>()))
+                        m_chosen.append(line->nameText());
+                    emit chosenChanged();
+                });
+    }
+
+    QStringList chosen() const { return m_chosen; }
+
+    // The stored line with the name: its texts, or an empty map when there is none.
+    Q_INVOKABLE QVariantMap stored(const QString &name) const
+    {
+        for (ItemServiceEntity *line : CoreDataManager::shared()->fetchItemServices()) {
+            if (line->nameText() != name)
+                continue;
+            return {{"entity", QVariant::fromValue(line)},
+                    {"isItem", line->isItem()},
+                    {"price", line->priceText()},
+                    {"quantity", line->quantityText()},
+                    {"discountType", line->discountTypeText()},
+                    {"discount", line->discountText()},
+                    {"tax", line->taxText()},
+                    {"currency", line->currencyText()},
+                    {"total", line->totalText()}};
+        }
+        return {};
+    }
+    Q_INVOKABLE int storedCount() const
+    {
+        return int(CoreDataManager::shared()->fetchItemServices().size());
+    }
+
+    // While set, the database refuses every write to the catalogue.
+    Q_INVOKABLE void refuseWrites(bool refuse)
+    {
+        QSqlDatabase db = QSqlDatabase::contains("catalogue-side")
+                              ? QSqlDatabase::database("catalogue-side")
+                              : QSqlDatabase::addDatabase("QSQLITE", "catalogue-side");
+        db.setDatabaseName(CoreDataManager::shared()->databasePath());
+        if (!db.open())
+            qFatal("cannot reach the store file");
+        QSqlQuery query(db);
+        for (const char *operation : {"INSERT", "UPDATE", "DELETE"}) {
+            const QString trigger = QStringLiteral("refuse_%1").arg(QLatin1String(operation));
+            const QString sql =
+                refuse ? QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON item_service BEGIN "
+                                        "SELECT RAISE(ABORT, 'refused'); END")
+                             .arg(trigger, QLatin1String(operation))
+                       : QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger);
+            if (!query.exec(sql))
+                qFatal("%s", qPrintable(query.lastError().text()));
+        }
+    }
+
+signals:
+    void chosenChanged();
+
+private:
+    QStringList m_chosen;
+};
+
+class Setup : public ScreenTestSetup
+{
+    Q_OBJECT
+
+public:
+    Setup()
+        : ScreenTestSetup(QStringLiteral("directory"), [this](QQmlEngine *engine) {
+              registerCatalogueScreens();
+              engine->rootContext()->setContextProperty(QStringLiteral("catalogue"), &m_support);
+          })
+    {}
+
+private:
+    CatalogueScreenSupport m_support;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_catalogue_qml, Setup)
+#include "tst_catalogue_qml.moc"
