@@ -17,6 +17,7 @@ Controls.Page {
     required property CreateInvoiceViewModel viewModel
     // The text field holding the keyboard: "invoiceNumber", "freeField", "discount", "tax".
     property var focusedField: null
+    readonly property alias currencySheet: currencySheet
 
     readonly property string viewType: root.viewModel.viewType
     readonly property bool isEstimateText: root.viewType === "editEstimate"
@@ -452,13 +453,10 @@ Controls.Page {
             corners: topLeft + topRight
             color: "white"
         }
-        contentItem: Loader {
-            active: currencySheet.visible
-            sourceComponent: CurrencyPickerView {
-                currency: root.viewModel.currency
-                onCurrencyEdited: value => root.viewModel.currency = value
-                onDismissRequested: root.viewModel.sholdShowCurrencyPicker = false
-            }
+        contentItem: CurrencyPickerView {
+            currency: root.viewModel.currency
+            onCurrencyEdited: value => root.viewModel.currency = value
+            onDismissRequested: root.viewModel.sholdShowCurrencyPicker = false
         }
     }
 
