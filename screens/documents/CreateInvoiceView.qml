@@ -4,7 +4,6 @@ import QtQuick.Controls as Controls
 import Quorvel.Components
 import Quorvel.Navigation
 import Quorvel.Services
-import Quorvel.Store
 import Quorvel.Documents
 
 // The editor of an invoice or estimate: number, dates, currency and free text, the sender
