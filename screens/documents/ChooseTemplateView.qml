@@ -15,6 +15,8 @@ Controls.Page {
     objectName: "ChooseTemplateView"
 
     required property ChooseTemplateViewModel viewModel
+    readonly property alias leaveAlert: leaveAlert
+    readonly property alias failureAlert: failureAlert
 
     background: Rectangle { color: "white" }
     font.family: Styling.fontFamily
@@ -237,6 +239,7 @@ Controls.Page {
     }
 
     EditorAlert {
+        id: leaveAlert
         objectName: "leaveAlert"
         visible: root.viewModel.isShowDeleteAlert
         title: qsTr("Are you sure you want to leave?")
@@ -255,6 +258,7 @@ Controls.Page {
     }
 
     EditorAlert {
+        id: failureAlert
         objectName: "failureAlert"
         visible: root.viewModel.shouldShowError
         title: qsTr(root.viewModel.alert.title)

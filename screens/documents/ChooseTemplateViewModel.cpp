@@ -61,10 +61,13 @@ QString ChooseTemplateViewModel::templatePreviewImageName(CustomColors color, Te
     return rawValue(color) + QStringLiteral("_TEMPLATE_") + rawValue(type);
 }
 
-QUrl ChooseTemplateViewModel::templatePreviewImageUrl(CustomColors color, TemplateType type)
+QUrl ChooseTemplateViewModel::templatePreviewImageUrl(CustomColors color, TemplateType type,
+                                                      bool isEstimate)
 {
+    const bool estimate = isEstimate && color == CustomColors::blue;
     return QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/Documents/previews/") +
-                templatePreviewImageName(color, type) + QStringLiteral(".png"));
+                templatePreviewImageName(color, type) +
+                (estimate ? QStringLiteral("_estimate.png") : QStringLiteral(".png")));
 }
 
 QUrl ChooseTemplateViewModel::previewImage(int index) const
@@ -72,7 +75,7 @@ QUrl ChooseTemplateViewModel::previewImage(int index) const
     const auto &types = EnumCases<TemplateType>::all;
     if (index < 0 || index >= int(types.size()))
         return {};
-    return templatePreviewImageUrl(m_customColor, types[size_t(index)]);
+    return templatePreviewImageUrl(m_customColor, types[size_t(index)], !isInvoice());
 }
 
 QVariantList ChooseTemplateViewModel::colors()

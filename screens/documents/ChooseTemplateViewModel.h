@@ -54,8 +54,10 @@ public:
 
     // The preview picture's resource name: colour, "_TEMPLATE_", template.
     static QString templatePreviewImageName(CustomColors color, TemplateType type);
-    // Where the module keeps that picture.
-    static QUrl templatePreviewImageUrl(CustomColors color, TemplateType type);
+    // Where the module keeps that picture; estimates (always blue) have pictures of their own
+    // that say "ESTIMATE".
+    static QUrl templatePreviewImageUrl(CustomColors color, TemplateType type,
+                                        bool isEstimate = false);
     // The picture of the carousel page `index` in the current colour.
     Q_INVOKABLE QUrl previewImage(int index) const;
     static QVariantList colors();

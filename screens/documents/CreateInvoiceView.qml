@@ -4,7 +4,6 @@ import QtQuick.Controls as Controls
 import Quorvel.Components
 import Quorvel.Navigation
 import Quorvel.Services
-import Quorvel.Store
 import Quorvel.Documents
 
 // The editor of an invoice or estimate: number, dates, currency and free text, the sender
@@ -17,6 +16,7 @@ Controls.Page {
     required property CreateInvoiceViewModel viewModel
     // The text field holding the keyboard: "invoiceNumber", "freeField", "discount", "tax".
     property var focusedField: null
+    readonly property alias currencySheet: currencySheet
 
     readonly property string viewType: root.viewModel.viewType
     readonly property bool isEstimateText: root.viewType === "editEstimate"
@@ -452,13 +452,10 @@ Controls.Page {
             corners: topLeft + topRight
             color: "white"
         }
-        contentItem: Loader {
-            active: currencySheet.visible
-            sourceComponent: CurrencyPickerView {
-                currency: root.viewModel.currency
-                onCurrencyEdited: value => root.viewModel.currency = value
-                onDismissRequested: root.viewModel.sholdShowCurrencyPicker = false
-            }
+        contentItem: CurrencyPickerView {
+            currency: root.viewModel.currency
+            onCurrencyEdited: value => root.viewModel.currency = value
+            onDismissRequested: root.viewModel.sholdShowCurrencyPicker = false
         }
     }
 

@@ -92,24 +92,29 @@ Controls.Popup {
                 height: parent.height
                 color: Assets.greyC5C5C6
             }
-            AlertAction {
-                id: second
+            SecondAction {
                 objectName: "alertSecond"
                 visible: root.secondAction.length > 0
                 width: parent.width / 2 - 1
                 height: parent.height
                 text: root.secondAction
-                contentItem: Text {
-                    text: second.text
-                    font.family: Styling.fontFamily
-                    font.pixelSize: 17
-                    color: root.secondDestructive ? Assets.redDF0101 : Assets.violet4663FF
-                    opacity: second.pressed ? 0.5 : 1
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
+                destructive: root.secondDestructive
                 onClicked: root.secondTriggered()
             }
+        }
+    }
+
+    component SecondAction: AlertAction {
+        id: action
+        property bool destructive: false
+        contentItem: Text {
+            text: action.text
+            font.family: Styling.fontFamily
+            font.pixelSize: 17
+            color: action.destructive ? Assets.redDF0101 : Assets.violet4663FF
+            opacity: action.pressed ? 0.5 : 1
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
         }
     }
 }

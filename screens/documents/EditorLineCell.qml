@@ -92,6 +92,7 @@ Rectangle {
         spacing: 4
 
         T.AbstractButton {
+            id: editButton
             objectName: "editLine"
             width: 40
             height: 40
@@ -104,11 +105,12 @@ Rectangle {
                     height: 24
                     source: Assets.property1Edit
                     color: "black"
-                    opacity: parent.parent.pressed ? 0.5 : 1
+                    opacity: editButton.pressed ? 0.5 : 1
                 }
             }
         }
         T.AbstractButton {
+            id: deleteButton
             objectName: "deleteLine"
             width: 40
             height: 40
@@ -121,7 +123,7 @@ Rectangle {
                     height: 24
                     source: Assets.property1Trash
                     color: "black"
-                    opacity: parent.parent.pressed ? 0.5 : 1
+                    opacity: deleteButton.pressed ? 0.5 : 1
                 }
             }
         }

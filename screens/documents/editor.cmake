@@ -27,6 +27,9 @@ function(quorvel_documents_editor_post)
             list(APPEND pngs ${out_dir}/${colour}_TEMPLATE_${template}.png)
         endforeach()
     endforeach()
+    foreach(template topDark cleanWhite minimal classic corporate)
+        list(APPEND pngs ${out_dir}/blue_TEMPLATE_${template}_estimate.png)
+    endforeach()
     # Re-run only when the tool (and so the templates it links) changes.
     add_custom_command(
         OUTPUT ${pngs}

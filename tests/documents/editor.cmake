@@ -5,3 +5,11 @@ foreach(name createinvoiceviewmodel choosetemplateviewmodel)
         SOURCES tst_${name}.cpp ${PROJECT_SOURCE_DIR}/tests/store/StoreFixture.h
         LIBRARIES quorvel_documents quorvel_store quorvel_navigation quorvel_templates Qt6::Sql)
 endforeach()
+
+quorvel_add_qml_test(tst_editor_screens
+    DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/editor_qml
+    SOURCES tst_editor_screens.cpp
+    LIBRARIES quorvel_screentest quorvel_documents quorvel_documentsplugin
+              quorvel_navigation quorvel_navigationplugin quorvel_components
+              quorvel_componentsplugin quorvel_services quorvel_servicesplugin
+              quorvel_store quorvel_storeplugin Qt6::Sql)

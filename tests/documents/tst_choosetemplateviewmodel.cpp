@@ -229,6 +229,18 @@ void tst_ChooseTemplateViewModel::previewPicturesAreBuilt()
     // Thirty different pictures: every colour shows in every template.
     QCOMPARE(contents.size(), 30);
     QCOMPARE(model->previewImage(5), QUrl());
+
+    // Estimates, always blue, show pictures of their own.
+    auto estimate = make(handOver(), InvoiceViewType::createEstimate());
+    for (int index = 0; index < 5; ++index) {
+        const QUrl url = estimate->previewImage(index);
+        QVERIFY2(url.path().endsWith(QLatin1String("_estimate.png")), qPrintable(url.toString()));
+        QFile file(QLatin1Char(':') + url.path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        QVERIFY(!QImage::fromData(data, "PNG").isNull());
+        QVERIFY(!contents.contains(data));
+    }
 }
 
 void tst_ChooseTemplateViewModel::templateModel()

@@ -1,6 +1,8 @@
 // Draws the template chooser's preview pictures: one sample document through every real
 // template in every accent colour, the first page of each into
 // <folder>/<colour>_TEMPLATE_<template>.png, so a preview always shows what the PDF holds.
+// Estimates are drawn in blue only and say "ESTIMATE": the same sample as an estimate goes
+// into <folder>/blue_TEMPLATE_<template>_estimate.png.
 //
 //   quorvel_template_previews <folder>
 
@@ -49,9 +51,10 @@ QByteArray sampleLogo()
     return data;
 }
 
-InvoiceTemplateModel sampleDocument()
+InvoiceTemplateModel sampleDocument(DocumentKind kind)
 {
     InvoiceTemplateModel model;
+    model.kind = kind;
     model.id = QUuid::createUuid();
     model.header.logo = sampleLogo();
     model.header.businessProfile = {
@@ -126,12 +129,22 @@ int main(int argc, char **argv)
     }
     QuorvelFonts::load();
     const PDFSaveService service;
-    const InvoiceTemplateModel model = sampleDocument();
-    for (CustomColors colour : EnumCases<CustomColors>::all) {
+    struct Picture
+    {
+        CustomColors colour;
+        DocumentKind kind;
+    };
+    QList<Picture> pictures;
+    for (CustomColors colour : EnumCases<CustomColors>::all)
+        pictures.append({colour, DocumentKind::invoice});
+    pictures.append({CustomColors::blue, DocumentKind::estimate});
+    for (const auto &[colour, kind] : pictures) {
+        const InvoiceTemplateModel model = sampleDocument(kind);
         for (TemplateType type : EnumCases<TemplateType>::all) {
             const QString path = folder + QLatin1Char('/') + rawValue(colour) +
                                  QStringLiteral("_TEMPLATE_") + rawValue(type) +
-                                 QStringLiteral(".png");
+                                 (kind == DocumentKind::estimate ? QStringLiteral("_estimate.png")
+                                                                 : QStringLiteral(".png"));
             // Written next to the target and renamed, so a stopped build leaves no half file.
             const QString partial = path + QStringLiteral(".part");
             if (!drawFirstPage(service, type, model, color(colour)).save(partial, "PNG") ||

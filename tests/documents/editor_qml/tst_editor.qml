@@ -1,0 +1,378 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Quorvel.Navigation
+import Quorvel.Store
+import Quorvel.Documents
+import "../../support/ScreenDriver.js" as Driver
+
+// Drives the real editor and template chooser in a stack that follows the Coordinator's
+// path, as the window does: an invoice from a client and two lines, its template and colour,
+// its save, its edit, an estimate and its conversion, the leave alert and a refused store.
+// The client list and the catalogue are stood in for by the notifications they post.
+Item {
+    id: host
+    width: 390
+    height: 844
+
+    property var shownItems: []
+
+    function followPath() {
+        const path = Coordinator.path
+        let keep = 0
+        while (keep < path.length && keep < shownItems.length && path[keep] === shownItems[keep])
+            ++keep
+        const shown = shownItems.slice(0, keep)
+        if (keep < shownItems.length)
+            stack.pop(stack.get(keep), StackView.Immediate)
+        for (let i = keep; i < path.length; ++i) {
+            const built = path[i].build()
+            stack.push(built.component, built.properties, StackView.Immediate)
+            shown.push(path[i])
+        }
+        shownItems = shown
+    }
+
+    Connections {
+        target: Coordinator
+        function onPathChanged() { host.followPath() }
+    }
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: Item {}
+    }
+
+    TestCase {
+        id: tc
+        name: "EditorScreens"
+        when: windowShown
+
+        property var client: null
+        property var brand: null
+        property var web: null
+        property var euroLine: null
+
+        function initTestCase() {
+            seed.profile("Mira Quell Studio", "hello@mira.example")
+            client = seed.client("Harbour Lights")
+            brand = seed.line("Brand identity", "600", "1", "600.00", "USD")
+            web = seed.line("Website design", "80", "8", "640.00", "USD")
+            euroLine = seed.line("Translation", "50", "2", "100,00", "EUR")
+            Coordinator.push("TabBarView", {})
+            Driver.waitForTop(tc, Coordinator, "TabBarView")
+        }
+
+        function cleanup() {
+            Coordinator.popTo("TabBarView")
+        }
+
+        function topScreen() { return stack.currentItem }
+        function grab(name) { Driver.grab(tc, host, screenTest.artifactsDir, name) }
+
+        function openEditor(args) {
+            verify(Coordinator.push("CreateInvoiceView", args))
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+            tryCompare(topScreen(), "objectName", "CreateInvoiceView")
+            return topScreen()
+        }
+
+        // Chooses the client as the client list would: its row, then the list answers.
+        function chooseClient(editor, entity) {
+            Driver.clickNamed(tc, editor, "billToRow")
+            Driver.waitForTop(tc, Coordinator, "ClientsListView")
+            NotificationService.postNamed("selectedClient", entity)
+            Coordinator.pop()
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+        }
+
+        function chooseLines(editor, entities) {
+            Driver.clickNamed(tc, editor, "addItemButton")
+            Driver.waitForTop(tc, Coordinator, "ItemsServicesListView")
+            for (let i = 0; i < entities.length; ++i)
+                NotificationService.postNamed("selectedItemService", entities[i])
+            Coordinator.pop()
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+        }
+
+        function pullPanelUp(editor) {
+            const strip = Driver.named(tc, editor, "handleStrip")
+            mousePress(strip, strip.width / 2, 12)
+            mouseMove(strip, strip.width / 2, 0)
+            mouseMove(strip, strip.width / 2, -20)
+            mouseMove(strip, strip.width / 2, -60)
+            mouseRelease(strip, strip.width / 2, -60)
+            tryVerify(() => editor.viewModel.isPresenterDiskont)
+            // The panel has slid in.
+            tryCompare(editor, "panelShare", 1)
+        }
+
+        function textOf(root, name) { return Driver.named(tc, root, name).text }
+        // Types into one of the form's titled fields, into its text input.
+        function typeInto(root, name, text) {
+            Driver.type(tc, Driver.named(tc, Driver.named(tc, root, name), "input"), text)
+        }
+
+        function swipeTo(chooser, index) {
+            const carousel = Driver.named(tc, chooser, "carousel")
+            while (chooser.viewModel.templateIndex < index) {
+                const before = chooser.viewModel.templateIndex
+                mouseDrag(carousel, carousel.width * 0.8, carousel.height / 2, -carousel.width * 0.6, 0)
+                tryVerify(() => chooser.viewModel.templateIndex === before + 1, 3000)
+            }
+        }
+
+        function test_1_createInvoiceThenEdit() {
+            const editor = openEditor({ viewType: "createInvoice" })
+            compare(textOf(editor, "screenTitle"), "New Invoice")
+            compare(textOf(editor, "billToRow"), "Client")
+            compare(textOf(editor, "totalAmount"), "USD 0.00")
+            verify(Driver.findNamed(editor, "dueDateRow") !== null)
+            grab("editor-new-invoice")
+
+            // No client yet: the banner says so, and the editor stays.
+            Driver.clickNamed(tc, editor, "createButton")
+            tryCompare(editor.viewModel, "shouldShowErrorView", true)
+            compare(editor.viewModel.errorText, "Please select a client before creating the invoice.")
+            const banner = Driver.named(tc, editor, "errorBanner")
+            tryCompare(banner, "opacity", 1, 2000)
+            wait(800)
+            grab("editor-banner")
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+            tryCompare(editor.viewModel, "shouldShowErrorView", false, 3000)
+
+            chooseClient(editor, client)
+            compare(textOf(editor, "billToRow"), "Harbour Lights")
+            chooseLines(editor, [brand, web, brand])
+            compare(editor.viewModel.itemServices.count, 2)
+            compare(textOf(editor, "totalAmount"), "USD 1240.00")
+
+            pullPanelUp(editor)
+            typeInto(editor, "discountField", "10")
+            compare(editor.viewModel.discount, "10")
+            typeInto(editor, "taxField", "5")
+            compare(textOf(editor, "subtotalAmount"), "USD 1240.00")
+            compare(textOf(editor, "totalAmount"), "USD 1171.80")
+            // Unreadable tax: no tax, never "nan".
+            typeInto(editor, "taxField", "abc")
+            compare(textOf(editor, "totalAmount"), "USD 1116.00")
+            typeInto(editor, "taxField", "5")
+            editor.focusedField = null
+            wait(400)
+            grab("editor-filled-panel")
+
+            // Dragging down inside the strip closes the panel again.
+            const strip = Driver.named(tc, editor, "handleStrip")
+            mousePress(strip, strip.width / 2, 4)
+            mouseMove(strip, strip.width / 2, 16)
+            mouseMove(strip, strip.width / 2, 22)
+            mouseRelease(strip, strip.width / 2, 22)
+            tryVerify(() => !editor.viewModel.isPresenterDiskont)
+
+            Driver.clickNamed(tc, editor, "createButton")
+            Driver.waitForTop(tc, Coordinator, "ChooseTemplateView")
+            const chooser = topScreen()
+            tryCompare(chooser, "objectName", "ChooseTemplateView")
+            compare(textOf(chooser, "screenTitle"), "New Invoice")
+            compare(chooser.viewModel.templateType, "topDark")
+            compare(Driver.named(tc, chooser, "dot_0").width, 12)
+            verify(Driver.findNamed(chooser, "colorsSection") !== null)
+            wait(300)
+            grab("chooser-new-invoice")
+
+            swipeTo(chooser, 3)
+            compare(chooser.viewModel.templateType, "classic")
+            compare(Driver.named(tc, chooser, "dot_3").width, 12)
+            compare(Driver.named(tc, chooser, "dot_0").width, 8)
+            Driver.clickNamed(tc, chooser, "color_mint")
+            compare(chooser.viewModel.customColor, "mint")
+            verify(String(chooser.viewModel.previewImage(3)).endsWith("mint_TEMPLATE_classic.png"))
+            wait(300)
+            grab("chooser-mint-classic")
+
+            const before = seed.lists.allInvoices.count
+            Driver.clickNamed(tc, chooser, "saveButton")
+            Driver.waitForTop(tc, Coordinator, "PreviewView")
+            compare(seed.lists.allInvoices.count, before + 1)
+            const stored = seed.lists.allInvoices.at(0)
+            compare(stored.invoiceNumber, editor.viewModel.invoiceNumber)
+            compare(stored.total, 1171.8)
+            compare(stored.type, "classic")
+            compare(stored.isPaid, false)
+            const firstPdf = stored.pdfFilePath
+            verify(seed.fileExists(firstPdf))
+            const text = seed.pdfText(firstPdf)
+            verify(text.indexOf("Harbour Lights") >= 0, text)
+            verify(text.indexOf("1171.8") >= 0, text)
+            verify(seed.copyTo(firstPdf, screenTest.artifactsDir + "/screens-invoice-created.pdf"))
+
+            // Edit it: one line less, a new file, the old one gone.
+            Coordinator.popTo("TabBarView")
+            const edit = openEditor({ viewType: "editInvoice", invoice: stored })
+            compare(textOf(edit, "screenTitle"), "Edit Invoice")
+            compare(edit.viewModel.invoiceNumber, stored.invoiceNumber)
+            compare(edit.viewModel.itemServices.count, 2)
+            compare(textOf(edit, "billToRow"), "Harbour Lights")
+            const firstLine = Driver.named(tc, edit, "line_0")
+            Driver.clickNamed(tc, firstLine, "deleteLine")
+            compare(edit.viewModel.itemServices.count, 1)
+            compare(textOf(edit, "totalAmount"), "USD 604.80") // 640 - 64 = 576, + 28.80
+            wait(300)
+            grab("editor-edit-invoice")
+            Driver.clickNamed(tc, edit, "createButton")
+            Driver.waitForTop(tc, Coordinator, "ChooseTemplateView")
+            compare(textOf(topScreen(), "screenTitle"), "Edit Invoice")
+            compare(topScreen().viewModel.templateIndex, 0) // starts on the first page again
+            Driver.clickNamed(tc, topScreen(), "saveButton")
+            Driver.waitForTop(tc, Coordinator, "PreviewView")
+            compare(seed.lists.allInvoices.count, before + 1)
+            compare(stored.total, 604.8)
+            verify(!seed.fileExists(firstPdf))
+            verify(seed.fileExists(stored.pdfFilePath))
+            verify(String(stored.pdfFilePath) !== String(firstPdf))
+            verify(seed.copyTo(stored.pdfFilePath, screenTest.artifactsDir + "/screens-invoice-edited.pdf"))
+        }
+
+        function test_2_estimateThenConversion() {
+            const editor = openEditor({ viewType: "createEstimate" })
+            compare(textOf(editor, "screenTitle"), "New Estimate")
+            compare(Driver.findNamed(editor, "dueDateRow"), null)
+            compare(Driver.named(tc, editor, "invoiceNumberField").title, "Estimate number")
+            compare(textOf(editor, "createButton"), "Create Estimate")
+
+            // Another currency: the sheet, then the lines of that currency.
+            Driver.clickNamed(tc, editor, "currencyRow")
+            tryCompare(editor.viewModel, "sholdShowCurrencyPicker", true)
+            const sheet = editor.currencySheet
+            tryCompare(sheet, "opened", true)
+            wait(300)
+            grab("editor-currency-sheet")
+            Driver.clickNamed(tc, sheet.contentItem, "currency_EUR")
+            tryCompare(editor.viewModel, "sholdShowCurrencyPicker", false)
+            compare(textOf(editor, "currencyRow"), "EUR")
+
+            chooseClient(editor, client)
+            chooseLines(editor, [euroLine])
+            compare(textOf(editor, "totalAmount"), "EUR 100.00")
+            wait(300)
+            grab("editor-new-estimate")
+            Driver.clickNamed(tc, editor, "createButton")
+            Driver.waitForTop(tc, Coordinator, "ChooseTemplateView")
+            const chooser = topScreen()
+            compare(textOf(chooser, "screenTitle"), "New Estimate")
+            compare(Driver.findNamed(chooser, "colorsSection"), null)
+            verify(String(chooser.viewModel.previewImage(0)).endsWith("blue_TEMPLATE_topDark_estimate.png"))
+            wait(300)
+            grab("chooser-new-estimate")
+            const estimates = seed.lists.allEstimates.count
+            Driver.clickNamed(tc, chooser, "saveButton")
+            Driver.waitForTop(tc, Coordinator, "PreviewView")
+            compare(seed.lists.allEstimates.count, estimates + 1)
+            const estimate = seed.lists.allEstimates.at(0)
+            compare(estimate.isInvoice, false)
+            const estimatePdf = estimate.pdfFilePath
+            verify(String(estimatePdf).indexOf("/estimate/estimate_") >= 0, estimatePdf)
+
+            Coordinator.popTo("TabBarView")
+            const convert = openEditor({ viewType: "convertEstimateToInvoice", invoice: estimate })
+            compare(textOf(convert, "screenTitle"), "Convert Estimate")
+            verify(Driver.findNamed(convert, "dueDateRow") !== null)
+            compare(textOf(convert, "createButton"), "Create Invoice")
+            compare(convert.viewModel.currency, "EUR")
+            Driver.clickNamed(tc, convert, "createButton")
+            Driver.waitForTop(tc, Coordinator, "ChooseTemplateView")
+            compare(textOf(topScreen(), "screenTitle"), "Convert Estimate")
+            verify(Driver.findNamed(topScreen(), "colorsSection") !== null)
+            Driver.clickNamed(tc, topScreen(), "saveButton")
+            Driver.waitForTop(tc, Coordinator, "PreviewView")
+            compare(seed.lists.allEstimates.count, estimates)
+            compare(seed.lists.allInvoices.at(0), estimate)
+            verify(estimate.isInvoice)
+            verify(!seed.fileExists(estimatePdf))
+            verify(String(estimate.pdfFilePath).indexOf("/invoice/invoice_") >= 0)
+        }
+
+        function test_3_leaveAlertReturnsToTheTabShell() {
+            const editor = openEditor({ viewType: "createInvoice" })
+            chooseClient(editor, client)
+            chooseLines(editor, [brand])
+            Driver.clickNamed(tc, editor, "createButton")
+            Driver.waitForTop(tc, Coordinator, "ChooseTemplateView")
+            const chooser = topScreen()
+            // The back arrow pops one screen without asking.
+            Driver.clickNamed(tc, chooser, "backButton")
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+            compare(topScreen().viewModel.itemServices.count, 1)
+            Driver.clickNamed(tc, topScreen(), "createButton")
+            Driver.waitForTop(tc, Coordinator, "ChooseTemplateView")
+
+            const stored = seed.storedDocuments()
+            Driver.clickNamed(tc, topScreen(), "cancelLink")
+            const alert = topScreen().leaveAlert
+            tryCompare(alert, "opened", true)
+            compare(Driver.named(tc, alert.contentItem, "alertTitle").text, "Are you sure you want to leave?")
+            wait(300)
+            grab("chooser-leave-alert")
+            Driver.click(tc, Driver.withText(tc, alert.contentItem, "Leave"))
+            Driver.waitForTop(tc, Coordinator, "TabBarView")
+            compare(seed.storedDocuments(), stored)
+        }
+
+        function test_4_refusedStoreShowsTheAlert() {
+            const editor = openEditor({ viewType: "createInvoice" })
+            chooseClient(editor, client)
+            chooseLines(editor, [web])
+            Driver.clickNamed(tc, editor, "createButton")
+            Driver.waitForTop(tc, Coordinator, "ChooseTemplateView")
+            const chooser = topScreen()
+            const stored = seed.storedDocuments()
+            verify(seed.refuseWrites(true))
+            Driver.clickNamed(tc, chooser, "saveButton")
+            const alert = chooser.failureAlert
+            tryCompare(alert, "opened", true)
+            compare(Driver.named(tc, alert.contentItem, "alertTitle").text, "Failed to Save")
+            compare(Driver.named(tc, alert.contentItem, "alertMessage").text,
+                    "An error occurred while saving the template.")
+            wait(300)
+            grab("chooser-failed-save")
+            compare(seed.storedDocuments(), stored)
+            Driver.click(tc, Driver.withText(tc, alert.contentItem, "OK"))
+            tryCompare(chooser.viewModel, "shouldShowError", false)
+            Driver.waitForTop(tc, Coordinator, "ChooseTemplateView")
+
+            // The chooser stays usable: once the store takes writes, Save goes through.
+            verify(seed.refuseWrites(false))
+            Driver.clickNamed(tc, chooser, "saveButton")
+            Driver.waitForTop(tc, Coordinator, "PreviewView")
+            compare(seed.storedDocuments(), stored + 1)
+        }
+
+        function test_5_longTextsAndManyLines() {
+            const editor = openEditor({ viewType: "createInvoice" })
+            let longText = ""
+            for (let i = 0; i < 1000; ++i)
+                longText += "\u05e9\u05dc\u05d5\u05dd \u4f60\u597d \ud83d\ude00 "
+            editor.viewModel.freeField = longText
+            const lines = []
+            for (let i = 0; i < 40; ++i)
+                lines.push(seed.line("Line " + (i + 1) + " " + longText.substring(0, 200), "1", "1", "0.25", "USD"))
+            chooseClient(editor, client)
+            chooseLines(editor, lines)
+            compare(editor.viewModel.itemServices.count, 40)
+            compare(textOf(editor, "totalAmount"), "USD 10.00")
+            const form = Driver.named(tc, editor, "form")
+            // The rows are laid out on the next frame.
+            tryVerify(() => form.contentHeight > 40 * 72)
+            form.contentY = form.contentHeight - form.height
+            wait(300)
+            grab("editor-many-lines")
+            // The last line can be scrolled above the bottom panel.
+            const last = Driver.named(tc, editor, "line_39")
+            const panel = Driver.named(tc, editor, "bottomPanel")
+            const lastBottom = last.mapToItem(host, 0, last.height).y
+            const panelTop = panel.mapToItem(host, 0, 0).y
+            verify(lastBottom <= panelTop, lastBottom + " > " + panelTop)
+        }
+    }
+}
