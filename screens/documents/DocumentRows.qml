@@ -1,0 +1,85 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Quorvel.Components
+import Quorvel.Documents
+import Quorvel.Navigation
+import Quorvel.Store
+
+// The rows of a document list, newest first, under a white fade at the top edge. A tap on
+// a row opens the document's preview; on an invoice row the paid capsule asks for a change
+// through paidEdited().
+Item {
+    id: root
+
+    required property DocumentRowsModel rows
+    // Whether the rows' paid capsules may change anything (the invoice list).
+    property bool editsPaid: false
+
+    signal paidEdited(InvoiceEntity entity, bool isPaid)
+
+    readonly property alias listView: list
+
+    ListView {
+        id: list
+        objectName: "documentList"
+        anchors.fill: parent
+        model: root.rows
+        spacing: 12
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        topMargin: 24
+        // Keeps the last row clear of the button bar.
+        bottomMargin: 70
+        // A document put at the head shows at the top when the list was there.
+        onCountChanged: {
+            if (list.contentY <= -list.topMargin + 1)
+                list.positionViewAtBeginning()
+        }
+        reuseItems: true
+
+        add: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250 }
+        }
+        displaced: Transition {
+            NumberAnimation { property: "y"; duration: 250; easing.type: Easing.InOutQuad }
+        }
+
+        delegate: T.AbstractButton {
+            id: row
+
+            required property InvoiceEntity entity
+            required property string currencyCode
+            required property int index
+
+            objectName: "documentRow_" + row.index
+            width: ListView.view.width
+            implicitHeight: cell.implicitHeight
+            padding: 0
+            Accessible.role: Accessible.Button
+            Accessible.name: cell.title + ", " + row.currencyCode
+            onClicked: Coordinator.push("PreviewView", { invoice: row.entity })
+
+            contentItem: InvoiceViewCell {
+                id: cell
+                title: row.entity && row.entity.client ? row.entity.client.clientName : ""
+                dueDate: row.entity ? row.entity.dueDate : new Date()
+                currency: row.currencyCode
+                totalPrice: row.entity ? row.entity.total : 0
+                isInvoice: row.entity ? row.entity.isInvoice : true
+                isPaid: row.entity ? row.entity.isPaid : false
+                scale: row.pressed ? 0.99 : 1
+                onIsPaidEdited: (value) => {
+                    if (root.editsPaid)
+                        root.paidEdited(row.entity, value)
+                }
+            }
+        }
+    }
+
+    ListTopShadow {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+}

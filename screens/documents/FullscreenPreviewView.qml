@@ -1,0 +1,67 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Quorvel.Components
+import Quorvel.Documents
+import Quorvel.Navigation
+import Quorvel.Services
+
+// The whole document, scrolling, under a header with the back arrow and "Preview".
+Item {
+    id: root
+    objectName: "FullscreenPreviewView"
+
+    required property url url
+
+    implicitWidth: 390
+    implicitHeight: 844
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: header.implicitHeight + 12
+            color: "white"
+            z: 1
+
+            Item {
+                id: header
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                anchors.bottomMargin: 4
+                implicitHeight: back.implicitHeight
+
+                CircleButton {
+                    id: back
+                    objectName: "backButton"
+                    anchors.left: parent.left
+                    icon.source: Assets.property1Arrow
+                    icon.color: "black"
+                    Accessible.name: qsTr("Back")
+                    onClicked: Coordinator.pop()
+                }
+                Text {
+                    anchors.centerIn: parent
+                    text: qsTr("Preview")
+                    font.family: Styling.fontFamily
+                    font.weight: Font.DemiBold
+                    font.pixelSize: 20
+                    color: "black"
+                }
+            }
+        }
+
+        PDFKitView {
+            objectName: "fullscreenPdf"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            url: root.url
+            withScroll: true
+        }
+    }
+}

@@ -1,0 +1,365 @@
+#include "PreviewViewModel.h"
+
+#include "ClientEntity.h"
+#include "ContactSheet.h"
+#include "Coordinator.h"
+#include "InvoiceDataBaseService.h"
+#include "InvoiceEntity.h"
+#include "NotificationService.h"
+#include "StoreError.h"
+#include "Styling.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+
+namespace {
+
+QString trPreview(const char *text)
+{
+    return QCoreApplication::translate("PreviewViewModel", text);
+}
+
+const char *const tryAgainLater = "An error occurred. Please try again later.";
+
+} // namespace
+
+PreviewViewModel::PreviewViewModel(InvoiceEntity *invoiceEntity,
+                                   InvoiceDataBaseService *dataBaseService,
+                                   FileManagerPDFService fileManagerPDFService,
+                                   ContactSheet *contactSheet, QObject *parent)
+    : QObject(parent), m_invoiceEntity(invoiceEntity), m_dataBaseService(dataBaseService),
+      m_fileManagerPDFService(std::move(fileManagerPDFService)), m_contactSheet(contactSheet),
+      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+{
+    if (m_invoiceEntity) {
+        m_isInvoice = m_invoiceEntity->isInvoice();
+        m_isPaid = m_invoiceEntity->isPaid();
+        const std::optional<QUrl> stored = m_invoiceEntity->pdfFilePath();
+        // The stored file, or the file of the same name in the kind's folder (a restored
+        // backup moves the data folder); the stored location itself when neither is there,
+        // so the screen shows the file as missing rather than some other file.
+        m_pdfFilePath = m_fileManagerPDFService.resolvePDFURL(stored, !m_isInvoice)
+                            .value_or(stored.value_or(QUrl()));
+        connect(m_invoiceEntity, &InvoiceEntity::changed, this, &PreviewViewModel::documentChanged);
+        if (ClientEntity *client = m_invoiceEntity->client())
+            connect(client, &ClientEntity::changed, this, &PreviewViewModel::documentChanged);
+    }
+    m_isPdfFound = m_pdfFilePath.isLocalFile() && QFileInfo(m_pdfFilePath.toLocalFile()).isFile();
+}
+
+void PreviewViewModel::setShouldShowError(bool shown)
+{
+    if (m_shouldShowError == shown)
+        return;
+    m_shouldShowError = shown;
+    emit shouldShowErrorChanged();
+}
+
+void PreviewViewModel::setIsPaid(bool isPaid)
+{
+    if (m_isPaid == isPaid)
+        return;
+    m_isPaid = isPaid;
+    emit isPaidChanged();
+}
+
+void PreviewViewModel::setIsShowDeleteAlert(bool shown)
+{
+    if (m_isShowDeleteAlert == shown)
+        return;
+    m_isShowDeleteAlert = shown;
+    emit isShowDeleteAlertChanged();
+}
+
+void PreviewViewModel::showError(const QString &title, const QString &subtitle)
+{
+    m_alert = {title, subtitle};
+    emit alertChanged();
+    setShouldShowError(true);
+}
+
+QString PreviewViewModel::dueDateText() const
+{
+    std::optional<QDateTime> date;
+    QString label;
+    if (m_isInvoice) {
+        label = trPreview("Due date");
+        date = m_invoiceEntity ? m_invoiceEntity->dueDate() : std::nullopt;
+    } else {
+        // An estimate carries a due date the owner never sees; its line shows its own date.
+        label = trPreview("Estimate date");
+        date = m_invoiceEntity ? m_invoiceEntity->invoiceDate() : std::nullopt;
+    }
+    return label + QStringLiteral(": ") +
+           DateFormatter::displayDate(date.value_or(QDateTime::currentDateTime()));
+}
+
+QString PreviewViewModel::clientName() const
+{
+    const ClientEntity *client = m_invoiceEntity ? m_invoiceEntity->client() : nullptr;
+    return client ? client->clientNameText() : QString();
+}
+
+QString PreviewViewModel::totalText(const QString &currencyCode, double total)
+{
+    QString amount = QString::number(total, 'g', QLocale::FloatingPointShortest);
+    const bool plainWhole =
+        !amount.contains(QLatin1Char('.')) && !amount.contains(QLatin1Char('e')) &&
+        !amount.contains(QLatin1String("inf")) && !amount.contains(QLatin1String("nan"));
+    if (plainWhole)
+        amount += QStringLiteral(".0");
+    return (currencyCode.isEmpty() ? QStringLiteral("USD") : currencyCode) + QLatin1Char(' ') +
+           amount;
+}
+
+QString PreviewViewModel::totalText() const
+{
+    if (!m_invoiceEntity)
+        return totalText(QString(), 0);
+    return totalText(m_invoiceEntity->currencyText(), m_invoiceEntity->total());
+}
+
+QString PreviewViewModel::attachmentFileName(bool isInvoice, const QString &invoiceNumber)
+{
+    QString number = invoiceNumber;
+    for (QChar separator : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':')})
+        number.replace(separator, QLatin1Char('-'));
+    // Blanks and tabs only: a line break stays part of the number.
+    qsizetype start = 0;
+    qsizetype end = number.size();
+    auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (start < end && isBlank(number.at(start)))
+        ++start;
+    while (end > start && isBlank(number.at(end - 1)))
+        --end;
+    number = number.mid(start, end - start);
+    QString name = isInvoice ? trPreview("Invoice") : trPreview("Estimate");
+    if (!number.isEmpty())
+        name += QLatin1Char('-') + number;
+    return name + QStringLiteral(".pdf");
+}
+
+QString PreviewViewModel::attachmentFileName() const
+{
+    return attachmentFileName(m_isInvoice,
+                              m_invoiceEntity ? m_invoiceEntity->invoiceNumberText() : QString());
+}
+
+QUrl PreviewViewModel::suggestedCopyUrl() const
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QUrl::fromLocalFile(folder + QLatin1Char('/') + attachmentFileName());
+}
+
+QUrl PreviewViewModel::currentPdfUrl() const
+{
+    return m_fileManagerPDFService.resolvePDFURL(m_pdfFilePath, !m_isInvoice)
+        .value_or(m_pdfFilePath);
+}
+
+void PreviewViewModel::checkPdf()
+{
+    const QUrl url = currentPdfUrl();
+    const bool found = url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile();
+    if (found == m_isPdfFound)
+        return;
+    m_isPdfFound = found;
+    emit isPdfFoundChanged();
+}
+
+QByteArray PreviewViewModel::readPdf()
+{
+    checkPdf();
+    const QUrl url = currentPdfUrl();
+    if (!url.isLocalFile())
+        return {};
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray data = file.readAll();
+    // An emptied or overwritten file is no document to hand on.
+    if (!data.startsWith("%PDF-"))
+        return {};
+    return data;
+}
+
+void PreviewViewModel::sendByMail(std::function<void(bool)> action)
+{
+    const QByteArray data = readPdf();
+    if (data.isEmpty()) {
+        showError(QStringLiteral("Failed to send invoice"), QString::fromLatin1(tryAgainLater));
+        return;
+    }
+    if (!m_contactSheet)
+        return;
+    const ClientEntity *client = m_invoiceEntity ? m_invoiceEntity->client() : nullptr;
+    const QString recipient = client ? client->emailText() : QString();
+    QPointer<PreviewViewModel> self(this);
+    m_contactSheet->presentMailComposer(
+        ContactSheet::Attachment{data, attachmentFileName()}, recipient,
+        [self, action = std::move(action)](MailComposer::Result result) {
+            if (self)
+                self->mailCompletion(result, action);
+        });
+}
+
+void PreviewViewModel::mailCompletion(MailComposer::Result result,
+                                      const std::function<void(bool)> &action)
+{
+    if (result != MailComposer::Result::sent)
+        return;
+    if (action)
+        action(true);
+    NotificationService::post(AppNotification::sentMailSuccessfully, true);
+}
+
+void PreviewViewModel::sendInvoice()
+{
+    QPointer<PreviewViewModel> self(this);
+    sendByMail([self](bool sent) {
+        if (sent && self)
+            self->popToTabBar();
+    });
+}
+
+void PreviewViewModel::updatePaidStatus(bool isPaid)
+{
+    if (!m_invoiceEntity || m_invoiceEntity->id().isNull())
+        return;
+    try {
+        m_dataBaseService->setPaid(isPaid, m_invoiceEntity->id());
+    } catch (const StoreError &) {
+        showError(QStringLiteral("Failed to update invoice"), QString::fromLatin1(tryAgainLater));
+    }
+    // What is stored, whatever the answer: a refused write must not leave the screen
+    // showing a state that was not saved.
+    setIsPaid(m_invoiceEntity->isPaid());
+}
+
+void PreviewViewModel::deleteDocument(const std::function<void()> &action)
+{
+    if (!m_invoiceEntity || m_invoiceEntity->id().isNull())
+        return;
+    try {
+        if (m_isInvoice)
+            m_dataBaseService->deleteInvoice(m_invoiceEntity->id());
+        else
+            m_dataBaseService->deleteEstimate(m_invoiceEntity->id());
+    } catch (const StoreError &) {
+        showError(QStringLiteral("Failed to delete invoice"), QString::fromLatin1(tryAgainLater));
+        return;
+    }
+    if (action)
+        action();
+}
+
+void PreviewViewModel::confirmDelete()
+{
+    setIsShowDeleteAlert(false);
+    deleteDocument([this] { popToTabBar(); });
+}
+
+bool PreviewViewModel::canShare()
+{
+    if (!readPdf().isEmpty())
+        return true;
+    showError(QStringLiteral("Failed to share invoice"), QString::fromLatin1(tryAgainLater));
+    return false;
+}
+
+bool PreviewViewModel::saveCopy(const QUrl &target)
+{
+    const QByteArray data = readPdf();
+    if (data.isEmpty()) {
+        showError(QStringLiteral("Failed to share invoice"), QString::fromLatin1(tryAgainLater));
+        return false;
+    }
+    if (!target.isLocalFile()) {
+        showError(QStringLiteral("Failed to save a copy"),
+                  QStringLiteral("The copy could not be written there. Choose another folder."));
+        return false;
+    }
+    try {
+        FileManagerPDFService::writeAtomically(target, data);
+    } catch (const FileManagerPDFError &) {
+        showError(QStringLiteral("Failed to save a copy"),
+                  QStringLiteral("The copy could not be written there. Choose another folder."));
+        return false;
+    }
+    return true;
+}
+
+bool PreviewViewModel::saveCopyToDocuments()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QFileInfo suggested(folder + QLatin1Char('/') + attachmentFileName());
+    QString path = suggested.filePath();
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QStringLiteral("%1/%2 (%3).pdf").arg(folder, suggested.completeBaseName()).arg(n);
+    QDir().mkpath(folder);
+    if (!saveCopy(QUrl::fromLocalFile(path)))
+        return false;
+    showError(QStringLiteral("Copy saved"), QDir::toNativeSeparators(path));
+    return true;
+}
+
+bool PreviewViewModel::openInViewer()
+{
+    if (!canShare())
+        return false;
+    if (m_openUrl && m_openUrl(currentPdfUrl()))
+        return true;
+    showError(QStringLiteral("Failed to open invoice"),
+              QStringLiteral("No program to show PDF files was found."));
+    return false;
+}
+
+void PreviewViewModel::popToTabBar()
+{
+    if (m_coordinator)
+        m_coordinator->popTo(Coordinator::tabBarViewId());
+}
+
+void PreviewViewModel::goBack()
+{
+    popToTabBar();
+}
+
+void PreviewViewModel::openFullscreen()
+{
+    if (m_coordinator)
+        m_coordinator->push(QStringLiteral("FullscreenPreviewView"),
+                            {{QStringLiteral("url"), currentPdfUrl()}});
+}
+
+void PreviewViewModel::openEdit()
+{
+    if (!m_coordinator || !m_invoiceEntity)
+        return;
+    m_coordinator->push(QStringLiteral("CreateInvoiceView"),
+                        {{QStringLiteral("viewType"), m_isInvoice ? QStringLiteral("editInvoice")
+                                                                  : QStringLiteral("editEstimate")},
+                         {QStringLiteral("invoice"),
+                          QVariant::fromValue(static_cast<QObject *>(m_invoiceEntity.data()))}});
+}
+
+void PreviewViewModel::openConvert()
+{
+    if (!m_coordinator || !m_invoiceEntity || m_isInvoice)
+        return;
+    m_coordinator->push(QStringLiteral("CreateInvoiceView"),
+                        {{QStringLiteral("viewType"), QStringLiteral("convertEstimateToInvoice")},
+                         {QStringLiteral("invoice"),
+                          QVariant::fromValue(static_cast<QObject *>(m_invoiceEntity.data()))}});
+}
+
+PreviewViewModel *makePreviewViewModel(InvoiceEntity *invoice, QObject *parent)
+{
+    return new PreviewViewModel(invoice, InvoiceDataBaseService::shared(), FileManagerPDFService(),
+                                &ContactSheet::shared(), parent);
+}

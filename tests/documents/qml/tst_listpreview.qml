@@ -1,0 +1,375 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Quorvel.Navigation
+import "../../support/ScreenDriver.js" as Driver
+
+// The invoice and estimate lists, the preview and the full-screen PDF, driven as the owner
+// uses them over the process-wide store, with documents whose PDFs the templates drew.
+Item {
+    id: window
+    width: 390
+    height: 844
+
+    property var shownItems: []
+
+    // Follows the navigation path as the application window does.
+    function followPath() {
+        const path = Coordinator.path
+        let keep = 0
+        while (keep < path.length && keep < shownItems.length && path[keep] === shownItems[keep])
+            ++keep
+        const shown = shownItems.slice(0, keep)
+        if (keep < shownItems.length)
+            stack.pop(keep > 0 ? stack.get(keep - 1) : null, StackView.Immediate)
+        if (keep === 0)
+            stack.clear(StackView.Immediate)
+        for (let i = keep; i < path.length; ++i) {
+            const built = path[i].build()
+            stack.push(built.component, built.properties, StackView.Immediate)
+            shown.push(path[i])
+        }
+        shownItems = shown
+    }
+
+    Connections {
+        target: Coordinator
+        function onPathChanged() { window.followPath() }
+    }
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+    }
+
+    TestCase {
+        id: tc
+        name: "ListPreview"
+        when: windowShown
+
+        readonly property string shots: screenTest.artifactsDir
+
+        function shell() { return stack.get(0) }
+        function invoicesPage() { return shell().invoicesPage }
+        function estimatesPage() { return shell().estimatesPage }
+        function topScreen() { return stack.currentItem }
+        function grab(name) {
+            // Lets the fades and the segment's thumb come to rest.
+            wait(450)
+            Driver.grab(tc, window, shots, name)
+        }
+        function backToShell() {
+            Coordinator.popTo("TabBarView")
+            Driver.waitForTop(tc, Coordinator, "TabBarView")
+        }
+        function row(page, index) {
+            return Driver.named(tc, page, "documentRow_" + index)
+        }
+        function rowCount(page) {
+            return findChild(page, page === invoicesPage() ? "invoiceRows" : "estimateRows").listView.count
+        }
+        function choosePaidInRow(rowItem, entry) {
+            const capsule = findChild(rowItem, "status")
+            Driver.click(tc, capsule)
+            const menu = findChild(rowItem, "statusMenu")
+            tryVerify(function () { return menu.opened })
+            mouseClick(findChild(menu.contentItem, entry))
+            tryVerify(function () { return !menu.visible })
+        }
+        function openPreview(page, index) {
+            Driver.click(tc, row(page, index))
+            Driver.waitForTop(tc, Coordinator, "PreviewView")
+            return topScreen()
+        }
+        function waitForThumbnail(preview) {
+            const thumbnail = findChild(preview, "thumbnail")
+            tryVerify(function () { return thumbnail.isReady }, 5000, "the first page was not drawn")
+            return thumbnail
+        }
+
+        function initTestCase() {
+            if (Coordinator.depth === 0)
+                Coordinator.push("TabBarView", {})
+            Driver.waitForTop(tc, Coordinator, "TabBarView")
+        }
+
+        function init() {
+            seeds.refuseWrites(false)
+            backToShell()
+            seeds.removeAll()
+            shell().tab = 0
+            invoicesPage().viewModel.invoiceSelection = "All"
+        }
+
+        function test_1_emptyPages() {
+            const invoices = invoicesPage()
+            for (const segment of ["All", "Paid", "Unpaid"]) {
+                Driver.clickText(tc, findChild(invoices, "invoiceSegments"), segment)
+                compare(invoices.viewModel.invoiceSelection, segment)
+                verify(Driver.isShown(findChild(invoices, "invoicesEmpty")), segment)
+            }
+            compare(findChild(invoices, "emptyTitle").text, "Invoices")
+            grab("InvoicesView-empty")
+            shell().tab = 1
+            verify(Driver.isShown(findChild(estimatesPage(), "estimatesEmpty")))
+            grab("EstimatesView-empty")
+
+            // The create buttons open the editor to create the page's kind.
+            Driver.clickNamed(tc, estimatesPage(), "createEstimateButton")
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+            compare(topScreen().arguments.viewType, "createEstimate")
+            backToShell()
+            shell().tab = 0
+            Driver.clickNamed(tc, invoicesPage(), "createInvoiceButton")
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+            compare(topScreen().arguments.viewType, "createInvoice")
+        }
+
+        function test_2_newestOnTopAndPaidFromTheRow() {
+            seeds.addDocument({ clientName: "Nordlicht GmbH", number: "1", total: 120, dueDay: -3 })
+            seeds.addDocument({ clientName: "Harbour Lights Ltd", number: "2", total: 980.5, isPaid: true, dueDay: 10 })
+            const newest = seeds.addDocument({ clientName: "Atelier Sablon", number: "3", total: 45, currency: "CHF", dueDay: 20 })
+            const page = invoicesPage()
+            tryCompare(page.viewModel, "currentInvoicesCount", 3)
+            const first = row(page, 0)
+            compare(findChild(first, "title").text, "Atelier Sablon")
+            compare(findChild(first, "total").text, "CHF 45.00")
+            grab("InvoicesView-list")
+
+            choosePaidInRow(first, "paidEntry")
+            tryCompare(newest, "isPaid", true)
+            compare(seeds.storedPaid(newest.id), 1)
+            compare(findChild(row(page, 0), "statusText").text, "Paid")
+
+            Driver.clickText(tc, findChild(page, "invoiceSegments"), "Unpaid")
+            tryCompare(page.viewModel, "currentInvoicesCount", 1)
+            compare(findChild(row(page, 0), "title").text, "Nordlicht GmbH")
+            grab("InvoicesView-unpaid")
+            Driver.clickText(tc, findChild(page, "invoiceSegments"), "Paid")
+            tryCompare(page.viewModel, "currentInvoicesCount", 2)
+            compare(rowCount(page), 2)
+            grab("InvoicesView-paid")
+        }
+
+        function test_3_refusedPaidChangeShowsTheStoredState() {
+            const document = seeds.addDocument({ clientName: "Nordlicht GmbH", number: "7" })
+            const page = invoicesPage()
+            verify(seeds.refuseWrites(true))
+            choosePaidInRow(row(page, 0), "paidEntry")
+            const alert = findChild(page, "invoicesAlert")
+            tryVerify(function () { return alert.opened })
+            compare(findChild(alert, "alertTitle").text, "Failed to Update Status")
+            compare(findChild(alert, "alertMessage").text, "An error occurred while changing the payment status.")
+            compare(findChild(row(page, 0), "statusText").text, "Unpaid")
+            compare(document.isPaid, false)
+            compare(seeds.storedPaid(document.id), 0)
+            grab("InvoicesView-paid-refused")
+            mouseClick(findChild(alert, "alertOK"))
+            tryVerify(function () { return !alert.visible })
+            compare(page.viewModel.shouldShowAlert, false)
+        }
+
+        function test_4_invoicePreview() {
+            const document = seeds.addDocument({ clientName: "Harbour Lights Ltd", number: "2024/05:7", total: 15, currency: "" })
+            const preview = openPreview(invoicesPage(), 0)
+            waitForThumbnail(preview)
+            compare(findChild(preview, "previewTitle").text, "Invoice")
+            compare(findChild(preview, "clientName").text, "Harbour Lights Ltd")
+            verify(findChild(preview, "dateLine").text.startsWith("Due date: "))
+            compare(findChild(preview, "totalText").text, "USD 15.0")
+            verify(Driver.isShown(findChild(preview, "paidCapsule")))
+            verify(!Driver.isShown(findChild(preview, "convertButton")))
+            compare(findChild(preview, "sendButton").text, "Send invoice")
+            grab("PreviewView-invoice")
+
+            // "Paid" shows at once and is stored.
+            Driver.clickNamed(tc, preview, "paidCapsule")
+            const menu = findChild(preview, "paidMenu")
+            tryVerify(function () { return menu.opened })
+            grab("PreviewView-paid-menu")
+            mouseClick(findChild(menu.contentItem, "paidEntry"))
+            compare(findChild(preview, "paidText").text, "Paid")
+            compare(seeds.storedPaid(document.id), 1)
+            tryVerify(function () { return !menu.visible })
+            grab("PreviewView-invoice-paid")
+
+            Driver.clickNamed(tc, preview, "fullscreenLink")
+            Driver.waitForTop(tc, Coordinator, "FullscreenPreviewView")
+            const pdf = findChild(topScreen(), "fullscreenPdf")
+            tryVerify(function () { return pdf.isOpened }, 5000)
+            compare(pdf.pageCount, 1)
+            wait(300)
+            grab("FullscreenPreviewView")
+            Driver.clickNamed(tc, topScreen(), "backButton")
+            Driver.waitForTop(tc, Coordinator, "PreviewView")
+
+            // Edit opens the editor on this invoice.
+            Driver.clickNamed(tc, topScreen(), "editButton")
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+            compare(topScreen().arguments.viewType, "editInvoice")
+            compare(topScreen().arguments.invoice, document)
+            Coordinator.pop()
+            Driver.waitForTop(tc, Coordinator, "PreviewView")
+            Driver.clickNamed(tc, topScreen(), "backButton")
+            Driver.waitForTop(tc, Coordinator, "TabBarView")
+            compare(Coordinator.depth, 1)
+        }
+
+        function test_5_estimatePreview() {
+            const estimate = seeds.addDocument({ clientName: "Atelier Sablon", number: "E-12", isInvoice: false, total: 640 })
+            shell().tab = 1
+            compare(findChild(row(estimatesPage(), 0), "status").visible, false)
+            grab("EstimatesView-list")
+            const preview = openPreview(estimatesPage(), 0)
+            waitForThumbnail(preview)
+            compare(findChild(preview, "previewTitle").text, "Estimate")
+            compare(findChild(preview, "dateLine").text, "Estimate date: 5 Mar, 2025")
+            verify(!Driver.isShown(findChild(preview, "paidCapsule")))
+            verify(Driver.isShown(findChild(preview, "convertButton")))
+            compare(findChild(preview, "sendButton").text, "Send estimate")
+            grab("PreviewView-estimate")
+
+            Driver.clickNamed(tc, preview, "convertButton")
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+            compare(topScreen().arguments.viewType, "convertEstimateToInvoice")
+            compare(topScreen().arguments.invoice, estimate)
+            Coordinator.pop()
+            Driver.waitForTop(tc, Coordinator, "PreviewView")
+            Driver.clickNamed(tc, topScreen(), "editButton")
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+            compare(topScreen().arguments.viewType, "editEstimate")
+        }
+
+        function test_6_brokenPdf_data() {
+            return [
+                { tag: "deleted", how: "delete", problem: "PDF not found" },
+                { tag: "emptied", how: "empty", problem: "PDF cannot be read" },
+                { tag: "garbage", how: "garbage", problem: "PDF cannot be read" },
+            ]
+        }
+        function test_6_brokenPdf(data) {
+            const document = seeds.addDocument({ clientName: "Nordlicht GmbH", number: "9" })
+            verify(seeds.breakPdf(document, data.how))
+            const preview = openPreview(invoicesPage(), 0)
+            const problem = Driver.named(tc, preview, "pageProblemTitle", 5000)
+            compare(problem.text, data.problem)
+            verify(!Driver.isShown(findChild(preview, "pageSpinner")))
+            grab("PreviewView-pdf-" + data.tag)
+
+            const alert = findChild(preview, "previewAlert")
+            Driver.clickNamed(tc, preview, "sendButton")
+            tryVerify(function () { return alert.opened })
+            compare(findChild(alert, "alertTitle").text, "Failed to send invoice")
+            compare(findChild(alert, "alertMessage").text, "An error occurred. Please try again later.")
+            if (data.how === "delete")
+                grab("PreviewView-send-refused")
+            mouseClick(findChild(alert, "alertOK"))
+            tryVerify(function () { return !alert.visible })
+
+            Driver.clickNamed(tc, preview, "shareButton")
+            tryVerify(function () { return alert.opened })
+            compare(findChild(alert, "alertTitle").text, "Failed to share invoice")
+            verify(!findChild(preview, "shareMenu").visible)
+            mouseClick(findChild(alert, "alertOK"))
+            tryVerify(function () { return !alert.visible })
+            compare(Coordinator.pathIds[Coordinator.depth - 1], "PreviewView")
+
+            // The full-screen view says so too.
+            Driver.clickNamed(tc, preview, "fullscreenLink")
+            Driver.waitForTop(tc, Coordinator, "FullscreenPreviewView")
+            tryVerify(function () { return Driver.isShown(findChild(topScreen(), "pdfProblem")) }, 5000)
+            if (data.how === "delete")
+                grab("FullscreenPreviewView-missing")
+        }
+
+        function test_7_shareSavesACopy() {
+            seeds.addDocument({ clientName: "Nordlicht GmbH", number: "A/7" })
+            const preview = openPreview(invoicesPage(), 0)
+            waitForThumbnail(preview)
+            Driver.clickNamed(tc, preview, "shareButton")
+            const menu = findChild(preview, "shareMenu")
+            tryVerify(function () { return menu.opened })
+            grab("PreviewView-share")
+            mouseClick(findChild(menu.contentItem, "saveCopyEntry"))
+            tryVerify(function () { return !menu.visible })
+            // No file dialog here: the copy lands in the documents folder under the
+            // attachment's name, and the screen says where.
+            const alert = findChild(preview, "previewAlert")
+            tryVerify(function () { return alert.opened })
+            compare(findChild(alert, "alertTitle").text, "Copy saved")
+            const path = findChild(alert, "alertMessage").text
+            verify(path.endsWith("/Invoice-A-7.pdf"), path)
+            compare(seeds.fileHead(path), "%PDF-")
+            grab("PreviewView-copy-saved")
+            mouseClick(findChild(alert, "alertOK"))
+            tryVerify(function () { return !alert.visible })
+            // A second copy does not overwrite the first.
+            Driver.clickNamed(tc, preview, "shareButton")
+            tryVerify(function () { return menu.opened })
+            mouseClick(findChild(menu.contentItem, "saveCopyEntry"))
+            tryVerify(function () { return alert.opened })
+            verify(findChild(alert, "alertMessage").text.endsWith("/Invoice-A-7 (2).pdf"))
+            mouseClick(findChild(alert, "alertOK"))
+        }
+
+        function test_8_deleteFromPreview() {
+            const document = seeds.addDocument({ clientName: "Nordlicht GmbH", number: "5" })
+            seeds.addDocument({ clientName: "Harbour Lights Ltd", number: "6" })
+            let preview = openPreview(invoicesPage(), 1)
+            compare(preview.viewModel.invoiceEntity, document)
+            const confirmation = findChild(preview, "deleteConfirmation")
+
+            // Cancel changes nothing.
+            Driver.clickNamed(tc, preview, "deleteButton")
+            tryVerify(function () { return confirmation.opened })
+            compare(findChild(confirmation, "alertTitle").text, "Delete invoice?")
+            grab("PreviewView-delete-confirmation")
+            mouseClick(findChild(confirmation, "alertCancel"))
+            tryVerify(function () { return !confirmation.visible })
+            compare(seeds.storedPaid(document.id), 0)
+
+            // A store that refuses: the alert, the screen and the document stay.
+            verify(seeds.refuseWrites(true))
+            Driver.clickNamed(tc, preview, "deleteButton")
+            tryVerify(function () { return confirmation.opened })
+            mouseClick(findChild(confirmation, "alertConfirm"))
+            const alert = findChild(preview, "previewAlert")
+            tryVerify(function () { return alert.opened })
+            compare(findChild(alert, "alertTitle").text, "Failed to delete invoice")
+            mouseClick(findChild(alert, "alertOK"))
+            compare(Coordinator.pathIds[Coordinator.depth - 1], "PreviewView")
+            compare(invoicesPage().viewModel.currentInvoicesCount, 2)
+            verify(seeds.refuseWrites(false))
+
+            Driver.clickNamed(tc, preview, "deleteButton")
+            tryVerify(function () { return confirmation.opened })
+            mouseClick(findChild(confirmation, "alertConfirm"))
+            Driver.waitForTop(tc, Coordinator, "TabBarView")
+            compare(seeds.storedPaid(document.id), -1)
+            tryCompare(invoicesPage().viewModel, "currentInvoicesCount", 1)
+            compare(findChild(row(invoicesPage(), 0), "title").text, "Harbour Lights Ltd")
+        }
+
+        function test_9_unusualTexts() {
+            const longText = "Ω".repeat(10000)
+            seeds.addDocument({ clientName: longText, number: "L".repeat(10000) })
+            seeds.addDocument({ clientName: "株式会社 東京デザイン 🎨", number: "東-1", currency: "JPY", total: 1200000 })
+            seeds.addDocument({ clientName: "شركة الميناء للتجارة", number: "٣", currency: "AED", total: 77.7 })
+            const page = invoicesPage()
+            tryCompare(page.viewModel, "currentInvoicesCount", 3)
+            compare(findChild(row(page, 0), "title").text, "شركة الميناء للتجارة")
+            const longRow = row(page, 2)
+            verify(longRow.height < 200, "a long name keeps the row to one line")
+            grab("InvoicesView-unusual-texts")
+            const preview = openPreview(page, 2)
+            waitForThumbnail(preview)
+            verify(findChild(preview, "clientName").width <= preview.width)
+            grab("PreviewView-long-name")
+            backToShell()
+            const cjk = openPreview(page, 1)
+            waitForThumbnail(cjk)
+            compare(findChild(cjk, "totalText").text, "JPY 1200000.0")
+            grab("PreviewView-cjk")
+        }
+    }
+}

@@ -1,0 +1,130 @@
+#include "DestinationTable.h"
+#include "DocumentScreens.h"
+#include "DocumentSeeds.h"
+#include "ScreenTestSetup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+
+// What the screen test asks of the store behind the screens' back: documents made as the
+// template chooser makes them (a real PDF and a stored record), a PDF broken on disk, a
+// store that refuses to write, and what the store file holds.
+class Seeds : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE QObject *addDocument(const QVariantMap &fields)
+    {
+        DocumentSeeds::Document d;
+        d.clientName = fields.value("clientName", d.clientName).toString();
+        d.number = fields.value("number", d.number).toString();
+        d.currency = fields.value("currency", d.currency).toString();
+        d.total = fields.value("total", d.total).toDouble();
+        d.isInvoice = fields.value("isInvoice", d.isInvoice).toBool();
+        d.isPaid = fields.value("isPaid", d.isPaid).toBool();
+        d.withPdf = fields.value("withPdf", true).toBool();
+        if (fields.contains("dueDay"))
+            d.dueDate = QDateTime(QDate::currentDate().addDays(fields.value("dueDay").toInt()),
+                                  QTime(9, 0));
+        try {
+            return DocumentSeeds::add(*InvoiceDataBaseService::shared(), FileManagerPDFService(),
+                                      d);
+        } catch (const std::exception &error) {
+            qWarning() << "seeding failed:" << error.what();
+            return nullptr;
+        }
+    }
+
+    // "delete", "empty" or "garbage".
+    Q_INVOKABLE bool breakPdf(QObject *document, const QString &how)
+    {
+        auto *invoice = qobject_cast<InvoiceEntity *>(document);
+        if (!invoice)
+            return false;
+        const QString path = invoice->pdfFilePathValue().toLocalFile();
+        if (how == QLatin1String("delete"))
+            return QFile::remove(path);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        if (how == QLatin1String("garbage"))
+            file.write("PK\x03\x04 this was overwritten");
+        return true;
+    }
+
+    Q_INVOKABLE bool refuseWrites(bool refuse)
+    {
+        return DocumentSeeds::refuseDocumentWrites(CoreDataManager::shared()->databasePath(),
+                                                   refuse);
+    }
+
+    // Whether the store file holds the document, and its paid flag there (-1 when absent).
+    Q_INVOKABLE int storedPaid(const QUuid &id)
+    {
+        CoreDataManager reopened(CoreDataManager::shared()->databasePath());
+        for (InvoiceEntity *document : reopened.fetchInvoices())
+            if (document->id() == id)
+                return document->isPaid() ? 1 : 0;
+        return -1;
+    }
+
+    // The first bytes of a file, empty when there is none.
+    Q_INVOKABLE QString fileHead(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.read(5)) : QString();
+    }
+
+    Q_INVOKABLE void removeAll()
+    {
+        InvoiceDataBaseService *lists = InvoiceDataBaseService::shared();
+        for (InvoiceEntity *document : QList(lists->allInvoices()->items()))
+            lists->deleteInvoice(document->id());
+        for (InvoiceEntity *document : QList(lists->allEstimates()->items()))
+            lists->deleteEstimate(document->id());
+    }
+};
+
+class Setup : public ScreenTestSetup
+{
+    Q_OBJECT
+
+public:
+    Setup()
+        : ScreenTestSetup(QStringLiteral("documents"), [this](QQmlEngine *engine) {
+              // "Save a copy" writes into the user's documents folder: a temporary one here.
+              QDir config(qEnvironmentVariable("XDG_CONFIG_HOME"));
+              config.mkpath(QStringLiteral("."));
+              QFile dirs(config.filePath(QStringLiteral("user-dirs.dirs")));
+              if (dirs.open(QIODevice::WriteOnly))
+                  dirs.write("XDG_DOCUMENTS_DIR=\"" + m_documents.path().toUtf8() + "\"\n");
+              static bool registered = false;
+              if (!registered) {
+                  registered = true;
+                  registerDocumentScreens();
+                  // The tab shell is built elsewhere; a stand-in hosts the two pages as it will.
+                  DestinationTable::registerDestination(
+                      QStringLiteral("TabBarView"), [](const QVariantMap &, NavigationPathItem *) {
+                          return NavigationDestination{
+                              QUrl::fromLocalFile(QStringLiteral(
+                                  QUORVEL_SOURCE_DIR "/tests/documents/qml/TabBarStandIn.qml")),
+                              {}};
+                      });
+              }
+              engine->rootContext()->setContextProperty(QStringLiteral("seeds"), &m_seeds);
+          })
+    {}
+
+private:
+    QTemporaryDir m_documents;
+    Seeds m_seeds;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tst_listpreview_qml, Setup)
+#include "tst_listpreview_qml.moc"

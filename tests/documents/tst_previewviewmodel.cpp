@@ -1,0 +1,438 @@
+#include "ContactSheet.h"
+#include "Coordinator.h"
+#include "DestinationTable.h"
+#include "DocumentSeeds.h"
+#include "NotificationService.h"
+#include "PreviewViewModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using DocumentSeeds::Document;
+
+namespace {
+
+// A composer whose answers the test gives.
+class FakeMailComposer : public MailComposer
+{
+public:
+    bool canSend = true;
+    QList<Message> composed;
+
+    bool canSendMail() const override { return canSend; }
+    void compose(const Message &message) override { composed.append(message); }
+    void answer(Result result) { emit finished(result, QString()); }
+};
+
+// A store, the lists, the PDF folders, a mail presenter over a fake composer and a
+// navigation path standing at the tab shell with the preview above it.
+struct Preview
+{
+    QTemporaryDir dir;
+    CoreDataManager store{dir.filePath(QStringLiteral("CoreDataModel.sqlite"))};
+    InvoiceDataBaseService service{&store};
+    FileManagerPDFService files{dir.path()};
+    FakeMailComposer composer;
+    ContactSheet sheet{&composer};
+    Coordinator coordinator;
+
+    InvoiceEntity *add(const Document &d) { return DocumentSeeds::add(service, files, d); }
+
+    PreviewViewModel *open(InvoiceEntity *document)
+    {
+        coordinator.push(QStringLiteral("TabBarView"));
+        coordinator.push(QStringLiteral("PreviewView"), QVariantMap());
+        auto *model = new PreviewViewModel(document, &service, files, &sheet, &coordinator);
+        model->setCoordinator(&coordinator);
+        return model;
+    }
+    QString localPath(InvoiceEntity *document) const
+    {
+        return document->pdfFilePathValue().toLocalFile();
+    }
+};
+
+} // namespace
+
+// The preview's logic: the texts it shows, finding the PDF, mailing, sharing, the paid
+// change, deleting, and where each leaves the navigation and the store.
+class TestPreviewViewModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void attachmentFileName_data()
+    {
+        QTest::addColumn<bool>("isInvoice");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("separators and a trailing blank") << true << "2024/05:7 "
+                                                         << "Invoice-2024-05-7.pdf";
+        QTest::newRow("backslash") << true << "A\\B"
+                                   << "Invoice-A-B.pdf";
+        QTest::newRow("blank estimate number") << false << "  "
+                                               << "Estimate.pdf";
+        QTest::newRow("empty") << true << ""
+                               << "Invoice.pdf";
+        QTest::newRow("tabs trimmed") << true << "\t12\t"
+                                      << "Invoice-12.pdf";
+        QTest::newRow("line break kept") << true << "12\n"
+                                         << "Invoice-12\n.pdf";
+        QTest::newRow("only separators") << true << "//"
+                                         << "Invoice---.pdf";
+        QTest::newRow("inner blank kept") << false << "Q 7"
+                                          << "Estimate-Q 7.pdf";
+        QTest::newRow("CJK and emoji")
+            << true << QString::fromUtf8("請求/😀") << QString::fromUtf8("Invoice-請求-😀.pdf");
+    }
+    void attachmentFileName()
+    {
+        QFETCH(bool, isInvoice);
+        QFETCH(QString, number);
+        QFETCH(QString, name);
+        QCOMPARE(PreviewViewModel::attachmentFileName(isInvoice, number), name);
+    }
+
+    void totalText_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole keeps a decimal") << "" << 15.0 << "USD 15.0";
+        QTest::newRow("shortest form") << "EUR" << 2.5 << "EUR 2.5";
+        QTest::newRow("cents") << "GBP" << 94.45 << "GBP 94.45";
+        QTest::newRow("zero") << "JPY" << 0.0 << "JPY 0.0";
+        QTest::newRow("stored code as it is") << "XYZ" << 1.0 << "XYZ 1.0";
+        QTest::newRow("large") << "USD" << 1234567.0 << "USD 1234567.0";
+    }
+    void totalText()
+    {
+        QFETCH(QString, currency);
+        QFETCH(double, total);
+        QFETCH(QString, text);
+        QCOMPARE(PreviewViewModel::totalText(currency, total), text);
+    }
+
+    void dateLineShowsTheDocumentsOwnDate()
+    {
+        Preview p;
+        Document invoice;
+        invoice.withPdf = false;
+        Document estimate = invoice;
+        estimate.isInvoice = false;
+        PreviewViewModel *invoiceModel = p.open(p.add(invoice));
+        PreviewViewModel *estimateModel = p.open(p.add(estimate));
+        QCOMPARE(invoiceModel->dueDateText(), QStringLiteral("Due date: 19 Mar, 2025"));
+        // Not the estimate's hidden due date.
+        QCOMPARE(estimateModel->dueDateText(), QStringLiteral("Estimate date: 5 Mar, 2025"));
+        QCOMPARE(invoiceModel->clientName(), QStringLiteral("Harbour Lights Ltd"));
+
+        Document undated = invoice;
+        undated.dueDate = QDateTime();
+        PreviewViewModel *undatedModel = p.open(p.add(undated));
+        QCOMPARE(undatedModel->dueDateText(),
+                 QStringLiteral("Due date: ") + DateFormatter::displayDate(QDate::currentDate()));
+    }
+
+    void findsThePdfButNeverAnotherFile()
+    {
+        Preview p;
+        Document d;
+        InvoiceEntity *stored = p.add(d);
+        QVERIFY(p.open(stored)->isPdfFound());
+        QCOMPARE(p.open(stored)->pdfFilePath(), stored->pdfFilePathValue());
+
+        // A file of the same name in the current directory is no fallback.
+        Document gone;
+        gone.withPdf = false;
+        InvoiceEntity *missing = p.add(gone);
+        const QString here = QDir::currentPath() + QStringLiteral("/gone.pdf");
+        QFile decoy(here);
+        QVERIFY(decoy.open(QIODevice::WriteOnly));
+        decoy.write("%PDF-1.4 decoy");
+        decoy.close();
+        PreviewViewModel *model = p.open(missing);
+        QFile::remove(here);
+        QVERIFY(!model->isPdfFound());
+        QCOMPARE(model->pdfFilePath(), missing->pdfFilePathValue());
+        QVERIFY(model->pdfFilePath() != QUrl::fromLocalFile(QDir::currentPath()));
+    }
+
+    void movedDataFolderFindsTheFileByName()
+    {
+        Preview p;
+        Document d;
+        InvoiceEntity *document = p.add(d);
+        // The stored URL names a folder that no longer exists; the file is in the current one.
+        QTemporaryDir other;
+        FileManagerPDFService moved(other.path());
+        const QString name = QFileInfo(p.localPath(document)).fileName();
+        const QString now = moved.folderURL(false).toLocalFile() + QLatin1Char('/') + name;
+        QVERIFY(QFile::rename(p.localPath(document), now));
+        auto *model = new PreviewViewModel(document, &p.service, moved, &p.sheet, &p.coordinator);
+        QCOMPARE(model->pdfFilePath(), QUrl::fromLocalFile(now));
+        QVERIFY(model->isPdfFound());
+        model->sendInvoice();
+        QCOMPARE(p.composer.composed.size(), 1);
+        QVERIFY(p.composer.composed.first().attachment->data.startsWith("%PDF-"));
+    }
+
+    void mailsThePdfToTheClient()
+    {
+        Preview p;
+        Document d;
+        d.number = QStringLiteral("2024/05:7 ");
+        InvoiceEntity *document = p.add(d);
+        PreviewViewModel *model = p.open(document);
+        model->sendInvoice();
+        QCOMPARE(p.composer.composed.size(), 1);
+        const MailComposer::Message &message = p.composer.composed.first();
+        QCOMPARE(message.toRecipients, QStringList({"accounts@harbour.example"}));
+        QVERIFY(message.attachment.has_value());
+        QCOMPARE(message.attachment->fileName, QStringLiteral("Invoice-2024-05-7.pdf"));
+        QCOMPARE(message.attachment->mimeType, QStringLiteral("application/pdf"));
+        QFile file(p.localPath(document));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(message.attachment->data, file.readAll());
+    }
+
+    void mailResultDecidesWhereThePreviewGoes_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("cancelled") << int(MailComposer::Result::cancelled) << false;
+        QTest::newRow("saved (a desktop hand-off)") << int(MailComposer::Result::saved) << false;
+        QTest::newRow("failed") << int(MailComposer::Result::failed) << false;
+        QTest::newRow("sent") << int(MailComposer::Result::sent) << true;
+    }
+    void mailResultDecidesWhereThePreviewGoes()
+    {
+        QFETCH(int, result);
+        QFETCH(bool, leaves);
+        Preview p;
+        PreviewViewModel *model = p.open(p.add(Document()));
+        QStringList pathWhenPosted;
+        QVariant posted;
+        QObject context;
+        NotificationService::observe(AppNotification::sentMailSuccessfully, &context,
+                                     [&](const QVariant &object) {
+                                         posted = object;
+                                         pathWhenPosted = p.coordinator.pathIds();
+                                     });
+        model->sendInvoice();
+        p.composer.answer(MailComposer::Result(result));
+        if (leaves) {
+            QCOMPARE(p.coordinator.pathIds(), QStringList({"TabBarView"}));
+            // Posted after the path went back to the tab shell.
+            QCOMPARE(pathWhenPosted, QStringList({"TabBarView"}));
+            QCOMPARE(posted, QVariant(true));
+        } else {
+            QCOMPARE(p.coordinator.pathIds(), QStringList({"TabBarView", "PreviewView"}));
+            QVERIFY(!posted.isValid());
+        }
+    }
+
+    void brokenPdfRefusesSendAndShare_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("deleted") << QByteArray() << true;
+        QTest::newRow("emptied") << QByteArray() << false;
+        QTest::newRow("garbage") << QByteArray("not a pdf at all \x01\x02", 19) << false;
+    }
+    void brokenPdfRefusesSendAndShare()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, remove);
+        Preview p;
+        InvoiceEntity *document = p.add(Document());
+        PreviewViewModel *model = p.open(document);
+        if (remove) {
+            QVERIFY(QFile::remove(p.localPath(document)));
+        } else {
+            QFile file(p.localPath(document));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+        bool opened = false;
+        model->setUrlOpener([&](const QUrl &) { return opened = true; });
+
+        model->sendInvoice();
+        QVERIFY(p.composer.composed.isEmpty());
+        QVERIFY(model->shouldShowError());
+        QCOMPARE(model->alert().title, QStringLiteral("Failed to send invoice"));
+        QCOMPARE(model->alert().subtitle,
+                 QStringLiteral("An error occurred. Please try again later."));
+        QCOMPARE(model->isPdfFound(), !remove);
+
+        model->setShouldShowError(false);
+        QVERIFY(!model->canShare());
+        QCOMPARE(model->alert().title, QStringLiteral("Failed to share invoice"));
+        model->setShouldShowError(false);
+        QVERIFY(!model->openInViewer());
+        QVERIFY(!opened);
+        QTemporaryDir out;
+        const QString copy = out.filePath(QStringLiteral("copy.pdf"));
+        QVERIFY(!model->saveCopy(QUrl::fromLocalFile(copy)));
+        QVERIFY(!QFileInfo::exists(copy));
+        QCOMPARE(p.coordinator.pathIds(), QStringList({"TabBarView", "PreviewView"}));
+    }
+
+    void sharesACopyAndTheViewer()
+    {
+        Preview p;
+        InvoiceEntity *document = p.add(Document());
+        PreviewViewModel *model = p.open(document);
+        QUrl openedUrl;
+        model->setUrlOpener([&](const QUrl &url) {
+            openedUrl = url;
+            return true;
+        });
+        QVERIFY(model->canShare());
+        QVERIFY(model->openInViewer());
+        QCOMPARE(openedUrl, document->pdfFilePathValue());
+
+        QTemporaryDir out;
+        const QString copy = out.filePath(QStringLiteral("Invoice-1.pdf"));
+        QVERIFY(model->saveCopy(QUrl::fromLocalFile(copy)));
+        QFile a(copy), b(p.localPath(document));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+
+        // A folder that cannot be written: the alert, and no half-written file.
+        QVERIFY(!model->saveCopy(QUrl::fromLocalFile(QStringLiteral("/proc/no-such/x.pdf"))));
+        QCOMPARE(model->alert().title, QStringLiteral("Failed to save a copy"));
+        model->setShouldShowError(false);
+        model->setUrlOpener([](const QUrl &) { return false; });
+        QVERIFY(!model->openInViewer());
+        QCOMPARE(model->alert().title, QStringLiteral("Failed to open invoice"));
+    }
+
+    void paidChangeIsStored()
+    {
+        Preview p;
+        InvoiceEntity *document = p.add(Document());
+        PreviewViewModel *model = p.open(document);
+        QVERIFY(!model->isPaid());
+        model->setIsPaid(true);
+        model->updatePaidStatus(true);
+        QVERIFY(model->isPaid());
+        QVERIFY(document->isPaid());
+        QCOMPARE(p.service.paidInvoices()->count(), 1);
+        QVERIFY(!model->shouldShowError());
+    }
+
+    void refusedPaidChangeShowsTheStoredStateAgain()
+    {
+        Preview p;
+        InvoiceEntity *document = p.add(Document());
+        PreviewViewModel *model = p.open(document);
+        QVERIFY(DocumentSeeds::refuseDocumentWrites(p.store.databasePath(), true));
+        QSignalSpy shown(model, &PreviewViewModel::isPaidChanged);
+        model->setIsPaid(true);
+        model->updatePaidStatus(true);
+        QVERIFY(model->shouldShowError());
+        QCOMPARE(model->alert().title, QStringLiteral("Failed to update invoice"));
+        QCOMPARE(model->alert().subtitle,
+                 QStringLiteral("An error occurred. Please try again later."));
+        QVERIFY(!model->isPaid());
+        QVERIFY(!document->isPaid());
+        QCOMPARE(p.service.unPaidInvoices()->count(), 1);
+        QCOMPARE(shown.count(), 2);
+        CoreDataManager reopened(p.store.databasePath());
+        QVERIFY(!reopened.fetchInvoices().first()->isPaid());
+    }
+
+    void deleteGoesBackAndUsesTheKindsDeletion_data()
+    {
+        QTest::addColumn<bool>("isInvoice");
+        QTest::newRow("invoice") << true;
+        QTest::newRow("estimate") << false;
+    }
+    void deleteGoesBackAndUsesTheKindsDeletion()
+    {
+        QFETCH(bool, isInvoice);
+        Preview p;
+        Document d;
+        d.isInvoice = isInvoice;
+        InvoiceEntity *document = p.add(d);
+        Document other = d;
+        other.number = QStringLiteral("2");
+        p.add(other);
+        const QString pdf = p.localPath(document);
+        PreviewViewModel *model = p.open(document);
+        model->setIsShowDeleteAlert(true);
+        model->confirmDelete();
+        QVERIFY(!model->isShowDeleteAlert());
+        QVERIFY(!model->shouldShowError());
+        QCOMPARE(p.coordinator.pathIds(), QStringList({"TabBarView"}));
+        InvoiceListModel *list = isInvoice ? p.service.allInvoices() : p.service.allEstimates();
+        QCOMPARE(list->count(), 1);
+        QVERIFY(!list->containsId(document->id()));
+        CoreDataManager reopened(p.store.databasePath());
+        QCOMPARE(reopened.fetchInvoices().size(), 1);
+        // The file stays behind.
+        QVERIFY(QFileInfo::exists(pdf));
+    }
+
+    void refusedDeleteAlertsAndStays()
+    {
+        Preview p;
+        InvoiceEntity *document = p.add(Document());
+        PreviewViewModel *model = p.open(document);
+        QVERIFY(DocumentSeeds::refuseDocumentWrites(p.store.databasePath(), true));
+        model->confirmDelete();
+        QVERIFY(model->shouldShowError());
+        QCOMPARE(model->alert().title, QStringLiteral("Failed to delete invoice"));
+        QCOMPARE(p.coordinator.pathIds(), QStringList({"TabBarView", "PreviewView"}));
+        QCOMPARE(p.service.allInvoices()->count(), 1);
+        CoreDataManager reopened(p.store.databasePath());
+        QCOMPARE(reopened.fetchInvoices().size(), 1);
+    }
+
+    void navigationArguments()
+    {
+        Preview p;
+        Document e;
+        e.isInvoice = false;
+        InvoiceEntity *estimate = p.add(e);
+        PreviewViewModel *model = p.open(estimate);
+        QVariantMap edit, convert, fullscreen;
+        DestinationTable::registerDestination(
+            QStringLiteral("CreateInvoiceView"),
+            [&](const QVariantMap &arguments, NavigationPathItem *) {
+                (arguments.value("viewType").toString() == "convertEstimateToInvoice" ? convert
+                                                                                      : edit) =
+                    arguments;
+                return NavigationDestination{};
+            });
+        DestinationTable::registerDestination(
+            QStringLiteral("FullscreenPreviewView"),
+            [&](const QVariantMap &arguments, NavigationPathItem *) {
+                fullscreen = arguments;
+                return NavigationDestination{};
+            });
+        model->openEdit();
+        model->openConvert();
+        model->openFullscreen();
+        for (NavigationPathItem *item : p.coordinator.path())
+            item->destination();
+        QCOMPARE(edit.value("viewType").toString(), QStringLiteral("editEstimate"));
+        QCOMPARE(edit.value("invoice").value<QObject *>(), estimate);
+        QCOMPARE(convert.value("invoice").value<QObject *>(), estimate);
+        QCOMPARE(fullscreen.value("url").toUrl(), estimate->pdfFilePathValue());
+        QCOMPARE(p.coordinator.pathIds(),
+                 QStringList({"TabBarView", "PreviewView", "CreateInvoiceView", "CreateInvoiceView",
+                              "FullscreenPreviewView"}));
+        model->goBack();
+        QCOMPARE(p.coordinator.pathIds(), QStringList({"TabBarView"}));
+        DestinationTable::resetToPlaceholder(QStringLiteral("CreateInvoiceView"));
+        DestinationTable::resetToPlaceholder(QStringLiteral("FullscreenPreviewView"));
+    }
+};
+
+QTEST_MAIN(TestPreviewViewModel)
+#include "tst_previewviewmodel.moc"
