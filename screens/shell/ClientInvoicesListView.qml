@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as Controls
 import Quorvel.Components
 import Quorvel.Navigation
 import Quorvel.Services

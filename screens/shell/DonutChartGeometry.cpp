@@ -71,10 +71,13 @@ QString arcPath(double from, double to, double diameter, double lineWidth)
 
 } // namespace DonutChartRules
 
-QVariantList DonutChartGeometry::arcs(const QList<double> &values) const
+QVariantList DonutChartGeometry::arcs(const QVariantList &values) const
 {
+    QList<double> numbers;
+    for (const QVariant &value : values)
+        numbers.append(value.toDouble());
     QVariantList list;
-    for (const DonutChartRules::Arc &arc : DonutChartRules::arcs(values))
+    for (const DonutChartRules::Arc &arc : DonutChartRules::arcs(numbers))
         list.append(QVariantMap{{QStringLiteral("index"), arc.index},
                                 {QStringLiteral("from"), arc.from},
                                 {QStringLiteral("to"), arc.to}});

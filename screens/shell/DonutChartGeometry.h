@@ -54,7 +54,8 @@ class DonutChartGeometry : public QObject
 public:
     using QObject::QObject;
 
-    // The arcs as a list of {index, from, to}.
-    Q_INVOKABLE QVariantList arcs(const QList<double> &values) const;
+    // The arcs of a list of numbers as a list of {index, from, to}; what is not a number
+    // counts as 0.
+    Q_INVOKABLE QVariantList arcs(const QVariantList &values) const;
     Q_INVOKABLE QString arcPath(double from, double to, double diameter, double lineWidth) const;
 };

@@ -42,8 +42,17 @@ Item {
         spacing: 8
         boundsBehavior: Flickable.StopAtBounds
         model: root.viewModel.clientInvoiceReport
+        // The period, the currency and the chart scroll above the rows. They are laid in the
+        // list's content above its first row rather than as its header, which this Qt
+        // version does not build in a file with bound components.
+        topMargin: header.height
+        bottomMargin: 8
 
-        header: Column {
+        Column {
+            id: header
+            objectName: "reportsHeader"
+            parent: list.contentItem
+            y: -height
             width: list.width
             spacing: 0
 
@@ -147,7 +156,7 @@ Item {
                             objectName: "countText"
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
-                            text: qsTr("%lld invoices").replace("%lld", root.viewModel.totalInvoiceCount)
+                            text: root.viewModel.invoiceCountText
                             font.family: Styling.fontFamily
                             font.pixelSize: 16
                             fontSizeMode: Text.HorizontalFit
@@ -210,18 +219,11 @@ Item {
         delegate: ClientReportCell {
             required property int index
             required property var client
-            required property string name
-            required property int invoiceCount
-            required property string currency
-            required property string paidTotalText
-            required property string unpaidTotalText
 
             objectName: "clientRow_" + index
             width: list.width
             onClicked: Coordinator.push("ClientInvoicesListView", { client: client, currency: currency })
         }
-
-        footer: Item { width: list.width; height: 8 }
     }
 
     ListTopShadow {
@@ -266,15 +268,12 @@ Item {
             color: "white"
         }
 
-        contentItem: Loader {
-            active: sheet.visible
-            sourceComponent: CurrencyPickerView {
-                objectName: "currencyPicker"
-                currency: root.viewModel.currency
-                items: root.viewModel.currencies
-                onCurrencyEdited: value => root.viewModel.currency = value
-                onDismissRequested: root.viewModel.shouldShowCurrencyPicker = false
-            }
+        contentItem: CurrencyPickerView {
+            objectName: "currencyPicker"
+            currency: root.viewModel.currency
+            items: root.viewModel.currencies
+            onCurrencyEdited: value => root.viewModel.currency = value
+            onDismissRequested: root.viewModel.shouldShowCurrencyPicker = false
         }
     }
 }

@@ -15,6 +15,9 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
+#include <climits>
+
 class InvoiceDataBaseService;
 class InvoiceEntity;
 
@@ -37,7 +40,7 @@ class ReportsViewModel : public QObject
     Q_PROPERTY(QString dateRangeText READ dateRangeText NOTIFY dateRangeChanged)
     Q_PROPERTY(
         ClientInvoiceReportListModel *clientInvoiceReport READ clientInvoiceReportModel CONSTANT)
-    Q_PROPERTY(qint64 totalInvoiceCount READ totalInvoiceCount NOTIFY invoiceReportModelChanged)
+    Q_PROPERTY(int totalInvoiceCount READ totalInvoiceCountForQml NOTIFY invoiceReportModelChanged)
     Q_PROPERTY(QString invoiceCountText READ invoiceCountText NOTIFY invoiceReportModelChanged)
     Q_PROPERTY(QString formattedTotal READ formattedTotal NOTIFY formattedTotalsChanged)
     Q_PROPERTY(QString formattedPaidTotal READ formattedPaidTotal NOTIFY formattedTotalsChanged)
@@ -78,6 +81,10 @@ public:
     const QMap<QString, QGradientStops> &gradientMap() const { return m_gradientMap; }
 
     qint64 totalInvoiceCount() const { return m_invoiceReportModel.totalInvoiceCount; }
+    int totalInvoiceCountForQml() const
+    {
+        return int(std::min<qint64>(totalInvoiceCount(), INT_MAX));
+    }
     QString invoiceCountText() const;
     QString dateRangeText() const;
     QString formattedTotal() const;

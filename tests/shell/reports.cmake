@@ -7,3 +7,10 @@ foreach(name reportsviewmodel clientinvoiceslist)
         LIBRARIES quorvel_shell Qt6::Sql)
     target_include_directories(tst_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/store)
 endforeach()
+
+quorvel_add_qml_test(tst_reports_qml
+    DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/qml
+    SOURCES tst_reports_qml.cpp
+    LIBRARIES quorvel_screentest quorvel_shell quorvel_shellplugin quorvel_store
+              quorvel_storeplugin quorvel_services quorvel_servicesplugin quorvel_navigation
+              quorvel_navigationplugin quorvel_components quorvel_componentsplugin)

@@ -1,0 +1,226 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import QtTest
+import Quorvel.Components
+import Quorvel.Navigation
+import Quorvel.Shell
+import Quorvel.Store
+import "../../support/ScreenDriver.js" as Driver
+
+// Drives the reports page as the tab shell hosts it, and the client's document list it
+// opens, over the process-wide store.
+TestCase {
+    id: testCase
+    name: "Reports"
+    width: 390
+    height: 844
+    visible: true
+    when: windowShown
+
+    // The tab shell's part: it owns the page and shows what is pushed over it.
+    QtObject { id: owner }
+
+    Rectangle {
+        id: pageHost
+        anchors.fill: parent
+        color: "white"
+    }
+
+    Loader {
+        id: pushed
+        anchors.fill: parent
+        z: 2
+    }
+
+    Connections {
+        target: Coordinator
+        function onPathChanged() {
+            if (Coordinator.depth === 0) {
+                pushed.source = ""
+                return
+            }
+            const built = Coordinator.itemAt(Coordinator.depth - 1).build()
+            pushed.setSource(built.component, built.properties)
+        }
+    }
+
+    SignalSpy {
+        id: posts
+        target: NotificationService
+        signalName: "posted"
+    }
+
+    property var page: null
+    property var invoices: ({})
+
+    function at(days: int, hours: int): date {
+        const day = new Date()
+        day.setHours(0, 0, 0, 0)
+        day.setDate(day.getDate() + days)
+        day.setHours(hours)
+        return day
+    }
+
+    // The whole window (the sheets and menus too), once what changed has been drawn.
+    function grab(name: string) {
+        wait(50)
+        const path = screenTest.artifactsDir + "/" + name + ".png"
+        verify(grabImage(testCase.Window.window.contentItem).save(path) !== false, "could not save " + path)
+    }
+
+    function initTestCase() {
+        // Due today, unless said otherwise.
+        invoices.northwindOpen = reportsTest.addInvoice("Northwind Traders", "USD", at(0, 10), 1250, false)
+        invoices.northwindPaid = reportsTest.addInvoice("Northwind Traders", "USD", at(0, 15), 480.5, true)
+        invoices.northwindEuro = reportsTest.addInvoice("Northwind Traders", "EUR", at(0, 11), 300, false)
+        invoices.northwindLater = reportsTest.addInvoice("Northwind Traders", "USD", at(20, 9), 999, false)
+        invoices.contoso = reportsTest.addInvoice("Contoso Ltd", "USD", at(0, 23), 2100, false)
+        invoices.fabrikam = reportsTest.addInvoice("Fabrikam", "USD", at(3, 12), 700, true)
+        invoices.clientless = reportsTest.addInvoice("", "USD", at(0, 9), 50, false)
+        // A client with no invoice in USD at all.
+        invoices.tailspin = reportsTest.addInvoice("Tailspin Toys", "GBP", at(40, 9), 80, false)
+
+        const built = Coordinator.buildPage("ReportsView", owner)
+        const component = Qt.createComponent(built.component)
+        compare(component.status, Component.Ready, component.errorString())
+        const properties = built.properties
+        properties.width = pageHost.width
+        properties.height = pageHost.height
+        page = component.createObject(pageHost, properties)
+        verify(page !== null)
+    }
+
+    function text(objectName: string): string {
+        return Driver.named(testCase, page, objectName).text
+    }
+
+    function test_1_todayOnAppearance() {
+        // The page computed its figures when it came into view: today only.
+        compare(page.viewModel.totalInvoiceCount, 4)
+        compare(text("totalText"), "USD 3880.50")
+        compare(text("countText"), "4 invoices")
+        compare(text("paidLegend"), "USD 480.50")
+        compare(text("unpaidLegend"), "USD 3400.00")
+        const ring = Driver.named(testCase, page, "donutChart")
+        compare(ring.isEmpty, false)
+        compare(ring.arcs.length, 2)
+        compare(page.viewModel.clientInvoiceReport.count, 2)
+        const first = Driver.named(testCase, page, "clientRow_0")
+        compare(first.name, "Contoso Ltd")
+        compare(Driver.findNamed(first, "count").text, "1 invoices")
+        compare(Driver.findNamed(first, "unpaidSum").text, "USD 2100.00")
+        compare(Driver.named(testCase, page, "clientRow_1").name, "Northwind Traders")
+        grab("reports-today")
+    }
+
+    function test_2_calendarClosesWithANewPeriod() {
+        posts.clear()
+        Driver.clickNamed(testCase, page, "periodField")
+        compare(posts.count, 1)
+        compare(posts.signalArguments[0][1].lower.getTime(), at(0, 0).getTime())
+
+        // The tab shell's calendar closes on the next 30 days.
+        NotificationService.postNamed("hideCalendar", CustomCalendarSelection.range(at(0, 0), at(30, 0)))
+        tryCompare(page.viewModel, "totalInvoiceCount", 6)
+        compare(text("totalText"), "USD 5579.50")
+        compare(text("paidLegend"), "USD 1180.50")
+        verify(text("periodText").indexOf(" \u2013 ") > 0)
+        compare(Driver.named(testCase, page, "clientRow_0").name, "Northwind Traders")
+        compare(Driver.named(testCase, page, "clientRow_0").invoiceCount, 3)
+        compare(Driver.named(testCase, page, "clientRow_1").name, "Contoso Ltd")
+        compare(Driver.named(testCase, page, "clientRow_2").name, "Fabrikam")
+        grab("reports-period")
+
+        // Closing it without a period changes nothing.
+        NotificationService.postNamed("hideCalendar", null)
+        compare(text("totalText"), "USD 5579.50")
+    }
+
+    function test_3_currencySheet() {
+        Driver.clickNamed(testCase, page, "currencyButton")
+        const overlay = Controls.Overlay.overlay
+        const picker = Driver.named(testCase, overlay, "currencyPicker")
+        verify(page.viewModel.shouldShowCurrencyPicker)
+        // The sheet has slid up.
+        wait(400)
+        grab("reports-currency-sheet")
+        Driver.clickNamed(testCase, picker, "currency_EUR")
+        tryCompare(page.viewModel, "shouldShowCurrencyPicker", false)
+        compare(page.viewModel.currency, "EUR")
+        compare(text("totalText"), "EUR 300.00")
+        compare(Driver.named(testCase, page, "clientRow_0").paidTotalText, "0.00")
+        // A currency with nothing in the period: the grey ring and no rows.
+        page.viewModel.currency = "JPY"
+        compare(text("totalText"), "JPY 0.00")
+        compare(Driver.named(testCase, page, "donutChart").isEmpty, true)
+        compare(page.viewModel.clientInvoiceReport.count, 0)
+        wait(300)
+        grab("reports-empty")
+        page.viewModel.currency = "USD"
+        compare(text("totalText"), "USD 5579.50")
+    }
+
+    function test_4_clientRowOpensItsDocuments() {
+        Driver.clickNamed(testCase, page, "clientRow_0")
+        Driver.waitForTop(testCase, Coordinator, "ClientInvoicesListView")
+        const list = pushed.item
+        verify(list !== null)
+        compare(Driver.named(testCase, list, "title").text, "Northwind Traders")
+        // Every invoice of the client, whatever its currency and due date.
+        tryCompare(list.viewModel.allInvoices, "count", 4)
+        wait(400)
+        grab("client-invoices-all")
+
+        Driver.clickNamed(testCase, list, "segment_2")
+        compare(list.viewModel.invoiceSelection, 2)
+        tryCompare(list.viewModel.currentInvoices, "count", 3)
+        wait(400)
+
+        // Mark the 1250.00 one paid through its row's menu.
+        let row = null
+        tryVerify(() => {
+            for (let i = 0; i < 3; ++i) {
+                const cell = Driver.findNamed(list, "invoiceRow_" + i)
+                if (cell && cell.totalPrice === 1250)
+                    row = cell
+            }
+            return row !== null
+        })
+        Driver.click(testCase, Driver.findNamed(row, "status"))
+        Driver.clickNamed(testCase, Controls.Overlay.overlay, "paidEntry")
+        tryCompare(invoices.northwindOpen, "isPaid", true)
+        tryCompare(list.viewModel.currentInvoices, "count", 2)
+        compare(list.viewModel.paidInvoices.count, 2)
+        wait(400)
+        grab("client-invoices-unpaid")
+
+        Driver.clickNamed(testCase, list, "segment_1")
+        tryCompare(list.viewModel.currentInvoices, "count", 2)
+        wait(400)
+        grab("client-invoices-paid")
+
+        // Back on the reports, the report is computed anew.
+        const back = Driver.named(testCase, list, "backButton")
+        compare(back.Accessible.name, "Back")
+        Driver.click(testCase, back)
+        tryCompare(Coordinator, "depth", 0)
+        compare(text("paidLegend"), "USD 2430.50")
+        compare(text("unpaidLegend"), "USD 3149.00")
+        compare(Driver.named(testCase, page, "clientRow_0").paidTotalText, "1730.50")
+        grab("reports-after-paid")
+    }
+
+    function test_5_clientWithoutInvoicesInAList() {
+        Coordinator.push("ClientInvoicesListView", { client: invoices.tailspin.client })
+        Driver.waitForTop(testCase, Coordinator, "ClientInvoicesListView")
+        const list = pushed.item
+        tryCompare(list.viewModel.allInvoices, "count", 1)
+        Driver.clickNamed(testCase, list, "segment_1")
+        verify(Driver.named(testCase, list, "emptyState").visible)
+        compare(Driver.named(testCase, list, "title").text, "Tailspin Toys")
+        wait(400)
+        grab("client-invoices-empty")
+        Coordinator.pop()
+        tryCompare(Coordinator, "depth", 0)
+    }
+}
