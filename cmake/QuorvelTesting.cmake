@@ -28,6 +28,8 @@ endfunction()
 # What the screen tests share: the set-up (tests/support/ScreenTestSetup.h) and the driver
 # (tests/support/ScreenDriver.js, imported by a relative path from a test's QML).
 add_library(quorvel_screentest INTERFACE)
+# The header holds QObjects: listed as a source of every test that links this, so moc runs on it.
+target_sources(quorvel_screentest INTERFACE ${PROJECT_SOURCE_DIR}/tests/support/ScreenTestSetup.h)
 target_include_directories(quorvel_screentest INTERFACE ${PROJECT_SOURCE_DIR}/tests/support)
 target_link_libraries(quorvel_screentest INTERFACE
     Qt6::QuickTest Qt6::Quick Qt6::QuickControls2 quorvel_resources)
