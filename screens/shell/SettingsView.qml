@@ -1,0 +1,93 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quorvel.Components
+import Quorvel.Navigation
+import Quorvel.Services
+import Quorvel.Shell
+
+// The fourth page of the tab shell: the business rows (profile, clients, items and
+// services) and the general rows (rate, share, contact, terms, privacy).
+Item {
+    id: root
+    objectName: "SettingsView"
+
+    required property SettingsViewModel viewModel
+
+    // The page's builder finds the navigation through the shell; a page made on its own
+    // takes the window's.
+    Component.onCompleted: {
+        if (root.viewModel.coordinator === null)
+            root.viewModel.coordinator = Coordinator
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "settingsScroll"
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        contentWidth: width
+        contentHeight: sections.implicitHeight + 24 + 72
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: sections
+            y: 24
+            width: scroll.width
+            spacing: 29
+
+            Repeater {
+                model: root.viewModel.sections
+                delegate: Column {
+                    id: section
+                    required property string header
+                    required property string name
+                    required property SettingsRowsModel rows
+                    objectName: "section:" + section.name
+                    width: sections.width
+                    spacing: 14
+
+                    Text {
+                        objectName: "sectionHeader"
+                        visible: section.header.length > 0
+                        text: section.header
+                        textFormat: Text.PlainText
+                        font.family: Styling.fontFamily
+                        font.weight: Font.DemiBold
+                        font.pixelSize: 26
+                        color: "black"
+                    }
+
+                    Column {
+                        width: parent.width
+                        spacing: 12
+
+                        Repeater {
+                            model: section.rows
+                            delegate: SettingsCell {
+                                id: row
+                                required property int type
+                                required property string title
+                                required property url iconSource
+                                required property string name
+                                objectName: "row:" + row.name
+                                width: parent.width
+                                text: row.title
+                                icon.source: row.iconSource
+                                Accessible.name: row.title
+                                onClicked: root.viewModel.tapRow(row.type)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    ListTopShadow {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+    }
+}

@@ -1,0 +1,230 @@
+import QtQuick
+import QtTest
+import Quorvel.Components
+import Quorvel.Navigation
+import Quorvel.Store
+import "../../support/ScreenDriver.js" as Driver
+
+// A first start in the real window: the three slides, the profile form, then the tab shell
+// with each tab, the calendar over it, the sent popup and every settings row.
+TestCase {
+    id: test
+    name: "TabShell"
+    when: windowShown
+
+    property var window: null
+    readonly property string shots: screenTest.artifactsDir
+
+    function topScreen() {
+        return window.stack.currentItem
+    }
+    function shell() {
+        const item = window.stack.find(function (page) { return page.objectName === "TabBarView" })
+        verify(item !== null, "no tab shell on the stack")
+        return item
+    }
+    function settle() {
+        // The tab bar's and the push transitions' animations take 300 ms.
+        wait(450)
+    }
+
+
+    function initTestCase() {
+        const component = Qt.createComponent("qrc:/qt/qml/Quorvel/App/CoordinatorView.qml")
+        verify(component.status === Component.Ready, component.errorString())
+        window = component.createObject(null)
+        verify(window !== null)
+        waitForRendering(window.contentItem)
+    }
+
+    function cleanupTestCase() {
+        if (window)
+            window.destroy()
+    }
+
+    function test_1_firstStartThroughTheSlides() {
+        Driver.waitForTop(test, Coordinator, "OnboardingView")
+        tryVerify(() => topScreen().objectName === "OnboardingView")
+        settle()
+        const onboarding = topScreen()
+        const titles = ["Create Invoices\nin Seconds", "Manage Clients\nEffortlessly",
+                        "Stay Organized\n& In Control"]
+        for (let slide = 0; slide < 3; ++slide) {
+            compare(onboarding.viewModel.tabSelection, slide)
+            compare(Driver.named(test, onboarding, "slideTitle").text, titles[slide])
+            // The shown slide's dot is the large violet one.
+            for (let dot = 0; dot < 3; ++dot)
+                tryCompare(Driver.named(test, onboarding, "dot_" + dot), "width", dot === slide ? 12 : 8)
+            verify(Driver.named(test, onboarding, "pulse").running, "the button does not pulse")
+            Driver.grab(test, onboarding, shots, "tabshell_onboarding_slide" + (slide + 1))
+            compare(AppStorage.flag("isOnboardingCompleted"), false)
+            Driver.clickText(test, onboarding, "Continue")
+            wait(250)
+        }
+        compare(onboarding.viewModel.tabSelection, 2)
+        compare(AppStorage.flag("isOnboardingCompleted"), true)
+        Driver.waitForTop(test, Coordinator, "BusinessProfileView")
+        settle()
+        compare(topScreen().arguments.stateView, "createing")
+        Driver.grab(test, topScreen(), shots, "tabshell_profile_form_after_onboarding")
+
+        // The profile form's save or skip opens the shell.
+        AppStorage.setFlag("isCreatedBusinessProfile", true)
+        Coordinator.push("TabBarView", {})
+        Driver.waitForTop(test, Coordinator, "TabBarView")
+        settle()
+        compare(shell().viewModel.selectedIndex, 0)
+    }
+
+    function test_2_tabs_data() {
+        return [
+            { tag: "Estimates", index: 1, page: "EstimatesView" },
+            { tag: "Reports", index: 2, page: "ReportsView" },
+            { tag: "Settings", index: 3, page: "SettingsView" },
+            { tag: "Invoices", index: 0, page: "InvoicesView" }
+        ]
+    }
+
+    function test_2_tabs(data) {
+        const home = shell()
+        const before = home.pageAt(data.index)
+        Driver.clickNamed(test, home, "tab:" + data.tag)
+        compare(home.viewModel.selectedIndex, data.index)
+        settle()
+        const page = home.pageAt(data.index)
+        verify(page !== null, "the page was not made")
+        verify(page.visible)
+        // A page is made once and kept.
+        if (before !== null)
+            verify(page === before, "the page was made again")
+        if (page.title !== undefined && page.objectName.indexOf("PlaceholderView") === 0)
+            compare(page.title, data.page)
+        else
+            compare(page.objectName, data.page)
+        for (let i = 0; i < 4; ++i) {
+            const other = home.pageAt(i)
+            if (i !== data.index && other !== null)
+                verify(!other.parent.visible, "two pages shown")
+        }
+        // The selected button is the wide one, showing its title.
+        const button = Driver.named(test, home, "tab:" + data.tag)
+        compare(button.Accessible.name, data.tag)
+        tryCompare(button, "width", 138)
+        Driver.grab(test, home, shots, "tabshell_tab_" + data.page)
+    }
+
+    function test_3_tappingTheShownTabKeepsIt() {
+        const home = shell()
+        const page = home.pageAt(0)
+        Driver.clickNamed(test, home, "tab:Invoices")
+        compare(home.viewModel.selectedIndex, 0)
+        verify(home.pageAt(0) === page)
+    }
+
+    function test_4_calendarOverTheShell() {
+        const home = shell()
+        Driver.clickNamed(test, home, "tab:Reports")
+        settle()
+        const hiddenBefore = outlets.hiddenPeriods.length
+        const period = CustomCalendarSelection.range(new Date(2026, 2, 1), new Date(2026, 2, 31))
+        NotificationService.postNamed("showCalendar", period)
+        compare(home.viewModel.showCalendar, true)
+        const calendar = Driver.named(test, home, "calendar")
+        settle()
+        compare(Driver.named(test, calendar, "monthTitle").text, "March 2026")
+        Driver.grab(test, home, shots, "tabshell_calendar_shown")
+
+        // A new period: a tap inside the month-long one clears it, then the 10th to the 20th.
+        Driver.clickNamed(test, calendar, "day_10")
+        compare(home.viewModel.dateRange, null)
+        Driver.clickNamed(test, calendar, "day_10")
+        Driver.clickNamed(test, calendar, "day_20")
+        compare(home.viewModel.dateRange.lower.getDate(), 10)
+        compare(home.viewModel.dateRange.upper.getDate(), 20)
+        compare(outlets.hiddenPeriods.length, hiddenBefore)
+        Driver.grab(test, home, shots, "tabshell_calendar_new_period")
+
+        // A tap beside the calendar closes it and hands the period to the reports.
+        mouseClick(Driver.named(test, home, "calendarDimming"), 10, 10)
+        compare(home.viewModel.showCalendar, false)
+        compare(outlets.hiddenPeriods.length, hiddenBefore + 1)
+        const hidden = outlets.hiddenPeriods[hiddenBefore]
+        compare(hidden.lower.getDate(), 10)
+        compare(hidden.upper.getDate(), 20)
+        compare(hidden.lower.getMonth(), 2)
+        tryVerify(() => Driver.findNamed(home, "calendar") === null)
+        settle()
+        Driver.grab(test, home, shots, "tabshell_calendar_closed")
+    }
+
+    function test_5_sentPopup() {
+        const home = shell()
+        Driver.clickNamed(test, home, "tab:Invoices")
+        NotificationService.postNamed("sentMailSuccessfully", true)
+        compare(home.viewModel.showSentPopup, true)
+        const message = Driver.named(test, home, "message")
+        compare(message.text, "Invoice sent!")
+        wait(500)
+        Driver.grab(test, home, shots, "tabshell_sent_popup")
+        // A tap closes it.
+        mouseClick(home, 20, 200)
+        tryCompare(home.viewModel, "showSentPopup", false, 3000)
+        tryVerify(() => Driver.findNamed(home, "message") === null, 3000)
+        // Gone, so that taps reach the tabs again.
+        tryVerify(() => Driver.findNamed(home, "sentPopup") === null, 3000)
+    }
+
+    function test_6_settingsRows_data() {
+        return [
+            { tag: "profile", title: "Business profile", pushed: "BusinessProfileView", key: "stateView", value: "editing" },
+            { tag: "clients", title: "Clients", pushed: "ClientsListView", key: "viewType", value: "editClient" },
+            { tag: "services", title: "Items & services", pushed: "ItemsServicesListView", key: "viewType", value: "editItemsOrServices" },
+            { tag: "rate", title: "Rate app", opened: "https://quorvel.example/app?action=write-review" },
+            { tag: "share", title: "Share app", shared: "https://quorvel.example/app" },
+            { tag: "contact", title: "Contact us", mailTo: "support@quorvel.example" },
+            { tag: "terms", title: "Terms of use", opened: "https://quorvel.example/terms" },
+            { tag: "privacy", title: "Privacy policy", opened: "https://quorvel.example/privacy" }
+        ]
+    }
+
+    function test_6_settingsRows(data) {
+        const home = shell()
+        Driver.clickNamed(test, home, "tab:Settings")
+        settle()
+        const settings = home.pageAt(3)
+        if (data.tag === "profile") {
+            compare(Driver.named(test, settings, "section:business").children[0].visible, false)
+            compare(Driver.withText(test, settings, "General").visible, true)
+            Driver.grab(test, home, shots, "tabshell_settings")
+        }
+        const opened = outlets.opened.length
+        const shared = outlets.shared.length
+        const row = Driver.named(test, settings, "row:" + data.tag)
+        compare(row.text, data.title)
+        Driver.click(test, row)
+        if (data.pushed) {
+            Driver.waitForTop(test, Coordinator, data.pushed)
+            settle()
+            compare(topScreen().arguments[data.key], data.value)
+            Driver.grab(test, topScreen(), shots, "tabshell_settings_" + data.tag)
+            Coordinator.popTo("TabBarView")
+            Driver.waitForTop(test, Coordinator, "TabBarView")
+            settle()
+            compare(shell().viewModel.selectedIndex, 3)
+            return
+        }
+        compare(Coordinator.pathIds[Coordinator.pathIds.length - 1], "TabBarView")
+        if (data.opened) {
+            compare(outlets.opened.length, opened + 1)
+            compare(outlets.opened[opened], data.opened)
+        }
+        if (data.shared) {
+            compare(outlets.shared.length, shared + 1)
+            compare(outlets.shared[shared], data.shared)
+        }
+        if (data.mailTo) {
+            tryVerify(() => { outlets.refresh(); return outlets.mailArguments.join(" ").indexOf(data.mailTo) >= 0 },
+                      5000, "no mail to " + data.mailTo + ": " + outlets.mailArguments)
+        }
+    }
+}
