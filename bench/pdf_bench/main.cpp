@@ -1,5 +1,7 @@
 // Renders each template with 1, 9, 13, 50, 200 and 1,000 rows and prints, per case, the
-// median milliseconds per document, the pages, the bytes and the milliseconds per page.
+// median milliseconds per document, the pages, the bytes and the milliseconds per page;
+// then the same for documents whose texts mix scripts and emoji (words set in fallback
+// faces) and hold amounts too wide for their cells, and the peak resident memory.
 //
 //   pdf_bench [runs]     (default 7 runs per case; QT_QPA_PLATFORM=offscreen when headless)
 
@@ -9,6 +11,7 @@
 #include "TemplateType.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -45,6 +48,38 @@ InvoiceTemplateModel document(int rows)
                                            QStringLiteral("5"),
                                            QStringLiteral("%1.85").arg(i * 2)};
     return model;
+}
+
+// The same document with Cyrillic and Greek words, emoji and amounts that do not fit their
+// cells.
+InvoiceTemplateModel mixedDocument(int rows)
+{
+    InvoiceTemplateModel model = document(rows);
+    model.header.billTo.name = QStringLiteral("Общество Заря \u2615");
+    model.header.billTo.address = QStringLiteral("Ελλάδα");
+    model.summary.freeField = QStringLiteral("Спасибо за заявку \U0001F64F Thank you \U0001F389");
+    model.summary.subtotal = 1e20;
+    for (int i = 0; i < model.items.size(); ++i) {
+        InvoiceItemRowModel &item = model.items[i];
+        item.name = i % 2 ? QStringLiteral("Услуга моя %1").arg(i)
+                          : QStringLiteral("Design \U0001F3A8 %1").arg(i);
+        item.total =
+            QStringLiteral("123456789012345678901234567890.%1").arg(i % 100, 2, 10, QChar(u'0'));
+    }
+    return model;
+}
+
+// The peak resident memory of the process, in kilobytes (0 where it cannot be read).
+long long peakResidentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
 }
 
 struct Result
@@ -108,5 +143,15 @@ int main(int argc, char **argv)
                 classicOne.milliseconds, static_cast<long long>(classicOne.bytes),
                 classicThousand.milliseconds, classicThousand.pages,
                 classicThousand.milliseconds / classicThousand.pages);
+    std::printf("mixed scripts, emoji and wide amounts:\n");
+    for (TemplateType type : {TemplateType::classic, TemplateType::minimal}) {
+        for (int rows : {9, 200}) {
+            const Result r = measure(type, mixedDocument(rows), runs);
+            std::printf("%-11s %6d %10.2f %6d %10lld %10.2f\n", qPrintable(rawValue(type)), rows,
+                        r.milliseconds, r.pages, static_cast<long long>(r.bytes),
+                        r.milliseconds / r.pages);
+        }
+    }
+    std::printf("peak resident memory: %lld kB\n", peakResidentKilobytes());
     return 0;
 }
