@@ -370,9 +370,12 @@ Item {
             tryCompare(chooser.viewModel, "shouldShowError", false)
             Driver.waitForTop(tc, Coordinator, "ChooseTemplateView")
 
-            // The chooser stays usable: once the store takes writes, Save goes through.
+            // The chooser stays usable: once the store takes writes, the leave alert's Save
+            // goes through.
             verify(seed.refuseWrites(false))
-            Driver.clickNamed(tc, chooser, "saveButton")
+            Driver.clickNamed(tc, chooser, "cancelLink")
+            tryCompare(chooser.leaveAlert, "opened", true)
+            Driver.click(tc, Driver.withText(tc, chooser.leaveAlert.contentItem, "Save"))
             Driver.waitForTop(tc, Coordinator, "PreviewView")
             compare(seed.storedDocuments(), stored + 1)
         }
