@@ -379,6 +379,14 @@ void tst_ChooseTemplateViewModel::noProfileWritesNothing()
     QVERIFY(pdfFiles(false).isEmpty());
     QCOMPARE(m_lists->allInvoices()->count(), 0);
     QVERIFY(m_coordinator->pathIds().isEmpty());
+
+    // Without the editor's hand-over there is nothing to store either.
+    addProfile();
+    auto empty = make(ChooseTemplateInvoiceModel(), InvoiceViewType::createInvoice());
+    QCOMPARE(empty->saveInvoice(), nullptr);
+    QCOMPARE(empty->alert().title, QStringLiteral("Failed to Save"));
+    QVERIFY(pdfFiles(false).isEmpty());
+    QCOMPARE(m_fixture->sideCount(QStringLiteral("invoice")), 0);
 }
 
 void tst_ChooseTemplateViewModel::editReplacesTheFile_data()
