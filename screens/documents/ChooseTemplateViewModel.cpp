@@ -255,6 +255,12 @@ InvoiceEntity *ChooseTemplateViewModel::saveInvoice()
     setIsSaving(true);
     const auto done = qScopeGuard([this] { setIsSaving(false); });
 
+    // A chooser opened without the editor's hand-over has no document to store.
+    if (!m_model.client || m_model.id.isNull()) {
+        showAlert(failedTitle, failedMessage);
+        return nullptr;
+    }
+
     BusinessProfileEntity *profile = nullptr;
     try {
         if (!m_dataBaseService)

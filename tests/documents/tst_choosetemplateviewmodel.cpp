@@ -42,6 +42,7 @@ private slots:
     void unwritableFolderStoresNothing();
     void saveWhileSavingDoesNothing();
     void saveAgainUpdatesTheSameDocument();
+    void longTextsSave();
 
 private:
     ChooseTemplateInvoiceModel handOver(bool withLines = true);
@@ -378,6 +379,14 @@ void tst_ChooseTemplateViewModel::noProfileWritesNothing()
     QVERIFY(pdfFiles(false).isEmpty());
     QCOMPARE(m_lists->allInvoices()->count(), 0);
     QVERIFY(m_coordinator->pathIds().isEmpty());
+
+    // Without the editor's hand-over there is nothing to store either.
+    addProfile();
+    auto empty = make(ChooseTemplateInvoiceModel(), InvoiceViewType::createInvoice());
+    QCOMPARE(empty->saveInvoice(), nullptr);
+    QCOMPARE(empty->alert().title, QStringLiteral("Failed to Save"));
+    QVERIFY(pdfFiles(false).isEmpty());
+    QCOMPARE(m_fixture->sideCount(QStringLiteral("invoice")), 0);
 }
 
 void tst_ChooseTemplateViewModel::editReplacesTheFile_data()
@@ -576,6 +585,31 @@ void tst_ChooseTemplateViewModel::saveAgainUpdatesTheSameDocument()
     QCOMPARE(first->typeText(), QStringLiteral("minimal"));
     QVERIFY(!QFile::exists(firstPath));
     QCOMPARE(pdfFiles(false).size(), 1);
+}
+
+void tst_ChooseTemplateViewModel::longTextsSave()
+{
+    addProfile();
+    QString text;
+    while (text.size() < 10000)
+        text += QString::fromUtf8("Sch\u00f6n \u05e9\u05dc\u05d5\u05dd \u4f60\u597d \U0001F600 ");
+    ClientInput client = StoreFixture::client(QStringLiteral("Long"));
+    client.clientName = text;
+    client.country = text;
+    ChooseTemplateInvoiceModel given = handOver();
+    given.client = m_fixture->store->createClient(client);
+    given.freeField = text;
+    given.number = text.left(300);
+    ItemServiceInput line = StoreFixture::item(text);
+    given.itemOrServices << m_fixture->store->createItemService(line);
+    auto model = make(given, InvoiceViewType::createInvoice());
+    InvoiceEntity *stored = model->saveInvoice();
+    QVERIFY(stored);
+    QCOMPARE(stored->freeFieldText(), text);
+    const QString path = stored->pdfFilePathValue().toLocalFile();
+    QVERIFY(pdfPages(path) >= 1);
+    QVERIFY(pdfText(path).contains(QStringLiteral("Sch\u00f6n")));
+    keepArtifact(path, QStringLiteral("chooser-long-texts.pdf"));
 }
 
 QTEST_MAIN(tst_ChooseTemplateViewModel)

@@ -295,8 +295,37 @@ Item {
 
         function test_3_leaveAlertReturnsToTheTabShell() {
             const editor = openEditor({ viewType: "createInvoice" })
+            // The next number arrives from the store once the screen is up.
+            tryCompare(editor.viewModel, "invoiceNumber", "3")
+            compare(Driver.named(tc, Driver.named(tc, editor, "invoiceNumberField"), "input").text, "3")
+            // The sender row opens the profile form, whose save reaches the editor.
+            Driver.clickNamed(tc, editor, "fromRow")
+            Driver.waitForTop(tc, Coordinator, "BusinessProfileView")
+            NotificationService.postNamed("cretaeOrUpdateBusinessProfile",
+                                          seed.profile("Mira Quell", "mira@quell.example"))
+            Coordinator.pop()
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+            compare(editor.viewModel.bussinesProfile.ownerName, "Mira Quell")
+
             chooseClient(editor, client)
             chooseLines(editor, [brand])
+            // A line's edit button opens its form (once the new row is laid out).
+            const row = Driver.named(tc, editor, "line_0")
+            tryVerify(() => Driver.named(tc, editor, "addItemButton").y >= row.y + row.height)
+            Driver.clickNamed(tc, row, "editLine")
+            Driver.waitForTop(tc, Coordinator, "AddNewItemServiceView")
+            Coordinator.pop()
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+
+            // The date card opens from its row and closes on a tap beside it.
+            Driver.clickNamed(tc, editor, "invoiceDateRow")
+            tryCompare(editor.viewModel, "showInvoiceDatePicker", true)
+            wait(500)
+            grab("editor-date-picker")
+            mouseClick(host, 20, 80)
+            tryCompare(editor.viewModel, "showInvoiceDatePicker", false, 3000)
+            tryVerify(() => Driver.findNamed(editor, "invoiceDatePicker") === null, 3000)
+
             Driver.clickNamed(tc, editor, "createButton")
             Driver.waitForTop(tc, Coordinator, "ChooseTemplateView")
             const chooser = topScreen()
@@ -341,9 +370,12 @@ Item {
             tryCompare(chooser.viewModel, "shouldShowError", false)
             Driver.waitForTop(tc, Coordinator, "ChooseTemplateView")
 
-            // The chooser stays usable: once the store takes writes, Save goes through.
+            // The chooser stays usable: once the store takes writes, the leave alert's Save
+            // goes through.
             verify(seed.refuseWrites(false))
-            Driver.clickNamed(tc, chooser, "saveButton")
+            Driver.clickNamed(tc, chooser, "cancelLink")
+            tryCompare(chooser.leaveAlert, "opened", true)
+            Driver.click(tc, Driver.withText(tc, chooser.leaveAlert.contentItem, "Save"))
             Driver.waitForTop(tc, Coordinator, "PreviewView")
             compare(seed.storedDocuments(), stored + 1)
         }
