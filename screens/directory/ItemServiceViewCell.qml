@@ -62,6 +62,8 @@ Rectangle {
         Text {
             objectName: "nameLine"
             width: parent.width
+            // Leading, also for a right-to-left name.
+            horizontalAlignment: Text.AlignLeft
             text: root.nameText
             textFormat: Text.PlainText
             font.family: Styling.fontFamily

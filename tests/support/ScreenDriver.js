@@ -137,9 +137,13 @@ function type(tc, field, text) {
             tc.keyClick(Qt.Key_Return)
         else if (ch.charCodeAt(0) < 128)
             tc.keyClick(ch)
-        else
-            // No key for it: put it in as an input method would.
+        else {
+            // No key for it: put it in as an input method would, and tell the field it was
+            // edited (insert() alone counts as a change by the program).
             field.insert(field.cursorPosition, ch)
+            if (typeof field.textEdited === "function")
+                field.textEdited()
+        }
     }
 }
 

@@ -195,6 +195,36 @@ TestCase {
         grab("services-list")
     }
 
+    // Right-to-left text with an emoji, typed, and a name of 10,000 characters: stored as
+    // they stand, cut to one line in the row.
+    function test_3b_unusualNames() {
+        const list = openList({ viewType: "editItemsOrServices" })
+        const rtl = "\u05E2\u05D9\u05E6\u05D5\u05D1 \u{1F3A8}"
+        let form = addLine(1, { nameField: rtl, priceField: "50" })
+        compare(form.viewModel.name, rtl)
+        Driver.clickNamed(testCase, form, "mainButton")
+        Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
+        compare(catalogue.stored(rtl).price, "50")
+
+        const longName = "Long name ".repeat(1000)
+        form = addLine(1, { priceField: "1" })
+        form.viewModel.name = longName
+        Driver.clickNamed(testCase, form, "mainButton")
+        Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
+        compare(catalogue.stored(longName).total, "1.00")
+        const services = testCase.screen.viewModel.services
+        tryCompare(services, "count", 3)
+        const row = Driver.named(testCase, testCase.screen, "line_2")
+        const name = Driver.named(testCase, row, "nameLine")
+        verify(name.truncated)
+        grab("services-list-unusual-names")
+
+        // Leave the list as the later cases expect it: one service.
+        testCase.screen.viewModel.deleteLine(services.at(2))
+        testCase.screen.viewModel.deleteLine(services.at(1))
+        tryCompare(services, "count", 1)
+    }
+
     function test_4_chooseForADocument() {
         let list = openList({ viewType: "choiseItemsOrServices", currency: "EUR",
                               selectedItemService: [catalogue.stored("Oak desk").entity] })
