@@ -349,7 +349,8 @@ private:
         default:
             break;
         }
-        return fail(QStringLiteral("an object of unknown kind 0x%1").arg(marker, 2, 16, QChar(u'0')));
+        return fail(
+            QStringLiteral("an object of unknown kind 0x%1").arg(marker, 2, 16, QChar(u'0')));
     }
 
     const QByteArray &m_bytes;

@@ -12,11 +12,34 @@ T.AbstractButton {
 
     // The caption under the circle; none when empty.
     property string title: ""
+    // What the button is called for assistive technology and tests: the button's text or
+    // its caption, else a name for the catalogue's icon ("Back" for the arrow, "Delete" for
+    // the trash, ...). A screen may set Accessible.name itself.
+    readonly property string accessibleName: root.text.length > 0 ? root.text
+                                             : root.title.length > 0 ? qsTr(root.title)
+                                             : root.iconName(root.icon.source)
+
+    function iconName(source) {
+        switch (String(source)) {
+        case String(Assets.property1Arrow): return qsTr("Back")
+        case String(Assets.property1Trash): return qsTr("Delete")
+        case String(Assets.property1Crop): return qsTr("Crop")
+        case String(Assets.property1Edit): return qsTr("Edit")
+        case String(Assets.property1Cross): return qsTr("Close")
+        case String(Assets.property1Plus): return qsTr("Add")
+        case String(Assets.property1Share): return qsTr("Share")
+        case String(Assets.property1AddPhoto): return qsTr("Add photo")
+        case String(Assets.property1Tick): return qsTr("Done")
+        }
+        return ""
+    }
 
     icon.color: "black"
     icon.width: 24
     icon.height: 24
     padding: 0
+    Accessible.role: Accessible.Button
+    Accessible.name: root.accessibleName
     implicitWidth: Math.max(48, caption.visible ? caption.implicitWidth : 0)
     implicitHeight: 48 + (caption.visible ? 4 + caption.implicitHeight : 0)
 

@@ -62,6 +62,8 @@ Item {
             }
             Controls.AbstractButton {
                 objectName: "closeButton"
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Close")
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 width: 40

@@ -81,6 +81,8 @@ Item {
                 T.AbstractButton {
                     id: previous
                     objectName: "previousMonth"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("Previous month")
                     anchors.right: next.left
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
@@ -96,6 +98,8 @@ Item {
                 T.AbstractButton {
                     id: next
                     objectName: "nextMonth"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("Next month")
                     anchors.right: parent.right
                     anchors.rightMargin: 6
                     anchors.verticalCenter: parent.verticalCenter

@@ -44,6 +44,9 @@ Item {
     implicitHeight: column.implicitHeight
 
     onTextChanged: {
+        // The input shows the owner's text, whatever was typed into it last.
+        if (input.text !== root.text)
+            input.text = root.text
         if (root.callError)
             root.callErrorEdited(false)
     }
@@ -124,7 +127,16 @@ Item {
                 clip: true
                 selectByMouse: true
                 inputMethodHints: root.keyboardType | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-                onTextEdited: root.textEdited(input.text)
+                onTextEdited: {
+                    root.textEdited(input.text)
+                    // An edit the owner did not take (or took changed) gives way to the
+                    // owner's text, the cursor kept where it was as far as it can be.
+                    if (input.text !== root.text) {
+                        const cursor = input.cursorPosition
+                        input.text = root.text
+                        input.cursorPosition = Math.min(cursor, input.text.length)
+                    }
+                }
                 onActiveFocusChanged: {
                     if (input.activeFocus) {
                         if (!root.hasFocus)
@@ -159,6 +171,8 @@ Item {
                 width: 24
                 height: 24
                 focusPolicy: Qt.NoFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Clear text")
                 enabled: opacity > 0
                 opacity: root.hasFocus && root.text.length > 0 ? 1 : 0
                 onClicked: root.textEdited("")
@@ -188,7 +202,8 @@ Item {
 
         Text {
             objectName: "errorLine"
-            visible: root.showsError
+            // Fades in and out; it takes its line while it shows at all.
+            visible: root.showsError || opacity > 0
             leftPadding: 16
             text: qsTr("Please fill out this field.")
             font.family: Styling.fontFamily
@@ -197,7 +212,7 @@ Item {
             opacity: root.showsError ? 1 : 0
 
             Behavior on opacity {
-                NumberAnimation { duration: 100 }
+                NumberAnimation { duration: 100; easing.type: Easing.Linear }
             }
         }
     }

@@ -13,6 +13,8 @@ T.AbstractButton {
     property bool isRequired: false
 
     padding: 0
+    // Taps count on the capsule row only, not on the title above it.
+    containmentMask: hitArea
     implicitWidth: Math.max(titleLine.implicitWidth, 120)
     implicitHeight: titleLine.implicitHeight + 2 + field.height
 
@@ -85,5 +87,12 @@ T.AbstractButton {
                 opacity: root.pressed ? 0.5 : 1
             }
         }
+    }
+
+    CapsuleMask {
+        id: hitArea
+        objectName: "hitArea"
+        anchors.fill: parent
+        capsule: field
     }
 }

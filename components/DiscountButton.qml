@@ -15,6 +15,8 @@ T.AbstractButton {
     readonly property Item sourceRow: field
 
     padding: 0
+    // Taps count on the capsule row only, not on the title above it.
+    containmentMask: hitArea
     implicitWidth: 160
     implicitHeight: titleLine.implicitHeight + 2 + field.height
 
@@ -81,5 +83,12 @@ T.AbstractButton {
                 }
             }
         }
+    }
+
+    CapsuleMask {
+        id: hitArea
+        objectName: "hitArea"
+        anchors.fill: parent
+        capsule: field
     }
 }

@@ -98,6 +98,10 @@ Rectangle {
                 id: status
                 objectName: "status"
                 visible: root.isInvoice
+                // Named by the state it shows; a tap opens the menu that changes it.
+                Accessible.role: Accessible.ButtonMenu
+                Accessible.name: root.isPaid ? qsTr("Paid") : qsTr("Unpaid")
+                Accessible.description: qsTr("Payment status")
                 Layout.alignment: Qt.AlignRight
                 padding: 0
                 leftPadding: 12

@@ -16,13 +16,17 @@ Item {
     // The dismissal has faded out.
     signal tap()
 
-    function watchPlaying() {
-        if (animation.status !== LottieAnimation.Ready || playedOut.running)
+    // Starts the animation from its first frame once both it is loaded and the card shows.
+    function startPlaying() {
+        if (animation.status !== LottieAnimation.Ready || !root.isVisible || root.playing)
             return
+        root.playing = true
+        animation.gotoAndPlay(animation.startFrame)
         // The player gives its duration in seconds.
         playedOut.interval = Math.max(0, animation.getDuration(false)) * 1000 + 300
         playedOut.start()
     }
+    property bool playing: false
 
     function dismiss() {
         root.isVisible = false
@@ -32,7 +36,7 @@ Item {
     anchors.fill: parent
     Component.onCompleted: {
         root.isVisible = true
-        root.watchPlaying()
+        root.startPlaying()
     }
 
     // Every tap, on the card or beside it, closes the popup; nothing below receives it.
@@ -55,11 +59,12 @@ Item {
             radius: 24
             shadowOpacity: 0.12
         }
-        // The ultra-thick material: an almost opaque light frost.
+        // The ultra-thick material: an opaque light frost.
         Rectangle {
+            objectName: "material"
             anchors.fill: parent
             radius: 24
-            color: Qt.rgba(0.97, 0.97, 0.98, 0.94)
+            color: Qt.rgba(0.97, 0.97, 0.98, 1)
         }
 
         Column {
@@ -80,12 +85,16 @@ Item {
                     // The player sizes itself to the animation's own size on loading.
                     scale: width > 0 && height > 0 ? Math.min(70 / width, 70 / height) : 1
                     quality: LottieAnimation.HighQuality
-                    autoPlay: true
+                    // Played by startPlaying(), from the first frame, once the card shows.
+                    autoPlay: false
                     loops: 1
                     source: root.animationName.length > 0
                             ? "qrc:/animations/" + root.animationName + ".json" : ""
-                    onFinished: root.dismiss()
-                    onStatusChanged: root.watchPlaying()
+                    onFinished: {
+                        if (root.playing)
+                            root.dismiss()
+                    }
+                    onStatusChanged: root.startPlaying()
                 }
             }
             Text {
@@ -105,8 +114,8 @@ Item {
         }
     }
 
-    // The player may skip its last frames when drawing falls behind, and then never says
-    // that it finished; the popup closes after the animation's duration all the same.
+    // The player does not always say that it finished when drawing fell behind; the popup
+    // closes after the animation's duration all the same.
     Timer {
         id: playedOut
         onTriggered: {

@@ -181,4 +181,51 @@ TestCase {
         compare(tabButton.contentItem.opacity, 1)
         mouseRelease(tabButton)
     }
+
+    function test_accessibleNames_data() {
+        return [
+            { tag: "back arrow", button: "back", name: "Back" },
+            { tag: "trash with a caption", button: "delete", name: "Delete" },
+            { tag: "crop with a caption", button: "crop", name: "Crop" },
+        ]
+    }
+
+    function test_accessibleNames(data) {
+        const button = { back: backButton, delete: deleteButton, crop: cropButton }[data.button]
+        compare(button.Accessible.name, data.name)
+        compare(button.Accessible.role, Accessible.Button)
+    }
+
+    SignalSpy { id: clicks; signalName: "clicked" }
+
+    // Where a tap lands decides whether it counts: on the capsule only.
+    function test_tapsCountOnTheCapsuleOnly_data() {
+        return [
+            { tag: "disclosure, capsule middle", button: "disclosure", where: "middle", counts: true },
+            { tag: "disclosure, title line", button: "disclosure", where: "title", counts: false },
+            { tag: "disclosure, outside the rounded end", button: "disclosure", where: "corner", counts: false },
+            { tag: "discount, capsule middle", button: "discount", where: "middle", counts: true },
+            { tag: "discount, title line", button: "discount", where: "title", counts: false },
+            { tag: "discount, outside the rounded end", button: "discount", where: "corner", counts: false },
+            { tag: "tab, middle", button: "tab", where: "middle", counts: true },
+            { tag: "tab, outside the rounded end", button: "tab", where: "corner", counts: false },
+        ]
+    }
+
+    function test_tapsCountOnTheCapsuleOnly(data) {
+        const button = { disclosure: plainDisclosure, discount: discountDown, tab: tabButton }[data.button]
+        const row = data.button === "tab" ? button : findChild(button, "fieldRow")
+        const origin = row.mapToItem(button, 0, 0)
+        let point
+        if (data.where === "middle")
+            point = Qt.point(origin.x + row.width / 2, origin.y + row.height / 2)
+        else if (data.where === "title")
+            point = Qt.point(40, 4)
+        else
+            point = Qt.point(origin.x + 1.5, origin.y + 1.5)
+        clicks.target = button
+        clicks.clear()
+        mouseClick(button, point.x, point.y)
+        compare(clicks.count, data.counts ? 1 : 0)
+    }
 }

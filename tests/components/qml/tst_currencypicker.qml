@@ -73,6 +73,7 @@ TestCase {
 
     function test_closeButtonKeepsTheCurrency() {
         const picker = makePicker()
+        compare(findChild(picker, "closeButton").Accessible.name, "Close")
         mouseClick(findChild(picker, "closeButton"))
         verify(!testCase.sheetShown)
         compare(edits.count, 0)

@@ -97,6 +97,11 @@ TestCase {
         compare(findChild(estimateCell, "dueLine").color, Assets.black767676)
     }
 
+    function test_statusIsNamedByItsState() {
+        compare(findChild(paidCell, "status").Accessible.name, "Paid")
+        compare(findChild(overdueCell, "status").Accessible.name, "Unpaid")
+    }
+
     function test_statusCapsule() {
         verify(!findChild(estimateCell, "status").visible)
         verify(findChild(paidCell, "status").visible)

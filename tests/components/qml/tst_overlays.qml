@@ -148,6 +148,21 @@ TestCase {
         compare(popupFlagWrites.count, 1)
     }
 
+    // The card is opaque, and each showing plays the animation from its first frame.
+    function test_popupPlaysFromTheStartOnAnOpaqueCard() {
+        for (let showing = 0; showing < 2; ++showing) {
+            screen.showPopup = true
+            const popup = popupPresenter.current
+            compare(findChild(popup, "material").color.a, 1)
+            tryCompare(popup.animation, "status", LottieAnimation.Ready, 1000)
+            verify(popup.playing)
+            compare(popup.animation.autoPlay, false)
+            mouseClick(screen, 20, 600)
+            tryCompare(screen, "showPopup", false, 600)
+            tryCompare(popupPresenter, "current", null)
+        }
+    }
+
     function test_popupClosesOnAnyTap_data() {
         return [ { tag: "beside the card", onCard: false }, { tag: "on the card", onCard: true } ]
     }

@@ -6,14 +6,14 @@ TestCase {
     id: testCase
     name: "SmallViews"
     width: 375
-    height: 400
+    height: 480
     when: windowShown
     visible: true
 
     Rectangle {
         id: sheet
         width: 375
-        height: 360
+        height: 460
         color: "#DDE3FF"
 
         Column {
@@ -39,6 +39,16 @@ TestCase {
                 RoundedCorners { id: allRounded; width: 100; height: 80; radius: 24; color: "white" }
                 RoundedCorners { id: topRounded; width: 100; height: 80; radius: 24; corners: topLeft + topRight; color: "white" }
                 RoundedCorners { width: 100; height: 80; radius: 24; corners: bottomRight; color: "#4663FF" }
+            }
+            Row {
+                x: 16
+                spacing: 16
+                // Content over the fill is drawn as it is.
+                RoundedCorners {
+                    id: filledOnly
+                    width: 100; height: 80; radius: 24; color: "white"
+                    Rectangle { anchors.fill: parent; color: "#DF0101" }
+                }
             }
         }
     }

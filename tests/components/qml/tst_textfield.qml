@@ -84,12 +84,42 @@ TestCase {
         }
     }
 
+    // A field whose owner decides what becomes of each edit.
+    property string ownedText: "abc"
+    property string policy: "takes"
+    CustomTextField {
+        id: ownedField
+        y: form.height + 16
+        x: 16
+        width: 343
+        focused: testCase.focusedField
+        equals: "owned"
+        title: "Amount"
+        placeholder: "0"
+        isRequired: false
+        keyboardType: Qt.ImhNone
+        text: testCase.ownedText
+        callError: false
+        onFocusedEdited: value => testCase.focusedField = value
+        onTextEdited: value => {
+            if (testCase.policy === "takes")
+                testCase.ownedText = value
+            else if (testCase.policy === "upper-cases")
+                testCase.ownedText = value.toUpperCase()
+            else if (testCase.policy === "keeps digits")
+                testCase.ownedText = value.replace(/[^0-9]/g, "")
+            // "refuses": the owner keeps its text
+        }
+    }
+
     function init() {
         testCase.focusedField = null
         testCase.callError = false
         testCase.clientName = ""
         testCase.email = "ann@example.com"
         testCase.note = ""
+        testCase.ownedText = "abc"
+        testCase.policy = "takes"
         tryVerify(() => !nameField.input.activeFocus && !emailField.input.activeFocus)
     }
 
@@ -133,8 +163,46 @@ TestCase {
         keyClick(Qt.Key_X)
         compare(testCase.email, "ann@example.comx")
         verify(!testCase.callError)
-        verify(!findChild(nameField, "errorLine").visible)
+        // The error line fades out.
+        tryVerify(() => !findChild(nameField, "errorLine").visible, 1000)
         compare(nameField.ringColor, Qt.color("transparent"))
+    }
+
+    function test_errorLineFades() {
+        const line = findChild(nameField, "errorLine")
+        testCase.callError = true
+        verify(line.visible) // at once, fading in
+        tryCompare(line, "opacity", 1, 1000)
+        testCase.callError = false
+        // Still on screen while it fades, then gone.
+        verify(line.visible)
+        verify(line.opacity > 0)
+        tryVerify(() => !line.visible, 1000)
+        compare(line.opacity, 0)
+    }
+
+    function test_ownerDecidesWhatTheFieldShows_data() {
+        return [
+            { tag: "owner takes the edit", policy: "takes", typed: "abcx1", shown: "abcx1" },
+            { tag: "owner refuses the edit", policy: "refuses", typed: "abcx1", shown: "abc" },
+            { tag: "owner changes the edit", policy: "upper-cases", typed: "abcx1", shown: "ABCX1" },
+            { tag: "owner keeps part of it", policy: "keeps digits", typed: "abcx1", shown: "1" },
+        ]
+    }
+
+    function test_ownerDecidesWhatTheFieldShows(data) {
+        testCase.policy = data.policy
+        testCase.focusedField = "owned"
+        tryVerify(() => ownedField.input.activeFocus)
+        ownedField.input.cursorPosition = ownedField.input.text.length
+        keyClick(Qt.Key_X)
+        keyClick(Qt.Key_1)
+        compare(ownedField.input.text, data.shown)
+        compare(ownedField.text, data.shown)
+        verify(ownedField.input.cursorPosition <= data.shown.length)
+        // The owner's later changes still reach the field.
+        testCase.ownedText = "42"
+        compare(ownedField.input.text, "42")
     }
 
     function test_focusFollowsTheForm() {
@@ -153,6 +221,7 @@ TestCase {
 
     function test_clearButton() {
         const clear = findChild(emailField, "clearButton")
+        compare(clear.Accessible.name, "Clear text")
         compare(clear.opacity, 0) // holds text but has no focus
         testCase.focusedField = "email"
         tryCompare(clear, "opacity", 1)
