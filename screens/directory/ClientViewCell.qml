@@ -9,14 +9,14 @@ import Quorvel.Store
 
 // One client row: the name and the e-mail address; while choosing, a tick on the chosen
 // client; while managing, an edit button that opens the client form and a delete button
-// that calls deleteAction.
+// that emits deleteAction().
 Item {
     id: root
 
     required property ClientEntity client
     property bool isSelectedCell: false
-    // Called by the delete button; nothing happens without one.
-    property var deleteAction: null
+    // The delete button asks for the row's deletion; nothing happens where nobody handles it.
+    signal deleteAction()
     // "choiseClient" (choosing) or "editClient" (managing).
     property string viewType: "editClient"
 
@@ -106,10 +106,7 @@ Item {
             width: 40
             height: 40
             Accessible.name: qsTr("Delete client")
-            onClicked: {
-                if (typeof root.deleteAction === "function")
-                    root.deleteAction()
-            }
+            onClicked: root.deleteAction()
             contentItem: Item {
                 TemplateImage {
                     anchors.centerIn: parent

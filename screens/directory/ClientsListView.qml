@@ -133,7 +133,7 @@ Item {
                 client: row.client
                 isSelectedCell: root.viewModel.isSelected(row.client)
                 viewType: root.viewModel.isChoosing ? "choiseClient" : "editClient"
-                deleteAction: function () { root.viewModel.deleteRequested(row.client) }
+                onDeleteAction: root.viewModel.deleteRequested(row.client)
             }
         }
     }

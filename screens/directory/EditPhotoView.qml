@@ -79,14 +79,16 @@ Item {
 
     // The cropper asks to close from inside its own handlers, so the cover follows the flag
     // once those have returned.
-    function followCropFlag() {
-        cover.active = root.viewModel.shouldShowCropView
+    Timer {
+        id: coverFollower
+        interval: 0
+        onTriggered: cover.active = root.viewModel.shouldShowCropView
     }
     Connections {
         target: root.viewModel
-        function onShouldShowCropViewChanged() { Qt.callLater(root.followCropFlag) }
+        function onShouldShowCropViewChanged() { coverFollower.restart() }
     }
-    Component.onCompleted: root.followCropFlag()
+    Component.onCompleted: cover.active = root.viewModel.shouldShowCropView
 
     Loader {
         id: cover
@@ -96,10 +98,19 @@ Item {
         active: false
         sourceComponent: ImageCropper {
             objectName: "imageCropper"
-            imageData: root.viewModel.selectedImageData
-            onDone: data => root.viewModel.cropDone(data)
-            onDismissRequested: root.viewModel.shouldShowCropView = false
         }
+    }
+    Binding {
+        target: cover.item
+        property: "imageData"
+        value: root.viewModel.selectedImageData
+        when: cover.item !== null
+    }
+    Connections {
+        target: cover.item
+        ignoreUnknownSignals: true
+        function onDone(data) { root.viewModel.cropDone(data) }
+        function onDismissRequested() { root.viewModel.shouldShowCropView = false }
     }
 
     ProfileClientsAlert {
