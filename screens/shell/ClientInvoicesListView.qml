@@ -13,7 +13,8 @@ Item {
     objectName: "ClientInvoicesListView"
 
     required property ClientInvoicesListViewModel viewModel
-    readonly property ClientInvoiceFilterModel shown: root.viewModel.currentInvoices
+    // The view model goes with the path item; the page may outlive it for a moment.
+    readonly property ClientInvoiceFilterModel shown: root.viewModel ? root.viewModel.currentInvoices : null
 
     implicitWidth: 390
     implicitHeight: 844
@@ -50,7 +51,7 @@ Item {
                 y: (48 - height) / 2
                 width: Math.min(implicitWidth, parent.width - 2 * 56)
                 horizontalAlignment: Text.AlignHCenter
-                text: root.viewModel.title
+                text: root.viewModel ? root.viewModel.title : ""
                 font.family: Styling.fontFamily
                 font.weight: Font.DemiBold
                 font.pixelSize: 20
@@ -68,8 +69,8 @@ Item {
                 objectName: "segments"
                 width: parent.width
                 controlHeight: 48
-                segments: root.viewModel.segments
-                selection: root.viewModel.segments[root.viewModel.invoiceSelection]
+                segments: root.viewModel ? root.viewModel.segments : []
+                selection: root.viewModel ? root.viewModel.segments[root.viewModel.invoiceSelection] : undefined
                 onSelectionEdited: value => root.viewModel.invoiceSelection = root.viewModel.segments.indexOf(value)
             }
         }
@@ -87,7 +88,7 @@ Item {
             id: list
             objectName: "invoiceList"
             anchors.fill: parent
-            visible: root.shown.count > 0
+            visible: root.shown !== null && root.shown.count > 0
             clip: true
             topMargin: 24
             bottomMargin: 16
@@ -139,7 +140,7 @@ Item {
             objectName: "emptyState"
             anchors.centerIn: parent
             width: parent.width
-            visible: root.shown.count === 0
+            visible: root.shown === null || root.shown.count === 0
             spacing: 16
 
             Item {

@@ -52,6 +52,14 @@ ReportsViewModel::ReportsViewModel(Currency currency, InvoiceDataBaseService *da
 
 void ReportsViewModel::subscribeToUpdates()
 {
+    if (m_dataBaseService) {
+        connect(m_dataBaseService->allInvoices(), &InvoiceListModel::itemsChanged, this,
+                &ReportsViewModel::invalidateDueEntries);
+        for (InvoiceListModel *list :
+             {m_dataBaseService->paidInvoices(), m_dataBaseService->unPaidInvoices()})
+            connect(list, &InvoiceListModel::itemsChanged, this,
+                    &ReportsViewModel::invalidatePaidFlags);
+    }
     // The calendar closing with a period makes it the report's period; closing it without
     // one, or any other object, changes nothing. The handler goes away with this model.
     NotificationService::observe(
@@ -183,6 +191,46 @@ void ReportsViewModel::reload()
     refresh(m_currency, m_dateRange.lower, m_dateRange.upper);
 }
 
+const std::vector<ReportsViewModel::DueEntry> &ReportsViewModel::dueEntries()
+{
+    if (m_dueEntriesValid) {
+        if (!m_paidFlagsValid) {
+            for (DueEntry &entry : m_dueEntries)
+                entry.isPaid = entry.invoice->isPaid();
+            m_paidFlagsValid = true;
+        }
+        return m_dueEntries;
+    }
+    m_dueEntries.clear();
+    const QList<InvoiceEntity *> &invoices = m_dataBaseService->allInvoices()->items();
+    m_dueEntries.reserve(size_t(invoices.size()));
+    QHash<QString, int> positions;
+    for (Currency currency : EnumCases<Currency>::all)
+        positions.insert(rawValue(currency), int(currency));
+    for (InvoiceEntity *invoice : invoices) {
+        // Estimates, and invoices without a due date or without one of the 30 codes exactly,
+        // are in no report.
+        if (!invoice->isInvoice() || invoice->isDeleted())
+            continue;
+        const std::optional<QDateTime> due = invoice->dueDate();
+        const std::optional<QString> code = invoice->currency();
+        if (!due || !code)
+            continue;
+        const auto position = positions.constFind(*code);
+        if (position == positions.constEnd())
+            continue;
+        ClientEntity *client = invoice->client();
+        if (client)
+            connect(client, &ClientEntity::changed, this, &ReportsViewModel::invalidateDueEntries,
+                    Qt::UniqueConnection);
+        m_dueEntries.push_back(DueEntry{due->toMSecsSinceEpoch(), invoice->total(), invoice, client,
+                                        position.value(), invoice->isPaid()});
+    }
+    m_dueEntriesValid = true;
+    m_paidFlagsValid = true;
+    return m_dueEntries;
+}
+
 void ReportsViewModel::refresh(Currency currency, const QDateTime &lower, const QDateTime &upper)
 {
     if (!m_dataBaseService)
@@ -192,7 +240,6 @@ void ReportsViewModel::refresh(Currency currency, const QDateTime &lower, const 
     const qint64 start = startOfDay(lower).toMSecsSinceEpoch();
     const qint64 end = endOfDay(upper).toMSecsSinceEpoch();
     const QString code = rawValue(currency);
-
     ReportAmount paidSum;
     ReportAmount unpaidSum;
     qint64 count = 0;
@@ -201,25 +248,16 @@ void ReportsViewModel::refresh(Currency currency, const QDateTime &lower, const 
     ClientEntity *lastClient = nullptr;
     qsizetype lastGroup = -1;
 
-    for (InvoiceEntity *invoice : m_dataBaseService->allInvoices()->items()) {
-        if (!invoice->isInvoice() || invoice->isDeleted())
+    const int wanted = int(currency);
+    for (const DueEntry &entry : dueEntries()) {
+        if (entry.currency != wanted || entry.dueMs < start || entry.dueMs >= end)
             continue;
-        const std::optional<QDateTime> due = invoice->dueDate();
-        if (!due)
-            continue;
-        const qint64 dueMs = due->toMSecsSinceEpoch();
-        if (dueMs < start || dueMs >= end)
-            continue;
-        const std::optional<QString> invoiceCurrency = invoice->currency();
-        if (!invoiceCurrency || *invoiceCurrency != code)
-            continue;
-
         ++count;
-        const double total = invoice->total();
-        const bool paid = invoice->isPaid();
+        const double total = entry.total;
+        const bool paid = entry.isPaid;
         (paid ? paidSum : unpaidSum).add(total);
 
-        ClientEntity *client = invoice->client();
+        ClientEntity *client = entry.client;
         if (!client)
             continue;
         if (client != lastClient) {
@@ -234,7 +272,7 @@ void ReportsViewModel::refresh(Currency currency, const QDateTime &lower, const 
             lastClient = client;
         }
         ClientGroup &group = groups[size_t(lastGroup)];
-        group.invoices.append(invoice);
+        group.invoices.append(entry.invoice);
         (paid ? group.paid : group.unpaid).add(total);
     }
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 class InvoiceDataBaseService;
 class InvoiceEntity;
@@ -118,7 +119,26 @@ signals:
     void formattedTotalsChanged();
 
 private:
+    // What a report reads of each invoice of the published list, kept side by side so that
+    // a new period or currency is one pass over it. Built anew after the invoice list is
+    // published (every change of a document goes through it: an edit or a conversion
+    // re-inserts it, a reload replaces it) and after a change of a client (a deleted client
+    // leaves its documents without one); the paid flags are read again after a paid change,
+    // which moves an invoice between the paid and unpaid lists.
+    struct DueEntry
+    {
+        qint64 dueMs;
+        double total;
+        InvoiceEntity *invoice;
+        ClientEntity *client;
+        int currency; // the position among the 30 currencies
+        bool isPaid;
+    };
     void subscribeToUpdates();
+    const std::vector<DueEntry> &dueEntries();
+    Q_SLOT void invalidateDueEntries() { m_dueEntriesValid = false; }
+    // A paid change moves an invoice between the paid and unpaid lists and nothing else.
+    Q_SLOT void invalidatePaidFlags() { m_paidFlagsValid = false; }
 
     InvoiceDataBaseService *m_dataBaseService;
     Currency m_currency;
@@ -128,4 +148,7 @@ private:
     DateRange m_dateRange;
     QList<InvoiceReportChartSegment> m_chartSegment;
     QMap<QString, QGradientStops> m_gradientMap;
+    std::vector<DueEntry> m_dueEntries;
+    bool m_dueEntriesValid = false;
+    bool m_paidFlagsValid = false;
 };

@@ -68,6 +68,7 @@ private slots:
     void totalsAreExactDecimalSums_data();
     void totalsAreExactDecimalSums();
     void clientRowsOfStoredClients();
+    void changesOfStoredInvoicesShowOnTheNextRefresh();
     void freshModelShowsTodayAfterReload();
     void everyChoiceRefreshes();
     void calendarClosing_data();
@@ -294,6 +295,39 @@ void TestReportsViewModel::clientRowsOfStoredClients()
              "1.00");
     QCOMPARE(list->data(second, ClientInvoiceReportListModel::ClientRole).value<QObject *>(),
              rows[1].client);
+}
+
+void TestReportsViewModel::changesOfStoredInvoicesShowOnTheNextRefresh()
+{
+    ReportsFixture fixture;
+    InvoiceEntity *edited = fixture.addInvoice("Ann", "USD", at(first, 9), 10);
+    InvoiceEntity *paid = fixture.addInvoice("Ann", "USD", at(first, 9), 20);
+    InvoiceEntity *deleted = fixture.addInvoice("Bob", "USD", at(first, 9), 40);
+    fixture.addInvoice("Cid", "USD", at(first, 9), 80);
+    ReportsViewModel model(Currency::USD, fixture.service.get());
+    model.setDateRange({first.startOfDay(), first.startOfDay()});
+    QCOMPARE(model.formattedTotal(), QStringLiteral("USD 150.00"));
+
+    // An edit moves one invoice out of the currency, another is paid, one is deleted.
+    InvoiceInput input = StoreFixture::invoice("1", edited->invoiceDateValue());
+    input.id = edited->id();
+    input.client = edited->client();
+    input.currency = "EUR";
+    input.dueDate = edited->dueDateValue();
+    input.total = 10;
+    fixture.service->updateInvoice(input);
+    fixture.service->setPaid(true, paid->id());
+    fixture.service->deleteInvoice(deleted->id());
+    // A deleted client leaves its invoices without one: they count, in no row.
+    fixture.store->deleteClient(fixture.client("Cid"));
+
+    model.reload();
+    QCOMPARE(model.invoiceReportModel().totalInvoiceCount, 2);
+    QCOMPARE(model.formattedTotal(), QStringLiteral("USD 100.00"));
+    QCOMPARE(model.formattedPaidTotal(), QStringLiteral("USD 20.00"));
+    QCOMPARE(rowsOf(model), QStringList{QStringLiteral("Ann 1 20.00 20.00 0.00")});
+    model.setCurrency(Currency::EUR);
+    QCOMPARE(model.formattedTotal(), QStringLiteral("EUR 10.00"));
 }
 
 void TestReportsViewModel::freshModelShowsTodayAfterReload()
