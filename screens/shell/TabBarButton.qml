@@ -14,32 +14,32 @@ TabBarButtonStyle {
     property bool isSelected: false
 
     readonly property real capsuleWidth: root.isSelected ? 138 : 48
+    // The width on screen, sliding between the two; the bar makes room as it slides.
+    property real shownWidth: root.capsuleWidth
+    Behavior on shownWidth {
+        NumberAnimation { duration: 300; easing.type: Easing.InOutQuad }
+    }
 
     objectName: "tab:" + root.title
     Accessible.name: root.title
     Accessible.role: Accessible.PageTab
     Accessible.checked: root.isSelected
-    implicitWidth: capsule.width
+    implicitWidth: root.shownWidth
     implicitHeight: 48
 
     contentItem: Rectangle {
-        id: capsule
         objectName: "capsule"
-        width: root.capsuleWidth
+        width: root.shownWidth
         height: 48
         radius: 24
         color: root.isSelected ? "black" : Assets.grayF5F5F5
         clip: true
 
-        Behavior on width {
-            NumberAnimation { duration: 300; easing.type: Easing.InOutQuad }
-        }
         Behavior on color {
             ColorAnimation { duration: 300; easing.type: Easing.InOutQuad }
         }
 
         Row {
-            id: label
             anchors.centerIn: parent
             spacing: root.isSelected ? 4 : 0
 

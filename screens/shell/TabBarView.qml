@@ -23,9 +23,14 @@ Item {
     ]
     readonly property real tabBarHeight: Styling.hasNoBottomSafeArea ? 64 : 92
     // The page item of a tab, once it is made.
-    function pageAt(index: int): Item {
+    function pageAt(index) {
         const loader = pages.itemAt(index) as Loader
         return loader ? loader.item : null
+    }
+
+    // {component, properties} of a hosted page; what it makes lives with this shell.
+    function buildPage(page: string): var {
+        return Coordinator.buildPage(page, root.viewModel)
     }
 
     Component.onCompleted: ShellFirstFrame.watch(root.Window.window)
@@ -68,6 +73,7 @@ Item {
                     id: pageLoader
                     required property int index
                     readonly property bool isCurrent: root.viewModel.selectedIndex === pageLoader.index
+                    property bool isBuilt: false
                     objectName: "page:" + root.tabs[pageLoader.index].page
                     anchors.fill: parent
                     visible: pageLoader.isCurrent
@@ -75,9 +81,10 @@ Item {
                     onIsCurrentChanged: pageLoader.build()
                     Component.onCompleted: pageLoader.build()
                     function build() {
-                        if (!pageLoader.isCurrent || pageLoader.source.toString().length > 0)
+                        if (!pageLoader.isCurrent || pageLoader.isBuilt)
                             return
-                        const built = Coordinator.buildPage(root.tabs[pageLoader.index].page, root.viewModel)
+                        pageLoader.isBuilt = true
+                        const built = root.buildPage(root.tabs[pageLoader.index].page)
                         pageLoader.setSource(built.component, built.properties)
                     }
                 }

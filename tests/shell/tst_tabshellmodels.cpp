@@ -16,7 +16,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -100,7 +100,12 @@ class tst_TabShellModels : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        // The stored values go to a settings folder of this run, never the user's.
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    }
 
     void sentMailNotification_data();
     void sentMailNotification();
@@ -124,6 +129,9 @@ private slots:
 
     void onboardingSlides();
     void onboardingWalksToTheProfileForm();
+
+private:
+    QTemporaryDir m_home;
 };
 
 void tst_TabShellModels::sentMailNotification_data()
@@ -353,7 +361,7 @@ void tst_TabShellModels::sharedServicesKeepTheVersionInTheSettings()
     settings.sync();
     QCOMPARE(settings.value(QStringLiteral("lastReviewRequestVersion")).toString(),
              QStringLiteral("1.4"));
-    settings.clear();
+    QVERIFY(settings.fileName().startsWith(m_home.path()));
 }
 
 namespace {
