@@ -10,7 +10,7 @@
 
 QUrl settingIconUrl(SettingType type)
 {
-    return ImageResource::named(iconName(type)).url();
+    return icon(type).url();
 }
 
 SettingsRowsModel::SettingsRowsModel(SettingSection section, QObject *parent)

@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The real window, started as the application starts it, with a remote configuration
@@ -40,6 +41,7 @@ private:
     void clickChild(const QString &objectName);
     void grab(const QString &name);
 
+    QTemporaryDir m_home;
     FakeRemoteConfigClient m_client;
     std::unique_ptr<QuorvelApp> m_app;
     QQuickWindow *m_window = nullptr;
@@ -48,7 +50,11 @@ private:
 
 void tst_CoordinatorView::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    // A data and settings folder of its own: other tests running at the same time clear the
+    // shared test-mode settings.
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
     QuorvelApp::describe();
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     {
