@@ -1,6 +1,7 @@
 #include "AddNewItemServiceViewModel.h"
 
 #include "CatalogueFormRules.h"
+#include "FormValidation.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
 #include "ItemServiceEntity.h"
@@ -348,15 +349,15 @@ bool AddNewItemServiceViewModel::deleteItemService(ItemServiceEntity *entity)
 
 bool AddNewItemServiceViewModel::validate()
 {
-    if (CatalogueFormRules::isRequiredRowMissing(m_name)) {
+    if (FormValidation::isRequiredTextMissing(m_name)) {
         setNameError(true);
         return false;
     }
-    if (CatalogueFormRules::isRequiredRowMissing(m_price)) {
+    if (FormValidation::isRequiredTextMissing(m_price)) {
         setPriceError(true);
         return false;
     }
-    if (CatalogueFormRules::isPunctuationOrSpacingOnly(m_name)) {
+    if (FormValidation::isPunctuationOrSpacingOnly(m_name)) {
         raiseAlert(QStringLiteral("Invalid Name"),
                    QStringLiteral("The name you entered contains only punctuation or spacing "
                                   "characters. Please enter a valid name using letters or "

@@ -1,22 +1,7 @@
 #include "CatalogueFormRules.h"
 
-#include <QRegularExpression>
 
 namespace CatalogueFormRules {
-
-bool isRequiredRowMissing(QStringView text)
-{
-    return text.isEmpty();
-}
-
-bool isPunctuationOrSpacingOnly(const QString &name)
-{
-    // Unicode white space and punctuation, as a person reads them: a no-break or an
-    // ideographic space is spacing too.
-    static const QRegularExpression onlyPunctuation(QStringLiteral("^[\\p{P}\\s\\n\\r]*$"),
-                                                    QRegularExpression::UseUnicodePropertiesOption);
-    return onlyPunctuation.match(name).hasMatch();
-}
 
 Decimal lineTotal(QStringView price, QStringView quantity, DiscountType discountType,
                   QStringView discount, QStringView tax)

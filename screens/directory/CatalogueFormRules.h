@@ -6,16 +6,10 @@
 #include <QString>
 #include <QStringView>
 
-// The checks and the computation of the item-or-service form, apart from the form so that
+// The computation of the item-or-service form (its checks are the forms' shared
+// FormValidation), apart from the form so that
 // they can be tested and measured on their own.
 namespace CatalogueFormRules {
-
-// A required row is missing when its text is empty; the text is not trimmed.
-bool isRequiredRowMissing(QStringView text);
-
-// True when the name holds only punctuation, white space or line breaks (an empty name
-// included).
-bool isPunctuationOrSpacingOnly(const QString &name);
 
 // The stored total of a catalogue line, in exact decimal: price times quantity, less the
 // discount by its type (a percentage of that subtotal, or a flat amount), plus the tax
