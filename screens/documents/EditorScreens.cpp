@@ -3,6 +3,4 @@
 #include "DestinationTable.h"
 
 // The destinations of the document editor and the template chooser.
-void registerEditorScreens()
-{
-}
+void registerEditorScreens() {}
