@@ -3,4 +3,6 @@
 #include "DestinationTable.h"
 
 // The destinations of the document editor and the template chooser.
-void registerEditorScreens() {}
+void registerEditorScreens()
+{
+}
