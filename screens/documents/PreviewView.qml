@@ -76,13 +76,12 @@ Item {
                     objectName: "fullscreenLink"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: linkText.implicitWidth
+                    implicitWidth: implicitContentWidth
                     implicitHeight: 44
                     Accessible.name: qsTr("Preview")
                     onClicked: root.viewModel.openFullscreen()
 
                     contentItem: Text {
-                        id: linkText
                         text: qsTr("Preview")
                         font.family: Styling.fontFamily
                         font.pixelSize: 16

@@ -198,6 +198,9 @@ Item {
             const pdf = findChild(topScreen(), "fullscreenPdf")
             tryVerify(function () { return pdf.isOpened }, 5000)
             compare(pdf.pageCount, 1)
+            // The pages show at 0.6 of their size, and no problem is reported.
+            tryCompare(findChild(pdf, "pdfPages"), "renderScale", 0.6)
+            verify(!Driver.isShown(findChild(pdf, "pdfProblem")))
             wait(300)
             grab("FullscreenPreviewView")
             Driver.clickNamed(tc, topScreen(), "backButton")
