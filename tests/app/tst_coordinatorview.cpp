@@ -1,6 +1,7 @@
 #include "../services/FakeRemoteConfigClient.h"
 #include "AppStorage.h"
 #include "Coordinator.h"
+#include "DestinationTable.h"
 #include "QuorvelApp.h"
 
 #include <QDir>
@@ -63,6 +64,10 @@ void tst_CoordinatorView::initTestCase()
 
     m_app = std::make_unique<QuorvelApp>(*qApp);
     QVERIFY(m_app->isLoaded());
+    // The routes are walked over the placeholder pages, whichever real screens the
+    // libraries have registered by now.
+    for (const QString &id : DestinationTable::ids())
+        DestinationTable::resetToPlaceholder(id);
     m_window = qobject_cast<QQuickWindow *>(m_app->engine().rootObjects().first());
     QVERIFY(m_window);
     m_coordinator = m_window->property("coordinator").value<Coordinator *>();
