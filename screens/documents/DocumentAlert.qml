@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
-import QtQuick.Templates as T
 import Quorvel.Components
 import Quorvel.Services
 
@@ -95,25 +94,15 @@ Controls.Popup {
                 height: parent.height
                 color: Assets.greyC5C5C6
             }
-            T.AbstractButton {
-                id: confirm
+            DocumentAlertButton {
                 objectName: "alertConfirm"
                 visible: root.confirms
                 width: parent.width / 2 - 1
                 height: parent.height
                 text: root.confirmText
+                emphasised: true
+                destructive: root.destructive
                 onClicked: root.confirmed()
-
-                contentItem: Text {
-                    text: confirm.text
-                    font.family: Styling.fontFamily
-                    font.weight: Font.DemiBold
-                    font.pixelSize: 17
-                    color: root.destructive ? Assets.redDF0101 : Assets.violet4663FF
-                    opacity: confirm.pressed ? 0.5 : 1
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
             }
         }
     }

@@ -54,14 +54,14 @@ Item {
 
             objectName: "documentRow_" + row.index
             width: ListView.view.width
-            implicitHeight: cell.implicitHeight
+            implicitHeight: implicitContentHeight
             padding: 0
             Accessible.role: Accessible.Button
-            Accessible.name: cell.title + ", " + row.currencyCode
+            Accessible.name: (row.entity && row.entity.client ? row.entity.client.clientName : "")
+                             + ", " + row.currencyCode
             onClicked: Coordinator.push("PreviewView", { invoice: row.entity })
 
             contentItem: InvoiceViewCell {
-                id: cell
                 title: row.entity && row.entity.client ? row.entity.client.clientName : ""
                 dueDate: row.entity ? row.entity.dueDate : new Date()
                 currency: row.currencyCode

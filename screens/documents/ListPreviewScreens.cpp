@@ -5,6 +5,7 @@
 #include "EstimatesViewModel.h"
 #include "InvoiceEntity.h"
 #include "InvoicesViewModel.h"
+#include "PDFPageImage.h"
 #include "PreviewViewModel.h"
 
 namespace {
@@ -19,6 +20,8 @@ QUrl screen(const char *view)
 // The destinations of the invoice and estimate lists, the preview and the PDF views.
 void registerListPreviewScreens()
 {
+    PDFPageImage::warmUp();
+
     DestinationTable::registerPage(QStringLiteral("InvoicesView"), [](QObject *owner) {
         InvoicesViewModel *viewModel = makeInvoicesViewModel(owner);
         return NavigationDestination{

@@ -13,6 +13,10 @@ Item {
     property bool withScroll: true
     readonly property int pageCount: document.pageCount
     readonly property bool isOpened: document.status === PdfDocument.Ready
+    // Neither open nor on its way: missing, empty or no PDF at all.
+    readonly property bool hasFailed: !root.isOpened && document.status !== PdfDocument.Loading
+                                      && document.status !== PdfDocument.Null
+    readonly property real pageScale: 0.6
 
     Rectangle {
         anchors.fill: parent
@@ -23,6 +27,11 @@ Item {
         id: document
         // Opened once: a later change of url is not followed.
         Component.onCompleted: document.source = root.url
+        // Opening moves the view to the first page at full size; the pages show at 0.6.
+        onStatusChanged: {
+            if (document.status === PdfDocument.Ready)
+                Qt.callLater(function () { pages.renderScale = root.pageScale })
+        }
     }
 
     PdfMultiPageView {
@@ -32,14 +41,14 @@ Item {
         visible: root.isOpened
         enabled: root.withScroll
         document: document
-        renderScale: 0.6
+        renderScale: root.pageScale
     }
 
     Text {
         objectName: "pdfProblem"
         anchors.centerIn: parent
         width: parent.width - 64
-        visible: document.status === PdfDocument.Error
+        visible: root.hasFailed
         text: qsTr("PDF not found")
         font.family: Styling.fontFamily
         font.weight: Font.DemiBold

@@ -1,10 +1,12 @@
 #include "PDFPageImage.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfDocument>
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <cmath>
@@ -26,17 +28,35 @@ PDFPageImage::Rendered PDFPageImage::renderPage(const QString &path, int pageNum
     const qreal pixels = factor * std::max<qreal>(scale, 1);
     const QSize size(std::max(1, int(std::lround(page.width() * pixels))),
                      std::max(1, int(std::lround(page.height() * pixels))));
-    const QImage drawn = document.render(pageNumber, size);
-    if (drawn.isNull())
+    // The page comes on a clear background; paint() lays it on white.
+    QImage picture = document.render(pageNumber, size);
+    if (picture.isNull())
         return {Status::Unreadable, {}};
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        painter.drawImage(0, 0, drawn);
-    }
     picture.setDevicePixelRatio(std::max<qreal>(scale, 1));
     return {Status::Ready, picture};
+}
+
+void PDFPageImage::warmUp()
+{
+    // Opening any document starts the PDF engine; the first thumbnail then costs only its
+    // own drawing.
+    static const bool started = [] {
+        QThreadPool::globalInstance()->start([] {
+            static const QByteArray empty =
+                "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>>endobj\n"
+                "trailer<</Root 1 0 R>>\n%%EOF\n";
+            QBuffer buffer;
+            buffer.setData(empty);
+            buffer.open(QIODevice::ReadOnly);
+            QPdfDocument document;
+            document.load(&buffer);
+            (void)document.render(0, QSize(1, 1));
+        });
+        return true;
+    }();
+    (void)started;
 }
 
 PDFPageImage::PDFPageImage(QQuickItem *parent) : QQuickPaintedItem(parent)
@@ -162,5 +182,6 @@ void PDFPageImage::paint(QPainter *painter)
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setClipPath(clip);
+    painter->fillRect(bounds, Qt::white);
     painter->drawImage(target, m_image);
 }

@@ -37,6 +37,9 @@ public:
     // the page's proportions. Safe on any thread.
     static Rendered renderPage(const QString &path, int pageNumber, QSizeF offered, qreal scale);
 
+    // Starts the PDF engine on a worker thread, once per process (at start-up).
+    static void warmUp();
+
     explicit PDFPageImage(QQuickItem *parent = nullptr);
     ~PDFPageImage() override;
 

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
 import Quorvel.Components
 import Quorvel.Documents
 import Quorvel.Services

@@ -76,13 +76,12 @@ Item {
                     objectName: "fullscreenLink"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: linkText.implicitWidth
+                    implicitWidth: implicitContentWidth
                     implicitHeight: 44
                     Accessible.name: qsTr("Preview")
                     onClicked: root.viewModel.openFullscreen()
 
                     contentItem: Text {
-                        id: linkText
                         text: qsTr("Preview")
                         font.family: Styling.fontFamily
                         font.pixelSize: 16
@@ -382,40 +381,20 @@ Item {
     // The file dialog needs a platform dialog or Qt's own one (which needs the folder list
     // module); without either, the copy goes to the documents folder under its own name.
     function saveCopy() {
-        if (root.fileDialogAvailable())
-            saveDialog.active = true
+        if (root.viewModel.fileDialogAvailable())
+            saveDialog.open()
         else
             root.viewModel.saveCopyToDocuments()
     }
-    function fileDialogAvailable(): bool {
-        try {
-            const probe = Qt.createQmlObject("import Qt.labs.folderlistmodel\nimport QtQml\nQtObject {}", root)
-            probe.destroy()
-            return true
-        } catch (error) {
-            return false
-        }
-    }
-
-    Loader {
+    FileDialog {
         id: saveDialog
-        objectName: "saveCopyLoader"
-        active: false
-        onLoaded: saveDialog.item.open()
-
-        sourceComponent: FileDialog {
-            objectName: "saveCopyDialog"
-            title: qsTr("Save a copy")
-            fileMode: FileDialog.SaveFile
-            nameFilters: [qsTr("PDF documents (*.pdf)")]
-            defaultSuffix: "pdf"
-            selectedFile: root.viewModel.suggestedCopyUrl
-            onAccepted: {
-                root.viewModel.saveCopy(selectedFile)
-                saveDialog.active = false
-            }
-            onRejected: saveDialog.active = false
-        }
+        objectName: "saveCopyDialog"
+        title: qsTr("Save a copy")
+        fileMode: FileDialog.SaveFile
+        nameFilters: [qsTr("PDF documents (*.pdf)")]
+        defaultSuffix: "pdf"
+        selectedFile: root.viewModel.suggestedCopyUrl
+        onAccepted: root.viewModel.saveCopy(saveDialog.selectedFile)
     }
 
     DocumentAlert {

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QStandardPaths>
 
@@ -306,6 +307,12 @@ bool PreviewViewModel::saveCopyToDocuments()
         return false;
     showError(QStringLiteral("Copy saved"), QDir::toNativeSeparators(path));
     return true;
+}
+
+bool PreviewViewModel::fileDialogAvailable() const
+{
+    const QString imports = QLibraryInfo::path(QLibraryInfo::QmlImportsPath);
+    return QFileInfo::exists(imports + QStringLiteral("/Qt/labs/folderlistmodel/qmldir"));
 }
 
 bool PreviewViewModel::openInViewer()

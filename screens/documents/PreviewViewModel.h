@@ -108,6 +108,8 @@ public:
     // Without a file dialog: the copy goes to the user's documents folder under the
     // attachment's name (numbered when that is taken), and a message says where.
     Q_INVOKABLE bool saveCopyToDocuments();
+    // Whether Qt's own file dialog can be made here (it needs the folder list module).
+    Q_INVOKABLE bool fileDialogAvailable() const;
 
     // The screen's navigation.
     Q_INVOKABLE void goBack();

@@ -9,6 +9,7 @@ list(APPEND quorvel_documents_sources
 )
 list(APPEND quorvel_documents_qml
     DocumentAlert.qml
+    DocumentAlertButton.qml
     DocumentEmptyState.qml
     DocumentRows.qml
     EstimatesView.qml

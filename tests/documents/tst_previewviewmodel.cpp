@@ -63,7 +63,19 @@ class TestPreviewViewModel : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_config;
+    QTemporaryDir m_documents;
+
 private slots:
+    void initTestCase()
+    {
+        // The user's documents folder is a temporary one for these tests.
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        QFile dirs(m_config.filePath(QStringLiteral("user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + m_documents.path().toUtf8() + "\"\n");
+    }
+
     void attachmentFileName_data()
     {
         QTest::addColumn<bool>("isInvoice");
@@ -309,6 +321,25 @@ private slots:
         model->setUrlOpener([](const QUrl &) { return false; });
         QVERIFY(!model->openInViewer());
         QCOMPARE(model->alert().title, QStringLiteral("Failed to open invoice"));
+    }
+
+    void copyWithoutADialogGoesToDocumentsUnderItsName()
+    {
+        Preview p;
+        Document d;
+        d.number = QStringLiteral("2024/05:7");
+        PreviewViewModel *model = p.open(p.add(d));
+        QCOMPARE(model->suggestedCopyUrl(), QUrl::fromLocalFile(m_documents.filePath(
+                                                QStringLiteral("Invoice-2024-05-7.pdf"))));
+        QVERIFY(model->saveCopyToDocuments());
+        QCOMPARE(model->alert().title, QStringLiteral("Copy saved"));
+        QVERIFY(model->alert().subtitle.endsWith(QStringLiteral("/Invoice-2024-05-7.pdf")));
+        // A second copy never overwrites the first.
+        QVERIFY(model->saveCopyToDocuments());
+        QVERIFY(model->alert().subtitle.endsWith(QStringLiteral("/Invoice-2024-05-7 (2).pdf")));
+        QVERIFY(QFileInfo::exists(m_documents.filePath(QStringLiteral("Invoice-2024-05-7.pdf"))));
+        QVERIFY(
+            QFileInfo::exists(m_documents.filePath(QStringLiteral("Invoice-2024-05-7 (2).pdf"))));
     }
 
     void paidChangeIsStored()

@@ -198,6 +198,9 @@ Item {
             const pdf = findChild(topScreen(), "fullscreenPdf")
             tryVerify(function () { return pdf.isOpened }, 5000)
             compare(pdf.pageCount, 1)
+            // The pages show at 0.6 of their size, and no problem is reported.
+            tryCompare(findChild(pdf, "pdfPages"), "renderScale", 0.6)
+            verify(!Driver.isShown(findChild(pdf, "pdfProblem")))
             wait(300)
             grab("FullscreenPreviewView")
             Driver.clickNamed(tc, topScreen(), "backButton")
@@ -292,9 +295,23 @@ Item {
             grab("PreviewView-share")
             mouseClick(findChild(menu.contentItem, "saveCopyEntry"))
             tryVerify(function () { return !menu.visible })
-            // No file dialog here: the copy lands in the documents folder under the
-            // attachment's name, and the screen says where.
             const alert = findChild(preview, "previewAlert")
+            if (preview.viewModel.fileDialogAvailable()) {
+                // The save dialog proposes the attachment's name; the copy goes where it says.
+                const dialog = findChild(preview, "saveCopyDialog")
+                tryVerify(function () { return dialog.visible })
+                verify(String(dialog.selectedFile).endsWith("/Invoice-A-7.pdf"), dialog.selectedFile)
+                grab("PreviewView-save-dialog")
+                dialog.accept()
+                const chosen = String(dialog.selectedFile).replace("file://", "")
+                verify(chosen.endsWith("/Invoice-A-7.pdf"), chosen)
+                tryVerify(function () { return seeds.fileHead(chosen) === "%PDF-" }, 3000,
+                          "no copy at " + chosen)
+                verify(!alert.opened)
+                return
+            }
+            // No file dialog: the copy lands in the documents folder under the attachment's
+            // name, and the screen says where.
             tryVerify(function () { return alert.opened })
             compare(findChild(alert, "alertTitle").text, "Copy saved")
             const path = findChild(alert, "alertMessage").text

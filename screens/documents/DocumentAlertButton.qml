@@ -1,0 +1,23 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Quorvel.Services
+
+// One button of a document alert; a destructive one in red.
+T.AbstractButton {
+    id: root
+
+    property bool emphasised: false
+    property bool destructive: false
+
+    contentItem: Text {
+        text: root.text
+        font.family: Styling.fontFamily
+        font.weight: root.emphasised ? Font.DemiBold : Font.Normal
+        font.pixelSize: 17
+        color: root.destructive ? Assets.redDF0101 : Assets.violet4663FF
+        opacity: root.pressed ? 0.5 : 1
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+}
