@@ -108,6 +108,9 @@ public:
               if (!registered) {
                   registered = true;
                   registerDocumentScreens();
+                  // The editor has tests of its own: here its plain placeholder shows what
+                  // the lists and the preview asked it to open.
+                  DestinationTable::resetToPlaceholder(QStringLiteral("CreateInvoiceView"));
                   // The tab shell is built elsewhere; a stand-in hosts the two pages as it will.
                   DestinationTable::registerDestination(
                       QStringLiteral("TabBarView"), [](const QVariantMap &, NavigationPathItem *) {
