@@ -494,6 +494,46 @@ private:
     NodePtr m_child;
 };
 
+class Scaled final : public Node
+{
+public:
+    Scaled(NodePtr child, double factor) : m_child(std::move(child)), m_factor(factor) {}
+
+    void place(const QRectF &rect, DisplayList &out) const override
+    {
+        const QSizeF inner = m_child->measure(enlarged(proposalFor(rect.size())));
+        DisplayList drawn;
+        m_child->place(QRectF(QPointF(0, 0), inner), drawn);
+        const double f = m_factor;
+        for (DisplayItem &item : drawn) {
+            const QRectF r = item.rect;
+            item.rect = QRectF(rect.left() + r.left() * f, rect.top() + r.top() * f, r.width() * f,
+                               r.height() * f);
+            if (item.kind == DisplayItem::Kind::text) {
+                item.baseline = rect.top() + item.baseline * f;
+                item.scale *= f;
+            }
+            out.push_back(std::move(item));
+        }
+    }
+
+protected:
+    QSizeF computeSize(const QSizeF &proposal) const override
+    {
+        return m_child->measure(enlarged(proposal)) * m_factor;
+    }
+
+private:
+    QSizeF enlarged(const QSizeF &proposal) const
+    {
+        auto grow = [&](double length) { return length >= unbounded ? length : length / m_factor; };
+        return {grow(proposal.width()), grow(proposal.height())};
+    }
+
+    NodePtr m_child;
+    double m_factor;
+};
+
 // ---- text ---------------------------------------------------------------------------------
 
 // Font metrics are shared by every text of the same font.
@@ -988,6 +1028,13 @@ NodePtr image(std::shared_ptr<const ImageSource> source)
 NodePtr marker(QString name, NodePtr child)
 {
     return std::make_shared<Marker>(std::move(name), std::move(child));
+}
+
+NodePtr scaled(NodePtr child, double factor)
+{
+    if (!(factor > 0) || factor >= 1)
+        return child;
+    return std::make_shared<Scaled>(std::move(child), factor);
 }
 
 DisplayList layoutPage(const NodePtr &root, const QSizeF &pageSize)

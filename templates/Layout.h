@@ -147,6 +147,11 @@ NodePtr text(QString content, QFont font, QColor color, TextMode mode);
 NodePtr image(std::shared_ptr<const ImageSource> source);
 // Records the region of `child` under `name` in the display list (nothing is drawn).
 NodePtr marker(QString name, NodePtr child);
+// Draws `child` at `factor` (0 < factor < 1) of its size: the child is laid out in the room
+// it is offered enlarged by 1 / factor, so that it fills the room as it would unscaled, and
+// all it draws shrinks towards the room's top-left corner (texts at `factor` of their size).
+// A factor of 1 or more (or none) gives the child itself.
+NodePtr scaled(NodePtr child, double factor);
 
 // Lays `root` out on a page of `pageSize` from its top-left corner.
 DisplayList layoutPage(const NodePtr &root, const QSizeF &pageSize);

@@ -15,24 +15,67 @@ namespace {
 template <typename First, typename Continuation, typename Last>
 std::unique_ptr<PageView> makePage(int index, int count, const InvoiceTemplateModel &model,
                                    const QColor &color, const QList<InvoiceItemRowModel> &rows,
-                                   int startIndex, double gap)
+                                   int startIndex, const PageFit &fit)
 {
-    if (index == 0)
-        return std::make_unique<First>(
-            FirstPageFields{model.withItems(rows), color, count == 1, gap});
+    if (index == 0) {
+        // Only a one-page document's page is ever set tighter or drawn smaller.
+        const bool only = count == 1;
+        return std::make_unique<First>(FirstPageFields{
+            model.withItems(rows), color, only, fit.summaryGap,
+            only ? TemplateStyle::pageSpacing(fit.tightness) : TemplateStyle::regularSpacing,
+            only ? fit.contentScale : 1.0});
+    }
     if (index == count - 1)
         return std::make_unique<Last>(
-            LastPageFields{model.withItems(rows), color, startIndex, gap});
+            LastPageFields{model.withItems(rows), color, startIndex, fit.summaryGap});
     return std::make_unique<Continuation>(ContinuationPageFields{rows, startIndex, color});
 }
 
 constexpr double rowHeight = 32;
 
+// Where between `from` and `to` a setting of a page (its tightness, its scale) first makes
+// the page fit, given the page's excess height at both ends: more at `from`, none at `to`.
+// The page's height follows the setting in step until the page is shorter than the paper
+// (where the excess stops changing), so interpolating between the nearest settings that do
+// and do not fit finds, in a few steps and to within a point, the one that just fits. An end
+// that stays put twice counts for half, so that a page shorter than the paper at the fitting
+// end does not slow the steps down.
+template <typename Excess>
+double leastFitting(double from, double excessFrom, double to, double excessTo, Excess excess)
+{
+    double fits = to;
+    double excessFits = excessTo;
+    int side = 0; // which end the last step moved: 1 the fitting one, -1 the other
+    for (int step = 0; step < 8 && excessFits < -1; ++step) {
+        const double at = from + (fits - from) * excessFrom / (excessFrom - excessFits);
+        const double atExcess = excess(at);
+        if (atExcess <= 0) {
+            fits = at;
+            excessFits = atExcess;
+            if (side == 1)
+                excessFrom /= 2;
+            side = 1;
+        } else {
+            from = at;
+            excessFrom = atExcess;
+            if (side == -1)
+                excessFits /= 2;
+            side = -1;
+        }
+    }
+    return fits;
+}
+
 } // namespace
 
 PageBuilder::PageBuilder(std::shared_ptr<const GeneralTemplateViewModel> viewModel,
                          QList<int> pageSizes, double summaryGap)
-    : m_viewModel(std::move(viewModel)), m_pageSizes(std::move(pageSizes)), m_summaryGap(summaryGap)
+    : PageBuilder(std::move(viewModel), std::move(pageSizes), PageFit{summaryGap})
+{}
+
+PageBuilder::PageBuilder(std::shared_ptr<const GeneralTemplateViewModel> viewModel,
+                         QList<int> pageSizes, PageFit fit)
+    : m_viewModel(std::move(viewModel)), m_pageSizes(std::move(pageSizes)), m_fit(fit)
 {}
 
 QList<int> PageBuilder::pageStartIndices() const
@@ -43,7 +86,7 @@ QList<int> PageBuilder::pageStartIndices() const
 std::unique_ptr<PageView> PageBuilder::operator()(int index) const
 {
     return PDFSaveService::buildPage(index, *m_viewModel, m_viewModel->customColor(), m_pageSizes,
-                                     m_summaryGap);
+                                     m_fit);
 }
 
 PDFSaveService::PDFSaveService(QSizeF pageSize, FileManagerPDFService fileManagerPDFService)
@@ -63,6 +106,14 @@ std::unique_ptr<PageView> PDFSaveService::buildPage(int index,
                                                     const QColor &color,
                                                     const QList<int> &pageSizes, double summaryGap)
 {
+    return buildPage(index, viewModel, color, pageSizes, PageFit{summaryGap});
+}
+
+std::unique_ptr<PageView> PDFSaveService::buildPage(int index,
+                                                    const GeneralTemplateViewModel &viewModel,
+                                                    const QColor &color,
+                                                    const QList<int> &pageSizes, const PageFit &fit)
+{
     const int count = int(pageSizes.size());
     if (index < 0 || index >= count)
         return nullptr; // no such page; the renderer leaves it blank
@@ -74,24 +125,21 @@ std::unique_ptr<PageView> PDFSaveService::buildPage(int index,
     switch (viewModel.type()) {
     case TemplateType::classic:
         return makePage<ClassicTemplateFirstPageView, ClassicTemplateContinuationView,
-                        ClassicTemplateLastPageView>(index, count, model, color, rows, start,
-                                                     summaryGap);
+                        ClassicTemplateLastPageView>(index, count, model, color, rows, start, fit);
     case TemplateType::corporate:
         return makePage<CorporateTemplateFirstPageView, CorporateTemplateContinuationView,
                         CorporateTemplateLastPageView>(index, count, model, color, rows, start,
-                                                       summaryGap);
+                                                       fit);
     case TemplateType::minimal:
         return makePage<MinimalTemplateFirstPageView, MinimalTemplateContinuationView,
-                        MinimalTemplateLastPageView>(index, count, model, color, rows, start,
-                                                     summaryGap);
+                        MinimalTemplateLastPageView>(index, count, model, color, rows, start, fit);
     case TemplateType::topDark:
         return makePage<TopDarkTemplateFirstPageView, TopDarkTemplateContinuationPageView,
-                        TopDarkTemplateLastPageView>(index, count, model, color, rows, start,
-                                                     summaryGap);
+                        TopDarkTemplateLastPageView>(index, count, model, color, rows, start, fit);
     case TemplateType::cleanWhite:
         return makePage<CleanWhiteTemplateFirstPageView, CleanWhiteTemplateContinuationPageView,
                         CleanWhiteTemplateLastPageView>(index, count, model, color, rows, start,
-                                                        summaryGap);
+                                                        fit);
     }
     return nullptr;
 }
@@ -104,25 +152,35 @@ MadePages PDFSaveService::makePages(TemplateType templateType, const InvoiceTemp
     QList<int> sizes = PageSplit::pageSizes(int(model.items.size()), templateType);
 
     // Pages are checked in order; whatever a page cannot hold goes on to the pages after it.
-    double gap = TemplateStyle::summaryGap;
+    PageFit fit;
+    bool onePageTried = false;
     for (int i = 0; i < sizes.size(); ++i) {
         for (;;) {
-            const double excess = overflow(*buildPage(i, *viewModel, color, sizes, gap));
+            const double excess = overflow(*buildPage(i, *viewModel, color, sizes, fit));
             if (excess <= 0)
                 break;
             const bool last = i == sizes.size() - 1;
             if (last) {
-                if (sizes[i] > 0 && gap > TemplateStyle::minimumSummaryGap) {
+                if (sizes[i] > 0 && fit.summaryGap > TemplateStyle::minimumSummaryGap) {
                     // Narrow the space above the closing block before moving anything.
-                    gap = std::max(TemplateStyle::minimumSummaryGap, gap - excess);
+                    fit.summaryGap =
+                        std::max(TemplateStyle::minimumSummaryGap, fit.summaryGap - excess);
                     continue;
+                }
+                if (sizes.size() == 1 && !onePageTried) {
+                    // A one-page document stays one page while tighter spacing, and then
+                    // slightly smaller content, lets it.
+                    onePageTried = true;
+                    if (fitOnePage(*viewModel, color, sizes, excess, fit))
+                        break;
+                    fit = PageFit{fit.summaryGap};
                 }
                 if (sizes[i] == 0) {
                     if (i > 0)
                         break; // a closing block taller than a page: drawn scaled down
                     // No rows to take along: the closing block goes on to a page of its own.
                     sizes.append(0);
-                    gap = TemplateStyle::summaryGap;
+                    fit = PageFit{};
                     continue;
                 }
                 if (sizes[i] == 1 && i > 0)
@@ -130,7 +188,7 @@ MadePages PDFSaveService::makePages(TemplateType templateType, const InvoiceTemp
                 // The closing block moves on with this page's last row, never alone.
                 sizes[i] -= 1;
                 sizes.append(1);
-                gap = TemplateStyle::summaryGap;
+                fit = PageFit{};
                 continue;
             }
             if (sizes[i] == 0)
@@ -140,7 +198,42 @@ MadePages PDFSaveService::makePages(TemplateType templateType, const InvoiceTemp
             sizes[i + 1] += move;
         }
     }
-    return MadePages{int(sizes.size()), PageBuilder(viewModel, sizes, gap)};
+    return MadePages{int(sizes.size()), PageBuilder(viewModel, sizes, fit)};
+}
+
+bool PDFSaveService::fitOnePage(const GeneralTemplateViewModel &viewModel, const QColor &color,
+                                const QList<int> &sizes, double excess, PageFit &fit) const
+{
+    auto excessWith = [&](const PageFit &trial) {
+        return overflow(*buildPage(0, viewModel, color, sizes, trial));
+    };
+    // Tighter spacing first, only as tight as it must be.
+    PageFit trial = fit;
+    trial.tightness = 1;
+    const double tightest = excessWith(trial);
+    if (tightest <= 0) {
+        trial.tightness = leastFitting(0.0, excess, 1.0, tightest, [&](double tightness) {
+            PageFit at = fit;
+            at.tightness = tightness;
+            return excessWith(at);
+        });
+        fit = trial;
+        return true;
+    }
+    // Then the content drawn smaller, not below the least scale.
+    trial.contentScale = minimumContentScale;
+    const double smallest = excessWith(trial);
+    if (smallest > 0)
+        return false;
+    trial.contentScale =
+        leastFitting(1.0, tightest, minimumContentScale, smallest, [&](double scale) {
+            PageFit at = fit;
+            at.tightness = 1;
+            at.contentScale = scale;
+            return excessWith(at);
+        });
+    fit = trial;
+    return true;
 }
 
 double PDFSaveService::overflow(const PageView &page) const

@@ -12,19 +12,33 @@
 #include <functional>
 #include <memory>
 
+// How the fit check set the page that carries the closing block: the space above the
+// block and, for the page of a one-page document, how tight its spacing is (0 regular, 1 the
+// tightest) and the fraction of its size its content is drawn at.
+struct PageFit
+{
+    double summaryGap = TemplateStyle::summaryGap;
+    double tightness = 0;
+    double contentScale = 1;
+};
+
 // Gives the page view of each page of one document in one template.
 class PageBuilder
 {
 public:
     PageBuilder(std::shared_ptr<const GeneralTemplateViewModel> viewModel, QList<int> pageSizes,
                 double summaryGap = TemplateStyle::summaryGap);
+    PageBuilder(std::shared_ptr<const GeneralTemplateViewModel> viewModel, QList<int> pageSizes,
+                PageFit fit);
 
     int pageCount() const { return int(m_pageSizes.size()); }
     // The rows on each page, after the pages were checked to hold their content.
     const QList<int> &pageSizes() const { return m_pageSizes; }
     QList<int> pageStartIndices() const;
     // The space between the rows and the closing block on the page that carries it.
-    double summaryGap() const { return m_summaryGap; }
+    double summaryGap() const { return m_fit.summaryGap; }
+    // All the fit check set; only a one-page document is set tighter or drawn smaller.
+    const PageFit &fit() const { return m_fit; }
     const GeneralTemplateViewModel &viewModel() const { return *m_viewModel; }
 
     // The view of page `index`, 0 <= index < pageCount(); none for any other index.
@@ -33,7 +47,7 @@ public:
 private:
     std::shared_ptr<const GeneralTemplateViewModel> m_viewModel;
     QList<int> m_pageSizes;
-    double m_summaryGap = TemplateStyle::summaryGap;
+    PageFit m_fit;
 };
 
 struct MadePages
@@ -54,6 +68,9 @@ public:
     static constexpr double bottomMarginAllowance = 40;
     // The bottom margin every page keeps below its content.
     static constexpr double bottomMargin = 60;
+    // The least fraction of its size a one-page document's content is drawn at to stay on
+    // one page; content that would need less moves on to a second page.
+    static constexpr double minimumContentScale = 0.85;
 
     QSizeF pageSize() const { return m_pageSize; }
     // How far a page's content runs past what a page may hold (0 or less when it fits).
@@ -63,8 +80,11 @@ public:
     // The pages of `model` in the template: the row split, then a check that every page
     // holds what it carries. A page whose rows would run past its bottom margin passes the
     // rows that do not fit on to the next page. On the page that carries the closing block,
-    // the space above the block narrows first (down to TemplateStyle::minimumSummaryGap);
-    // when the block still does not fit, it moves to a page of its own together with the
+    // the space above the block narrows first (down to TemplateStyle::minimumSummaryGap).
+    // A document the row split makes one page is then set tighter (as far as
+    // TemplateStyle::tightestSpacing), and then its content below any edge-to-edge band is
+    // drawn smaller (down to minimumContentScale), each only as far as it must.
+    // When the block still does not fit, it moves to a page of its own together with the
     // page's last row, so it stands alone only on an empty last page the row split made
     // (or on a page after a first page without rows). Never fails; at least one page.
     MadePages makePages(TemplateType templateType, const InvoiceTemplateModel &model,
@@ -79,6 +99,11 @@ public:
     static std::unique_ptr<PageView> buildPage(int index, const GeneralTemplateViewModel &viewModel,
                                                const QColor &color, const QList<int> &pageSizes,
                                                double summaryGap);
+    // The same, set as `fit` says: its gap on the page with the closing block, its spacing
+    // and scale on the first page when it is the only one.
+    static std::unique_ptr<PageView> buildPage(int index, const GeneralTemplateViewModel &viewModel,
+                                               const QColor &color, const QList<int> &pageSizes,
+                                               const PageFit &fit);
 
     // One PDF document of `pageCount` pages, page i drawn from pageBuilder(i). Touches no
     // file. Content taller than a page (only for texts too long for any page) is scaled
@@ -87,6 +112,12 @@ public:
                          const std::function<std::unique_ptr<PageView>(int)> &pageBuilder) const;
 
 private:
+    // Sets the only page of a document (`sizes` of one page) that overflows by `excess` at
+    // `fit` tighter and then smaller, as little as makes it fit; false, leaving `fit`, when
+    // even the tightest spacing at the least scale does not.
+    bool fitOnePage(const GeneralTemplateViewModel &viewModel, const QColor &color,
+                    const QList<int> &sizes, double excess, PageFit &fit) const;
+
     QSizeF m_pageSize;
     FileManagerPDFService m_fileManagerPDFService;
 };

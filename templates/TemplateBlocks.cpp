@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 using namespace Layout;
 using TemplateStyle::Weight;
 
@@ -67,7 +69,7 @@ NodePtr summaryRow(const QString &label, const QString &value, bool isBold, cons
                                         color, TextMode::shrinkToFit)});
 }
 
-NodePtr summaryTextRow(const QString &label, const QString &value)
+NodePtr summaryTextRow(const QString &label, const QString &value, double above)
 {
     FrameSpec wide;
     wide.fillWidth = true;
@@ -77,22 +79,27 @@ NodePtr summaryTextRow(const QString &label, const QString &value)
             HAlign::leading, 4,
             {TemplateStyle::label(label, Weight::regular, 8, TemplateStyle::secondaryGrey()),
              frame(TemplateStyle::label(value, Weight::regular, 8, TemplateStyle::black()), wide)}),
-        QMarginsF(0, 6, 0, 0));
+        QMarginsF(0, above, 0, 0));
 }
 
-NodePtr summaryBox(const InvoiceSummaryModel &model, const QColor &color)
+NodePtr summaryBox(const InvoiceSummaryModel &model, const QColor &color,
+                   const TemplateStyle::PageSpacing &spacing)
 {
-    return marker(
-        BlockMarkers::summaryBox,
-        background(padding(InvoiceSummaryView{model}.body(), QMarginsF(10, 10, 10, 10)), color));
+    const double inset = spacing.summaryInset;
+    return marker(BlockMarkers::summaryBox,
+                  background(padding(InvoiceSummaryView{model, spacing.summaryLineSpacing}.body(),
+                                     QMarginsF(10, inset, 10, inset)),
+                             color));
 }
 
 NodePtr closingBlock(NodePtr leading, const InvoiceSummaryModel &summary, const QColor &color,
-                     bool isWithItems, double gapAboveRows)
+                     bool isWithItems, double gapAboveRows,
+                     const TemplateStyle::PageSpacing &spacing)
 {
-    return marker(BlockMarkers::closingBlock,
-                  padding(hstack(VAlign::top, 96, {std::move(leading), summaryBox(summary, color)}),
-                          QMarginsF(0, isWithItems ? 0 : gapAboveRows, 0, 0)));
+    return marker(
+        BlockMarkers::closingBlock,
+        padding(hstack(VAlign::top, 96, {std::move(leading), summaryBox(summary, color, spacing)}),
+                QMarginsF(0, isWithItems ? 0 : gapAboveRows, 0, 0)));
 }
 
 } // namespace
@@ -144,19 +151,24 @@ NodePtr InvoiceTableHeaderView::body() const
                        InvoiceTableColumns::widths[i], 24,
                        last ? Alignment::trailing() : Alignment::leading()));
     }
+    // The 24-point titles sit in the middle of `height`, on a band of up to 32 points.
+    constexpr double titleHeight = 24;
+    const double around = std::max(0.0, (height - titleHeight) / 2);
     FrameSpec band;
-    band.height = 32;
+    band.height = std::min(32.0, height);
     band.fillWidth = true;
     return marker(BlockMarkers::tableHeader,
                   zstack(Alignment::center(), {frame(fill(customColor), band),
                                                padding(hstack(VAlign::center, 0, std::move(cells)),
-                                                       QMarginsF(12, 12, 12, 12))}));
+                                                       QMarginsF(12, around, 12, around))}));
 }
 
 NodePtr InvoiceTableRowsView::body() const
 {
     Nodes rows;
     rows.reserve(size_t(items.size()));
+    // The values keep to the middle of the row: 11 points above and below in a 32-point row.
+    const double inset = std::max(0.0, 11 - (32 - rowHeight) / 2);
     for (const InvoiceItemRowModel &item : items) {
         const QString *values[6] = {&item.name,          &item.pricePerUnit,
                                     &item.quantity,      &item.discountPercentage,
@@ -178,11 +190,11 @@ NodePtr InvoiceTableRowsView::body() const
             cells.push_back(frame(std::move(value), cell));
         }
         FrameSpec rowFrame;
-        rowFrame.height = 32;
+        rowFrame.height = rowHeight;
         rows.push_back(marker(BlockMarkers::tableRow,
                               frame(vstack(HAlign::center, 0,
                                            {padding(hstack(VAlign::center, 0, std::move(cells)),
-                                                    QMarginsF(11, 11, 11, 11)),
+                                                    QMarginsF(11, inset, 11, inset)),
                                             horizontalRule(customColor)}),
                                     rowFrame)));
     }
@@ -205,16 +217,19 @@ NodePtr InvoiceSummaryView::body() const
                    12),
     };
     if (TemplateStyle::hasContent(model.freeField)) {
-        parts.push_back(padding(horizontalRule(TemplateStyle::separator()), QMarginsF(0, 6, 0, 0)));
-        parts.push_back(summaryTextRow(tr("Additional details"), model.freeField.trimmed()));
+        // The additional details stand a little further apart, in step with the lines.
+        const double apart = lineSpacing * 0.75;
+        parts.push_back(
+            padding(horizontalRule(TemplateStyle::separator()), QMarginsF(0, apart, 0, 0)));
+        parts.push_back(summaryTextRow(tr("Additional details"), model.freeField.trimmed(), apart));
     }
-    return vstack(HAlign::center, TemplateStyle::defaultSpacing, std::move(parts));
+    return vstack(HAlign::center, lineSpacing, std::move(parts));
 }
 
 NodePtr ImageSummaryView::body() const
 {
     return closingBlock(marker(BlockMarkers::logo, TemplateStyle::logoView(headerModel.logo)),
-                        summaryModel, customColor, isWithItems, gapAboveRows);
+                        summaryModel, customColor, isWithItems, gapAboveRows, spacing);
 }
 
 NodePtr TextSummaryView::body() const
@@ -224,5 +239,6 @@ NodePtr TextSummaryView::body() const
                {TemplateStyle::label(tr("Due Date:"), Weight::semiBold, 12, TemplateStyle::black()),
                 TemplateStyle::label(headerModel.invoiceInfo.dueDate, Weight::regular, 12,
                                      TemplateStyle::secondaryGrey())});
-    return closingBlock(std::move(dueDate), summaryModel, customColor, isWithItems, gapAboveRows);
+    return closingBlock(std::move(dueDate), summaryModel, customColor, isWithItems, gapAboveRows,
+                        spacing);
 }

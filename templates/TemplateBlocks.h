@@ -5,6 +5,7 @@
 
 #include "InvoiceTemplateModel.h"
 #include "Layout.h"
+#include "TemplateStyle.h"
 #include "TemplateType.h"
 
 #include <QColor>
@@ -45,16 +46,20 @@ inline constexpr double cellGap = 4;
 struct InvoiceTableHeaderView
 {
     QColor customColor;
+    // The titles' height; the band is 32 points high (less only when the height is) and
+    // centred in it.
+    double height = TemplateStyle::regularSpacing.tableHeaderHeight;
 
     Layout::NodePtr body() const;
 };
 
-// One 32-point row per item, each closed by a rule in the accent colour.
+// One row per item (32 points unless set tighter), each closed by a rule in the accent colour.
 struct InvoiceTableRowsView
 {
     QList<InvoiceItemRowModel> items;
     int startIndex = 0; // where the page's rows start in the document; not drawn
     QColor customColor;
+    double rowHeight = TemplateStyle::regularSpacing.rowHeight;
 
     Layout::NodePtr body() const;
 };
@@ -63,6 +68,7 @@ struct InvoiceTableRowsView
 struct InvoiceSummaryView
 {
     InvoiceSummaryModel model;
+    double lineSpacing = TemplateStyle::defaultSpacing; // between its lines
 
     Layout::NodePtr body() const;
 };
@@ -75,6 +81,7 @@ struct ImageSummaryView
     QColor customColor;
     bool isWithItems = false;  // true when the page has no item rows: no space above
     double gapAboveRows = 100; // the space above the block when the page has rows
+    TemplateStyle::PageSpacing spacing = TemplateStyle::regularSpacing; // the summary box's
 
     Layout::NodePtr body() const;
 };
@@ -87,6 +94,7 @@ struct TextSummaryView
     QColor customColor;
     bool isWithItems = false;  // true when the page has no item rows: no space above
     double gapAboveRows = 100; // the space above the block when the page has rows
+    TemplateStyle::PageSpacing spacing = TemplateStyle::regularSpacing; // the summary box's
 
     Layout::NodePtr body() const;
 };

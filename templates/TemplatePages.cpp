@@ -31,37 +31,69 @@ NodePtr fullWidthRule(const QColor &color)
     return frame(fill(color), sizing);
 }
 
-// The content framed to the page's height from the top, then set in from the edges.
-NodePtr pageColumn(NodePtr content, double side, double top)
+// The content framed to the page's height from the top (drawn at `scale` of its size), then
+// set in from the edges.
+NodePtr pageColumn(NodePtr content, double side, double top, double scale = 1)
 {
     FrameSpec tall;
     tall.fillHeight = true;
     tall.alignment = Alignment::top();
-    return padding(frame(std::move(content), tall), QMarginsF(side, top, side, 60));
+    return padding(scaled(frame(std::move(content), tall), scale), QMarginsF(side, top, side, 60));
+}
+
+// A first page's column below its top: framed to the page's height, drawn at `scale`.
+NodePtr scaledColumn(NodePtr content, double scale)
+{
+    FrameSpec tall;
+    tall.fillHeight = true;
+    tall.alignment = Alignment::top();
+    return scaled(frame(std::move(content), tall), scale);
 }
 
 // The item table takes the column's width; where its fixed columns are wider (the
 // narrower column of the Minimal template) they overhang both sides evenly.
 NodePtr table(const QList<InvoiceItemRowModel> &items, int startIndex, const QColor &color,
-              bool headerWhenEmpty = true)
+              bool headerWhenEmpty = true,
+              const TemplateStyle::PageSpacing &spacing = TemplateStyle::regularSpacing)
 {
     FrameSpec columnWide;
     columnWide.proposedWidth = true;
     columnWide.alignment = Alignment::top();
     return frame(vstack(HAlign::center, 0,
-                        {headerWhenEmpty || !items.isEmpty() ? InvoiceTableHeaderView{color}.body()
-                                                             : nullptr,
-                         InvoiceTableRowsView{items, startIndex, color}.body()}),
+                        {headerWhenEmpty || !items.isEmpty()
+                             ? InvoiceTableHeaderView{color, spacing.tableHeaderHeight}.body()
+                             : nullptr,
+                         InvoiceTableRowsView{items, startIndex, color, spacing.rowHeight}.body()}),
                  columnWide);
 }
 
 NodePtr closingBlock(Closing closing, const InvoiceTemplateModel &model, const QColor &color,
-                     double gap)
+                     double gap,
+                     const TemplateStyle::PageSpacing &spacing = TemplateStyle::regularSpacing)
 {
     const bool isWithItems = model.items.isEmpty();
     if (closing == Closing::image)
-        return ImageSummaryView{model.header, model.summary, color, isWithItems, gap}.body();
-    return TextSummaryView{model.header, model.summary, color, isWithItems, gap}.body();
+        return ImageSummaryView{model.header, model.summary, color, isWithItems, gap, spacing}
+            .body();
+    return TextSummaryView{model.header, model.summary, color, isWithItems, gap, spacing}.body();
+}
+
+// The first page's table and, on a one-page document, the closing block at the page's foot.
+Nodes tableAndClosing(const FirstPageFields &page, Closing closing)
+{
+    const InvoiceTemplateModel &model = page.templateModel;
+    return {table(model.items, 0, page.customColor, true, page.spacing), spacer(),
+            page.isWithSummary
+                ? closingBlock(closing, model, page.customColor, page.summaryGap, page.spacing)
+                : nullptr};
+}
+
+// The content nodes before `rest`, in order.
+Nodes joined(Nodes first, Nodes rest)
+{
+    for (NodePtr &node : rest)
+        first.push_back(std::move(node));
+    return first;
 }
 
 // The page between the first and the last: the continued item table alone.
@@ -110,18 +142,18 @@ NodePtr bandFirstPage(const FirstPageFields &page, TemplateType type)
                                 bandFrame),
                           dark ? TemplateStyle::black() : page.customColor));
 
+    // The band runs to the paper's edges and keeps its size; what follows it may be set
+    // tighter and drawn smaller.
+    const double blocks = page.spacing.blockScale;
     NodePtr body = pageColumn(
-        vstack(HAlign::leading, 12,
-               {marker(BlockMarkers::title,
-                       TemplateStyle::label(TemplateStyle::documentTitle(model.kind),
-                                            Weight::semiBold, 26, TemplateStyle::black())),
-                fixedFrame(fill(TemplateStyle::black()), 26, 1),
-                table(model.items, 0, page.customColor), spacer(),
-                page.isWithSummary
-                    ? closingBlock(Closing::text, model, page.customColor, page.summaryGap)
-                    : nullptr}),
-        30, 40);
-    return vstack(HAlign::center, TemplateStyle::defaultSpacing,
+        vstack(HAlign::leading, 12 * blocks,
+               joined({marker(BlockMarkers::title,
+                              TemplateStyle::label(TemplateStyle::documentTitle(model.kind),
+                                                   Weight::semiBold, 26, TemplateStyle::black())),
+                       fixedFrame(fill(TemplateStyle::black()), 26, 1)},
+                      tableAndClosing(page, Closing::text))),
+        30, 40 * blocks, page.contentScale);
+    return vstack(HAlign::center, TemplateStyle::defaultSpacing * blocks,
                   {std::move(band), std::move(body)});
 }
 
@@ -166,26 +198,23 @@ NodePtr TopDarkTemplateLastPageView::body() const
 NodePtr CorporateTemplateFirstPageView::body() const
 {
     const InvoiceTemplateModel &model = templateModel;
+    const double blocks = spacing.blockScale;
     NodePtr titleLabel = padding(
         hstack(VAlign::center, TemplateStyle::defaultSpacing,
                {spacer(), InvoiceTopLabel{QSizeF(187, 101), QSizeF(25, 1), model.kind}.body(),
                 spacer()}),
-        QMarginsF(0, 0, 0, 40));
-    FrameSpec tall;
-    tall.fillHeight = true;
-    tall.alignment = Alignment::top();
+        QMarginsF(0, 0, 0, 40 * blocks));
     return padding(
-        frame(vstack(HAlign::leading, 0,
-                     {std::move(titleLabel),
-                      padding(InvoiceHeaderView{model.header, TemplateStyle::black(),
-                                                TemplateType::cleanWhite, model.kind}
-                                  .body(),
-                              QMarginsF(0, 0, 0, 16)),
-                      padding(fullWidthRule(customColor), QMarginsF(0, 0, 0, 20)),
-                      table(model.items, 0, customColor), spacer(),
-                      isWithSummary ? closingBlock(Closing::image, model, customColor, summaryGap)
-                                    : nullptr}),
-              tall),
+        scaledColumn(
+            vstack(HAlign::leading, 0,
+                   joined({std::move(titleLabel),
+                           padding(InvoiceHeaderView{model.header, TemplateStyle::black(),
+                                                     TemplateType::cleanWhite, model.kind}
+                                       .body(),
+                                   QMarginsF(0, 0, 0, 16 * blocks)),
+                           padding(fullWidthRule(customColor), QMarginsF(0, 0, 0, 20 * blocks))},
+                          tableAndClosing(*this, Closing::image))),
+            contentScale),
         QMarginsF(30, 0, 30, 60));
 }
 
@@ -230,23 +259,22 @@ NodePtr MinimalTemplateFirstPageView::body() const
                        {std::move(titleColumn), spacer(),
                         marker(BlockMarkers::logo, TemplateStyle::logoView(model.header.logo))}),
                 QMarginsF(42, 40, 125, 0));
+    // The strip runs to the paper's edges and the top keeps its size; what follows it may be
+    // set tighter and drawn smaller.
+    const double blocks = spacing.blockScale;
     NodePtr top = padding(zstack(Alignment::top(), {std::move(band), std::move(titleRow)}),
-                          QMarginsF(0, 0, 0, 48));
+                          QMarginsF(0, 0, 0, 48 * blocks));
 
-    FrameSpec tall;
-    tall.fillHeight = true;
-    tall.alignment = Alignment::top();
     NodePtr body = padding(
-        frame(vstack(HAlign::leading, 0,
-                     {padding(InvoiceHeaderView{model.header, black, TemplateType::cleanWhite,
-                                                model.kind}
-                                  .body(),
-                              QMarginsF(0, 0, 0, 16)),
-                      padding(fullWidthRule(customColor), QMarginsF(0, 0, 0, 20)),
-                      table(model.items, 0, customColor), spacer(),
-                      isWithSummary ? closingBlock(Closing::image, model, customColor, summaryGap)
-                                    : nullptr}),
-              tall),
+        scaledColumn(
+            vstack(HAlign::leading, 0,
+                   joined({padding(InvoiceHeaderView{model.header, black, TemplateType::cleanWhite,
+                                                     model.kind}
+                                       .body(),
+                                   QMarginsF(0, 0, 0, 16 * blocks)),
+                           padding(fullWidthRule(customColor), QMarginsF(0, 0, 0, 20 * blocks))},
+                          tableAndClosing(*this, Closing::image))),
+            contentScale),
         QMarginsF(42, 0, 42, 0));
     return padding(vstack(HAlign::center, 0, {std::move(top), std::move(body)}),
                    QMarginsF(0, 0, 0, 60));
@@ -268,6 +296,7 @@ NodePtr CleanWhiteTemplateFirstPageView::body() const
 {
     const InvoiceTemplateModel &model = templateModel;
     const QColor black = TemplateStyle::black();
+    const double blocks = spacing.blockScale;
     NodePtr textColumn = padding(
         vstack(
             HAlign::leading, 12,
@@ -277,24 +306,21 @@ NodePtr CleanWhiteTemplateFirstPageView::body() const
                                           Weight::regular, 12, TemplateStyle::secondaryGrey()),
                      TemplateStyle::label(model.header.invoiceInfo.dueDate, Weight::regular, 12,
                                           black)})}),
-        QMarginsF(0, 28, 0, 0));
+        QMarginsF(0, 28 * blocks, 0, 0));
     NodePtr titleRow =
         padding(hstack(VAlign::center, TemplateStyle::defaultSpacing,
                        {std::move(textColumn), spacer(),
                         InvoiceTopLabel{QSizeF(187, 101), QSizeF(25, 1), model.kind}.body()}),
-                QMarginsF(0, 0, 0, 28));
-    FrameSpec tall;
-    tall.fillHeight = true;
-    tall.alignment = Alignment::top();
+                QMarginsF(0, 0, 0, 28 * blocks));
     return padding(
-        frame(vstack(HAlign::leading, 12,
-                     {std::move(titleRow),
-                      InvoiceHeaderView{model.header, black, TemplateType::cleanWhite, model.kind}
-                          .body(),
-                      fullWidthRule(customColor), table(model.items, 0, customColor), spacer(),
-                      isWithSummary ? closingBlock(Closing::image, model, customColor, summaryGap)
-                                    : nullptr}),
-              tall),
+        scaledColumn(vstack(HAlign::leading, 12 * blocks,
+                            joined({std::move(titleRow),
+                                    InvoiceHeaderView{model.header, black, TemplateType::cleanWhite,
+                                                      model.kind}
+                                        .body(),
+                                    fullWidthRule(customColor)},
+                                   tableAndClosing(*this, Closing::image))),
+                     contentScale),
         QMarginsF(30, 0, 30, 60));
 }
 

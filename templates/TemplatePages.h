@@ -39,6 +39,11 @@ struct FirstPageFields
     // Space between the rows and a closing block that follows them; the fit check narrows
     // it (down to TemplateStyle::minimumSummaryGap) before it moves anything to another page.
     double summaryGap = TemplateStyle::summaryGap;
+    // How tightly the page is set, and the fraction of their size its content is drawn at
+    // (all but a band or strip that runs to the paper's edges): the fit check sets the page
+    // of a one-page document tighter, and then smaller, before it moves anything on.
+    TemplateStyle::PageSpacing spacing = TemplateStyle::regularSpacing;
+    double contentScale = 1;
 };
 
 struct ContinuationPageFields

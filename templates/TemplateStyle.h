@@ -56,4 +56,33 @@ inline constexpr double defaultSpacing = 8;
 inline constexpr double summaryGap = 100;
 inline constexpr double minimumSummaryGap = 24;
 
+// The vertical spacing of a page. Every page is set regular; when a document's only page
+// would not hold its content, the fit check sets it tighter, as far as `tightestSpacing`,
+// before it draws the page's content smaller or moves anything on to a second page.
+struct PageSpacing
+{
+    double rowHeight = 32;                      // an item row, its rule included
+    double tableHeaderHeight = 48;              // the column titles' 32-point band and around it
+    double blockScale = 1;                      // scales the spaces between the page's blocks
+    double summaryLineSpacing = defaultSpacing; // between the lines of the summary box
+    double summaryInset = 10;                   // above and below those lines, inside the box
+};
+
+inline constexpr PageSpacing regularSpacing{};
+inline constexpr PageSpacing tightestSpacing{28, 32, 0.6, 6, 8};
+
+// The spacing `tightness` of the way from regular (0) to the tightest (1).
+constexpr PageSpacing pageSpacing(double tightness)
+{
+    const double t = tightness < 0 ? 0 : tightness > 1 ? 1 : tightness;
+    auto between = [t](double regular, double tightest) {
+        return regular + (tightest - regular) * t;
+    };
+    return {between(regularSpacing.rowHeight, tightestSpacing.rowHeight),
+            between(regularSpacing.tableHeaderHeight, tightestSpacing.tableHeaderHeight),
+            between(regularSpacing.blockScale, tightestSpacing.blockScale),
+            between(regularSpacing.summaryLineSpacing, tightestSpacing.summaryLineSpacing),
+            between(regularSpacing.summaryInset, tightestSpacing.summaryInset)};
+}
+
 } // namespace TemplateStyle

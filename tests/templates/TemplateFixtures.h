@@ -55,6 +55,52 @@ inline InvoiceTemplateModel document(int rowCount, DocumentKind kind = DocumentK
     return model;
 }
 
+// What a test document holds beyond its rows: the sample's own business bank details and
+// note, none of either ("lean"), a longer note or more lines of bank details.
+struct Content
+{
+    bool lean = false;
+    int noteLength = 0; // characters of whole sentences; 0 keeps the sample's note
+    int bankLines = 0;  // lines of the business's bank details; 0 keeps the sample's
+};
+
+inline QString note(int length)
+{
+    return QStringLiteral("Payment within fourteen days. ").repeated(length / 30 + 1).left(length);
+}
+
+inline InvoiceTemplateModel document(int rowCount, const Content &content)
+{
+    InvoiceTemplateModel model = document(rowCount);
+    if (content.lean) {
+        model.summary.freeField.clear();
+        model.header.businessProfile.bankDetails.clear();
+    }
+    if (content.noteLength > 0)
+        model.summary.freeField = note(content.noteLength);
+    if (content.bankLines > 0) {
+        QStringList lines;
+        for (int i = 1; i <= content.bankLines; ++i)
+            lines << QStringLiteral("Bank line %1").arg(i);
+        model.header.businessProfile.bankDetails = lines.join(u'\n');
+    }
+    return model;
+}
+
+// A short name of the content for test rows and file names: "sample", "lean", "note 1200",
+// "8 bank lines".
+inline QString contentName(const Content &content)
+{
+    QStringList parts;
+    if (content.lean)
+        parts << QStringLiteral("lean");
+    if (content.noteLength > 0)
+        parts << QStringLiteral("note %1").arg(content.noteLength);
+    if (content.bankLines > 0)
+        parts << QStringLiteral("%1 bank lines").arg(content.bankLines);
+    return parts.isEmpty() ? QStringLiteral("sample") : parts.join(u' ');
+}
+
 inline QString artifactPath(const QString &fileName)
 {
     QDir().mkpath(QStringLiteral(QUORVEL_ARTIFACTS_DIR));

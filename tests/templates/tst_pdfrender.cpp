@@ -12,6 +12,7 @@
 using namespace Fixtures;
 
 Q_DECLARE_METATYPE(TemplateType)
+Q_DECLARE_METATYPE(Fixtures::Content)
 
 class TestPdfRender : public QObject
 {
@@ -75,44 +76,54 @@ private slots:
         }
     }
 
-    // Nine rows, the most the row split puts on one page: the PDF keeps them on one page
-    // where the closing block fits, and otherwise the last page holds rows with the block.
+    // Nine rows, the most the row split puts on one page: with the sample's bank details and
+    // note, without them, or with a note long enough that the page is drawn smaller, the PDF
+    // is one page that holds every row, the total and the whole note. A note too long for
+    // one page moves the closing block on with the last row.
     void nineRows_data()
     {
         QTest::addColumn<TemplateType>("type");
-        QTest::addColumn<bool>("lean");
+        QTest::addColumn<Content>("content");
         QTest::addColumn<int>("expectedPages");
         for (TemplateType type : allCases<TemplateType>()) {
-            QTest::addRow("%s lean", qPrintable(rawValue(type)))
-                << type << true << (type == TemplateType::minimal ? 2 : 1);
-            QTest::addRow("%s sample", qPrintable(rawValue(type))) << type << false << 2;
+            for (const Content &content : {Content{true}, Content{}, Content{false, 1000}})
+                QTest::addRow("%s %s", qPrintable(rawValue(type)), qPrintable(contentName(content)))
+                    << type << content << 1;
+            QTest::addRow("%s note 3000", qPrintable(rawValue(type)))
+                << type << Content{false, 3000} << 2;
         }
     }
 
     void nineRows()
     {
         QFETCH(TemplateType, type);
-        QFETCH(bool, lean);
+        QFETCH(Content, content);
         QFETCH(int, expectedPages);
-        InvoiceTemplateModel model = document(9);
-        if (lean) {
-            model.summary.freeField.clear();
-            model.header.businessProfile.bankDetails.clear();
-        }
+        const InvoiceTemplateModel model = document(9, content);
         const QString file = QStringLiteral("%1-9-rows-%2-%3-pages.pdf")
-                                 .arg(rawValue(type), lean ? "lean" : "sample")
+                                 .arg(rawValue(type), contentName(content).replace(u' ', u'-'))
                                  .arg(expectedPages);
         int pageCount = 0;
         renderToArtifact(type, model, color(CustomColors::blue), file, &pageCount);
         QCOMPARE(pageCount, expectedPages);
         const PdfFacts facts = readBack(artifactPath(file));
         QCOMPARE(facts.pages, expectedPages);
+        QVERIFY2(facts.pageSize.startsWith(QStringLiteral("595 x 842 pts")),
+                 qPrintable(facts.pageSize));
         // The closing block's page, the last, also shows rows.
         const QString lastPage = runTool(QStringLiteral("pdftotext"),
                                          {QStringLiteral("-f"), QString::number(expectedPages),
                                           artifactPath(file), QStringLiteral("-")});
         QVERIFY(lastPage.contains(QStringLiteral("TOTAL")));
+        QVERIFY(lastPage.contains(QStringLiteral("USD 94.5")));
         QVERIFY(lastPage.contains(QStringLiteral("Item 9")));
+        for (int i = 1; i <= 9; ++i)
+            QVERIFY(facts.text.contains(QStringLiteral("Item %1").arg(i)));
+        const QString noted = model.summary.freeField;
+        QCOMPARE(facts.text.count(QStringLiteral("fourteen")),
+                 noted.count(QStringLiteral("fourteen")));
+        if (!content.lean)
+            QVERIFY(facts.text.contains(QStringLiteral("GB29 NWBK 6016 1331 9268 19")));
     }
 
     // Amounts come out of the PDF whole: no exponent, no "inf" or "nan", no row total cut.

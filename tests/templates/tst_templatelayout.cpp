@@ -20,8 +20,12 @@ using Layout::DisplayItem;
 using Layout::DisplayList;
 
 Q_DECLARE_METATYPE(TemplateType)
+Q_DECLARE_METATYPE(Fixtures::Content)
 
 namespace {
+
+// How the fit check set a one-page document's page.
+enum class Setting { regular, tighter, smaller };
 
 QList<QRectF> markers(const DisplayList &list, const QString &name)
 {
@@ -670,6 +674,47 @@ private slots:
                     300);
     }
 
+    // Scaled content is laid out in its room enlarged, so it fills the room as it would
+    // unscaled, and all it draws shrinks towards the room's top-left corner.
+    void scaledContent()
+    {
+        const QString words = QStringLiteral("Payment within fourteen days of the invoice date");
+        Layout::FrameSpec wide;
+        wide.fillWidth = true;
+        wide.height = 10;
+        auto content = [&] {
+            return Layout::vstack(
+                Layout::HAlign::leading, 4,
+                {Layout::frame(Layout::fill(Qt::red), wide),
+                 TemplateStyle::label(words, TemplateStyle::Weight::regular, 8, Qt::black)});
+        };
+        const Layout::NodePtr plain = content();
+        QCOMPARE(Layout::scaled(plain, 1), plain);
+        const double natural = text(layOut(plain, 1000), words)->rect.width();
+        // Unscaled in a room narrower than the words, they wrap; at half the size in the same
+        // room they take one line of half their width.
+        const double room = natural * 0.75;
+        const DisplayList unscaled = layOut(content(), room);
+        QVERIFY(!text(unscaled, words));
+        const Layout::NodePtr half =
+            Layout::padding(Layout::scaled(content(), 0.5), QMarginsF(20, 30, 0, 0));
+        const DisplayList list = layOut(half, room + 20);
+        const DisplayItem *line = text(list, words);
+        QVERIFY(line);
+        QCOMPARE(line->scale, 0.5);
+        QVERIFY(qAbs(line->rect.width() - natural / 2) < 0.01);
+        QCOMPARE(line->rect.left(), 20.0);
+        QCOMPARE(line->rect.top(), 30.0 + (10 + 4) / 2.0);
+        QVERIFY(line->baseline > line->rect.top() && line->baseline < line->rect.bottom());
+        const auto bar = std::find_if(list.begin(), list.end(), [](const DisplayItem &i) {
+            return i.kind == DisplayItem::Kind::fill;
+        });
+        QCOMPARE(bar->rect, QRectF(20, 30, room, 5));
+        const double lineHeight = text(layOut(plain, 1000), words)->rect.height();
+        QVERIFY(qAbs(half->measure(QSizeF(room + 20, 842)).height() -
+                     (30 + (10 + 4 + lineHeight) / 2)) < 0.01);
+    }
+
     void wrappedTextsDoNotOverlap_data()
     {
         QTest::addColumn<TemplateType>("type");
@@ -752,10 +797,15 @@ private slots:
         QTest::addColumn<int>("bankLines");
         QTest::addColumn<int>("freeText");
         QTest::addColumn<QList<int>>("expected");
-        // A closing block that cannot fit below the rows moves on with the last row.
-        QTest::newRow("classic 9") << TemplateType::classic << 9 << 0 << 0 << QList<int>{8, 1};
+        // Nine rows stay on one page; a closing block that cannot fit below them, even with
+        // the page set tighter and smaller, moves on with the last row.
+        QTest::newRow("classic 9") << TemplateType::classic << 9 << 0 << 0 << QList<int>{9};
         QTest::newRow("classic 2") << TemplateType::classic << 2 << 0 << 0 << QList<int>{2};
-        QTest::newRow("minimal 9") << TemplateType::minimal << 9 << 0 << 0 << QList<int>{8, 1};
+        QTest::newRow("minimal 9") << TemplateType::minimal << 9 << 0 << 0 << QList<int>{9};
+        QTest::newRow("classic 9, 3000 characters")
+            << TemplateType::classic << 9 << 0 << 3000 << QList<int>{8, 1};
+        QTest::newRow("minimal 9, 3000 characters")
+            << TemplateType::minimal << 9 << 0 << 3000 << QList<int>{8, 1};
         // The row split stands when everything fits.
         QTest::newRow("corporate 35")
             << TemplateType::corporate << 35 << 0 << 0 << QList<int>{13, 21, 1};
@@ -792,64 +842,179 @@ private slots:
             QVERIFY(PDFSaveService().overflow(*pages.pageBuilder(i)) <= 0);
     }
 
-    // A document the row split makes one page stays one page while the closing block fits
-    // with less space above it and the bottom margin's allowance; otherwise the block moves
-    // on with the last row. "sample" is the test document (bank details and a note), "lean"
-    // the same without them.
+    // A document the row split makes one page stays one page: the space above the closing
+    // block narrows first (never below 24 points), the page is then set tighter, and then
+    // its content drawn smaller, each only as far as it must. What does not fit even at the
+    // least scale moves on with the last row, the page set as usual.
+
     void singlePageFit_data()
     {
         QTest::addColumn<TemplateType>("type");
-        QTest::addColumn<bool>("lean");
+        QTest::addColumn<Content>("content");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QList<int>>("expected");
+        QTest::addColumn<int>("setting");
         struct Case
         {
             TemplateType type;
-            bool lean;
+            Content content;
             int rows;
             QList<int> expected;
+            Setting setting;
         };
+        using enum TemplateType;
+        const Content sample;
+        const Content lean{true};
         const Case cases[] = {
-            {TemplateType::classic, false, 7, {7}},       {TemplateType::classic, false, 8, {8}},
-            {TemplateType::classic, false, 9, {8, 1}},    {TemplateType::classic, true, 9, {9}},
-            {TemplateType::topDark, false, 8, {8}},       {TemplateType::topDark, true, 9, {9}},
-            {TemplateType::cleanWhite, false, 6, {6}},    {TemplateType::cleanWhite, false, 7, {7}},
-            {TemplateType::cleanWhite, false, 8, {7, 1}}, {TemplateType::cleanWhite, true, 9, {9}},
-            {TemplateType::corporate, false, 6, {6}},     {TemplateType::corporate, false, 8, {8}},
-            {TemplateType::corporate, true, 9, {9}},      {TemplateType::minimal, false, 4, {4}},
-            {TemplateType::minimal, false, 6, {6}},       {TemplateType::minimal, false, 7, {6, 1}},
-            {TemplateType::minimal, true, 8, {8}},        {TemplateType::minimal, true, 9, {8, 1}},
+            {classic, sample, 8, {8}, Setting::regular},
+            {classic, sample, 9, {9}, Setting::tighter},
+            {classic, lean, 9, {9}, Setting::regular},
+            {classic, {false, 1200}, 9, {9}, Setting::smaller},
+            {classic, {false, 3000}, 9, {8, 1}, Setting::regular},
+            {topDark, sample, 8, {8}, Setting::regular},
+            {topDark, sample, 9, {9}, Setting::tighter},
+            {topDark, {false, 0, 20}, 9, {8, 1}, Setting::regular},
+            {cleanWhite, sample, 7, {7}, Setting::regular},
+            {cleanWhite, sample, 8, {8}, Setting::tighter},
+            {cleanWhite, sample, 9, {9}, Setting::tighter},
+            {cleanWhite, {false, 0, 20}, 9, {9}, Setting::smaller},
+            {corporate, sample, 8, {8}, Setting::regular},
+            {corporate, sample, 9, {9}, Setting::tighter},
+            {corporate, lean, 9, {9}, Setting::regular},
+            {corporate, {false, 2000}, 9, {9}, Setting::smaller},
+            {minimal, sample, 6, {6}, Setting::regular},
+            {minimal, sample, 7, {7}, Setting::tighter},
+            {minimal, sample, 9, {9}, Setting::tighter},
+            {minimal, lean, 9, {9}, Setting::tighter},
+            {minimal, {false, 0, 8}, 9, {9}, Setting::smaller},
+            {minimal, {false, 1500}, 9, {8, 1}, Setting::regular},
+            {minimal, {false, 4500}, 0, {0, 0}, Setting::regular},
         };
         for (const Case &c : cases)
-            QTest::addRow("%s %s %d", qPrintable(rawValue(c.type)), c.lean ? "lean" : "sample",
-                          c.rows)
-                << c.type << c.lean << c.rows << c.expected;
+            QTest::addRow("%s %s %d", qPrintable(rawValue(c.type)),
+                          qPrintable(contentName(c.content)), c.rows)
+                << c.type << c.content << c.rows << c.expected << int(c.setting);
     }
 
     void singlePageFit()
     {
         QFETCH(TemplateType, type);
-        QFETCH(bool, lean);
+        QFETCH(Content, content);
         QFETCH(int, rows);
         QFETCH(QList<int>, expected);
-        InvoiceTemplateModel model = document(rows);
-        if (lean) {
-            model.summary.freeField.clear();
-            model.header.businessProfile.bankDetails.clear();
-        }
+        QFETCH(int, setting);
+        const InvoiceTemplateModel model = document(rows, content);
         const MadePages pages = PDFSaveService().makePages(type, model, Qt::green);
         QCOMPARE(pages.pageBuilder.pageSizes(), expected);
         for (int i = 0; i < pages.pageCount; ++i)
             QVERIFY(PDFSaveService().overflow(*pages.pageBuilder(i)) <= 0);
+        const PageFit fit = pages.pageBuilder.fit();
+        switch (Setting(setting)) {
+        case Setting::regular:
+            QCOMPARE(fit.tightness, 0.0);
+            QCOMPARE(fit.contentScale, 1.0);
+            break;
+        case Setting::tighter:
+            QVERIFY(fit.tightness > 0 && fit.tightness <= 1);
+            QCOMPARE(fit.contentScale, 1.0);
+            break;
+        case Setting::smaller:
+            QCOMPARE(fit.tightness, 1.0);
+            QVERIFY(fit.contentScale >= PDFSaveService::minimumContentScale);
+            QVERIFY(fit.contentScale < 1);
+            break;
+        }
+        // Only as tight, and only as small, as the page needs: a little less does not fit.
+        auto excessWith = [&](PageFit trial) {
+            return PDFSaveService().overflow(*PDFSaveService::buildPage(
+                0, pages.pageBuilder.viewModel(), Qt::green, expected, trial));
+        };
+        if (Setting(setting) == Setting::tighter)
+            QVERIFY(excessWith({fit.summaryGap, fit.tightness - 0.05, 1}) > 0);
+        if (Setting(setting) == Setting::smaller)
+            QVERIFY(excessWith({fit.summaryGap, 1, fit.contentScale + 0.02}) > 0);
+
         const DisplayList closing = pages.pageBuilder(pages.pageCount - 1)->displayList();
         const QList<QRectF> rowsThere = markers(closing, BlockMarkers::tableRow);
         const QList<QRectF> box = markers(closing, BlockMarkers::summaryBox);
         QCOMPARE(box.size(), 1);
-        QVERIFY(!rowsThere.isEmpty());
-        // The space above the block narrows, never below 24 points.
-        QVERIFY(box[0].top() - rowsThere.last().bottom() >= 24 - 0.01);
-        if (expected.size() == 1)
-            QVERIFY(pages.pageBuilder.summaryGap() < 100);
+        QCOMPARE(rowsThere.size(), expected.last());
+        if (expected.size() == 1 && rows > 0) {
+            // The space above the block narrows, never below 24 points (at the page's scale).
+            QVERIFY(box[0].top() - rowsThere.last().bottom() >= 24 * fit.contentScale - 0.01);
+            QVERIFY(fit.summaryGap < 100);
+        }
+    }
+
+    // The page of a one-page document, however it was set, draws everything on the paper
+    // above the last 20 points, no text over another text or the logo, every row and the
+    // whole note, and no text smaller than the least scale of the small print.
+    void onePageWithinThePaper_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<Content>("content");
+        QTest::addColumn<int>("rows");
+        for (TemplateType type : allCases<TemplateType>()) {
+            for (const Content &content :
+                 {Content{}, Content{true}, Content{false, 1200}, Content{false, 0, 12}})
+                QTest::addRow("%s %s", qPrintable(rawValue(type)), qPrintable(contentName(content)))
+                    << type << content << 9;
+            QTest::addRow("%s no rows, note 2400", qPrintable(rawValue(type)))
+                << type << Content{false, 2400} << 0;
+        }
+    }
+
+    void onePageWithinThePaper()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(Content, content);
+        QFETCH(int, rows);
+        const InvoiceTemplateModel model = document(rows, content);
+        const MadePages pages = PDFSaveService().makePages(type, model, Qt::green);
+        QCOMPARE(pages.pageCount, 1);
+        const DisplayList list = pages.pageBuilder(0)->displayList();
+        const QRectF paper(
+            0, 0, 595, 842 - PDFSaveService::bottomMargin + PDFSaveService::bottomMarginAllowance);
+        std::vector<const DisplayItem *> lines;
+        std::vector<const DisplayItem *> images;
+        QString allText;
+        for (const DisplayItem &item : list) {
+            if (item.kind == DisplayItem::Kind::marker)
+                continue;
+            QVERIFY2(paper.adjusted(-0.05, -0.05, 0.05, 0.05).contains(item.rect),
+                     qPrintable(QStringLiteral("\"%1\" at %2,%3 %4x%5")
+                                    .arg(item.text)
+                                    .arg(item.rect.x())
+                                    .arg(item.rect.y())
+                                    .arg(item.rect.width())
+                                    .arg(item.rect.height())));
+            if (item.kind == DisplayItem::Kind::image)
+                images.push_back(&item);
+            if (item.kind != DisplayItem::Kind::text)
+                continue;
+            lines.push_back(&item);
+            allText += item.text + u' ';
+            QVERIFY2(item.font.pixelSize() * item.scale >=
+                         8 * PDFSaveService::minimumContentScale - 0.01,
+                     qPrintable(item.text));
+        }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            for (size_t j = i + 1; j < lines.size(); ++j) {
+                const QRectF both = lines[i]->rect.intersected(lines[j]->rect);
+                QVERIFY2(both.width() * both.height() < 0.5,
+                         qPrintable(QStringLiteral("\"%1\" overlaps \"%2\"")
+                                        .arg(lines[i]->text, lines[j]->text)));
+            }
+            for (const DisplayItem *image : images)
+                QVERIFY2(!lines[i]->rect.intersects(image->rect), qPrintable(lines[i]->text));
+        }
+        for (int i = 1; i <= rows; ++i)
+            QVERIFY(text(list, QStringLiteral("Item %1").arg(i)));
+        QVERIFY(text(list, QStringLiteral("TOTAL")));
+        QCOMPARE(allText.count(QStringLiteral("fourteen")),
+                 model.summary.freeField.count(QStringLiteral("fourteen")));
+        if (content.bankLines > 0)
+            QVERIFY(text(list, QStringLiteral("Bank line %1").arg(content.bankLines)));
     }
 
     // Over row counts and with notes of several lengths, the page that carries the closing
