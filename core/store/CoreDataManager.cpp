@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -253,6 +254,15 @@ void CoreDataManager::exec(QSqlQuery &query) const
         fail(query.lastError());
 }
 
+namespace {
+// SQLITE_BUSY and SQLITE_LOCKED: another connection holds the lock.
+bool isBusy(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6");
+}
+} // namespace
+
 void CoreDataManager::open()
 {
     const QFileInfo file(m_path);
@@ -302,7 +312,16 @@ void CoreDataManager::open()
     } else {
         for (const char *pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL",
                                    "PRAGMA foreign_keys = ON"}) {
-            if (!query.exec(QString::fromLatin1(pragma)))
+            // Switching a new store to write-ahead mode needs it to itself for a moment; when
+            // another program opens the same new store at that instant, SQLite answers "busy"
+            // at once rather than wait (waiting could deadlock), so the switch is tried again.
+            bool done = query.exec(QString::fromLatin1(pragma));
+            for (int attempt = 0; !done && attempt < 250 && isBusy(query.lastError()); ++attempt) {
+                query.finish();
+                QThread::msleep(20);
+                done = query.exec(QString::fromLatin1(pragma));
+            }
+            if (!done)
                 fail(query.lastError());
             query.finish();
         }
