@@ -241,6 +241,8 @@ void WalkFirstDay::settingsRows()
     for (const char *row : {"Business profile", "Clients", "Items & services", "Rate app",
                             "Share app", "Contact us", "Terms of use"})
         QVERIFY2(d.accessible(QString::fromLatin1(row), settings), row);
+    // The tab bar's capsule slides to the chosen tab first.
+    QTest::qWait(450);
     QVERIFY(!d.grab("settings").isEmpty());
 }
 
@@ -448,6 +450,8 @@ void WalkFirstDay::convertAndSendEstimate()
     QVERIFY(d.named("estimatesEmpty"));
     DRIVE(d, d.clickNamed("tab:Invoices"));
     QVERIFY(d.named("documentRow_1"));
+    // The tab bar's capsule slides to the chosen tab first.
+    QTest::qWait(450);
     QVERIFY(!d.grab("invoices-two").isEmpty());
 }
 
@@ -461,6 +465,8 @@ void WalkFirstDay::reportsForThePeriod()
     QObject *model = reports->property("viewModel").value<QObject *>();
     QVERIFY(model);
     QCOMPARE(model->property("totalInvoiceCount").toInt(), 2);
+    // The tab bar's capsule slides to the chosen tab first.
+    QTest::qWait(450);
     QVERIFY(!d.grab("reports").isEmpty());
     QSettings expected(expectationsFile(), QSettings::IniFormat);
     for (const char *key :
@@ -555,6 +561,8 @@ void WalkSecondStart::listsAsStored()
     QVERIFY(d.named("documentRow_0"));
     QVERIFY(d.named("documentRow_1"));
     QVERIFY(!d.findNamed("documentRow_2"));
+    // The tab bar's capsule slides to the chosen tab first.
+    QTest::qWait(450);
     QVERIFY(!d.grab("again-invoices").isEmpty());
     // Paid, then unpaid: one each.
     const struct
@@ -575,6 +583,8 @@ void WalkSecondStart::listsAsStored()
     }
     DRIVE(d, d.clickNamed("tab:Estimates"));
     QVERIFY(d.named("estimatesEmpty"));
+    // The tab bar's capsule slides to the chosen tab first.
+    QTest::qWait(450);
     QVERIFY(!d.grab("again-estimates").isEmpty());
 }
 
@@ -612,6 +622,8 @@ void WalkSecondStart::reportsAsBefore()
     for (const char *key :
          {"formattedTotal", "formattedPaidTotal", "formattedUnpaidTotal", "dateRangeText"})
         QCOMPARE(model->property(key).toString(), m_expected.value(QLatin1String(key)).toString());
+    // The tab bar's capsule slides to the chosen tab first.
+    QTest::qWait(450);
     QVERIFY(!d.grab("again-reports").isEmpty());
 }
 
