@@ -1,0 +1,425 @@
+#pragma once
+
+#include "Coordinator.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <functional>
+
+// Drives a whole application window the way an owner does: finds a control by its object
+// name, its text or its accessible name (only among items that are shown), scrolls it into
+// view, clicks it with the mouse, types into it with the keyboard, waits for the
+// Coordinator's path, and grabs the window to numbered pictures.
+//
+// The finders return nullptr when nothing matches; the waiting forms (named(), withText(),
+// accessible()) retry for a short while first, since a screen builds its rows a turn of the
+// event loop after it is pushed. Every failure leaves its reason in lastError().
+class AppDriver
+{
+public:
+    explicit AppDriver(QQuickWindow *window, QString artifactsDir = {})
+        : m_window(window), m_artifactsDir(std::move(artifactsDir))
+    {
+        if (!m_artifactsDir.isEmpty())
+            QDir().mkpath(m_artifactsDir);
+    }
+
+    QQuickWindow *window() const { return m_window; }
+    QString lastError() const { return m_lastError; }
+    int timeout = 5000;
+
+    // The window's navigation: its Coordinator and its stack of pages.
+    Coordinator *coordinator() const
+    {
+        return m_window->property("coordinator").value<Coordinator *>();
+    }
+    QQuickItem *stack() const { return m_window->property("stack").value<QQuickItem *>(); }
+    QQuickItem *currentPage() const
+    {
+        QQuickItem *s = stack();
+        return s ? s->property("currentItem").value<QQuickItem *>() : nullptr;
+    }
+    QStringList path() const { return coordinator() ? coordinator()->pathIds() : QStringList(); }
+    QString top() const
+    {
+        const QStringList ids = path();
+        return ids.isEmpty() ? QString() : ids.last();
+    }
+
+    // True once the stack is still and shows the Coordinator's whole path.
+    bool isSettled() const
+    {
+        QQuickItem *s = stack();
+        return s && !s->property("busy").toBool() && coordinator() &&
+               s->property("depth").toInt() == coordinator()->depth() + 1;
+    }
+    bool settle()
+    {
+        if (QTest::qWaitFor([this] { return isSettled(); }, timeout))
+            return true;
+        m_lastError = QStringLiteral("the stack did not settle on %1").arg(path().join(u'/'));
+        return false;
+    }
+    // Waits until the path is the given one and the stack shows it.
+    bool waitForPath(const QStringList &ids)
+    {
+        if (QTest::qWaitFor([&] { return path() == ids && isSettled(); }, timeout))
+            return true;
+        m_lastError =
+            QStringLiteral("the path is %1, not %2").arg(path().join(u'/'), ids.join(u'/'));
+        return false;
+    }
+    bool waitForTop(const QString &id)
+    {
+        if (QTest::qWaitFor([&] { return top() == id && isSettled(); }, timeout))
+            return true;
+        m_lastError = QStringLiteral("the path is %1, not ending in %2").arg(path().join(u'/'), id);
+        return false;
+    }
+
+    // Whether the item and every item above it is shown.
+    static bool isShown(const QQuickItem *item)
+    {
+        for (const QQuickItem *at = item; at; at = at->parentItem()) {
+            if (!at->isVisible() || at->opacity() <= 0.0)
+                return false;
+        }
+        return item != nullptr;
+    }
+
+    // The finders search the whole window, pages and popups, or the subtree of `within`.
+    QQuickItem *find(const std::function<bool(QQuickItem *)> &test,
+                     QQuickItem *within = nullptr) const
+    {
+        QQuickItem *root = within ? within : m_window->contentItem();
+        return findIn(root, test, stack());
+    }
+    QQuickItem *findNamed(const QString &objectName, QQuickItem *within = nullptr) const
+    {
+        return find([&](QQuickItem *item) { return item->objectName() == objectName; }, within);
+    }
+    QQuickItem *findText(const QString &text, QQuickItem *within = nullptr) const
+    {
+        return find([&](QQuickItem *item) { return textOf(item) == text; }, within);
+    }
+    QQuickItem *findAccessible(const QString &name, QQuickItem *within = nullptr) const
+    {
+        return find([&](QQuickItem *item) { return accessibleName(item) == name; }, within);
+    }
+
+    QQuickItem *named(const QString &objectName, QQuickItem *within = nullptr)
+    {
+        return waitFor([&] { return findNamed(objectName, within); },
+                       QStringLiteral("no shown item named \"%1\"").arg(objectName));
+    }
+    QQuickItem *withText(const QString &text, QQuickItem *within = nullptr)
+    {
+        return waitFor([&] { return findText(text, within); },
+                       QStringLiteral("no shown item with the text \"%1\"").arg(text));
+    }
+    QQuickItem *accessible(const QString &name, QQuickItem *within = nullptr)
+    {
+        return waitFor([&] { return findAccessible(name, within); },
+                       QStringLiteral("no shown item with the accessible name \"%1\"").arg(name));
+    }
+
+    // The item's text property, for Text, TextInput, buttons and the like.
+    static QString textOf(const QQuickItem *item)
+    {
+        const QVariant text = item->property("text");
+        return text.isValid() ? text.toString() : QString();
+    }
+    static QString accessibleName(QQuickItem *item)
+    {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+        return iface ? iface->text(QAccessible::Name) : QString();
+    }
+
+    // Scrolls every Flickable holding the item until the item is inside it.
+    void scrollIntoView(QQuickItem *item)
+    {
+        for (QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+            if (!at->inherits("QQuickFlickable"))
+                continue;
+            const QRectF box = item->mapRectToItem(at, item->boundingRect());
+            const qreal contentY = at->property("contentY").toReal();
+            const qreal height = at->height();
+            qreal target = contentY;
+            if (box.top() < 0)
+                target = contentY + box.top();
+            else if (box.bottom() > height)
+                target = contentY + std::min(box.top(), box.bottom() - height);
+            const qreal maxY = std::max<qreal>(0, at->property("contentHeight").toReal() - height +
+                                                      at->property("bottomMargin").toReal());
+            target = std::clamp<qreal>(target, -at->property("topMargin").toReal(), maxY);
+            if (target != contentY) {
+                at->setProperty("contentY", target);
+                QTest::qWait(20);
+            }
+        }
+    }
+
+    // Whether a left-button press on the item is taken by the item itself or by one of its
+    // pointer handlers.
+    static bool takesPress(QQuickItem *item)
+    {
+        // A pointer handler makes its item accept every button; the handlers then tell.
+        bool hasHandlers = false;
+        const QObjectList children = item->children();
+        for (QObject *child : children) {
+            if (!child->inherits("QQuickPointerHandler"))
+                continue;
+            hasHandlers = true;
+            if (!child->property("enabled").toBool())
+                continue;
+            const QVariant buttons = child->property("acceptedButtons");
+            if (!buttons.isValid() || (buttons.value<Qt::MouseButtons>() & Qt::LeftButton))
+                return true;
+        }
+        if (hasHandlers && item->metaObject() == &QQuickItem::staticMetaObject)
+            return false;
+        return item->acceptedMouseButtons() & Qt::LeftButton;
+    }
+    // The item a left-button press at the window point goes to: the topmost shown item
+    // under it that takes presses.
+    QQuickItem *receiverAt(const QPointF &scenePoint) const
+    {
+        return receiverIn(m_window->contentItem(), scenePoint);
+    }
+    // Whether a press in the middle of the item reaches it (or the item holding it that
+    // handles its presses), rather than something drawn over it.
+    bool isReachable(QQuickItem *item) const
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QQuickItem *receiver = receiverAt(centre);
+        for (QQuickItem *at = receiver; at; at = at->parentItem()) {
+            if (at == item)
+                return true;
+        }
+        for (QQuickItem *at = item; at; at = at->parentItem()) {
+            if (at == receiver)
+                return true;
+        }
+        return false;
+    }
+
+    // Scrolls the nearest Flickable so that the item's top sits at its top, as far as the
+    // content lets it (for an item hidden under a panel drawn over the bottom of a list).
+    void scrollToTop(QQuickItem *item)
+    {
+        for (QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+            if (!at->inherits("QQuickFlickable"))
+                continue;
+            const QRectF box = item->mapRectToItem(at, item->boundingRect());
+            const qreal maxY =
+                std::max<qreal>(0, at->property("contentHeight").toReal() - at->height() +
+                                       at->property("bottomMargin").toReal());
+            at->setProperty("contentY",
+                            std::clamp<qreal>(at->property("contentY").toReal() + box.top() - 8,
+                                              -at->property("topMargin").toReal(), maxY));
+            QTest::qWait(20);
+            return;
+        }
+    }
+
+    // A mouse click in the middle of the item, once it is shown, enabled, on screen and
+    // not covered by something else.
+    bool click(QQuickItem *item)
+    {
+        if (!item) {
+            if (m_lastError.isEmpty())
+                m_lastError = QStringLiteral("nothing to click");
+            return false;
+        }
+        if (!QTest::qWaitFor([&] { return isShown(item) && item->isEnabled(); }, timeout)) {
+            m_lastError = QStringLiteral("%1 is not shown and enabled").arg(describe(item));
+            return false;
+        }
+        scrollIntoView(item);
+        if (!isReachable(item))
+            scrollToTop(item);
+        if (!isReachable(item)) {
+            const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            m_lastError =
+                QStringLiteral("%1 is covered by %2").arg(describe(item), describe(receiverAt(at)));
+            return false;
+        }
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        const QPoint point = centre.toPoint();
+        if (!QRect(QPoint(0, 0), m_window->size()).contains(point)) {
+            m_lastError = QStringLiteral("%1 is off screen at %2,%3")
+                              .arg(describe(item))
+                              .arg(point.x())
+                              .arg(point.y());
+            return false;
+        }
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, point);
+        return true;
+    }
+    bool clickNamed(const QString &objectName, QQuickItem *within = nullptr)
+    {
+        return click(named(objectName, within));
+    }
+    bool clickText(const QString &text, QQuickItem *within = nullptr)
+    {
+        return click(withText(text, within));
+    }
+    bool clickAccessible(const QString &name, QQuickItem *within = nullptr)
+    {
+        return click(accessible(name, within));
+    }
+
+    // A finger's swipe across the middle of the item, by dx and dy, in small steps.
+    bool swipe(QQuickItem *item, qreal dx, qreal dy = 0)
+    {
+        if (!item || !isShown(item)) {
+            m_lastError = QStringLiteral("%1 is not shown to swipe").arg(describe(item));
+            return false;
+        }
+        const QPointF from = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        constexpr int steps = 12;
+        QTest::mousePress(m_window, Qt::LeftButton, {}, from.toPoint());
+        for (int step = 1; step <= steps; ++step) {
+            const QPointF at = from + QPointF(dx, dy) * step / steps;
+            QTest::mouseMove(m_window, at.toPoint(), 8);
+        }
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, (from + QPointF(dx, dy)).toPoint(), 8);
+        return true;
+    }
+
+    // Clicks into the text input of the item (itself or the first one inside it), selects
+    // what it holds and types the text over it with the keyboard.
+    bool type(QQuickItem *field, const QString &text)
+    {
+        if (!field)
+            return click(field);
+        QQuickItem *input = field->inherits("QQuickTextInput") || field->inherits("QQuickTextEdit")
+                                ? field
+                                : find(
+                                      [](QQuickItem *item) {
+                                          return item->inherits("QQuickTextInput") ||
+                                                 item->inherits("QQuickTextEdit");
+                                      },
+                                      field);
+        if (!input) {
+            m_lastError = QStringLiteral("%1 holds no text input").arg(describe(field));
+            return false;
+        }
+        if (!click(input))
+            return false;
+        if (!QTest::qWaitFor([&] { return input->hasActiveFocus(); }, timeout)) {
+            m_lastError = QStringLiteral("%1 did not take the keyboard").arg(describe(field));
+            return false;
+        }
+        QMetaObject::invokeMethod(input, "selectAll");
+        if (text.isEmpty())
+            QTest::keyClick(m_window, Qt::Key_Backspace);
+        else
+            for (const QChar c : text)
+                QTest::keyClick(m_window, c.toLatin1());
+        return true;
+    }
+    bool typeNamed(const QString &objectName, const QString &text, QQuickItem *within = nullptr)
+    {
+        return type(named(objectName, within), text);
+    }
+
+    // Saves the window to <artifactsDir>/NN-name.png, numbered in the order of the grabs.
+    QString grab(const QString &name)
+    {
+        const QImage image = m_window->grabWindow();
+        const QString file = QStringLiteral("%1/%2-%3.png")
+                                 .arg(m_artifactsDir)
+                                 .arg(++m_grabs, 2, 10, QLatin1Char('0'))
+                                 .arg(name);
+        if (image.isNull() || !image.save(file)) {
+            m_lastError = QStringLiteral("the window could not be grabbed to %1").arg(file);
+            return {};
+        }
+        return file;
+    }
+    void setGrabCount(int count) { m_grabs = count; }
+
+    static QString describe(const QQuickItem *item)
+    {
+        if (!item)
+            return QStringLiteral("(none)");
+        const QString name = item->objectName();
+        QString text = QStringLiteral("%1 \"%2\"")
+                           .arg(QString::fromLatin1(item->metaObject()->className()),
+                                name.isEmpty() ? textOf(item) : name);
+        // An unnamed item is told by the nearest named item holding it.
+        for (const QQuickItem *at = item->parentItem(); name.isEmpty() && at;
+             at = at->parentItem()) {
+            if (!at->objectName().isEmpty())
+                return text + QStringLiteral(" in \"%1\"").arg(at->objectName());
+        }
+        return text;
+    }
+
+private:
+    // Within the stack of pages only the current page counts: a page on its way out, or
+    // one under the current page, is not what the owner sees.
+    static QQuickItem *findIn(QQuickItem *item, const std::function<bool(QQuickItem *)> &test,
+                              QQuickItem *stack)
+    {
+        if (!item || !item->isVisible() || item->opacity() <= 0.0)
+            return nullptr;
+        if (test(item))
+            return item;
+        if (item == stack) {
+            auto *page = stack->property("currentItem").value<QQuickItem *>();
+            return findIn(page, test, stack);
+        }
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = findIn(child, test, stack))
+                return found;
+        }
+        return nullptr;
+    }
+
+    static QQuickItem *receiverIn(QQuickItem *item, const QPointF &scenePoint)
+    {
+        if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0.0)
+            return nullptr;
+        const QPointF local = item->mapFromScene(scenePoint);
+        const bool inside = item->contains(local);
+        if (item->clip() && !inside)
+            return nullptr;
+        QList<QQuickItem *> children = item->childItems();
+        std::stable_sort(children.begin(), children.end(),
+                         [](QQuickItem *a, QQuickItem *b) { return a->z() < b->z(); });
+        for (auto child = children.crbegin(); child != children.crend(); ++child) {
+            if (QQuickItem *found = receiverIn(*child, scenePoint))
+                return found;
+        }
+        return inside && takesPress(item) ? item : nullptr;
+    }
+
+    QQuickItem *waitFor(const std::function<QQuickItem *()> &finder, const QString &error)
+    {
+        QQuickItem *found = nullptr;
+        if (!QTest::qWaitFor([&] { return (found = finder()) != nullptr; }, timeout))
+            found = nullptr;
+        m_lastError = found ? QString() : error;
+        return found;
+    }
+
+    QQuickWindow *m_window;
+    QString m_artifactsDir;
+    QString m_lastError;
+    int m_grabs = 0;
+};
+
+// Fails the test with the driver's reason when the step does not succeed.
+#define DRIVE(driver, step)                                                                        \
+    do {                                                                                           \
+        if (!(step))                                                                               \
+            QFAIL(qPrintable(QStringLiteral(#step ": ") + (driver).lastError()));                  \
+    } while (false)

@@ -1,0 +1,708 @@
+#include "../platform/FakeMailProgram.h"
+#include "../services/FakeRemoteConfigClient.h"
+#include "AppDriver.h"
+#include "AppStorage.h"
+#include "InstanceLock.h"
+#include "QuorvelApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+// An owner's first day with the real application, started by the same code as the program
+// on empty data and settings folders: the onboarding, the business profile with a logo, a
+// client, an item and a service, an invoice and an estimate, their previews, the paid flag,
+// the conversion, the mail hand-off, the reports, a client's documents and the settings.
+// Then the application is started again, in a process of its own, on what it stored.
+
+namespace {
+
+const QString artifactsDir = QStringLiteral(QUORVEL_ARTIFACTS_DIR "/walk");
+const QString secondStartArgument = QStringLiteral("--second-start");
+
+// What the owner types, and what the second start expects to find.
+namespace Day {
+const QString owner = QStringLiteral("Maren Holt");
+const QString ownerMail = QStringLiteral("maren@holt-studio.example");
+const QString ownerPhone = QStringLiteral("+44 20 7946 0958");
+const QString client = QStringLiteral("Brightwater Cafe");
+const QString clientMail = QStringLiteral("accounts@brightwater.example");
+const QString item = QStringLiteral("Oak shelf");
+const QString itemPrice = QStringLiteral("120");
+const QString service = QStringLiteral("Fitting");
+const QString servicePrice = QStringLiteral("45.50");
+} // namespace Day
+
+// Starts the application as main() does: the lock on the data folder, then the app.
+struct Start
+{
+    explicit Start(FakeRemoteConfigClient *remote)
+        : lock(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+    {
+        RemoteConfigClient::setDefaultInstance(remote);
+        lockResult = lock.acquire();
+        app = std::make_unique<QuorvelApp>(*qApp);
+    }
+    ~Start()
+    {
+        app.reset();
+        RemoteConfigClient::setDefaultInstance(nullptr);
+    }
+    QQuickWindow *window() const
+    {
+        const QList<QObject *> roots = app->engine().rootObjects();
+        return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    }
+
+    InstanceLock lock;
+    InstanceLock::Result lockResult = InstanceLock::Result::unavailable;
+    std::unique_ptr<QuorvelApp> app;
+};
+
+// A logo the owner picks: a small picture in a file of its own.
+QString writeLogo(const QString &folder)
+{
+    QImage image(240, 240, QImage::Format_ARGB32);
+    image.fill(QColor("#4663FF"));
+    QPainter painter(&image);
+    painter.setBrush(Qt::white);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRect(60, 60, 120, 120));
+    painter.end();
+    const QString path = folder + QStringLiteral("/logo.png");
+    return image.save(path) ? path : QString();
+}
+
+// What the first day leaves for the second start to find.
+QString expectationsFile()
+{
+    return qEnvironmentVariable("QUORVEL_WALK_HOME") + QStringLiteral("/expected.ini");
+}
+
+QString pdfText(const QString &pdfPath)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfPath, "-"});
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class WalkFirstDay : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WalkFirstDay(QString home) : m_home(std::move(home)) {}
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    // Each step starts where the one before it ended: after a failure the rest is skipped.
+    void init()
+    {
+        if (m_failed)
+            QSKIP("an earlier step of the walk failed");
+    }
+    void cleanup() { m_failed = m_failed || QTest::currentTestFailed(); }
+    void onboarding();
+    void businessProfileWithLogo();
+    void settingsRows();
+    void clientFromSettings();
+    void itemAndServiceFromSettings();
+    void invoiceInClassic();
+    void markInvoicePaid();
+    void estimateInAnotherTemplate();
+    void convertAndSendEstimate();
+    void reportsForThePeriod();
+    void clientDocuments();
+    void profileFromSettings();
+
+private:
+    // Picks a line of the catalogue from the editor's "Add item&service".
+    void addLine(int segment, const QString &name);
+    // Types the editor's client and lines; returns on the editor.
+    void fillEditor();
+
+    QString m_home;
+    bool m_failed = false;
+    // The path of the tab shell on the first day: the first screens stay under it.
+    const QStringList m_shell{"OnboardingView", "BusinessProfileView", "TabBarView"};
+    FakeRemoteConfigClient m_remote;
+    FakeMailProgram m_mail;
+    std::unique_ptr<Start> m_start;
+    std::unique_ptr<AppDriver> m_d;
+};
+
+void WalkFirstDay::initTestCase()
+{
+    QVERIFY(!QFile::exists(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    // The desktop's mail program, found on the path as the real one would be.
+    QVERIFY(!m_mail.install(QStringLiteral("xdg-email")).isEmpty());
+    qputenv("PATH", QFile::encodeName(m_mail.path()) + ':' + qgetenv("PATH"));
+    QDir(artifactsDir).removeRecursively();
+    m_remote.value = R"({"enabledAppRatingRequest": false})";
+    m_start = std::make_unique<Start>(&m_remote);
+    QCOMPARE(m_start->lockResult, InstanceLock::Result::acquired);
+    QVERIFY(m_start->app->isLoaded());
+    QQuickWindow *window = m_start->window();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    m_d = std::make_unique<AppDriver>(window, artifactsDir);
+}
+
+void WalkFirstDay::cleanupTestCase()
+{
+    m_d.reset();
+    m_start.reset();
+}
+
+void WalkFirstDay::onboarding()
+{
+    AppDriver &d = *m_d;
+    DRIVE(d, d.waitForPath({"OnboardingView"}));
+    QVERIFY(!AppStorage::flag(AppStorage::isOnboardingCompletedKey()));
+    QQuickItem *page = d.currentPage();
+    const int slides = page->property("viewModel").value<QObject *>()->property("count").toInt();
+    QVERIFY(slides >= 2);
+    QStringList titles;
+    for (int slide = 0; slide < slides; ++slide) {
+        QQuickItem *title = d.named("slideTitle");
+        QVERIFY(title);
+        QTRY_VERIFY(!titles.contains(AppDriver::textOf(title)));
+        titles << AppDriver::textOf(title);
+        QVERIFY(!d.grab(QStringLiteral("onboarding-%1").arg(slide + 1)).isEmpty());
+        DRIVE(d, d.clickNamed("continueButton"));
+    }
+    DRIVE(d, d.waitForPath({"OnboardingView", "BusinessProfileView"}));
+    QVERIFY(!d.coordinator()->canGoBack());
+    QVERIFY(AppStorage::flag(AppStorage::isOnboardingCompletedKey()));
+    QVERIFY(!AppStorage::flag(AppStorage::isCreatedBusinessProfileKey()));
+}
+
+void WalkFirstDay::businessProfileWithLogo()
+{
+    AppDriver &d = *m_d;
+    QQuickItem *page = d.currentPage();
+    QCOMPARE(page->objectName(), QStringLiteral("BusinessProfileView"));
+    QVERIFY(d.named("skipButton"));
+    QVERIFY(!d.findNamed("backButton"));
+    QVERIFY(!d.grab("profile-empty").isEmpty());
+
+    // The logo: the badge opens the picker on the folder holding the picture; choosing the
+    // file opens the logo editor.
+    const QString logo = writeLogo(m_home);
+    QVERIFY(!logo.isEmpty());
+    auto *picker = page->property("photoPicker").value<QObject *>();
+    QVERIFY(picker);
+    picker->setProperty("currentFolder", QUrl::fromLocalFile(m_home));
+    DRIVE(d, d.clickAccessible("Add a logo"));
+    QTRY_VERIFY(picker->property("visible").toBool());
+    DRIVE(d, d.clickText("logo.png"));
+    QVERIFY(!d.grab("logo-picker").isEmpty());
+    DRIVE(d, d.clickText("Open"));
+    DRIVE(d, d.waitForPath({"OnboardingView", "BusinessProfileView", "EditPhotoView"}));
+    QVERIFY(d.named("picture"));
+    QVERIFY(!d.grab("logo-editor").isEmpty());
+    DRIVE(d, d.clickNamed("continueButton"));
+    DRIVE(d, d.waitForPath({"OnboardingView", "BusinessProfileView"}));
+    QVERIFY(d.accessible("Change the logo"));
+
+    DRIVE(d, d.typeNamed("field:ownerName", Day::owner));
+    DRIVE(d, d.typeNamed("field:mail", Day::ownerMail));
+    DRIVE(d, d.typeNamed("field:phoneNumber", Day::ownerPhone));
+    QVERIFY(!d.grab("profile-filled").isEmpty());
+    DRIVE(d, d.clickNamed("mainButton"));
+    DRIVE(d, d.waitForPath(m_shell));
+    QVERIFY(AppStorage::flag(AppStorage::isCreatedBusinessProfileKey()));
+    QVERIFY(!d.coordinator()->canGoBack());
+    QVERIFY(!d.grab("invoices-empty").isEmpty());
+}
+
+void WalkFirstDay::settingsRows()
+{
+    AppDriver &d = *m_d;
+    DRIVE(d, d.clickNamed("tab:Settings"));
+    QQuickItem *settings = d.named("SettingsView");
+    QVERIFY(settings);
+    for (const char *row : {"Business profile", "Clients", "Items & services", "Rate app",
+                            "Share app", "Contact us", "Terms of use"})
+        QVERIFY2(d.accessible(QString::fromLatin1(row), settings), row);
+    // The tab bar's capsule slides to the chosen tab first.
+    QTest::qWait(450);
+    QVERIFY(!d.grab("settings").isEmpty());
+}
+
+void WalkFirstDay::clientFromSettings()
+{
+    AppDriver &d = *m_d;
+    const QStringList shell = m_shell;
+    DRIVE(d, d.clickNamed("row:clients"));
+    DRIVE(d, d.waitForPath(shell + QStringList{"ClientsListView"}));
+    QVERIFY(d.named("emptyState"));
+    QVERIFY(!d.grab("clients-empty").isEmpty());
+    DRIVE(d, d.clickNamed("addNewClientButton"));
+    DRIVE(d, d.waitForPath(shell + QStringList{"ClientsListView", "AddNewClientView"}));
+    DRIVE(d, d.typeNamed("field:clientName", Day::client));
+    DRIVE(d, d.typeNamed("field:email", Day::clientMail));
+    QVERIFY(!d.grab("client-form").isEmpty());
+    DRIVE(d, d.clickNamed("mainButton"));
+    DRIVE(d, d.waitForPath(shell + QStringList{"ClientsListView"}));
+    // The list shows the new client at once.
+    QQuickItem *row = d.named("clientRow:0");
+    QVERIFY(row);
+    QVERIFY(d.withText(Day::client, row));
+    QVERIFY(!d.findNamed("emptyState"));
+    QVERIFY(!d.grab("clients").isEmpty());
+    DRIVE(d, d.clickAccessible("Back"));
+    DRIVE(d, d.waitForPath(shell));
+    QVERIFY(d.named("SettingsView"));
+}
+
+void WalkFirstDay::itemAndServiceFromSettings()
+{
+    AppDriver &d = *m_d;
+    const QStringList list = m_shell + QStringList{"ItemsServicesListView"};
+    DRIVE(d, d.clickNamed("row:services"));
+    DRIVE(d, d.waitForPath(list));
+    QVERIFY(d.named("emptyState"));
+    QVERIFY(!d.grab("catalogue-empty").isEmpty());
+
+    const struct
+    {
+        int segment;
+        QString name;
+        QString price;
+    } lines[] = {{0, Day::item, Day::itemPrice}, {1, Day::service, Day::servicePrice}};
+    for (const auto &line : lines) {
+        DRIVE(d, d.clickNamed(QStringLiteral("segment_%1").arg(line.segment)));
+        DRIVE(d, d.clickNamed("addButton"));
+        DRIVE(d, d.waitForPath(list + QStringList{"AddNewItemServiceView"}));
+        DRIVE(d, d.typeNamed("nameField", line.name));
+        DRIVE(d, d.typeNamed("priceField", line.price));
+        QVERIFY(!d.grab(QStringLiteral("catalogue-form-%1").arg(line.segment + 1)).isEmpty());
+        DRIVE(d, d.clickNamed("mainButton"));
+        DRIVE(d, d.waitForPath(list));
+        QQuickItem *row = d.named("line_0");
+        QVERIFY(row);
+        QCOMPARE(AppDriver::accessibleName(row), line.name);
+        QVERIFY(!d.grab(QStringLiteral("catalogue-%1").arg(line.segment + 1)).isEmpty());
+    }
+    DRIVE(d, d.clickAccessible("Back"));
+    DRIVE(d, d.waitForPath(m_shell));
+}
+
+void WalkFirstDay::addLine(int segment, const QString &name)
+{
+    AppDriver &d = *m_d;
+    const QStringList editor = d.path();
+    DRIVE(d, d.clickNamed("addItemButton"));
+    DRIVE(d, d.waitForPath(editor + QStringList{"ItemsServicesListView"}));
+    DRIVE(d, d.clickNamed(QStringLiteral("segment_%1").arg(segment)));
+    DRIVE(d, d.clickAccessible(name));
+    DRIVE(d, d.waitForPath(editor));
+}
+
+void WalkFirstDay::fillEditor()
+{
+    AppDriver &d = *m_d;
+    const QStringList editor = d.path();
+    DRIVE(d, d.clickNamed("billToRow"));
+    DRIVE(d, d.waitForPath(editor + QStringList{"ClientsListView"}));
+    QVERIFY(!d.grab("choose-client").isEmpty());
+    DRIVE(d, d.clickNamed("clientRow:0"));
+    DRIVE(d, d.waitForPath(editor));
+    QVERIFY(d.withText(Day::client, d.named("billToRow")));
+    addLine(0, Day::item);
+    if (QTest::currentTestFailed())
+        return;
+    addLine(1, Day::service);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(d.named("line_0"));
+    QVERIFY(d.named("line_1"));
+}
+
+void WalkFirstDay::invoiceInClassic()
+{
+    AppDriver &d = *m_d;
+    const QStringList shell = m_shell;
+    DRIVE(d, d.clickNamed("tab:Invoices"));
+    DRIVE(d, d.clickNamed("createInvoiceButton"));
+    DRIVE(d, d.waitForPath(shell + QStringList{"CreateInvoiceView"}));
+    QVERIFY(!d.grab("invoice-new").isEmpty());
+    fillEditor();
+    if (QTest::currentTestFailed())
+        return;
+    // 120 + 45.50
+    QCOMPARE(AppDriver::textOf(d.named("totalAmount")).right(6), QStringLiteral("165.50"));
+    QVERIFY(!d.grab("invoice-filled").isEmpty());
+    DRIVE(d, d.clickNamed("createButton"));
+    DRIVE(d, d.waitForPath(shell + QStringList{"CreateInvoiceView", "ChooseTemplateView"}));
+    QObject *chooser = d.currentPage()->property("viewModel").value<QObject *>();
+    QVERIFY(chooser);
+    QQuickItem *carousel = d.named("carousel");
+    for (int swipes = 0; swipes < 6 && chooser->property("templateType").toString() != "classic";
+         ++swipes) {
+        DRIVE(d, d.swipe(carousel, -carousel->width() * 0.6));
+        QTest::qWait(350);
+    }
+    QCOMPARE(chooser->property("templateType").toString(), QStringLiteral("classic"));
+    QVERIFY(!d.grab("template-classic").isEmpty());
+    DRIVE(d, d.clickNamed("saveButton"));
+    DRIVE(d, d.waitForPath(shell +
+                           QStringList{"CreateInvoiceView", "ChooseTemplateView", "PreviewView"}));
+    QVERIFY(!d.grab("invoice-preview").isEmpty());
+}
+
+void WalkFirstDay::markInvoicePaid()
+{
+    AppDriver &d = *m_d;
+    QObject *preview = d.currentPage()->property("viewModel").value<QObject *>();
+    QVERIFY(preview);
+    QVERIFY(!preview->property("isPaid").toBool());
+    DRIVE(d, d.clickNamed("paidCapsule"));
+    DRIVE(d, d.clickNamed("paidEntry"));
+    QTRY_VERIFY(preview->property("isPaid").toBool());
+    QVERIFY(d.accessible("Paid"));
+    QVERIFY(!d.grab("invoice-paid").isEmpty());
+    auto *invoice = preview->property("invoiceEntity").value<QObject *>();
+    QSettings(expectationsFile(), QSettings::IniFormat)
+        .setValue("paidNumber", invoice->property("invoiceNumber"));
+    DRIVE(d, d.clickAccessible("Back"));
+    DRIVE(d, d.waitForPath(m_shell));
+    QVERIFY(d.named("documentRow_0"));
+    QVERIFY(!d.grab("invoices").isEmpty());
+}
+
+void WalkFirstDay::estimateInAnotherTemplate()
+{
+    AppDriver &d = *m_d;
+    const QStringList shell = m_shell;
+    DRIVE(d, d.clickNamed("tab:Estimates"));
+    QVERIFY(d.named("estimatesEmpty"));
+    DRIVE(d, d.clickNamed("createEstimateButton"));
+    DRIVE(d, d.waitForPath(shell + QStringList{"CreateInvoiceView"}));
+    fillEditor();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!d.grab("estimate-filled").isEmpty());
+    DRIVE(d, d.clickNamed("createButton"));
+    DRIVE(d, d.waitForPath(shell + QStringList{"CreateInvoiceView", "ChooseTemplateView"}));
+    QObject *chooser = d.currentPage()->property("viewModel").value<QObject *>();
+    QQuickItem *carousel = d.named("carousel");
+    DRIVE(d, d.swipe(carousel, -carousel->width() * 0.6));
+    QTRY_COMPARE(chooser->property("templateType").toString(), QStringLiteral("cleanWhite"));
+    QVERIFY(!d.grab("template-estimate").isEmpty());
+    DRIVE(d, d.clickNamed("saveButton"));
+    DRIVE(d, d.waitForPath(shell +
+                           QStringList{"CreateInvoiceView", "ChooseTemplateView", "PreviewView"}));
+    QVERIFY(!d.findNamed("paidCapsule"));
+    QVERIFY(!d.grab("estimate-preview").isEmpty());
+}
+
+void WalkFirstDay::convertAndSendEstimate()
+{
+    AppDriver &d = *m_d;
+    const QStringList shell = m_shell;
+    DRIVE(d, d.clickNamed("convertButton"));
+    DRIVE(d, d.waitForTop("CreateInvoiceView"));
+    QVERIFY(!d.grab("convert").isEmpty());
+    DRIVE(d, d.clickNamed("createButton"));
+    DRIVE(d, d.waitForTop("ChooseTemplateView"));
+    DRIVE(d, d.clickNamed("saveButton"));
+    DRIVE(d, d.waitForTop("PreviewView"));
+    QObject *preview = d.currentPage()->property("viewModel").value<QObject *>();
+    QVERIFY(preview->property("isInvoice").toBool());
+    QVERIFY(!d.grab("converted-preview").isEmpty());
+    QSettings(expectationsFile(), QSettings::IniFormat)
+        .setValue("convertedNumber",
+                  preview->property("invoiceEntity").value<QObject *>()->property("invoiceNumber"));
+
+    DRIVE(d, d.clickNamed("sendButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_mail.recordedArguments().size(), 4, 5000);
+    const QStringList args = m_mail.recordedArguments();
+    QVERIFY(args.last().startsWith(QStringLiteral("mailto:") + Day::clientMail));
+    const QString attachment = args.at(2);
+    QVERIFY2(attachment.endsWith(".pdf"), qPrintable(attachment));
+    QVERIFY(pdfText(attachment).contains(Day::client));
+    // A hand-off cannot know that the mail went out: the preview stays, with no alert.
+    QTest::qWait(100);
+    QCOMPARE(d.top(), QStringLiteral("PreviewView"));
+    QVERIFY(!preview->property("shouldShowError").toBool());
+    QVERIFY(!d.grab("sent").isEmpty());
+    DRIVE(d, d.clickAccessible("Back"));
+    DRIVE(d, d.waitForPath(shell));
+    DRIVE(d, d.clickNamed("tab:Estimates"));
+    QVERIFY(d.named("estimatesEmpty"));
+    DRIVE(d, d.clickNamed("tab:Invoices"));
+    QVERIFY(d.named("documentRow_1"));
+    // The tab bar's capsule slides to the chosen tab first.
+    QTest::qWait(450);
+    QVERIFY(!d.grab("invoices-two").isEmpty());
+}
+
+void WalkFirstDay::reportsForThePeriod()
+{
+    AppDriver &d = *m_d;
+    DRIVE(d, d.clickNamed("tab:Reports"));
+    QQuickItem *reports = d.named("ReportsView");
+    QVERIFY(reports);
+    QVERIFY(d.named("clientRow_0", reports));
+    QObject *model = reports->property("viewModel").value<QObject *>();
+    QVERIFY(model);
+    QCOMPARE(model->property("totalInvoiceCount").toInt(), 2);
+    // The tab bar's capsule slides to the chosen tab first.
+    QTest::qWait(450);
+    QVERIFY(!d.grab("reports").isEmpty());
+    QSettings expected(expectationsFile(), QSettings::IniFormat);
+    for (const char *key :
+         {"formattedTotal", "formattedPaidTotal", "formattedUnpaidTotal", "dateRangeText"})
+        expected.setValue(QLatin1String(key), model->property(key));
+}
+
+void WalkFirstDay::clientDocuments()
+{
+    AppDriver &d = *m_d;
+    DRIVE(d, d.clickNamed("clientRow_0"));
+    DRIVE(d, d.waitForTop("ClientInvoicesListView"));
+    QVERIFY(d.named("invoiceRow_0"));
+    QVERIFY(!d.grab("client-documents").isEmpty());
+    DRIVE(d, d.clickAccessible("Back"));
+    DRIVE(d, d.waitForPath(m_shell));
+}
+
+void WalkFirstDay::profileFromSettings()
+{
+    AppDriver &d = *m_d;
+    DRIVE(d, d.clickNamed("tab:Settings"));
+    DRIVE(d, d.clickNamed("row:profile"));
+    DRIVE(d, d.waitForTop("BusinessProfileView"));
+    QVERIFY(d.accessible("Change the logo"));
+    QCOMPARE(AppDriver::textOf(d.named("input", d.named("field:ownerName"))), Day::owner);
+    QVERIFY(!d.grab("profile-editing").isEmpty());
+    DRIVE(d, d.clickAccessible("Back"));
+    DRIVE(d, d.waitForPath(m_shell));
+}
+
+// The second start: a fresh process on the same folders.
+class WalkSecondStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init()
+    {
+        if (m_failed)
+            QSKIP("an earlier step of the second start failed");
+    }
+    void cleanup() { m_failed = m_failed || QTest::currentTestFailed(); }
+    void startsOnTheTabShell();
+    void listsAsStored();
+    void paidInvoiceWithItsPdf();
+    void reportsAsBefore();
+    void clientDocumentsAsBefore();
+    void profileAsStored();
+
+private:
+    bool m_failed = false;
+    QSettings m_expected{expectationsFile(), QSettings::IniFormat};
+    FakeRemoteConfigClient m_remote;
+    std::unique_ptr<Start> m_start;
+    std::unique_ptr<AppDriver> m_d;
+};
+
+void WalkSecondStart::initTestCase()
+{
+    QVERIFY(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    m_remote.value = R"({"enabledAppRatingRequest": false})";
+    m_start = std::make_unique<Start>(&m_remote);
+    QCOMPARE(m_start->lockResult, InstanceLock::Result::acquired);
+    QVERIFY(m_start->app->isLoaded());
+    QQuickWindow *window = m_start->window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    m_d = std::make_unique<AppDriver>(window, artifactsDir);
+    m_d->setGrabCount(50);
+}
+
+void WalkSecondStart::cleanupTestCase()
+{
+    m_d.reset();
+    m_start.reset();
+}
+
+void WalkSecondStart::startsOnTheTabShell()
+{
+    AppDriver &d = *m_d;
+    QVERIFY(AppStorage::flag(AppStorage::isOnboardingCompletedKey()));
+    QVERIFY(AppStorage::flag(AppStorage::isCreatedBusinessProfileKey()));
+    DRIVE(d, d.waitForPath({"TabBarView"}));
+}
+
+void WalkSecondStart::listsAsStored()
+{
+    AppDriver &d = *m_d;
+    DRIVE(d, d.clickNamed("tab:Invoices"));
+    QVERIFY(d.named("documentRow_0"));
+    QVERIFY(d.named("documentRow_1"));
+    QVERIFY(!d.findNamed("documentRow_2"));
+    // The tab bar's capsule slides to the chosen tab first.
+    QTest::qWait(450);
+    QVERIFY(!d.grab("again-invoices").isEmpty());
+    // Paid, then unpaid: one each.
+    const struct
+    {
+        int segment;
+        const char *number;
+    } segments[] = {{1, "paidNumber"}, {2, "convertedNumber"}};
+    for (const auto &segment : segments) {
+        DRIVE(d, d.clickNamed(QStringLiteral("segment_%1").arg(segment.segment),
+                              d.named("InvoicesView")));
+        QQuickItem *row = d.named("documentRow_0");
+        QVERIFY(row);
+        QTRY_VERIFY(!d.findNamed("documentRow_1"));
+        const QString number = m_expected.value(segment.number).toString();
+        QVERIFY(!number.isEmpty());
+        QCOMPARE(row->property("entity").value<QObject *>()->property("invoiceNumber").toString(),
+                 number);
+    }
+    DRIVE(d, d.clickNamed("tab:Estimates"));
+    QVERIFY(d.named("estimatesEmpty"));
+    // The tab bar's capsule slides to the chosen tab first.
+    QTest::qWait(450);
+    QVERIFY(!d.grab("again-estimates").isEmpty());
+}
+
+void WalkSecondStart::paidInvoiceWithItsPdf()
+{
+    AppDriver &d = *m_d;
+    DRIVE(d, d.clickNamed("tab:Invoices"));
+    DRIVE(d, d.clickNamed("segment_1", d.named("InvoicesView")));
+    DRIVE(d, d.clickNamed("documentRow_0"));
+    DRIVE(d, d.waitForPath({"TabBarView", "PreviewView"}));
+    QObject *preview = d.currentPage()->property("viewModel").value<QObject *>();
+    QVERIFY(preview->property("isPaid").toBool());
+    QVERIFY(d.accessible("Paid"));
+    QTRY_VERIFY(preview->property("isPdfFound").toBool());
+    const QString pdf = preview->property("pdfFilePath").toUrl().toLocalFile();
+    QVERIFY2(QFile::exists(pdf), qPrintable(pdf));
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(Day::client), qPrintable(text));
+    QVERIFY(text.contains(Day::item));
+    QVERIFY(text.contains(Day::service));
+    QVERIFY(text.contains(m_expected.value("paidNumber").toString()));
+    QVERIFY(!d.grab("again-preview").isEmpty());
+    DRIVE(d, d.clickAccessible("Back"));
+    DRIVE(d, d.waitForPath({"TabBarView"}));
+}
+
+void WalkSecondStart::reportsAsBefore()
+{
+    AppDriver &d = *m_d;
+    DRIVE(d, d.clickNamed("tab:Reports"));
+    QQuickItem *reports = d.named("ReportsView");
+    QVERIFY(reports);
+    QObject *model = reports->property("viewModel").value<QObject *>();
+    QTRY_COMPARE(model->property("totalInvoiceCount").toInt(), 2);
+    for (const char *key :
+         {"formattedTotal", "formattedPaidTotal", "formattedUnpaidTotal", "dateRangeText"})
+        QCOMPARE(model->property(key).toString(), m_expected.value(QLatin1String(key)).toString());
+    // The tab bar's capsule slides to the chosen tab first.
+    QTest::qWait(450);
+    QVERIFY(!d.grab("again-reports").isEmpty());
+}
+
+void WalkSecondStart::clientDocumentsAsBefore()
+{
+    AppDriver &d = *m_d;
+    DRIVE(d, d.clickNamed("clientRow_0"));
+    DRIVE(d, d.waitForPath({"TabBarView", "ClientInvoicesListView"}));
+    QVERIFY(d.named("invoiceRow_0"));
+    QVERIFY(d.named("invoiceRow_1"));
+    QVERIFY(!d.grab("again-client-documents").isEmpty());
+    DRIVE(d, d.clickAccessible("Back"));
+    DRIVE(d, d.waitForPath({"TabBarView"}));
+}
+
+void WalkSecondStart::profileAsStored()
+{
+    AppDriver &d = *m_d;
+    DRIVE(d, d.clickNamed("tab:Settings"));
+    DRIVE(d, d.clickNamed("row:profile"));
+    DRIVE(d, d.waitForPath({"TabBarView", "BusinessProfileView"}));
+    QVERIFY(d.accessible("Change the logo"));
+    QCOMPARE(AppDriver::textOf(d.named("input", d.named("field:ownerName"))), Day::owner);
+    QCOMPARE(AppDriver::textOf(d.named("input", d.named("field:mail"))), Day::ownerMail);
+    QVERIFY(!d.grab("again-profile").isEmpty());
+    DRIVE(d, d.clickAccessible("Back"));
+    DRIVE(d, d.waitForPath({"TabBarView"}));
+}
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const bool second = arguments.removeAll(secondStartArgument) > 0;
+
+    // The data and settings folders, set before anything reads them.
+    std::unique_ptr<QTemporaryDir> home;
+    if (!second) {
+        home = std::make_unique<QTemporaryDir>();
+        if (!home->isValid())
+            return 2;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home->filePath("data")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home->filePath("config")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home->filePath("cache")));
+        qputenv("QUORVEL_WALK_HOME", QFile::encodeName(home->path()));
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QuorvelApp::describe();
+    QGuiApplication application(argc, argv);
+    QDir().mkpath(artifactsDir);
+
+    std::vector<QByteArray> storage;
+    std::vector<char *> args;
+    for (const QString &argument : std::as_const(arguments))
+        storage.push_back(argument.toLocal8Bit());
+    for (QByteArray &bytes : storage)
+        args.push_back(bytes.data());
+
+    if (second) {
+        WalkSecondStart test;
+        return QTest::qExec(&test, int(args.size()), args.data());
+    }
+    int result = 0;
+    {
+        WalkFirstDay test(home->path());
+        result = QTest::qExec(&test, int(args.size()), args.data());
+    }
+    if (result != 0)
+        return result;
+    // The first start is gone (window, lock); the second runs in a process of its own, as
+    // the program would, since the store lives as long as its process.
+    QProcess again;
+    again.setProcessChannelMode(QProcess::ForwardedChannels);
+    again.start(QCoreApplication::applicationFilePath(), {secondStartArgument});
+    if (!again.waitForFinished(60000))
+        return 3;
+    return again.exitStatus() == QProcess::NormalExit ? again.exitCode() : 4;
+}
+
+#include "tst_walk.moc"
