@@ -3,6 +3,7 @@
 // line total, and saving a line through the form (the disk sync included), each with the
 // resident memory after it.
 #include "AddNewItemServiceViewModel.h"
+#include "BenchFigures.h"
 #include "CatalogueFormRules.h"
 #include "CoreDataManager.h"
 #include "ItemServiceEntity.h"
@@ -26,24 +27,6 @@
 namespace {
 
 constexpr int catalogueLines = 10000;
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 double milliseconds(const QElapsedTimer &timer)
 {

@@ -4,6 +4,7 @@
 // (the store's disk sync included, with the list open beneath it taking the new row), each
 // with the resident memory. The catalogue's figures follow when they are built in.
 #include "AddNewClientViewModel.h"
+#include "BenchFigures.h"
 #include "ClientsListViewModel.h"
 #include "CoreDataManager.h"
 
@@ -30,18 +31,6 @@ namespace {
 
 constexpr int storedClients = 10'000;
 constexpr int storedLines = 10'000;
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 struct Figure
 {

@@ -2,6 +2,7 @@
 // a one-page document, and switching the invoice list between all, paid and unpaid with
 // 100,000 stored documents. The benchmark's main calls printListPreviewFigures().
 
+#include "BenchFigures.h"
 #include "CoreDataManager.h"
 #include "CustomColors.h"
 #include "FileManagerPDFService.h"
@@ -24,24 +25,6 @@
 #include <cstdio>
 
 namespace {
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 double elapsedMs(const QElapsedTimer &timer)
 {

@@ -1,6 +1,7 @@
 // Switching tabs in a real tab shell window: the time from a tab's selection to the next
 // frame the window shows, the median over many switches, with the resident memory. The
 // first visit of each tab (which makes its page) is reported apart.
+#include "BenchFigures.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
 #include "DestinationTable.h"
@@ -23,18 +24,6 @@
 #include <memory>
 
 namespace {
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 double medianOf(QList<double> values)
 {

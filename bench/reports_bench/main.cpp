@@ -4,6 +4,7 @@
 // for a new period and for a new currency, next to the same sums asked of SQLite
 // directly, and the time to open a client's document list (which reloads the lists), each
 // with the resident memory.
+#include "BenchFigures.h"
 #include "ClientEntity.h"
 #include "ClientInvoicesListViewModel.h"
 #include "CoreDataManager.h"
@@ -33,18 +34,6 @@ namespace {
 constexpr int invoiceCount = 100000;
 constexpr int clientCount = 1000;
 constexpr int runs = 31;
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 double medianMs(const std::function<void(int)> &step)
 {

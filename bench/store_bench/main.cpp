@@ -4,6 +4,7 @@
 // documents far down the lists), the time of
 // nextInvoiceNumber and the resident memory. Each N runs in a fresh process so that its
 // memory figure is its own.
+#include "BenchFigures.h"
 #include "ClientEntity.h"
 #include "CoreDataManager.h"
 #include "InvoiceDataBaseService.h"
@@ -23,24 +24,6 @@
 #include <cstdio>
 
 namespace {
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 bool populate(const QString &path, int documents)
 {
