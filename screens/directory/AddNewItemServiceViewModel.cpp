@@ -1,9 +1,9 @@
 #include "AddNewItemServiceViewModel.h"
 
 #include "CatalogueFormRules.h"
-#include "FormValidation.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
+#include "FormValidation.h"
 #include "ItemServiceEntity.h"
 #include "NotificationService.h"
 #include "StoreError.h"

@@ -1,6 +1,5 @@
 #include "CatalogueFormRules.h"
 
-
 namespace CatalogueFormRules {
 
 Decimal lineTotal(QStringView price, QStringView quantity, DiscountType discountType,
