@@ -1,10 +1,12 @@
 #include "PropertyList.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QXmlStreamReader>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -362,6 +364,376 @@ private:
     QString m_error;
 };
 
+// The old-style text form: `{ key = value; }`, `( a, b )`, quoted and unquoted strings and
+// `<hex data>`, with // and /* */ comments between the tokens. Every value is a text, data, a
+// list or a dictionary: numbers and flags are plain texts in this form. The bytes are read
+// as UTF-8 (a byte-order mark is skipped); a fault names the line it was found on.
+class TextReader
+{
+public:
+    explicit TextReader(const QByteArray &bytes) : m_bytes(bytes) {}
+
+    std::optional<QVariant> document()
+    {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        m_text = decoder.decode(m_bytes);
+        if (decoder.hasError())
+            return fail(QStringLiteral("the text is not UTF-8"));
+        if (m_text.startsWith(QChar(0xFEFF)))
+            m_at = 1;
+        if (!skipSpace())
+            return std::nullopt;
+        if (atEnd())
+            return fail(QStringLiteral("no value"));
+        std::optional<QVariant> value = readValue(0);
+        if (!value)
+            return std::nullopt;
+        if (!skipSpace())
+            return std::nullopt;
+        if (!atEnd())
+            return fail(QStringLiteral("%1 after the value").arg(describe(peek())));
+        return value;
+    }
+
+    QString error() const { return m_error; }
+
+private:
+    bool atEnd() const { return m_at >= m_text.size(); }
+    QChar peek() const { return atEnd() ? QChar() : m_text.at(m_at); }
+
+    std::nullopt_t fail(const QString &reason)
+    {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("line %1: %2").arg(m_line).arg(reason);
+        return std::nullopt;
+    }
+
+    static QString describe(QChar c)
+    {
+        if (c.isNull())
+            return QStringLiteral("the end of the text");
+        if (c.isPrint() && !c.isSpace())
+            return QStringLiteral("'%1'").arg(c);
+        return QStringLiteral("the character U+%1")
+            .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+    }
+
+    void advance()
+    {
+        if (m_text.at(m_at) == u'\n')
+            ++m_line;
+        ++m_at;
+    }
+
+    // Skips blanks, line breaks and comments; false (with the fault) for a comment that is
+    // never closed.
+    bool skipSpace()
+    {
+        while (!atEnd()) {
+            const QChar c = peek();
+            if (c.isSpace()) {
+                advance();
+            } else if (c == u'/' && m_at + 1 < m_text.size() && m_text.at(m_at + 1) == u'/') {
+                while (!atEnd() && peek() != u'\n')
+                    advance();
+            } else if (c == u'/' && m_at + 1 < m_text.size() && m_text.at(m_at + 1) == u'*') {
+                const int line = m_line;
+                advance();
+                advance();
+                while (
+                    !(peek() == u'*' && m_at + 1 < m_text.size() && m_text.at(m_at + 1) == u'/')) {
+                    if (atEnd()) {
+                        m_line = line;
+                        fail(QStringLiteral("a comment /* that is never closed"));
+                        return false;
+                    }
+                    advance();
+                }
+                advance();
+                advance();
+            } else {
+                return true;
+            }
+        }
+        return true;
+    }
+
+    static bool isUnquoted(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+               u == u'_' || u == u'$' || u == u'/' || u == u':' || u == u'.' || u == u'-';
+    }
+
+    static int hexDigit(QChar c)
+    {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            return u - u'0';
+        if (u >= u'a' && u <= u'f')
+            return u - u'a' + 10;
+        if (u >= u'A' && u <= u'F')
+            return u - u'A' + 10;
+        return -1;
+    }
+
+    std::optional<QVariant> readValue(int depth)
+    {
+        if (depth > 64)
+            return fail(QStringLiteral("values nested too deeply"));
+        const QChar c = peek();
+        if (c == u'{')
+            return readDict(depth);
+        if (c == u'(')
+            return readArray(depth);
+        if (c == u'<')
+            return readData();
+        if (c == u'"' || c == u'\'' || isUnquoted(c)) {
+            std::optional<QString> text = readString();
+            if (!text)
+                return std::nullopt;
+            return QVariant(*text);
+        }
+        return fail(QStringLiteral("%1 where a value should be").arg(describe(c)));
+    }
+
+    std::optional<QString> readString()
+    {
+        const QChar quote = peek();
+        if (quote != u'"' && quote != u'\'') {
+            const qsizetype start = m_at;
+            while (!atEnd() && isUnquoted(peek()))
+                advance();
+            return m_text.mid(start, m_at - start);
+        }
+        const int line = m_line;
+        advance();
+        QString text;
+        for (;;) {
+            if (atEnd()) {
+                m_line = line;
+                return fail(QStringLiteral("a quoted text that is never closed"));
+            }
+            const QChar c = peek();
+            advance();
+            if (c == quote)
+                break;
+            if (c != u'\\') {
+                text.append(c);
+                continue;
+            }
+            if (atEnd())
+                continue; // reported as the unclosed text above
+            if (!readEscape(&text))
+                return std::nullopt;
+        }
+        // A \U escape may give half of a surrogate pair; only whole pairs are text.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            if (c.isSurrogate())
+                return fail(QStringLiteral("a \\U escape that is half of a character"));
+        }
+        return text;
+    }
+
+    // The escape after a backslash, appended to the text.
+    bool readEscape(QString *text)
+    {
+        const QChar c = peek();
+        advance();
+        switch (c.unicode()) {
+        case u'a':
+            text->append(u'\a');
+            return true;
+        case u'b':
+            text->append(u'\b');
+            return true;
+        case u'f':
+            text->append(u'\f');
+            return true;
+        case u'n':
+            text->append(u'\n');
+            return true;
+        case u'r':
+            text->append(u'\r');
+            return true;
+        case u't':
+            text->append(u'\t');
+            return true;
+        case u'v':
+            text->append(u'\v');
+            return true;
+        case u'U': {
+            int value = 0;
+            int digits = 0;
+            while (digits < 4 && !atEnd() && hexDigit(peek()) >= 0) {
+                value = value * 16 + hexDigit(peek());
+                advance();
+                ++digits;
+            }
+            if (digits == 0) {
+                fail(QStringLiteral("a \\U escape without hexadecimal digits"));
+                return false;
+            }
+            text->append(QChar(char16_t(value)));
+            return true;
+        }
+        default:
+            break;
+        }
+        if (c >= u'0' && c <= u'7') {
+            int value = c.unicode() - u'0';
+            for (int digits = 1; digits < 3 && peek() >= u'0' && peek() <= u'7'; ++digits) {
+                value = value * 8 + (peek().unicode() - u'0');
+                advance();
+            }
+            if (value > 0xFF) {
+                fail(QStringLiteral("an octal escape above \\377"));
+                return false;
+            }
+            text->append(QChar(char16_t(value)));
+            return true;
+        }
+        // Any other character stands for itself: \\, \", \' and the like.
+        text->append(c);
+        return true;
+    }
+
+    std::optional<QVariant> readData()
+    {
+        const int line = m_line;
+        advance();
+        QByteArray data;
+        int high = -1;
+        for (;;) {
+            if (!skipSpace())
+                return std::nullopt;
+            if (atEnd()) {
+                m_line = line;
+                return fail(QStringLiteral("a <data> that is never closed"));
+            }
+            const QChar c = peek();
+            if (c == u'>') {
+                advance();
+                break;
+            }
+            const int digit = hexDigit(c);
+            if (digit < 0)
+                return fail(QStringLiteral("%1 inside <data>").arg(describe(c)));
+            advance();
+            if (high < 0) {
+                high = digit;
+            } else {
+                data.append(char((high << 4) | digit));
+                high = -1;
+            }
+        }
+        if (high >= 0)
+            return fail(QStringLiteral("an odd number of hexadecimal digits in <data>"));
+        return QVariant(data);
+    }
+
+    std::optional<QVariant> readDict(int depth)
+    {
+        const int line = m_line;
+        advance();
+        QVariantMap map;
+        for (;;) {
+            if (!skipSpace())
+                return std::nullopt;
+            if (atEnd()) {
+                m_line = line;
+                return fail(QStringLiteral("a dictionary { that is never closed"));
+            }
+            if (peek() == u'}') {
+                advance();
+                return QVariant(map);
+            }
+            const QChar first = peek();
+            if (first != u'"' && first != u'\'' && !isUnquoted(first))
+                return fail(
+                    QStringLiteral("%1 where a dictionary key should be").arg(describe(first)));
+            const std::optional<QString> key = readString();
+            if (!key || !skipSpace())
+                return std::nullopt;
+            if (peek() != u'=')
+                return fail(QStringLiteral("the key %1 has no '=' and value").arg(*key));
+            advance();
+            if (!skipSpace())
+                return std::nullopt;
+            if (atEnd() || peek() == u';' || peek() == u'}')
+                return fail(QStringLiteral("the key %1 has no value").arg(*key));
+            std::optional<QVariant> value = readValue(depth + 1);
+            if (!value || !skipSpace())
+                return std::nullopt;
+            if (peek() != u';')
+                return fail(QStringLiteral("the entry %1 is not ended by ';'").arg(*key));
+            advance();
+            map.insert(*key, *value);
+        }
+    }
+
+    std::optional<QVariant> readArray(int depth)
+    {
+        const int line = m_line;
+        advance();
+        QVariantList list;
+        for (;;) {
+            if (!skipSpace())
+                return std::nullopt;
+            if (atEnd()) {
+                m_line = line;
+                return fail(QStringLiteral("a list ( that is never closed"));
+            }
+            if (peek() == u')') {
+                advance();
+                return QVariant(list);
+            }
+            std::optional<QVariant> value = readValue(depth + 1);
+            if (!value || !skipSpace())
+                return std::nullopt;
+            list.append(*value);
+            // Values are parted by ','; one may also follow the last.
+            if (peek() == u',') {
+                advance();
+            } else if (peek() != u')') {
+                if (atEnd()) {
+                    m_line = line;
+                    return fail(QStringLiteral("a list ( that is never closed"));
+                }
+                return fail(QStringLiteral("%1 between two list values").arg(describe(peek())));
+            }
+        }
+    }
+
+    const QByteArray &m_bytes;
+    QString m_text;
+    qsizetype m_at = 0;
+    int m_line = 1;
+    QString m_error;
+};
+
+// The XML form begins with '<' and a tag; a '<' followed only by hexadecimal digits and
+// blanks up to '>' is data in the text form.
+bool looksLikeXml(const QByteArray &bytes)
+{
+    qsizetype at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < bytes.size() && QChar::isSpace(uchar(bytes.at(at))))
+        ++at;
+    if (at >= bytes.size() || bytes.at(at) != '<')
+        return false;
+    for (++at; at < bytes.size() && bytes.at(at) != '>'; ++at) {
+        const char c = bytes.at(at);
+        if (!std::isxdigit(uchar(c)) && !QChar::isSpace(uchar(c)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<QVariant> PropertyList::read(const QByteArray &bytes, QString *error)
@@ -373,7 +745,14 @@ std::optional<QVariant> PropertyList::read(const QByteArray &bytes, QString *err
             *error = reader.error();
         return value;
     }
-    Reader reader(bytes);
+    if (looksLikeXml(bytes) || bytes.isEmpty()) {
+        Reader reader(bytes);
+        std::optional<QVariant> value = reader.document();
+        if (!value && error)
+            *error = reader.error();
+        return value;
+    }
+    TextReader reader(bytes);
     std::optional<QVariant> value = reader.document();
     if (!value && error)
         *error = reader.error();

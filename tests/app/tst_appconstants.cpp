@@ -35,6 +35,10 @@ private slots:
     void binaryPropertyListValues();
     void damagedBinaryLists_data();
     void damagedBinaryLists();
+    void textPropertyLists_data();
+    void textPropertyLists();
+    void damagedTextLists_data();
+    void damagedTextLists();
 };
 
 void tst_AppConstants::check_data()
@@ -45,6 +49,7 @@ void tst_AppConstants::check_data()
 
     QTest::newRow("complete") << fixture("complete.plist") << true << QString();
     QTest::newRow("complete, binary form") << fixture("complete-binary.plist") << true << QString();
+    QTest::newRow("complete, text form") << fixture("complete-text.plist") << true << QString();
     QTest::newRow("email is a number")
         << fixture("email-number.plist") << true << "Missing key email in AppConstants.plist";
     QTest::newRow("terms is a boolean")
@@ -84,6 +89,7 @@ void tst_AppConstants::onlyTextEntriesAreKept_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("XML form") << fixture("complete.plist");
     QTest::newRow("binary form") << fixture("complete-binary.plist");
+    QTest::newRow("text form") << fixture("complete-text.plist");
 }
 
 void tst_AppConstants::onlyTextEntriesAreKept()
@@ -247,6 +253,128 @@ void tst_AppConstants::damagedBinaryLists()
     // The same shape, undamaged, reads.
     QVERIFY(PropertyList::read(binaryList(
         {QByteArray("\xD1\x01\x02", 3), QByteArray("\x51k", 2), QByteArray("\x51v", 2)})));
+}
+
+void tst_AppConstants::textPropertyLists_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QVariant>("expected");
+
+    const auto map = [](std::initializer_list<std::pair<QString, QVariant>> entries) {
+        return QVariant(QVariantMap(entries));
+    };
+    const auto list = [](std::initializer_list<QVariant> values) {
+        return QVariant(QVariantList(values));
+    };
+    const auto text = [](const char16_t *value) { return QVariant(QString::fromUtf16(value)); };
+
+    QTest::newRow("dictionary with a list and a dictionary")
+        << QByteArray("{ a = b; list = (x, \"y z\", ()); sub = { k = v; }; }")
+        << map({{"a", text(u"b")},
+                {"list", list({text(u"x"), text(u"y z"), list({})})},
+                {"sub", map({{"k", text(u"v")}})}});
+    QTest::newRow("numbers and flags are texts")
+        << QByteArray("{ n = 42; yes = YES; }") << map({{"n", text(u"42")}, {"yes", text(u"YES")}});
+    QTest::newRow("empty dictionary and list")
+        << QByteArray("( {}, () )") << list({map({}), list({})});
+    QTest::newRow("comma after the last value")
+        << QByteArray("(a, b,)") << list({text(u"a"), text(u"b")});
+    QTest::newRow("unquoted text with its punctuation")
+        << QByteArray("https://example.com/a_b-c$1.0") << text(u"https://example.com/a_b-c$1.0");
+    QTest::newRow("escapes") << QByteArray(R"("tab\tnew\nline \\ \" \' \r\a\b\f\v end")")
+                             << text(u"tab\tnew\nline \\ \" ' \r\a\b\f\v end");
+    QTest::newRow("\\U escapes, a pair of them one character")
+        << QByteArray(R"("\U00e9\U20AC\Ud83d\Ude00\U41")") << text(u"é€😀A");
+    QTest::newRow("octal escapes") << QByteArray(R"("\101\0612\377\0")")
+                                   << QVariant(QStringLiteral("A12\u00FF") + QChar(u'\0'));
+    QTest::newRow("another escaped character stands for itself")
+        << QByteArray(R"("\q\?")") << text(u"q?");
+    QTest::newRow("single quotes, line break and UTF-8 inside")
+        << QByteArray("'say \"hi\"\nZ\xC3\xBCrich \xE2\x80\x93 M\xC3\xB8ller'")
+        << text(u"say \"hi\"\nZürich – Møller");
+    QTest::newRow("empty quoted text") << QByteArray("{ a = \"\"; }") << map({{"a", text(u"")}});
+    QTest::newRow("data with blanks")
+        << QByteArray("{ d = <0fbd 77\n AA>; }") << map({{"d", QByteArray("\x0f\xbd\x77\xaa")}});
+    QTest::newRow("empty data") << QByteArray("<>") << QVariant(QByteArray());
+    QTest::newRow("comments between every token")
+        << QByteArray("/* head */ { // a line\n a /* k */ = /* v */ b; // tail\n } // end")
+        << map({{"a", text(u"b")}});
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF{ a = b; }") << map({{"a", text(u"b")}});
+
+    QVariant deep = list({});
+    for (int i = 0; i < 60; ++i)
+        deep = list({deep});
+    QTest::newRow("sixty lists deep") << QByteArray(61, '(') + QByteArray(61, ')') << deep;
+}
+
+void tst_AppConstants::textPropertyLists()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QVariant, expected);
+    QString error;
+    const std::optional<QVariant> value = PropertyList::read(text, &error);
+    QVERIFY2(value, qPrintable(error));
+    QCOMPARE(*value, expected);
+}
+
+void tst_AppConstants::damagedTextLists_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("entry not ended by ';'")
+        << QByteArray("{\n a = b\n}") << "line 3: the entry a is not ended by ';'";
+    QTest::newRow("key without value")
+        << QByteArray("{\n\n a = b;\n c = ;\n}") << "line 4: the key c has no value";
+    QTest::newRow("key without '='")
+        << QByteArray("{ a b; }") << "line 1: the key a has no '=' and value";
+    QTest::newRow("a list as a key")
+        << QByteArray("{ (a) = b; }") << "line 1: '(' where a dictionary key should be";
+    QTest::newRow("dictionary never closed")
+        << QByteArray("{\n a = b;\n") << "line 1: a dictionary { that is never closed";
+    QTest::newRow("list never closed")
+        << QByteArray("(a,\n b") << "line 1: a list ( that is never closed";
+    QTest::newRow("list values without a comma")
+        << QByteArray("(a b)") << "line 1: 'b' between two list values";
+    QTest::newRow("quoted text never closed")
+        << QByteArray("{ a = \"b; }\n") << "line 1: a quoted text that is never closed";
+    QTest::newRow("backslash at the end")
+        << QByteArray("\"a\\") << "line 1: a quoted text that is never closed";
+    QTest::newRow("comment never closed")
+        << QByteArray("{ a = b; /* \n") << "line 1: a comment /* that is never closed";
+    QTest::newRow("odd number of hexadecimal digits")
+        << QByteArray("<abc>") << "line 1: an odd number of hexadecimal digits in <data>";
+    QTest::newRow("no hexadecimal digit in data")
+        << QByteArray("(<0g>)") << "line 1: 'g' inside <data>";
+    QTest::newRow("data never closed")
+        << QByteArray("(<00") << "line 1: a <data> that is never closed";
+    QTest::newRow("\\U without digits")
+        << QByteArray(R"("\Uzz")") << "line 1: a \\U escape without hexadecimal digits";
+    QTest::newRow("half of a surrogate pair")
+        << QByteArray(R"("\Ud800x")") << "line 1: a \\U escape that is half of a character";
+    QTest::newRow("octal escape above 377")
+        << QByteArray(R"("\477")") << "line 1: an octal escape above \\377";
+    QTest::newRow("two values") << QByteArray("a b") << "line 1: 'b' after the value";
+    QTest::newRow("entries without braces")
+        << QByteArray("email = help@example.com\n") << "line 1: '=' after the value";
+    QTest::newRow("stray character")
+        << QByteArray("{ a = @; }") << "line 1: '@' where a value should be";
+    QTest::newRow("control character")
+        << QByteArray("{ a = \x01; }") << "line 1: the character U+0001 where a value should be";
+    QTest::newRow("nested too deeply")
+        << QByteArray(100, '(') + QByteArray(100, ')') << "line 1: values nested too deeply";
+    QTest::newRow("not UTF-8") << QByteArray("\"\xFF\xFE\"") << "line 1: the text is not UTF-8";
+    QTest::newRow("only a comment") << QByteArray("// nothing\n") << "line 2: no value";
+}
+
+void tst_AppConstants::damagedTextLists()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    QString error;
+    QVERIFY(!PropertyList::read(text, &error));
+    QCOMPARE(error, message);
 }
 
 int main(int argc, char *argv[])
