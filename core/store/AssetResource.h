@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHashFunctions>
 #include <QString>
 #include <QUrl>
 
@@ -33,6 +34,10 @@ struct ImageResource
     friend bool operator==(const ImageResource &a, const ImageResource &b)
     {
         return a.name == b.name && a.bundle == b.bundle;
+    }
+    friend size_t qHash(const ImageResource &image, size_t seed = 0)
+    {
+        return qHashMulti(seed, image.name, image.bundle);
     }
 
     static const ImageResource &logoImage();
@@ -89,6 +94,10 @@ struct ColorResource
     friend bool operator==(const ColorResource &a, const ColorResource &b)
     {
         return a.name == b.name && a.bundle == b.bundle;
+    }
+    friend size_t qHash(const ColorResource &colour, size_t seed = 0)
+    {
+        return qHashMulti(seed, colour.name, colour.bundle);
     }
 
     static const ColorResource &black767676();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMetaProperty>
 #include <QPainter>
+#include <QSet>
 #include <QSvgRenderer>
 #include <QTest>
 
@@ -75,6 +76,18 @@ void tst_Assets::symbolsAreStable()
     QVERIFY(!(ImageResource::property1Client() == ImageResource::property1Item()));
     QCOMPARE(ColorResource::grayF5F5F5().name, QStringLiteral("grayF5F5F5"));
     QCOMPARE(ColorResource::greyC5C5C6().name, QStringLiteral("greyC5C5C6"));
+
+    // As keys: every symbol is its own, and a second read finds the first.
+    const QList<ImageResource> images = ImageResource::all();
+    const QSet<ImageResource> imageSet(images.cbegin(), images.cend());
+    QCOMPARE(imageSet.size(), images.size());
+    QVERIFY(imageSet.contains(ImageResource::named(QStringLiteral("Property 1=rate app"))));
+    QVERIFY(!imageSet.contains(ImageResource::named(QStringLiteral("Property 1=Rate app"))));
+    const QList<ColorResource> colours = ColorResource::all();
+    const QSet<ColorResource> colourSet(colours.cbegin(), colours.cend());
+    QCOMPARE(colourSet.size(), 9);
+    QVERIFY(colourSet.contains(ColorResource::named(QStringLiteral("greyC5C5C6"))));
+    QVERIFY(!colourSet.contains(ColorResource::named(QStringLiteral("grayC5C5C6"))));
 }
 
 void tst_Assets::tintedReplacesTheStrokeColour()
