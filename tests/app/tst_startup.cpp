@@ -1,0 +1,98 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The program itself, started over a data folder whose store it cannot open: it says why,
+// shows its window all the same, and leaves what it found untouched.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unusableStoreStillStarts_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::newRow("not a database") << "garbage";
+        QTest::newRow("a folder where the file belongs") << "folder";
+        QTest::newRow("written by a newer version") << "newer";
+    }
+
+    void unusableStoreStillStarts()
+    {
+        QFETCH(QString, store);
+        QTemporaryDir dataHome;
+        QVERIFY(dataHome.isValid());
+        const QString folder = dataHome.filePath(QStringLiteral("Quorvel"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("CoreDataModel.sqlite"));
+        if (store == u"garbage") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, '\x5A'));
+        } else if (store == u"folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE kept (value TEXT)")));
+            QVERIFY(query.exec(QStringLiteral("PRAGMA user_version = 9999")));
+            query.finish();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+        }
+        const QByteArray before = contents(path);
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           dataHome.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QUORVEL_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(QUORVEL_APP_PATH), {});
+        QVERIFY(program.waitForStarted());
+
+        QByteArray output;
+        QElapsedTimer waited;
+        waited.start();
+        while (!output.contains("quorvel: first frame") && waited.elapsed() < 30000 &&
+               program.state() == QProcess::Running) {
+            program.waitForReadyRead(200);
+            output += program.readAll();
+        }
+        const bool stillRunning = program.state() == QProcess::Running;
+        program.kill();
+        program.waitForFinished();
+        output += program.readAll();
+
+        QVERIFY2(stillRunning, output.constData());
+        QVERIFY2(output.contains("quorvel: first frame"), output.constData());
+        QVERIFY2(output.contains("Core Data error: "), output.constData());
+        QCOMPARE(contents(path), before);
+    }
+
+private:
+    // The bytes of the store file, or a mark for a folder.
+    static QByteArray contents(const QString &path)
+    {
+        if (QFileInfo(path).isDir())
+            return QByteArrayLiteral("<folder>");
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
