@@ -1,10 +1,12 @@
 #include "AssetResource.h"
 #include "DatePickerRules.h"
 #include "InvoiceViewCellFormat.h"
+#include "RoundedClip.h"
 #include "SegmentedControlLayout.h"
 
 #include <QtTest>
 
+#include <cmath>
 #include <cstdlib>
 
 // The drawing-free rules of the document row, the segmented control and the wheel date
@@ -182,6 +184,82 @@ private slots:
         const QDateTime result = DatePickerRules::withDay(current, year, month, day);
         QVERIFY(result.isValid());
         QCOMPARE(result, expected);
+    }
+
+    // The strips of a rounded clip cover the rounded shape: their area (edge pixels by
+    // their share) is the shape's, none leaves the rectangle, and each rounded corner leaves
+    // its outermost point uncovered while a square corner keeps it.
+    void roundedClipStrips_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<int>("corners");
+        QTest::addColumn<qreal>("pixel");
+        QTest::addColumn<qreal>("cornerRadius");
+
+        QTest::newRow("all corners") << QSizeF(100, 80) << 24.0 << 15 << 1.0 << 24.0;
+        QTest::newRow("top corners, retina") << QSizeF(375, 300) << 16.0 << 3 << 0.5 << 16.0;
+        QTest::newRow("one corner, odd size") << QSizeF(91.5, 40.25) << 10.0 << 8 << 1.0 << 10.0;
+        QTest::newRow("radius held to half the side")
+            << QSizeF(60, 30) << 40.0 << 15 << 1.0 << 15.0;
+        QTest::newRow("no radius") << QSizeF(50, 20) << 0.0 << 15 << 1.0 << 0.0;
+        QTest::newRow("no corners") << QSizeF(50, 20) << 8.0 << 0 << 1.0 << 0.0;
+    }
+
+    void roundedClipStrips()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(qreal, radius);
+        QFETCH(int, corners);
+        QFETCH(qreal, pixel);
+        QFETCH(qreal, cornerRadius);
+
+        const auto strips = RoundedClip::strips(size, radius, corners, pixel);
+        QVERIFY(!strips.isEmpty());
+        const QRectF bounds(QPointF(0, 0), size);
+        qreal area = 0;
+        auto covers = [&](const QPointF &point) {
+            for (const RoundedClip::Strip &strip : strips) {
+                if (strip.full.contains(point) || strip.leftEdge.contains(point) ||
+                    strip.rightEdge.contains(point))
+                    return true;
+            }
+            return false;
+        };
+        for (const RoundedClip::Strip &strip : strips) {
+            for (const QRectF &rect : {strip.full, strip.leftEdge, strip.rightEdge}) {
+                if (!rect.isEmpty())
+                    QVERIFY2(bounds.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(rect),
+                             qPrintable(QStringLiteral("strip outside: %1,%2 %3x%4")
+                                            .arg(rect.x())
+                                            .arg(rect.y())
+                                            .arg(rect.width())
+                                            .arg(rect.height())));
+            }
+            QVERIFY(strip.leftCoverage >= 0 && strip.leftCoverage <= 1);
+            QVERIFY(strip.rightCoverage >= 0 && strip.rightCoverage <= 1);
+            area += strip.full.width() * strip.full.height() +
+                    strip.leftEdge.width() * strip.leftEdge.height() * strip.leftCoverage +
+                    strip.rightEdge.width() * strip.rightEdge.height() * strip.rightCoverage;
+        }
+        int rounded = 0;
+        for (int corner : {1, 2, 4, 8})
+            rounded += (corners & corner) ? 1 : 0;
+        const qreal expected =
+            size.width() * size.height() - rounded * (4 - M_PI) / 4 * cornerRadius * cornerRadius;
+        // Each row is measured at its middle, which is off by a fraction of a pixel per row.
+        const qreal tolerance = 0.5 + 0.05 * rounded * cornerRadius * pixel;
+        QVERIFY2(std::abs(area - expected) <= tolerance,
+                 qPrintable(QStringLiteral("area %1, expected %2").arg(area).arg(expected)));
+
+        const qreal inset = pixel / 4;
+        const QList<QPair<int, QPointF>> cornerPoints = {
+            {1, QPointF(inset, inset)},
+            {2, QPointF(size.width() - inset, inset)},
+            {4, QPointF(inset, size.height() - inset)},
+            {8, QPointF(size.width() - inset, size.height() - inset)}};
+        for (const auto &[corner, point] : cornerPoints)
+            QCOMPARE(covers(point), !(corners & corner) || cornerRadius <= 0);
     }
 };
 
