@@ -29,7 +29,7 @@ Rectangle {
     Item {
         id: header
         anchors.top: parent.top
-        anchors.topMargin: 8
+        anchors.topMargin: 12
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.leftMargin: 16

@@ -31,11 +31,8 @@ NavigationDestination itemsServicesList(const QVariantMap &arguments, Navigation
         choosing ? ItemServiceViewType::choiseItemsOrServices(
                        currencyOrUSD(arguments.value(QStringLiteral("currency")).toString()))
                  : ItemServiceViewType::editItemsOrServices();
-    QList<ItemServiceEntity *> selected;
-    for (const QVariant &entry : arguments.value(QStringLiteral("selectedItemService")).toList()) {
-        if (ItemServiceEntity *line = lineFrom(entry))
-            selected.append(line);
-    }
+    const QList<ItemServiceEntity *> selected = ItemsServicesListViewModel::linesFrom(
+        arguments.value(QStringLiteral("selectedItemService")));
     auto *viewModel =
         new ItemsServicesListViewModel(viewType, selected, CoreDataManager::shared(),
                                        qobject_cast<Coordinator *>(item->parent()), item);

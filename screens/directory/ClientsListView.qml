@@ -105,7 +105,7 @@ Item {
         clip: true
         spacing: 12
         topMargin: 24
-        bottomMargin: 24
+        bottomMargin: 70
         boundsBehavior: Flickable.StopAtBounds
         reuseItems: true
         model: root.viewModel.clients

@@ -23,7 +23,7 @@ Rectangle {
     Column {
         id: top
         anchors.top: parent.top
-        anchors.topMargin: 8
+        anchors.topMargin: 12
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.leftMargin: 16

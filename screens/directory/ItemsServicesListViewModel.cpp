@@ -7,7 +7,10 @@
 #include "NotificationService.h"
 #include "StoreError.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QJSValue>
+#include <QSequentialIterable>
 
 ItemsServicesListViewModel::ItemsServicesListViewModel(
     ItemServiceViewType viewType, QList<ItemServiceEntity *> selectedItemService,
@@ -289,6 +292,47 @@ QVariantMap ItemsServicesListViewModel::formArguments(SegmentOfferType offerType
         arguments.insert(QStringLiteral("itemService"),
                          QVariant::fromValue(static_cast<QObject *>(line)));
     return arguments;
+}
+
+QList<ItemServiceEntity *> ItemsServicesListViewModel::linesFrom(const QVariant &value)
+{
+    QList<ItemServiceEntity *> lines;
+    const auto add = [&lines](QObject *object) {
+        auto *line = qobject_cast<ItemServiceEntity *>(object);
+        if (line && !line->isDeleted())
+            lines.append(line);
+    };
+    if (!value.isValid() || value.isNull())
+        return lines;
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return linesFrom(value.value<QJSValue>().toVariant());
+    if (value.metaType().flags().testFlag(QMetaType::PointerToQObject)) {
+        QObject *object = value.value<QObject *>();
+        if (auto *model = qobject_cast<QAbstractItemModel *>(object)) {
+            // Each row gives the first role that holds a line.
+            const QList<int> roles = model->roleNames().keys();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QModelIndex index = model->index(row, 0);
+                for (int role : roles) {
+                    if (auto *line = qobject_cast<ItemServiceEntity *>(
+                            model->data(index, role).value<QObject *>())) {
+                        add(line);
+                        break;
+                    }
+                }
+            }
+        } else {
+            add(object);
+        }
+        return lines;
+    }
+    if (value.canConvert<QSequentialIterable>()) {
+        for (const QVariant &entry : value.value<QSequentialIterable>()) {
+            if (entry.metaType().flags().testFlag(QMetaType::PointerToQObject))
+                add(entry.value<QObject *>());
+        }
+    }
+    return lines;
 }
 
 void ItemsServicesListViewModel::raiseAlert(const QString &title, const QString &subtitle)

@@ -90,6 +90,10 @@ public:
     // The form's arguments for a line (or a new one) of a kind, as the destination table
     // takes them.
     static QVariantMap formArguments(SegmentOfferType offerType, ItemServiceEntity *line);
+    // The lines an opener hands over to be shown as selected, in whatever form it holds
+    // them: a list of entities (from QML or C++), a list model whose rows carry them, or a
+    // single line. Anything else, and lines already deleted, are left out.
+    static QList<ItemServiceEntity *> linesFrom(const QVariant &value);
 
 signals:
     void shouldShowAlertChanged();

@@ -309,6 +309,65 @@ private slots:
         QCOMPARE(namesOf(list.model.items()), (QStringList{"Desk", "Chair", "Quiet"}));
     }
 
+    // The document editor hands its lines over in whatever form it holds them; the list
+    // marks those rows, and only those, across both segments.
+    void openerHandsSelectedLines_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QStringList>("marked");
+        const QStringList both{"Desk", "Delivery"};
+        QTest::newRow("list built in QML") << "variantList" << both;
+        QTest::newRow("C++ list of lines") << "lineList" << both;
+        QTest::newRow("C++ list of objects") << "objectList" << both;
+        QTest::newRow("list model of the lines") << "model" << both;
+        QTest::newRow("a single line") << "single" << QStringList{"Desk"};
+        QTest::newRow("deleted and foreign entries left out") << "mixed" << QStringList{"Delivery"};
+        QTest::newRow("nothing handed over") << "absent" << QStringList{};
+        QTest::newRow("no line") << "null" << QStringList{};
+    }
+    void openerHandsSelectedLines()
+    {
+        QFETCH(QString, form);
+        QFETCH(QStringList, marked);
+        StoreFixture f;
+        seed(f);
+        ItemServiceEntity *desk = named(f, "Desk");
+        ItemServiceEntity *delivery = named(f, "Delivery");
+        ItemServiceEntity *chair = named(f, "Chair");
+        ItemServiceListModel editorLines;
+        editorLines.assign({desk, delivery});
+        QObject foreign;
+
+        QVariant value;
+        if (form == "variantList")
+            value = QVariantList{objectOf(desk), objectOf(delivery)};
+        else if (form == "lineList")
+            value = QVariant::fromValue(QList<ItemServiceEntity *>{desk, delivery});
+        else if (form == "objectList")
+            value = QVariant::fromValue(QObjectList{desk, delivery});
+        else if (form == "model")
+            value = QVariant::fromValue(static_cast<QObject *>(&editorLines));
+        else if (form == "single")
+            value = objectOf(desk);
+        else if (form == "mixed") {
+            f.store->deleteItemService(chair);
+            value = QVariantList{objectOf(chair), QStringLiteral("Desk"),
+                                 QVariant::fromValue(&foreign), objectOf(delivery)};
+        } else if (form == "null")
+            value = QVariant::fromValue(static_cast<QObject *>(nullptr));
+
+        List list(f, choosing(Currency::EUR), ItemsServicesListViewModel::linesFrom(value));
+        QStringList shown;
+        for (ItemServiceListModel *segment : {list.model.items(), list.model.services()}) {
+            for (int row = 0; row < segment->count(); ++row) {
+                if (segment->data(segment->index(row), ItemServiceListModel::IsSelectedRole)
+                        .toBool())
+                    shown << segment->at(row)->nameText();
+            }
+        }
+        QCOMPARE(shown, marked);
+    }
+
     // A line deleted through the form leaves the list and the document's selection.
     void deletedThroughTheForm()
     {

@@ -203,6 +203,8 @@ TestCase {
         const row = Driver.named(testCase, list, "clientRow:0")
         compare(Driver.named(testCase, row, "nameText").text, "Ada Lovelace")
         compare(Driver.named(testCase, row, "emailText").text, "ada@analytical.example")
+        // The new row fades in; the picture shows it once it is there.
+        tryCompare(row, "opacity", 1)
         grab("clients-one")
 
         // Edit: the back button asks first once something changed; "Save" stores it.
@@ -297,6 +299,8 @@ TestCase {
         Driver.clickNamed(testCase, Driver.named(testCase, list, "deleteAlert"), "alertAction")
         tryCompare(list.viewModel.clients, "count", 1)
         compare(fixture.clientNames(), ["Grace Hopper"])
+        tryVerify(() => Driver.findNamed(list, "clientRow:1") === null)
+        tryCompare(Driver.named(testCase, list, "clientRow:0"), "y", 0)
         grab("clients-after-delete")
     }
 }
