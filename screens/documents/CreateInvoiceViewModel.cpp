@@ -132,6 +132,8 @@ CreateInvoiceViewModel::CreateInvoiceViewModel(InvoiceViewType viewType,
     : QObject(parent), m_viewType(viewType), m_dataBaseManager(dataBaseManager),
       m_coordinator(coordinator), m_itemServices(new EditorLinesModel(this))
 {
+    // The banner's text until a check fails: what an empty document is told.
+    m_errorText = noItemsText;
     connect(m_itemServices, &EditorLinesModel::linesChanged, this,
             &CreateInvoiceViewModel::totalsChanged);
     // The currency filter starts only after a stored document's currency is loaded, so
