@@ -165,7 +165,7 @@ Controls.Page {
                         isRequired: true
                         text: root.viewModel.client && root.viewModel.client.clientName.length > 0
                               ? root.viewModel.client.clientName : qsTr("Client")
-                        onClicked: Coordinator.push("ClientsListView", { viewType: "choiseClient" })
+                        onClicked: root.viewModel.openClientsList()
                     }
                 }
 
@@ -203,10 +203,7 @@ Controls.Page {
                         objectName: "addItemButton"
                         width: parent.width
                         text: qsTr("Add item&service")
-                        onClicked: Coordinator.push("ItemsServicesListView", {
-                                                        viewType: "choiseItemsOrServices",
-                                                        currency: root.viewModel.currency
-                                                    })
+                        onClicked: root.viewModel.openItemsServicesList()
                     }
                 }
             }

@@ -132,6 +132,8 @@ CreateInvoiceViewModel::CreateInvoiceViewModel(InvoiceViewType viewType,
     : QObject(parent), m_viewType(viewType), m_dataBaseManager(dataBaseManager),
       m_coordinator(coordinator), m_itemServices(new EditorLinesModel(this))
 {
+    // The banner's text until a check fails: what an empty document is told.
+    m_errorText = noItemsText;
     connect(m_itemServices, &EditorLinesModel::linesChanged, this,
             &CreateInvoiceViewModel::totalsChanged);
     // The currency filter starts only after a stored document's currency is loaded, so
@@ -544,6 +546,32 @@ bool CreateInvoiceViewModel::validateAndContinue()
         arguments.insert(QStringLiteral("invoice"),
                          QVariant::fromValue(static_cast<QObject *>(m_viewType.invoice)));
     return m_coordinator->push(QStringLiteral("ChooseTemplateView"), arguments);
+}
+
+bool CreateInvoiceViewModel::openClientsList()
+{
+    if (!m_coordinator)
+        return false;
+    QVariantMap arguments{{QStringLiteral("viewType"), QStringLiteral("choiseClient")}};
+    if (m_client && !m_client->isDeleted())
+        arguments.insert(QStringLiteral("selectedClient"),
+                         QVariant::fromValue(static_cast<QObject *>(m_client.data())));
+    return m_coordinator->push(QStringLiteral("ClientsListView"), arguments);
+}
+
+bool CreateInvoiceViewModel::openItemsServicesList()
+{
+    if (!m_coordinator)
+        return false;
+    QVariantList lines;
+    for (ItemServiceEntity *line : m_itemServices->items())
+        if (line && !line->isDeleted())
+            lines.append(QVariant::fromValue(static_cast<QObject *>(line)));
+    return m_coordinator->push(
+        QStringLiteral("ItemsServicesListView"),
+        {{QStringLiteral("viewType"), QStringLiteral("choiseItemsOrServices")},
+         {QStringLiteral("currency"), currencyCode()},
+         {QStringLiteral("selectedItemService"), lines}});
 }
 
 std::optional<ChooseTemplateInvoiceModel> CreateInvoiceViewModel::makeChooseTemplateModel() const

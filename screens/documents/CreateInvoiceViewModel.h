@@ -162,6 +162,10 @@ public:
     // The create button: the checks in order, the first failure shown in the banner; when
     // all pass, the template chooser opens. Returns whether it opened.
     Q_INVOKABLE bool validateAndContinue();
+    // The client list for choosing, with the current client marked.
+    Q_INVOKABLE bool openClientsList();
+    // The catalogue for choosing in the document's currency, with the current lines marked.
+    Q_INVOKABLE bool openItemsServicesList();
     // The hand-over to the chooser; none without a client.
     std::optional<ChooseTemplateInvoiceModel> makeChooseTemplateModel() const;
 

@@ -1,11 +1,13 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls as Controls
 import QtQuick.Pdf
 import Quorvel.Services
 
-// A PDF file shown page after page in one continuous column at 0.6 of its size, on the grey
-// screen background; with withScroll the user can scroll and zoom. The file is opened once,
-// when the view is made. A file that cannot be opened shows what is wrong.
+// A PDF file shown page after page in one continuous column at 0.6 of its size, each page
+// centred on the grey screen background; with withScroll the user can scroll, and zoom with
+// Ctrl and the wheel. The file is opened once, when the view is made. A file that cannot be
+// opened shows what is wrong.
 Item {
     id: root
 
@@ -27,21 +29,75 @@ Item {
         id: document
         // Opened once: a later change of url is not followed.
         Component.onCompleted: document.source = root.url
-        // Opening moves the view to the first page at full size; the pages show at 0.6.
-        onStatusChanged: {
-            if (document.status === PdfDocument.Ready)
-                Qt.callLater(function () { pages.renderScale = root.pageScale })
-        }
     }
 
-    PdfMultiPageView {
+    ListView {
         id: pages
         objectName: "pdfPages"
+
+        // Pixels per PDF point.
+        property real renderScale: root.pageScale
+        readonly property real minScale: 0.3
+        readonly property real maxScale: 4
+        // The widest page as drawn; the column is never narrower than the view.
+        readonly property real widestPage: (root.isOpened ? document.maxPageWidth : 0) * renderScale
+
+        function zoom(factor) {
+            pages.renderScale = Math.min(pages.maxScale,
+                                         Math.max(pages.minScale, pages.renderScale * factor))
+        }
+
         anchors.fill: parent
         visible: root.isOpened
-        enabled: root.withScroll
-        document: document
-        renderScale: root.pageScale
+        interactive: root.withScroll
+        clip: true
+        model: root.isOpened ? document.pageCount : 0
+        spacing: 6
+        topMargin: 6
+        bottomMargin: 6
+        contentWidth: Math.max(width, widestPage + 12)
+        flickableDirection: contentWidth > width ? Flickable.HorizontalAndVerticalFlick
+                                                 : Flickable.VerticalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        Controls.ScrollBar.vertical: Controls.ScrollBar { visible: root.withScroll }
+        Controls.ScrollBar.horizontal: Controls.ScrollBar {
+            visible: root.withScroll && pages.contentWidth > pages.width
+        }
+
+        delegate: Item {
+            id: holder
+            required property int index
+            readonly property size pointSize: document.pagePointSize(holder.index)
+
+            width: pages.contentWidth
+            height: holder.pointSize.height * pages.renderScale
+
+            Rectangle {
+                id: paper
+                objectName: "page_" + holder.index
+                x: Math.round((holder.width - width) / 2)
+                width: holder.pointSize.width * pages.renderScale
+                height: holder.height
+                color: "white"
+
+                PdfPageImage {
+                    anchors.fill: parent
+                    document: document
+                    currentFrame: holder.index
+                    asynchronous: true
+                    fillMode: Image.PreserveAspectFit
+                    sourceSize.width: paper.width * Screen.devicePixelRatio
+                    sourceSize.height: 0
+                }
+            }
+        }
+
+        WheelHandler {
+            enabled: root.withScroll
+            acceptedModifiers: Qt.ControlModifier
+            target: null
+            onWheel: event => pages.zoom(event.angleDelta.y > 0 ? 1.1 : 1 / 1.1)
+        }
     }
 
     Text {

@@ -10,6 +10,7 @@ quorvel_add_qml_test(tst_editor_screens
     DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/editor_qml
     SOURCES tst_editor_screens.cpp
     LIBRARIES quorvel_screentest quorvel_documents quorvel_documentsplugin
+              quorvel_directory quorvel_directoryplugin
               quorvel_navigation quorvel_navigationplugin quorvel_components
               quorvel_componentsplugin quorvel_services quorvel_servicesplugin
               quorvel_store quorvel_storeplugin Qt6::Sql)

@@ -601,6 +601,8 @@ void tst_CreateInvoiceViewModel::validation()
 void tst_CreateInvoiceViewModel::bannerHidesTwoSecondsAfterEachFailure()
 {
     auto model = make(InvoiceViewType::createInvoice());
+    QVERIFY(!model->shouldShowErrorView());
+    QVERIFY(model->errorText().startsWith(QStringLiteral("No items added.")));
     QVERIFY(!model->validateAndContinue()); // no profile
     QVERIFY(model->shouldShowErrorView());
     QTest::qWait(1000);

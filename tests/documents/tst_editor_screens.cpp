@@ -3,6 +3,7 @@
 #include "BusinessProfileEntity.h"
 #include "ClientEntity.h"
 #include "CoreDataManager.h"
+#include "DirectoryScreens.h"
 #include "DocumentScreens.h"
 #include "InvoiceDataBaseService.h"
 #include "InvoiceEntity.h"
@@ -16,6 +17,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Quorvel_DocumentsPlugin)
+Q_IMPORT_QML_PLUGIN(Quorvel_DirectoryPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_NavigationPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ComponentsPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ServicesPlugin)
@@ -123,6 +125,8 @@ class Setup : public ScreenTestSetup
 public:
     Setup()
         : ScreenTestSetup(QStringLiteral("documents"), [this](QQmlEngine *engine) {
+              // The real client list, catalogue and profile form, as the editor opens them.
+              registerDirectoryScreens();
               registerDocumentScreens();
               engine->rootContext()->setContextProperty(QStringLiteral("seed"), &m_seed);
           })

@@ -9,7 +9,7 @@ import "../../support/ScreenDriver.js" as Driver
 // Drives the real editor and template chooser in a stack that follows the Coordinator's
 // path, as the window does: an invoice from a client and two lines, its template and colour,
 // its save, its edit, an estimate and its conversion, the leave alert and a refused store.
-// The client list and the catalogue are stood in for by the notifications they post.
+// The choices of the client list and the catalogue arrive as the notifications they post.
 Item {
     id: host
     width: 390
@@ -405,6 +405,69 @@ Item {
             const lastBottom = last.mapToItem(host, 0, last.height).y
             const panelTop = panel.mapToItem(host, 0, 0).y
             verify(lastBottom <= panelTop, lastBottom + " > " + panelTop)
+        }
+
+        // The choosing lists open with the editor's client and lines marked.
+        function test_6_choosingListsMarkTheCurrentChoice() {
+            seed.client("Quay Works")
+            const editor = openEditor({ viewType: "createInvoice" })
+
+            // Nothing chosen yet: no row is marked.
+            Driver.clickNamed(tc, editor, "billToRow")
+            Driver.waitForTop(tc, Coordinator, "ClientsListView")
+            compare(topScreen().viewModel.selectedClient, null)
+            compare(markedClients(topScreen()), [])
+            Coordinator.pop()
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+
+            chooseClient(editor, client)
+            Driver.clickNamed(tc, editor, "billToRow")
+            Driver.waitForTop(tc, Coordinator, "ClientsListView")
+            compare(markedClients(topScreen()), ["Harbour Lights"])
+            wait(300)
+            grab("editor-choose-client-marked")
+            Coordinator.pop()
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+
+            chooseLines(editor, [web, brand])
+            Driver.clickNamed(tc, editor, "addItemButton")
+            Driver.waitForTop(tc, Coordinator, "ItemsServicesListView")
+            const list = topScreen()
+            compare(list.viewModel.isChoosing, true)
+            const marked = markedLines(list)
+            compare(marked.sort(), ["Brand identity", "Website design"])
+            Driver.named(tc, list, "lines").positionViewAtBeginning()
+            wait(300)
+            grab("editor-choose-lines-marked")
+            Coordinator.pop()
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+        }
+
+        // The names of the client rows shown as chosen.
+        function markedClients(screen) {
+            const names = []
+            const list = Driver.named(tc, screen, "clientList")
+            tryVerify(() => list.count > 0)
+            for (let i = 0; i < list.count; ++i) {
+                const row = Driver.named(tc, screen, "clientRow:" + i)
+                if (row.contentItem.isSelectedCell)
+                    names.push(row.client.clientName)
+            }
+            return names
+        }
+
+        // The names of the catalogue rows shown as chosen.
+        function markedLines(screen) {
+            const names = []
+            const list = Driver.named(tc, screen, "lines")
+            tryVerify(() => list.count > 0)
+            for (let i = 0; i < list.count; ++i) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                const row = Driver.named(tc, screen, "line_" + i)
+                if (row.isSelected)
+                    names.push(row.entity.name)
+            }
+            return names
         }
     }
 }

@@ -201,8 +201,19 @@ Item {
             // The pages show at 0.6 of their size, and no problem is reported.
             tryCompare(findChild(pdf, "pdfPages"), "renderScale", 0.6)
             verify(!Driver.isShown(findChild(pdf, "pdfProblem")))
+            // The page stands in the middle: as much grey to its left as to its right.
+            const page = Driver.named(tc, pdf, "page_0")
+            tryVerify(function () { return page.width > 300 })
+            const left = page.mapToItem(pdf, 0, 0).x
+            const right = pdf.width - page.mapToItem(pdf, page.width, 0).x
+            verify(Math.abs(left - right) <= 1, "left " + left + ", right " + right)
             wait(300)
             grab("FullscreenPreviewView")
+            // Ctrl and the wheel zoom in; the page grows around the middle.
+            const pages = findChild(pdf, "pdfPages")
+            mouseWheel(pages, pages.width / 2, pages.height / 2, 0, 120, Qt.NoButton, Qt.ControlModifier)
+            tryVerify(function () { return pages.renderScale > 0.6 })
+            tryVerify(function () { return page.width > 357 })
             Driver.clickNamed(tc, topScreen(), "backButton")
             Driver.waitForTop(tc, Coordinator, "PreviewView")
 
