@@ -227,6 +227,7 @@ Item {
     }
 
     ListTopShadow {
+        objectName: "topShadow"
         anchors.top: parent.top
         width: parent.width
     }

@@ -223,4 +223,47 @@ TestCase {
         Coordinator.pop()
         tryCompare(Coordinator, "depth", 0)
     }
+
+    // A long total shrinks, down to half its size, before anything of it is cut.
+    function test_6_longTotalsShrinkWhole_data() {
+        return [
+            { tag: "seven digits", currency: "CHF", total: 1234567.89, text: "CHF 1234567.89" },
+            { tag: "thirteen digits", currency: "SEK", total: 1234567890123.45, text: "SEK 1234567890123.45" }
+        ]
+    }
+
+    function test_6_longTotalsShrinkWhole(data) {
+        reportsTest.addInvoice("Northwind Traders", data.currency, at(0, 12), data.total, false)
+        page.viewModel.currency = data.currency
+        const total = Driver.named(testCase, page, "totalText")
+        compare(total.text, data.text)
+        compare(total.truncated, false)
+        verify(total.paintedWidth <= total.width, "the total runs out of its line")
+        verify(total.fontInfo.pixelSize >= 13 && total.fontInfo.pixelSize <= 26,
+               "size " + total.fontInfo.pixelSize)
+        grab("reports-long-total-" + data.currency)
+        page.viewModel.currency = "USD"
+    }
+
+    // Many clients: the rows scroll, and pass under the band at the top edge.
+    function test_7_manyRowsScrollUnderTheShadow() {
+        for (let i = 0; i < 14; ++i)
+            reportsTest.addInvoice("Client " + (i + 10), "DKK", at(0, 12), 100 + i, i % 2 === 0)
+        page.viewModel.currency = "DKK"
+        compare(page.viewModel.clientInvoiceReport.count, 14)
+        const list = Driver.named(testCase, page, "reportsList")
+        verify(list.contentHeight > list.height, "the rows do not need to scroll")
+        list.positionViewAtEnd()
+        wait(50)
+        const last = Driver.named(testCase, page, "clientRow_13")
+        compare(last.name, "Client 10")
+        const shown = last.mapToItem(page, 0, 0)
+        verify(shown.y >= 0 && shown.y + last.height <= page.height, "the last row is not in view")
+        // The band lies over the scrolled rows.
+        const band = Driver.named(testCase, page, "topShadow")
+        compare(page.childAt(page.width / 2, band.height / 2), band)
+        grab("reports-many-rows")
+        list.positionViewAtBeginning()
+        page.viewModel.currency = "USD"
+    }
 }
