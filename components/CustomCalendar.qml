@@ -48,8 +48,9 @@ Item {
             root.showMonthOf(root.range.lower)
     }
 
-    // The white card, 6 points inside the calendar's leading and trailing edges.
-    Rectangle {
+    // The white card, 6 points inside the calendar's leading and trailing edges; the month
+    // is cut to its rounded corners.
+    RoundedCorners {
         id: card
         objectName: "card"
         anchors.fill: parent
@@ -57,7 +58,7 @@ Item {
         anchors.rightMargin: 6
         radius: 16
         color: "white"
-        clip: true
+        clipsContent: true
 
         Column {
             anchors.fill: parent

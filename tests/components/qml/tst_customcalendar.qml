@@ -13,6 +13,7 @@ TestCase {
     property var range: null
 
     Rectangle {
+        id: backdrop
         anchors.fill: parent
         color: "#E5E5EA"
         CustomCalendar {
@@ -66,6 +67,23 @@ TestCase {
         compare(card.x, 6)
         compare(card.width, calendar.width - 12)
         compare(calendar.height, 350)
+
+        // The month is cut to the card's rounded corners: the backdrop shows at the very
+        // corner, the white card just inside it, and the days are drawn.
+        testCase.range = { lower: new Date(2025, 2, 10), upper: new Date(2025, 2, 12) }
+        wait(50)
+        const picture = grabImage(backdrop)
+        picture.save(testSupport.artifactsDir + "/custom-calendar-corners.png")
+        const colourAt = (x, y) => {
+            const at = card.mapToItem(backdrop, x, y)
+            return String(picture.pixel(Math.round(at.x), Math.round(at.y)))
+        }
+        compare(colourAt(1, 1), "#e5e5ea")
+        compare(colourAt(card.width - 2, card.height - 2), "#e5e5ea")
+        compare(colourAt(16, 16), "#ffffff")
+        const marked = day(11)
+        const centre = marked.mapToItem(card, marked.width / 2, marked.height / 2)
+        verify(colourAt(centre.x, centre.y) !== "#ffffff", "the marked day is drawn through the clip")
     }
 
     function test_periodAcrossTheMonthEnd() {
