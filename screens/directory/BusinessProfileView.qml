@@ -215,7 +215,7 @@ Item {
 
                 Repeater {
                     model: root.viewModel.shouldShowFullList ? root.extraFields : []
-                    delegate: rowDelegate
+                    delegate: extraRowDelegate
                 }
             }
         }
@@ -230,6 +230,20 @@ Item {
             target: root.viewModel
             focused: root.focusedField
             onFocusedEdited: value => root.focusedField = value
+        }
+    }
+
+    // The address rows fade in as "More details" shows them.
+    Component {
+        id: extraRowDelegate
+        FormFieldRow {
+            required property FormFieldSettings modelData
+            width: rows.width
+            settings: modelData
+            target: root.viewModel
+            focused: root.focusedField
+            onFocusedEdited: value => root.focusedField = value
+            NumberAnimation on opacity { from: 0; to: 1; duration: 250 }
         }
     }
 

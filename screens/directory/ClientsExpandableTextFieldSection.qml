@@ -63,6 +63,8 @@ Flickable {
                 target: root.target
                 focused: root.focused
                 onFocusedEdited: value => root.focusedEdited(value)
+                // The extra rows fade in as the section expands.
+                NumberAnimation on opacity { from: 0; to: 1; duration: 250 }
             }
         }
     }

@@ -84,6 +84,7 @@ TestCase {
         Driver.clickText(testCase, form, "More details")
         typeInto(form, "city", "Oslo")
         compare(vm.city, "Oslo")
+        tryCompare(Driver.named(testCase, form, "field:postcode"), "opacity", 1)
         grab("business-profile-details")
 
         // The badge opens the picture picker, filtered to images.
@@ -195,6 +196,7 @@ TestCase {
         Driver.clickText(testCase, form, "More details")
         typeInto(form, "country", "United Kingdom")
         verify(Driver.findText(form, "Hide details") !== null)
+        tryCompare(Driver.named(testCase, form, "field:postalCode"), "opacity", 1)
         grab("add-client-details")
         Driver.clickNamed(testCase, form, "mainButton")
         Driver.waitForTop(testCase, Coordinator, "ClientsListView")
