@@ -145,7 +145,6 @@ Controls.Page {
 
                 Item { width: 1; height: 32 }
                 SectionTitle { text: qsTr("Contact details") }
-                Item { width: 1; height: 12 }
                 Column {
                     width: parent.width
                     spacing: 12
