@@ -77,6 +77,7 @@ T.AbstractButton {
             spacing: 8
 
             Rectangle {
+                objectName: "paidDot"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 8
                 height: 8
@@ -99,6 +100,7 @@ T.AbstractButton {
             spacing: 8
 
             Rectangle {
+                objectName: "unpaidDot"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 8
                 height: 8

@@ -266,4 +266,28 @@ TestCase {
         list.positionViewAtBeginning()
         page.viewModel.currency = "USD"
     }
+
+    // Held down, a client row dims its texts (never its dots) and shrinks a little; let go
+    // beside it, it opens nothing.
+    function test_8_pressedClientRow() {
+        const row = Driver.named(testCase, page, "clientRow_0")
+        const texts = ["name", "count", "paidSum", "unpaidSum"].map(name => Driver.named(testCase, row, name))
+        const dots = ["paidDot", "unpaidDot"].map(name => Driver.named(testCase, row, name))
+        mousePress(row, row.width / 2, row.height / 2)
+        compare(row.pressed, true)
+        compare(row.scale, 0.98)
+        compare(row.height, 72)
+        for (const label of texts)
+            compare(label.opacity, 0.5, label.objectName)
+        for (const dot of dots)
+            compare(dot.opacity, 1, dot.objectName)
+        grab("reports-row-pressed")
+        mouseMove(row, row.width / 2, -200, -1, Qt.LeftButton)
+        mouseRelease(row, row.width / 2, -200)
+        compare(row.pressed, false)
+        compare(row.scale, 1)
+        for (const label of texts)
+            compare(label.opacity, 1, label.objectName)
+        compare(Coordinator.depth, 0)
+    }
 }
