@@ -45,6 +45,8 @@ ApplicationWindow {
                 page = stack.push(Qt.resolvedUrl("qrc:/qt/qml/Quorvel/Navigation/PlaceholderView.qml"),
                                   { title: item.id }, operation)
             }
+            // The item, and the view model on it, outlive the page when it is popped.
+            item.page = page
             shown.push(item)
         }
         shownItems = shown

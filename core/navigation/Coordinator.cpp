@@ -82,12 +82,22 @@ void Coordinator::removeFrom(qsizetype index)
     const QList<NavigationPathItem *> removed = m_path.mid(index);
     m_path.resize(index);
     emit pathChanged();
-    for (NavigationPathItem *item : removed) {
-        if (m_holdRemovedItems)
-            m_removed.append(item);
-        else
-            item->deleteLater();
+    for (NavigationPathItem *item : removed)
+        release(item);
+}
+
+void Coordinator::release(NavigationPathItem *item)
+{
+    if (QObject *page = item->page()) {
+        // Destroying the page unparents and destroys its items one by one, each with its
+        // bindings still alive: the view model goes only after the whole page has.
+        connect(page, &QObject::destroyed, item, &QObject::deleteLater);
+        return;
     }
+    if (m_holdRemovedItems)
+        m_removed.append(item);
+    else
+        item->deleteLater();
 }
 
 void Coordinator::pop()
@@ -142,6 +152,10 @@ void Coordinator::setHoldRemovedItems(bool hold)
 void Coordinator::releaseRemovedItems()
 {
     const QList<NavigationPathItem *> removed = std::exchange(m_removed, {});
-    for (NavigationPathItem *item : removed)
-        item->deleteLater();
+    for (NavigationPathItem *item : removed) {
+        if (QObject *page = item->page())
+            connect(page, &QObject::destroyed, item, &QObject::deleteLater);
+        else
+            item->deleteLater();
+    }
 }

@@ -70,8 +70,10 @@ public:
     // Pops the top screen when canGoBack(); returns whether it did.
     Q_INVOKABLE bool goBack();
 
-    // While the stack view animates a removed screen away, its view model must live on:
-    // with this set, removed items wait for releaseRemovedItems().
+    // A removed item whose page is still shown is destroyed (with its view model) only once
+    // the page is gone: the stack view animates the page away and destroys it later, and
+    // its bindings read the view model until then. Removed items without a page are
+    // destroyed at once, or, with this set, wait for releaseRemovedItems().
     bool holdRemovedItems() const { return m_holdRemovedItems; }
     void setHoldRemovedItems(bool hold);
     Q_INVOKABLE void releaseRemovedItems();
@@ -82,6 +84,7 @@ signals:
 
 private:
     void removeFrom(qsizetype index);
+    void release(NavigationPathItem *item);
 
     QList<NavigationPathItem *> m_path;
     QList<NavigationPathItem *> m_removed;

@@ -17,3 +17,11 @@ QVariantMap NavigationPathItem::build()
     return {{QStringLiteral("component"), built.component},
             {QStringLiteral("properties"), built.properties}};
 }
+
+void NavigationPathItem::setPage(QObject *page)
+{
+    if (page == m_page)
+        return;
+    m_page = page;
+    emit pageChanged();
+}

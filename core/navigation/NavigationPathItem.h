@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -29,6 +30,9 @@ class NavigationPathItem : public QObject
 
     Q_PROPERTY(QString id READ id CONSTANT)
     Q_PROPERTY(bool isShown READ isShown CONSTANT)
+    // The page the window shows for the item. Once the item leaves the path it is destroyed
+    // only after this page is, so that no binding of the page sees its view model go.
+    Q_PROPERTY(QObject *page READ page WRITE setPage NOTIFY pageChanged)
 
 public:
     using Builder = std::function<NavigationDestination(NavigationPathItem *item)>;
@@ -37,6 +41,8 @@ public:
 
     QString id() const { return m_id; }
     bool isShown() const { return m_isShown; }
+    QObject *page() const { return m_page; }
+    void setPage(QObject *page);
 
     // Calls the builder anew.
     NavigationDestination destination();
@@ -48,10 +54,14 @@ public:
         return a.m_id == b.m_id;
     }
 
+signals:
+    void pageChanged();
+
 private:
     QString m_id;
     bool m_isShown = true;
     Builder m_destination;
+    QPointer<QObject> m_page;
 };
 
 inline size_t qHash(const NavigationPathItem &item, size_t seed = 0)

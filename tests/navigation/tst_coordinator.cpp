@@ -41,6 +41,8 @@ private slots:
     void itemsAreEqualByIdAndKeepTheirBuilder();
     void viewModelLivesWhileTheScreenIsOnThePath();
     void heldItemsWaitForTheStackView();
+    void removedItemsWaitForTheirPage_data();
+    void removedItemsWaitForTheirPage();
     void everyDestinationHasAPlaceholder();
     void placeholderLinksWalkTheRoutes();
     void registeredFactoryReplacesThePlaceholder();
@@ -201,6 +203,44 @@ void tst_Coordinator::heldItemsWaitForTheStackView()
     QVERIFY(item);
     coordinator.releaseRemovedItems();
     QTRY_VERIFY(item.isNull());
+}
+
+void tst_Coordinator::removedItemsWaitForTheirPage_data()
+{
+    QTest::addColumn<bool>("hold");
+    QTest::newRow("held") << true;
+    QTest::newRow("not held") << false;
+}
+
+void tst_Coordinator::removedItemsWaitForTheirPage()
+{
+    QFETCH(bool, hold);
+    Coordinator coordinator;
+    coordinator.setHoldRemovedItems(hold);
+    QPointer<QObject> viewModel;
+    QPointer<NavigationPathItem> item =
+        coordinator.push(QStringLiteral("PreviewView"), [&viewModel](NavigationPathItem *owner) {
+            viewModel = new QObject(owner);
+            return NavigationDestination{};
+        });
+    item->destination();
+    auto *page = new QObject;
+    item->setPage(page);
+    QCOMPARE(item->page(), page);
+
+    coordinator.pop();
+    coordinator.releaseRemovedItems();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(item);
+    QVERIFY(viewModel);
+
+    // While the page is destroyed its view model is still there; it goes afterwards.
+    bool viewModelAtPageEnd = false;
+    connect(page, &QObject::destroyed, this, [&] { viewModelAtPageEnd = !viewModel.isNull(); });
+    delete page;
+    QVERIFY(viewModelAtPageEnd);
+    QTRY_VERIFY(viewModel.isNull());
+    QVERIFY(item.isNull());
 }
 
 void tst_Coordinator::everyDestinationHasAPlaceholder()
