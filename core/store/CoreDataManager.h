@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 class BusinessProfileEntity;
@@ -96,6 +97,9 @@ private:
     StoreError readOnlyError() const;
     void requireWritable() const;
     void loadAll();
+    // The catalogue's objects are made from the rows read at open only when first needed
+    // (or by prepareItemObjects()), as a store of many documents holds many more lines.
+    void makeItemObjects();
     void requireOpen() const;
     [[noreturn]] void fail(const class QSqlError &error) const;
     void exec(class QSqlQuery &query) const;
@@ -113,6 +117,7 @@ private:
     documentsWhere(const std::function<bool(const InvoiceEntity *)> &test) const;
 
     friend class ClientEntity;
+    friend class InvoiceEntity;
     friend class ItemServiceEntity;
 
     QString m_path;
@@ -124,7 +129,18 @@ private:
     BusinessProfileEntity *m_profile = nullptr;
     QList<ClientEntity *> m_clients;           // store order
     QList<ItemServiceEntity *> m_itemServices; // store order
-    QList<InvoiceEntity *> m_invoices;         // store order
+    // The catalogue rows read at open whose objects are not made yet, in store order, and
+    // the documents' lines among them (the document, the row's place), in stored order.
+    struct ItemRow
+    {
+        qint64 rowId = 0;
+        QUuid id;
+        bool isItem = false;
+        PackedTexts<8>::Packed texts;
+    };
+    std::vector<ItemRow> m_itemRows;
+    std::vector<std::pair<InvoiceEntity *, qint32>> m_lineRows;
+    QList<InvoiceEntity *> m_invoices; // store order
     QHash<QUuid, InvoiceEntity *> m_invoicesById;
     // The largest readable number of estimates [0] and invoices [1], once computed.
     struct LargestNumber
