@@ -719,21 +719,34 @@ void CoreDataManager::loadAll()
 
 void CoreDataManager::makeItemObjects()
 {
+    prepareItemObjects(std::numeric_limits<int>::max());
+}
+
+bool CoreDataManager::prepareItemObjects(int count)
+{
     if (m_itemRows.empty() && m_lineRows.empty())
-        return;
-    std::vector<ItemServiceEntity *> made;
-    made.reserve(m_itemRows.size());
-    QList<ItemServiceEntity *> items;
-    items.reserve(qsizetype(m_itemRows.size()) + m_itemServices.size());
-    for (const ItemRow &row : m_itemRows) {
+        return true;
+    // The objects made so far are handed out only once all are made.
+    m_madeItems.reserve(m_itemRows.size());
+    const size_t stop = m_itemRows.size() - m_madeItems.size() > size_t(std::max(count, 0))
+                            ? m_madeItems.size() + size_t(std::max(count, 0))
+                            : m_itemRows.size();
+    for (size_t i = m_madeItems.size(); i < stop; ++i) {
+        const ItemRow &row = m_itemRows[i];
         auto *item = new ItemServiceEntity(this);
         item->m_rowId = row.rowId;
         item->m_id = row.id;
         item->m_isItem = row.isItem;
         item->m_texts.adopt(row.texts);
-        items.append(item);
-        made.push_back(item);
+        m_madeItems.push_back(item);
     }
+    if (m_madeItems.size() < m_itemRows.size())
+        return false;
+
+    QList<ItemServiceEntity *> items;
+    items.reserve(qsizetype(m_madeItems.size()) + m_itemServices.size());
+    for (ItemServiceEntity *item : m_madeItems)
+        items.append(item);
     // Nothing is added to the catalogue before its stored rows are made.
     items.append(m_itemServices);
     m_itemServices = std::move(items);
@@ -745,10 +758,12 @@ void CoreDataManager::makeItemObjects()
             ++end;
         invoice->m_itemService.reserve(invoice->m_itemService.size() + qsizetype(end - i));
         for (; i < end; ++i)
-            invoice->m_itemService.append(made[size_t(m_lineRows[i].second)]);
+            invoice->m_itemService.append(m_madeItems[size_t(m_lineRows[i].second)]);
     }
     std::vector<ItemRow>().swap(m_itemRows);
     std::vector<std::pair<InvoiceEntity *, qint32>>().swap(m_lineRows);
+    std::vector<ItemServiceEntity *>().swap(m_madeItems);
+    return true;
 }
 
 QList<ItemServiceEntity *> InvoiceEntity::itemService() const

@@ -83,6 +83,11 @@ public:
     void setInvoicePaid(bool isPaid, const QUuid &id);
     void deleteInvoice(const QUuid &id);
 
+    // The catalogue's objects are made from the rows read at open when first needed. This
+    // makes up to count of them ahead, for spreading that work over idle moments; true once
+    // all are made.
+    bool prepareItemObjects(int count);
+
     // A document number read as a whole number: an optional sign and ASCII digits only,
     // within the 64-bit range; anything else gives no value.
     static std::optional<qint64> readInteger(QStringView text);
@@ -97,8 +102,8 @@ private:
     StoreError readOnlyError() const;
     void requireWritable() const;
     void loadAll();
-    // The catalogue's objects are made from the rows read at open only when first needed
-    // (or by prepareItemObjects()), as a store of many documents holds many more lines.
+    // Makes all the catalogue's objects not made yet (see prepareItemObjects()): a store of
+    // many documents holds many more lines, which the first screen does not show.
     void makeItemObjects();
     void requireOpen() const;
     [[noreturn]] void fail(const class QSqlError &error) const;
@@ -140,7 +145,8 @@ private:
     };
     std::vector<ItemRow> m_itemRows;
     std::vector<std::pair<InvoiceEntity *, qint32>> m_lineRows;
-    QList<InvoiceEntity *> m_invoices; // store order
+    std::vector<ItemServiceEntity *> m_madeItems; // made ahead, for the first rows
+    QList<InvoiceEntity *> m_invoices;            // store order
     QHash<QUuid, InvoiceEntity *> m_invoicesById;
     // The largest readable number of estimates [0] and invoices [1], once computed.
     struct LargestNumber

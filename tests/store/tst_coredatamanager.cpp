@@ -245,6 +245,10 @@ private slots:
             << "update" << QStringList({"A", "B", "C"}) << QStringList();
         QTest::newRow("a deleted document")
             << "delete" << QStringList({"A", "B", "C"}) << QStringList({"B"});
+        QTest::newRow("made ahead in slices")
+            << "slices" << QStringList({"A", "B", "C"}) << QStringList({"B"});
+        QTest::newRow("a slice made ahead, then a new catalogue line")
+            << "slice, create" << QStringList({"A", "B", "C", "D"}) << QStringList({"B"});
         QTest::newRow("a deleted client")
             << "deleteClient" << QStringList({"A", "B", "C"}) << QStringList({"B"});
     }
@@ -286,6 +290,15 @@ private slots:
             QCOMPARE(names(document(one.id)->itemService()), QStringList({"C", "A"}));
         } else if (first == u"create") {
             f.store->createItemService(StoreFixture::item(QStringLiteral("D")));
+        } else if (first == u"slices") {
+            QVERIFY(!f.store->prepareItemObjects(1));
+            QVERIFY(!f.store->prepareItemObjects(1));
+            QVERIFY(f.store->prepareItemObjects(5));
+            QVERIFY(f.store->prepareItemObjects(5));
+        } else if (first == u"slice, create") {
+            QVERIFY(!f.store->prepareItemObjects(2));
+            f.store->createItemService(StoreFixture::item(QStringLiteral("D")));
+            QVERIFY(f.store->prepareItemObjects(1));
         } else if (first == u"update") {
             two.itemOrServices.clear();
             f.store->updateInvoice(two);
