@@ -1,5 +1,6 @@
 #include "QuorvelApp.h"
 
+#include "CoreDataManager.h"
 #include "DirectoryScreens.h"
 #include "DocumentScreens.h"
 #include "QuorvelFonts.h"
@@ -11,6 +12,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -23,6 +25,33 @@ Q_IMPORT_QML_PLUGIN(Quorvel_DirectoryPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_DocumentsPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_AppPlugin)
+
+namespace {
+
+// Once the window has shown its first frame, the store makes the objects it left for later
+// a slice at a time between events, so that neither the first frame nor the first screen
+// that needs them waits.
+void prepareStoreAfterFirstFrame(QQuickWindow *window)
+{
+    auto started = std::make_shared<bool>(false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, started] {
+        if (*started)
+            return;
+        *started = true;
+        auto *timer = new QTimer(window);
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+            CoreDataManager *store = CoreDataManager::shared();
+            if (!store->isOpen() || store->prepareItemObjects(4096)) {
+                timer->stop();
+                timer->deleteLater();
+            }
+        });
+        timer->start();
+    });
+}
+
+} // namespace
 
 void QuorvelApp::describe()
 {
@@ -79,6 +108,10 @@ QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application
                          });
     }
     m_engine->load(rootComponent());
+    if (!m_engine->rootObjects().isEmpty()) {
+        if (auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first()))
+            prepareStoreAfterFirstFrame(window);
+    }
     m_sceneDelegate->attach(&m_application);
 }
 

@@ -131,15 +131,57 @@ QString decimalText(__int128 value)
     return negative ? u'-' + digits : digits;
 }
 
-QStringView trimSpacesAndTabs(QStringView text)
+char16_t codeUnit(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+// A byte of a multi-byte UTF-8 sequence reads as no ASCII character.
+char16_t codeUnit(QByteArrayView text, qsizetype i)
+{
+    return char16_t(uchar(text[i]));
+}
+
+template <typename Text> Text trimSpacesAndTabs(Text text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+    while (start < end && (codeUnit(text, start) == u' ' || codeUnit(text, start) == u'\t'))
         ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+    while (end > start && (codeUnit(text, end - 1) == u' ' || codeUnit(text, end - 1) == u'\t'))
         --end;
-    return text.mid(start, end - start);
+    return text.sliced(start, end - start);
+}
+
+// An optional sign and ASCII digits only, within the 64-bit range, in UTF-16 or UTF-8.
+template <typename Text> std::optional<qint64> readDigits(Text text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (!text.isEmpty() && (codeUnit(text, 0) == u'+' || codeUnit(text, 0) == u'-')) {
+        negative = codeUnit(text, 0) == u'-';
+        i = 1;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+    // Accumulate as a negative number so that the smallest 64-bit value fits.
+    qint64 value = 0;
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    for (; i < text.size(); ++i) {
+        const char16_t c = codeUnit(text, i);
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c - u'0';
+        if (value < (lowest + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == lowest)
+            return std::nullopt;
+        value = -value;
+    }
+    return value;
 }
 
 QList<ItemServiceEntity *> withoutRepeats(const QList<ItemServiceEntity *> &lines)
@@ -539,6 +581,18 @@ std::pair<qint64, qint64> keyRange(sqlite3 *db, const char *table)
     return range;
 }
 
+qint64 rowCount(sqlite3 *db, const char *table)
+{
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = QByteArray("SELECT count(*) FROM ") + table;
+    qint64 count = 0;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        count = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return count;
+}
+
 } // namespace
 
 void CoreDataManager::loadAll()
@@ -601,23 +655,24 @@ void CoreDataManager::loadAll()
         failed(row);
     }
 
+    // The catalogue is read now, with everything else, but its objects are made later.
+    static_assert(ItemServiceEntity::FieldCount == 8);
     const auto [itemMax, itemCount] = keyRange(sqlite, "item_service");
-    RowIndex<ItemServiceEntity> itemsByRow(itemMax, itemCount);
-    m_itemServices.reserve(itemCount);
+    m_itemRows.clear();
+    m_itemRows.reserve(size_t(itemCount));
     {
         RowReader row(sqlite, "SELECT pk, id, is_item, name, price, quantity, discount_type,"
                               " discount, tax, currency, total FROM item_service ORDER BY pk");
         while (row.next()) {
-            auto *item = new ItemServiceEntity(this);
-            item->m_rowId = row.integer(0);
-            item->m_id = row.uuid(1);
-            item->m_isItem = row.integer(2) != 0;
-            item->m_texts.assignUtf8(columns<ItemServiceEntity::FieldCount>(row, 3), &m_textSlab);
-            m_itemServices.append(item);
-            itemsByRow.insert(item->m_rowId, item);
+            m_itemRows.push_back({row.integer(0), row.uuid(1), row.integer(2) != 0,
+                                  PackedTexts<ItemServiceEntity::FieldCount>::packUtf8(
+                                      columns<ItemServiceEntity::FieldCount>(row, 3), m_textSlab)});
         }
         failed(row);
     }
+    RowIndex<const ItemRow> itemsByRow(itemMax, qint64(m_itemRows.size()));
+    for (const ItemRow &item : m_itemRows)
+        itemsByRow.insert(item.rowId, &item);
 
     const auto [invoiceMax, invoiceCount] = keyRange(sqlite, "invoice");
     RowIndex<InvoiceEntity> invoicesByRow(invoiceMax, invoiceCount);
@@ -648,32 +703,83 @@ void CoreDataManager::loadAll()
         failed(row);
     }
 
+    m_lineRows.clear();
+    m_lineRows.reserve(size_t(rowCount(sqlite, "invoice_item")));
     {
         RowReader row(sqlite, "SELECT invoice_pk, item_pk FROM invoice_item ORDER BY rowid");
-        std::vector<std::pair<InvoiceEntity *, ItemServiceEntity *>> links;
         while (row.next()) {
             InvoiceEntity *invoice = invoicesByRow.value(row.integer(0));
-            ItemServiceEntity *item = itemsByRow.value(row.integer(1));
+            const ItemRow *item = itemsByRow.value(row.integer(1));
             if (invoice && item)
-                links.emplace_back(invoice, item);
+                m_lineRows.emplace_back(invoice, qint32(item - m_itemRows.data()));
         }
         failed(row);
-        // Count first, so that every document's line list is allocated once.
-        QHash<InvoiceEntity *, int> counts;
-        for (const auto &[invoice, item] : links)
-            ++counts[invoice];
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            it.key()->m_itemService.reserve(it.value());
-        for (const auto &[invoice, item] : links)
-            invoice->m_itemService.append(item);
     }
+}
+
+void CoreDataManager::makeItemObjects()
+{
+    prepareItemObjects(std::numeric_limits<int>::max());
+}
+
+bool CoreDataManager::prepareItemObjects(int count)
+{
+    if (m_itemRows.empty() && m_lineRows.empty())
+        return true;
+    // The objects made so far are handed out only once all are made.
+    m_madeItems.reserve(m_itemRows.size());
+    const size_t stop = m_itemRows.size() - m_madeItems.size() > size_t(std::max(count, 0))
+                            ? m_madeItems.size() + size_t(std::max(count, 0))
+                            : m_itemRows.size();
+    for (size_t i = m_madeItems.size(); i < stop; ++i) {
+        const ItemRow &row = m_itemRows[i];
+        auto *item = new ItemServiceEntity(this);
+        item->m_rowId = row.rowId;
+        item->m_id = row.id;
+        item->m_isItem = row.isItem;
+        item->m_texts.adopt(row.texts);
+        m_madeItems.push_back(item);
+    }
+    if (m_madeItems.size() < m_itemRows.size())
+        return false;
+
+    QList<ItemServiceEntity *> items;
+    items.reserve(qsizetype(m_madeItems.size()) + m_itemServices.size());
+    for (ItemServiceEntity *item : m_madeItems)
+        items.append(item);
+    // Nothing is added to the catalogue before its stored rows are made.
+    items.append(m_itemServices);
+    m_itemServices = std::move(items);
+    // A document's lines are stored next to each other: each list is sized once.
+    for (size_t i = 0; i < m_lineRows.size();) {
+        InvoiceEntity *invoice = m_lineRows[i].first;
+        size_t end = i + 1;
+        while (end < m_lineRows.size() && m_lineRows[end].first == invoice)
+            ++end;
+        invoice->m_itemService.reserve(invoice->m_itemService.size() + qsizetype(end - i));
+        for (; i < end; ++i)
+            invoice->m_itemService.append(m_madeItems[size_t(m_lineRows[i].second)]);
+    }
+    std::vector<ItemRow>().swap(m_itemRows);
+    std::vector<std::pair<InvoiceEntity *, qint32>>().swap(m_lineRows);
+    std::vector<ItemServiceEntity *>().swap(m_madeItems);
+    return true;
+}
+
+QList<ItemServiceEntity *> InvoiceEntity::itemService() const
+{
+    if (auto *store = qobject_cast<CoreDataManager *>(parent()))
+        store->makeItemObjects();
+    return m_itemService;
 }
 
 void CoreDataManager::readNumber(InvoiceEntity *invoice)
 {
-    const QString number = invoice->m_texts.text(InvoiceEntity::InvoiceNumber);
-    invoice->m_sortNumber = readInteger(number).value_or(0);
-    const std::optional<qint64> next = readInteger(trimSpacesAndTabs(number));
+    // Read from the stored UTF-8: a number is ASCII only, and any other character, in
+    // either form, makes it unreadable.
+    const QByteArrayView number = invoice->m_texts.utf8(InvoiceEntity::InvoiceNumber);
+    invoice->m_sortNumber = readDigits(number).value_or(0);
+    const std::optional<qint64> next = readDigits(trimSpacesAndTabs(number));
     invoice->m_hasNextNumber = next.has_value();
     invoice->m_nextNumber = next.value_or(0);
 }
@@ -730,32 +836,7 @@ template <typename Entity> void CoreDataManager::checkLive(const Entity *entity)
 
 std::optional<qint64> CoreDataManager::readInteger(QStringView text)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
-        negative = text[0] == u'-';
-        i = 1;
-    }
-    if (i >= text.size())
-        return std::nullopt;
-    // Accumulate as a negative number so that the smallest 64-bit value fits.
-    qint64 value = 0;
-    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const int digit = c - u'0';
-        if (value < (lowest + digit) / 10)
-            return std::nullopt;
-        value = value * 10 - digit;
-    }
-    if (!negative) {
-        if (value == lowest)
-            return std::nullopt;
-        value = -value;
-    }
-    return value;
+    return readDigits(text);
 }
 
 void CoreDataManager::saveContext()
@@ -936,6 +1017,7 @@ void CoreDataManager::deleteClient(ClientEntity *client)
 QList<ItemServiceEntity *> CoreDataManager::fetchItemServices()
 {
     requireOpen();
+    makeItemObjects();
     return m_itemServices;
 }
 
@@ -965,6 +1047,7 @@ struct ItemTexts
 ItemServiceEntity *CoreDataManager::createItemService(const ItemServiceInput &input)
 {
     requireOpen();
+    makeItemObjects();
     const ItemTexts texts(input);
     Transaction transaction(*this);
     QSqlQuery query(Transaction::db(*this));
@@ -1196,6 +1279,7 @@ InvoiceEntity *CoreDataManager::createInvoice(const InvoiceInput &input)
 InvoiceEntity *CoreDataManager::updateInvoice(const InvoiceInput &input)
 {
     requireOpen();
+    makeItemObjects();
     InvoiceEntity *document = findInvoice(input.id);
     if (!document)
         throw StoreError::invoiceNotFound();

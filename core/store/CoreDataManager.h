@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 class BusinessProfileEntity;
@@ -82,6 +83,11 @@ public:
     void setInvoicePaid(bool isPaid, const QUuid &id);
     void deleteInvoice(const QUuid &id);
 
+    // The catalogue's objects are made from the rows read at open when first needed. This
+    // makes up to count of them ahead, for spreading that work over idle moments; true once
+    // all are made.
+    bool prepareItemObjects(int count);
+
     // A document number read as a whole number: an optional sign and ASCII digits only,
     // within the 64-bit range; anything else gives no value.
     static std::optional<qint64> readInteger(QStringView text);
@@ -96,6 +102,9 @@ private:
     StoreError readOnlyError() const;
     void requireWritable() const;
     void loadAll();
+    // Makes all the catalogue's objects not made yet (see prepareItemObjects()): a store of
+    // many documents holds many more lines, which the first screen does not show.
+    void makeItemObjects();
     void requireOpen() const;
     [[noreturn]] void fail(const class QSqlError &error) const;
     void exec(class QSqlQuery &query) const;
@@ -113,6 +122,7 @@ private:
     documentsWhere(const std::function<bool(const InvoiceEntity *)> &test) const;
 
     friend class ClientEntity;
+    friend class InvoiceEntity;
     friend class ItemServiceEntity;
 
     QString m_path;
@@ -124,7 +134,19 @@ private:
     BusinessProfileEntity *m_profile = nullptr;
     QList<ClientEntity *> m_clients;           // store order
     QList<ItemServiceEntity *> m_itemServices; // store order
-    QList<InvoiceEntity *> m_invoices;         // store order
+    // The catalogue rows read at open whose objects are not made yet, in store order, and
+    // the documents' lines among them (the document, the row's place), in stored order.
+    struct ItemRow
+    {
+        qint64 rowId = 0;
+        QUuid id;
+        bool isItem = false;
+        PackedTexts<8>::Packed texts;
+    };
+    std::vector<ItemRow> m_itemRows;
+    std::vector<std::pair<InvoiceEntity *, qint32>> m_lineRows;
+    std::vector<ItemServiceEntity *> m_madeItems; // made ahead, for the first rows
+    QList<InvoiceEntity *> m_invoices;            // store order
     QHash<QUuid, InvoiceEntity *> m_invoicesById;
     // The largest readable number of estimates [0] and invoices [1], once computed.
     struct LargestNumber

@@ -60,7 +60,7 @@ public:
     // The document's client; null when it has none (or the client was deleted).
     ClientEntity *client() const { return m_client; }
     // The document's lines: catalogue records, no two the same, in the order chosen.
-    QList<ItemServiceEntity *> itemService() const { return m_itemService; }
+    QList<ItemServiceEntity *> itemService() const;
     bool isDeleted() const { return m_deleted; }
 
     QString invoiceNumberText() const { return m_texts.text(InvoiceNumber); }

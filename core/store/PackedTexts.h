@@ -56,7 +56,8 @@ public:
     {
         if (size > m_left) {
             const qsizetype block = std::max<qsizetype>(size, 1 << 20);
-            m_blocks.push_back(std::make_unique<char[]>(size_t(block)));
+            // Not zero-filled: every byte handed out is written before it is read.
+            m_blocks.push_back(std::unique_ptr<char[]>(new char[size_t(block)]));
             m_next = m_blocks.back().get();
             m_left = block;
         }
@@ -106,26 +107,26 @@ public:
     // With a slab the bytes go there (for rows loaded in bulk); without, the row owns them.
     void assignUtf8(const Utf8Values &values, TextSlab *slab = nullptr)
     {
-        qsizetype total = 0;
-        for (const auto &value : values)
-            total += prefixSize(value) + (value ? value->size() : 0);
-        char *bytes = slab ? slab->allocate(total) : new char[size_t(total)];
-        char *p = bytes;
-        for (const auto &value : values) {
-            quint64 prefix = value ? quint64(value->size()) + 1 : 0;
-            do {
-                *p++ = char((prefix & 0x7f) | (prefix > 0x7f ? 0x80 : 0));
-                prefix >>= 7;
-            } while (prefix);
-            if (value && !value->isEmpty()) {
-                std::memcpy(p, value->data(), size_t(value->size()));
-                p += value->size();
-            }
-        }
+        const Packed packed = pack(values, slab);
         release();
-        m_bytes = bytes;
-        m_size = qint32(total);
+        m_bytes = packed.bytes;
+        m_size = packed.size;
         m_owned = slab == nullptr;
+    }
+
+    // A row's texts packed into the slab before the row's object exists; adopt() hands
+    // them to the object later without copying.
+    struct Packed
+    {
+        const char *bytes = nullptr;
+        qint32 size = 0;
+    };
+    static Packed packUtf8(const Utf8Values &values, TextSlab &slab) { return pack(values, &slab); }
+    void adopt(const Packed &packed)
+    {
+        release();
+        m_bytes = packed.bytes;
+        m_size = packed.size;
     }
 
     bool has(int field) const { return locate(field).has_value(); }
@@ -148,6 +149,27 @@ public:
     }
 
 private:
+    static Packed pack(const Utf8Values &values, TextSlab *slab)
+    {
+        qsizetype total = 0;
+        for (const auto &value : values)
+            total += prefixSize(value) + (value ? value->size() : 0);
+        char *bytes = slab ? slab->allocate(total) : new char[size_t(total)];
+        char *p = bytes;
+        for (const auto &value : values) {
+            quint64 prefix = value ? quint64(value->size()) + 1 : 0;
+            do {
+                *p++ = char((prefix & 0x7f) | (prefix > 0x7f ? 0x80 : 0));
+                prefix >>= 7;
+            } while (prefix);
+            if (value && !value->isEmpty()) {
+                std::memcpy(p, value->data(), size_t(value->size()));
+                p += value->size();
+            }
+        }
+        return {bytes, qint32(total)};
+    }
+
     static qsizetype prefixSize(const std::optional<QByteArrayView> &value)
     {
         quint64 prefix = value ? quint64(value->size()) + 1 : 0;

@@ -227,6 +227,106 @@ private slots:
         QCOMPARE(f.sideCount(QStringLiteral("invoice_item")), 2);
     }
 
+    // A reopened store makes its catalogue objects on first need; whatever asks first, the
+    // catalogue keeps its store order, each document its chosen lines, and both hold the
+    // very same objects.
+    void catalogueAfterReopen_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QStringList>("catalogue");
+        QTest::addColumn<QStringList>("secondLines");
+        QTest::newRow("catalogue")
+            << "catalogue" << QStringList({"A", "B", "C"}) << QStringList({"B"});
+        QTest::newRow("a document's lines")
+            << "lines" << QStringList({"A", "B", "C"}) << QStringList({"B"});
+        QTest::newRow("a new catalogue line")
+            << "create" << QStringList({"A", "B", "C", "D"}) << QStringList({"B"});
+        QTest::newRow("a document's new lines")
+            << "update" << QStringList({"A", "B", "C"}) << QStringList();
+        QTest::newRow("a deleted document")
+            << "delete" << QStringList({"A", "B", "C"}) << QStringList({"B"});
+        QTest::newRow("made ahead in slices")
+            << "slices" << QStringList({"A", "B", "C"}) << QStringList({"B"});
+        QTest::newRow("a slice made ahead, then a new catalogue line")
+            << "slice, create" << QStringList({"A", "B", "C", "D"}) << QStringList({"B"});
+        QTest::newRow("a deleted client")
+            << "deleteClient" << QStringList({"A", "B", "C"}) << QStringList({"B"});
+    }
+
+    void catalogueAfterReopen()
+    {
+        QFETCH(QString, first);
+        QFETCH(QStringList, catalogue);
+        QFETCH(QStringList, secondLines);
+        StoreFixture f;
+        ClientEntity *client = f.store->createClient(StoreFixture::client(QStringLiteral("Ann")));
+        QList<ItemServiceEntity *> items;
+        for (const char *name : {"A", "B", "C"})
+            items << f.store->createItemService(StoreFixture::item(QString::fromLatin1(name)));
+        InvoiceInput one = StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1));
+        one.itemOrServices = {items[2], items[0]};
+        one.client = client;
+        InvoiceInput two = StoreFixture::invoice(QStringLiteral("2"), StoreFixture::day(2));
+        two.itemOrServices = {items[1]};
+        f.store->createInvoice(one);
+        f.store->createInvoice(two);
+
+        f.reopen();
+        auto document = [&f](const QUuid &id) -> InvoiceEntity * {
+            for (InvoiceEntity *d : f.store->fetchInvoices())
+                if (d->id() == id)
+                    return d;
+            return nullptr;
+        };
+        auto names = [](const QList<ItemServiceEntity *> &lines) {
+            QStringList texts;
+            for (const ItemServiceEntity *line : lines)
+                texts << line->nameText();
+            return texts;
+        };
+        if (first == u"catalogue") {
+            QCOMPARE(names(f.store->fetchItemServices()), catalogue);
+        } else if (first == u"lines") {
+            QCOMPARE(names(document(one.id)->itemService()), QStringList({"C", "A"}));
+        } else if (first == u"create") {
+            f.store->createItemService(StoreFixture::item(QStringLiteral("D")));
+        } else if (first == u"slices") {
+            QVERIFY(!f.store->prepareItemObjects(1));
+            QVERIFY(!f.store->prepareItemObjects(1));
+            QVERIFY(f.store->prepareItemObjects(5));
+            QVERIFY(f.store->prepareItemObjects(5));
+        } else if (first == u"slice, create") {
+            QVERIFY(!f.store->prepareItemObjects(2));
+            f.store->createItemService(StoreFixture::item(QStringLiteral("D")));
+            QVERIFY(f.store->prepareItemObjects(1));
+        } else if (first == u"update") {
+            two.itemOrServices.clear();
+            f.store->updateInvoice(two);
+        } else if (first == u"delete") {
+            f.store->deleteInvoice(two.id);
+        } else {
+            f.store->deleteClient(f.store->fetchClients().first());
+        }
+
+        for (int pass = 0; pass < 2; ++pass) {
+            const QList<ItemServiceEntity *> all = f.store->fetchItemServices();
+            QCOMPARE(names(all), catalogue);
+            const QList<ItemServiceEntity *> lines = document(one.id)->itemService();
+            QCOMPARE(names(lines), QStringList({"C", "A"}));
+            QCOMPARE(lines, QList<ItemServiceEntity *>({all[2], all[0]}));
+            if (first == u"delete") {
+                QVERIFY(!document(two.id));
+            } else {
+                QCOMPARE(names(document(two.id)->itemService()), secondLines);
+                for (ItemServiceEntity *line : document(two.id)->itemService())
+                    QVERIFY(all.contains(line));
+            }
+            // Each catalogue line knows the documents that use it.
+            QCOMPARE(all[0]->invoice(), QList<InvoiceEntity *>({document(one.id)}));
+            f.reopen();
+        }
+    }
+
     void displayOrder()
     {
         StoreFixture f;
@@ -286,6 +386,11 @@ private slots:
             << "1";
         QTest::newRow("plus sign") << QStringList({"+41"}) << QStringList() << "42"
                                    << "1";
+        QTest::newRow("digits of other scripts unreadable")
+            << QStringList({QString::fromUtf8("\uff19"), QString::fromUtf8("\u0663"),
+                            QString::fromUtf8("4\u00a0"), "2"})
+            << QStringList() << "3"
+            << "1";
     }
 
     void numbering()
@@ -299,6 +404,10 @@ private slots:
             f.store->createInvoice(StoreFixture::invoice(n, StoreFixture::day(1), true));
         for (const QString &n : estimateNumbers)
             f.store->createInvoice(StoreFixture::invoice(n, StoreFixture::day(1), false));
+        QCOMPARE(f.store->nextInvoiceNumber(true), nextInvoice);
+        QCOMPARE(f.store->nextInvoiceNumber(false), nextEstimate);
+        // The numbers read back from the file count the same.
+        f.reopen();
         QCOMPARE(f.store->nextInvoiceNumber(true), nextInvoice);
         QCOMPARE(f.store->nextInvoiceNumber(false), nextEstimate);
     }
