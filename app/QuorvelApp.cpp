@@ -3,6 +3,7 @@
 #include "CoreDataManager.h"
 #include "DirectoryScreens.h"
 #include "DocumentScreens.h"
+#include "InvoiceDataBaseService.h"
 #include "QuorvelFonts.h"
 #include "SceneDelegate.h"
 #include "ShellScreens.h"
@@ -80,6 +81,9 @@ QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application
     const SceneConfiguration configuration =
         m_appDelegate.configurationForConnectingSceneSession(QStringLiteral("windowApplication"));
     m_sceneDelegate = configuration.makeDelegate();
+    // The lists are read once the scene is active, after the first frame: until then the
+    // pages show no empty state.
+    InvoiceDataBaseService::shared()->setLoading(true);
 
     if (QuorvelFonts::load())
         QGuiApplication::setFont(QFont(QuorvelFonts::family()));

@@ -26,6 +26,7 @@ void InvoiceDataBaseService::fetchInvoices()
         fetched = m_dataBaseManager->fetchInvoices();
     } catch (const StoreError &error) {
         qInfo().noquote() << error.localizedDescription();
+        setLoading(false);
         return;
     }
     QList<InvoiceEntity *> all, paid, unpaid, estimates;
@@ -41,6 +42,15 @@ void InvoiceDataBaseService::fetchInvoices()
     m_paidInvoices->assign(paid);
     m_unPaidInvoices->assign(unpaid);
     m_allEstimates->assign(estimates);
+    setLoading(false);
+}
+
+void InvoiceDataBaseService::setLoading(bool loading)
+{
+    if (m_isLoading == loading)
+        return;
+    m_isLoading = loading;
+    emit isLoadingChanged();
 }
 
 void InvoiceDataBaseService::putAtHead(InvoiceEntity *record,

@@ -24,6 +24,9 @@ class InvoiceDataBaseService : public QObject
     Q_PROPERTY(InvoiceListModel *paidInvoices READ paidInvoices CONSTANT)
     Q_PROPERTY(InvoiceListModel *unPaidInvoices READ unPaidInvoices CONSTANT)
     Q_PROPERTY(InvoiceListModel *allEstimates READ allEstimates CONSTANT)
+    // True from start-up until the first load of the lists has ended: empty lists then do
+    // not yet mean that the store holds no documents.
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
 
 public:
     // The process-wide lists over CoreDataManager::shared(), created on first use.
@@ -38,7 +41,11 @@ public:
     InvoiceListModel *allEstimates() const { return m_allEstimates; }
 
     // Reloads the four lists from the store; a failure is printed and keeps the lists.
+    // Either way the lists are no longer loading.
     void fetchInvoices();
+    bool isLoading() const { return m_isLoading; }
+    // Marks the lists as loading until the next fetchInvoices().
+    void setLoading(bool loading);
     // The changing operations throw the store's StoreError.
     InvoiceEntity *createInvoice(const InvoiceInput &input);
     InvoiceEntity *updateInvoice(const InvoiceInput &input);
@@ -46,6 +53,9 @@ public:
     void setPaid(bool isPaid, const QUuid &id);
     void deleteInvoice(const QUuid &id);
     void deleteEstimate(const QUuid &id);
+
+signals:
+    void isLoadingChanged();
 
 private:
     void putAtHead(InvoiceEntity *record, std::initializer_list<InvoiceListModel *> replaced);
@@ -55,4 +65,5 @@ private:
     InvoiceListModel *m_paidInvoices;
     InvoiceListModel *m_unPaidInvoices;
     InvoiceListModel *m_allEstimates;
+    bool m_isLoading = false;
 };

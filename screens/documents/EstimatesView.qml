@@ -40,7 +40,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.bottomMargin: bar.height
-            visible: root.viewModel.isEmpty
+            visible: root.viewModel.isEmpty && !root.viewModel.isLoading
             icon: Assets.property1Estimates
             title: qsTr("Estimates")
             message: qsTr("Create your first estimate to give clients\na clear pricing preview.")

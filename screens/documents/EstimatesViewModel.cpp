@@ -15,6 +15,8 @@ EstimatesViewModel::EstimatesViewModel(InvoiceDataBaseService *dataBaseService, 
     });
     m_rows->setList(m_dataBaseService->allEstimates());
     // A deleted client takes the rows of its documents with it.
+    connect(m_dataBaseService, &InvoiceDataBaseService::isLoadingChanged, this,
+            &EstimatesViewModel::isLoadingChanged);
     NotificationService::observe(AppNotification::updateClients, this,
                                  [this](const QVariant &) { m_rows->refilter(); });
 }
@@ -22,4 +24,9 @@ EstimatesViewModel::EstimatesViewModel(InvoiceDataBaseService *dataBaseService, 
 EstimatesViewModel *makeEstimatesViewModel(QObject *parent)
 {
     return new EstimatesViewModel(InvoiceDataBaseService::shared(), parent);
+}
+
+bool EstimatesViewModel::isLoading() const
+{
+    return m_dataBaseService->isLoading();
 }

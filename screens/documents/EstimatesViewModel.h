@@ -19,6 +19,8 @@ class EstimatesViewModel : public QObject
 
     Q_PROPERTY(int allEstimatesCount READ allEstimatesCount NOTIFY allEstimatesChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY allEstimatesChanged)
+    // The lists are still being read at start-up: no empty state yet.
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(DocumentRowsModel *rows READ rows CONSTANT)
 
 public:
@@ -26,11 +28,13 @@ public:
 
     const QList<InvoiceEntity *> &allEstimates() const { return m_allEstimates; }
     int allEstimatesCount() const { return int(m_allEstimates.size()); }
+    bool isLoading() const;
     bool isEmpty() const { return m_allEstimates.isEmpty(); }
     DocumentRowsModel *rows() const { return m_rows; }
     InvoiceDataBaseService *dataBaseService() const { return m_dataBaseService; }
 
 signals:
+    void isLoadingChanged();
     void allEstimatesChanged();
 
 private:

@@ -53,7 +53,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.bottomMargin: bar.height
-            visible: root.viewModel.isEmpty
+            visible: root.viewModel.isEmpty && !root.viewModel.isLoading
             icon: Assets.property1Invoices
             title: qsTr("Invoices")
             message: qsTr("Start by creating an invoice. Look\nprofessional to your clients.")

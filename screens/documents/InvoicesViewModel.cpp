@@ -13,6 +13,8 @@ InvoicesViewModel::InvoicesViewModel(InvoiceDataBaseService *dataBaseService, QO
     bindInvoices();
     m_rows->setList(currentList());
     // A deleted client takes the rows of its documents with it.
+    connect(m_dataBaseService, &InvoiceDataBaseService::isLoadingChanged, this,
+            &InvoicesViewModel::isLoadingChanged);
     NotificationService::observe(AppNotification::updateClients, this,
                                  [this](const QVariant &) { m_rows->refilter(); });
 }
@@ -126,4 +128,9 @@ void InvoicesViewModel::updatePaidStatus(bool isPaid, const QUuid &id)
 InvoicesViewModel *makeInvoicesViewModel(QObject *parent)
 {
     return new InvoicesViewModel(InvoiceDataBaseService::shared(), parent);
+}
+
+bool InvoicesViewModel::isLoading() const
+{
+    return m_dataBaseService->isLoading();
 }

@@ -33,6 +33,8 @@ class InvoicesViewModel : public QObject
     // The documents of the selected segment; empty decides on documents, not drawn rows.
     Q_PROPERTY(int currentInvoicesCount READ currentInvoicesCount NOTIFY currentInvoicesChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY currentInvoicesChanged)
+    // The lists are still being read at start-up: no empty state yet.
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     // The rows of the selected segment.
     Q_PROPERTY(DocumentRowsModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool shouldShowAlert READ shouldShowAlert WRITE setShouldShowAlert NOTIFY
@@ -58,6 +60,7 @@ public:
     // The list of the selected segment.
     const QList<InvoiceEntity *> &currentInvoices() const;
     int currentInvoicesCount() const { return int(currentInvoices().size()); }
+    bool isLoading() const;
     bool isEmpty() const { return currentInvoices().isEmpty(); }
     DocumentRowsModel *rows() const { return m_rows; }
 
@@ -72,6 +75,7 @@ public:
     Q_INVOKABLE void updatePaidStatus(bool isPaid, const QUuid &id);
 
 signals:
+    void isLoadingChanged();
     void invoiceSelectionChanged();
     void allInvoicesChanged();
     void paidInvoicesChanged();

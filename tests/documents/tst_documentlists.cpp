@@ -94,6 +94,37 @@ private slots:
         QCOMPARE(rowNumbers(estimates.rows()), QStringList({"E2", "E1"}));
     }
 
+    void loadingUntilTheFirstFetch()
+    {
+        // At start-up the lists are read after the first frame: until then an empty list does
+        // not mean an empty store, and both pages say they are loading.
+        Lists l;
+        l.invoice("1");
+        l.estimate("E1");
+        InvoiceDataBaseService fresh(&l.store);
+        fresh.setLoading(true);
+        InvoicesViewModel invoices(&fresh);
+        EstimatesViewModel estimates(&fresh);
+        QVERIFY(invoices.isLoading());
+        QVERIFY(estimates.isLoading());
+        QVERIFY(invoices.isEmpty());
+
+        QSignalSpy invoicesLoading(&invoices, &InvoicesViewModel::isLoadingChanged);
+        QSignalSpy estimatesLoading(&estimates, &EstimatesViewModel::isLoadingChanged);
+        fresh.fetchInvoices();
+        QCOMPARE(invoicesLoading.count(), 1);
+        QCOMPARE(estimatesLoading.count(), 1);
+        QVERIFY(!invoices.isLoading());
+        QVERIFY(!estimates.isLoading());
+        QCOMPARE(numbers(invoices.allInvoices()), QStringList({"1"}));
+        QCOMPARE(numbers(estimates.allEstimates()), QStringList({"E1"}));
+
+        // A later reload is no start-up: nothing says loading again.
+        fresh.fetchInvoices();
+        QCOMPARE(invoicesLoading.count(), 1);
+        QVERIFY(!l.service.isLoading());
+    }
+
     void segmentPicksItsList_data()
     {
         QTest::addColumn<QString>("selection");
