@@ -1,5 +1,6 @@
 #include "../services/FakeRemoteConfigClient.h"
 #include "AppStorage.h"
+#include "AppTestHome.h"
 #include "Coordinator.h"
 #include "DestinationTable.h"
 #include "QuorvelApp.h"
@@ -50,19 +51,8 @@ private:
 
 void tst_CoordinatorView::initTestCase()
 {
-    // A data and settings folder of its own: other tests running at the same time clear the
-    // shared test-mode settings.
     QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-    QuorvelApp::describe();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-    {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Quorvel", "Quorvel");
-        settings.clear();
-    }
-    AppStorage::setFlag(AppStorage::isOnboardingCompletedKey(), true);
-    AppStorage::setFlag(AppStorage::isCreatedBusinessProfileKey(), true);
+    startInOwnHome(m_home);
 
     m_client.hold = true;
     m_client.value = R"({"enabledAppRatingRequest": false})";

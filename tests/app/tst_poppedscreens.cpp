@@ -1,5 +1,6 @@
 #include "../services/FakeRemoteConfigClient.h"
 #include "AppStorage.h"
+#include "AppTestHome.h"
 #include "ClientEntity.h"
 #include "ClientInput.h"
 #include "Coordinator.h"
@@ -62,16 +63,7 @@ const QRegularExpression scriptError(
 void tst_PoppedScreens::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-    QuorvelApp::describe();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
-    {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Quorvel", "Quorvel");
-        settings.clear();
-    }
-    AppStorage::setFlag(AppStorage::isOnboardingCompletedKey(), true);
-    AppStorage::setFlag(AppStorage::isCreatedBusinessProfileKey(), true);
+    startInOwnHome(m_home);
     m_client.value = R"({"enabledAppRatingRequest": false})";
     RemoteConfigClient::setDefaultInstance(&m_client);
 
