@@ -17,6 +17,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Quorvel_StorePlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ServicesPlugin)
@@ -29,16 +31,26 @@ Q_IMPORT_QML_PLUGIN(Quorvel_AppPlugin)
 
 namespace {
 
+// Runs the action once, on the window's first frame.
+void afterFirstFrame(QQuickWindow *window, std::function<void()> action)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window,
+                                   [connection, action = std::move(action)] {
+                                       // A frame queued before the disconnect does nothing.
+                                       if (!*connection)
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       action();
+                                   });
+}
+
 // Once the window has shown its first frame, the store makes the objects it left for later
 // a slice at a time between events, so that neither the first frame nor the first screen
 // that needs them waits.
 void prepareStoreAfterFirstFrame(QQuickWindow *window)
 {
-    auto started = std::make_shared<bool>(false);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, started] {
-        if (*started)
-            return;
-        *started = true;
+    afterFirstFrame(window, [window] {
         auto *timer = new QTimer(window);
         timer->setInterval(0);
         QObject::connect(timer, &QTimer::timeout, timer, [timer] {
@@ -93,28 +105,17 @@ QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
 
-    // The start-up benchmark asks to be told when the first frame is on screen.
-    if (qEnvironmentVariableIsSet("QUORVEL_REPORT_FIRST_FRAME")) {
-        QObject::connect(m_engine.get(), &QQmlApplicationEngine::objectCreated, m_engine.get(),
-                         [](QObject *object, const QUrl &) {
-                             auto *window = qobject_cast<QQuickWindow *>(object);
-                             if (!window)
-                                 return;
-                             auto reported = std::make_shared<bool>(false);
-                             QObject::connect(window, &QQuickWindow::frameSwapped, window,
-                                              [reported] {
-                                                  if (*reported)
-                                                      return;
-                                                  *reported = true;
-                                                  std::fprintf(stderr, "quorvel: first frame\n");
-                                                  std::fflush(stderr);
-                                              });
-                         });
-    }
     m_engine->load(rootComponent());
-    if (!m_engine->rootObjects().isEmpty()) {
-        if (auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first()))
-            prepareStoreAfterFirstFrame(window);
+    const QList<QObject *> roots = m_engine->rootObjects();
+    if (auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first())) {
+        // The start-up benchmark asks to be told when the first frame is on screen.
+        if (qEnvironmentVariableIsSet("QUORVEL_REPORT_FIRST_FRAME")) {
+            afterFirstFrame(window, [] {
+                std::fprintf(stderr, "quorvel: first frame\n");
+                std::fflush(stderr);
+            });
+        }
+        prepareStoreAfterFirstFrame(window);
     }
     m_sceneDelegate->attach(&m_application);
 }

@@ -88,14 +88,18 @@ void Coordinator::removeFrom(qsizetype index)
 
 void Coordinator::release(NavigationPathItem *item)
 {
-    if (QObject *page = item->page()) {
-        // Destroying the page unparents and destroys its items one by one, each with its
-        // bindings still alive: the view model goes only after the whole page has.
-        connect(page, &QObject::destroyed, item, &QObject::deleteLater);
-        return;
-    }
-    if (m_holdRemovedItems)
+    if (!item->page() && m_holdRemovedItems)
         m_removed.append(item);
+    else
+        destroyAfterPage(item);
+}
+
+void Coordinator::destroyAfterPage(NavigationPathItem *item)
+{
+    // Destroying the page unparents and destroys its items one by one, each with its
+    // bindings still alive: the view model goes only after the whole page has.
+    if (QObject *page = item->page())
+        connect(page, &QObject::destroyed, item, &QObject::deleteLater);
     else
         item->deleteLater();
 }
@@ -152,10 +156,6 @@ void Coordinator::setHoldRemovedItems(bool hold)
 void Coordinator::releaseRemovedItems()
 {
     const QList<NavigationPathItem *> removed = std::exchange(m_removed, {});
-    for (NavigationPathItem *item : removed) {
-        if (QObject *page = item->page())
-            connect(page, &QObject::destroyed, item, &QObject::deleteLater);
-        else
-            item->deleteLater();
-    }
+    for (NavigationPathItem *item : removed)
+        destroyAfterPage(item);
 }

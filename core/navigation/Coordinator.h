@@ -85,6 +85,7 @@ signals:
 private:
     void removeFrom(qsizetype index);
     void release(NavigationPathItem *item);
+    void destroyAfterPage(NavigationPathItem *item);
 
     QList<NavigationPathItem *> m_path;
     QList<NavigationPathItem *> m_removed;
