@@ -728,9 +728,8 @@ bool CoreDataManager::prepareItemObjects(int count)
         return true;
     // The objects made so far are handed out only once all are made.
     m_madeItems.reserve(m_itemRows.size());
-    const size_t stop = m_itemRows.size() - m_madeItems.size() > size_t(std::max(count, 0))
-                            ? m_madeItems.size() + size_t(std::max(count, 0))
-                            : m_itemRows.size();
+    const size_t stop =
+        std::min(m_itemRows.size(), m_madeItems.size() + size_t(std::max(count, 0)));
     for (size_t i = m_madeItems.size(); i < stop; ++i) {
         const ItemRow &row = m_itemRows[i];
         auto *item = new ItemServiceEntity(this);
