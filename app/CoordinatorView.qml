@@ -6,8 +6,9 @@ import Quorvel.Navigation
 import Quorvel.Services
 
 // The one window: a stack of screens that follows the Coordinator's path, with the splash
-// screen at its root. The stack never pops on its own; the desktop's back actions (the
-// mouse Back button, Alt+Left) ask the Coordinator, which knows when going back is allowed.
+// screen at its root. The stack never pops on its own. The desktop's back actions (the
+// mouse Back button, Alt+Left) do what the top screen's own back button does, when the
+// Coordinator allows going back at all, and nothing while an overlay is up.
 ApplicationWindow {
     id: window
     objectName: "CoordinatorView"
@@ -52,6 +53,30 @@ ApplicationWindow {
         shownItems = shown
     }
 
+    // Whether an alert, sheet, menu, picker, dialog or the calendar lies over the screens:
+    // one of the overlays that say so, or a popup of the window's overlay layer.
+    function overlayIsUp() {
+        if (ModalOverlays.count > 0)
+            return true
+        const popups = window.Overlay.overlay.children
+        for (let i = 0; i < popups.length; ++i) {
+            if (popups[i].visible)
+                return true
+        }
+        return false
+    }
+
+    // The desktop Back: the top screen's own back action (the screen's goBack()); a screen
+    // without one has no back button, and nothing happens.
+    function desktopBack() {
+        if (window.overlayIsUp() || !Coordinator.canGoBack())
+            return
+        const top = window.shownItems.length > 0 ? window.shownItems[window.shownItems.length - 1] : null
+        const page = top ? top.page : null
+        if (page && typeof page.goBack === "function")
+            page.goBack()
+    }
+
     Component.onCompleted: Coordinator.holdRemovedItems = true
 
     Connections {
@@ -74,14 +99,14 @@ ApplicationWindow {
 
         TapHandler {
             acceptedButtons: Qt.BackButton
-            onTapped: Coordinator.goBack()
+            onTapped: window.desktopBack()
         }
     }
 
     Shortcut {
         sequences: ["Alt+Left", "Back"]
         context: Qt.ApplicationShortcut
-        onActivated: Coordinator.goBack()
+        onActivated: window.desktopBack()
     }
 
     // The mail presenter's alerts ("Mail not available", a failed hand-off), over every screen.

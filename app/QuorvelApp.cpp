@@ -4,6 +4,7 @@
 #include "DirectoryScreens.h"
 #include "DocumentScreens.h"
 #include "InvoiceDataBaseService.h"
+#include "KeyboardFocus.h"
 #include "QuorvelFonts.h"
 #include "SceneDelegate.h"
 #include "ShellScreens.h"
@@ -101,6 +102,7 @@ QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application
         QGuiApplication::setFont(QFont(QuorvelFonts::family()));
 
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    useTextFieldTabChain();
     registerScreens();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -19,6 +19,9 @@ Controls.Popup {
     dim: true
     padding: 0
     closePolicy: Controls.Popup.NoAutoClose
+    // The alert has the keyboard while it is up: Escape and Return both close it ("Cancel"
+    // or "OK"); setting the mail up takes a click.
+    focus: true
     visible: ContactSheet.isAlertShown
 
     background: Rectangle {
@@ -28,6 +31,13 @@ Controls.Popup {
 
     contentItem: Column {
         width: root.width
+
+        OverlayKeys {
+            objectName: "alertKeys"
+            active: ContactSheet.isAlertShown
+            onEscapePressed: ContactSheet.dismissAlert()
+            onEnterPressed: ContactSheet.dismissAlert()
+        }
 
         Column {
             width: parent.width

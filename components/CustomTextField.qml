@@ -13,7 +13,9 @@ import Quorvel.Services
 // null), `equals` this field's value, `text` the text and `callError` the form's error
 // flag; the field asks for changes through focusedEdited(), textEdited() and
 // callErrorEdited(). Every change of the text asks to clear the error flag. Return (the
-// keyboard's Done) and Escape leave the form without a focused field.
+// keyboard's Done) and Escape leave the form without a focused field; in the form's last
+// field (`submits`) Return asks for the form's main button through submitted() instead.
+// Tab and Shift+Tab move from field to field; the ring marks the field that has the keys.
 Item {
     id: root
 
@@ -27,15 +29,17 @@ Item {
     property int keyboardType: Qt.ImhNone
     property string text: ""
     property bool callError: false
+    property bool submits: false
 
     signal focusedEdited(var value)
     signal textEdited(string value)
     signal callErrorEdited(bool value)
+    signal submitted()
 
     readonly property bool hasFocus: root.focused !== null && root.focused !== undefined
                                      && root.focused === root.equals
     readonly property bool showsError: root.isRequired && root.callError && root.text.length === 0
-    readonly property color ringColor: root.hasFocus ? Assets.violet4663FF
+    readonly property color ringColor: root.hasFocus || input.activeFocus ? Assets.violet4663FF
                                                      : (root.callError && root.isRequired ? Assets.redDF0101
                                                                                           : "transparent")
     readonly property alias input: input
@@ -54,6 +58,13 @@ Item {
     // seen the change, so that a field losing the focus does not answer for the old state.
     onHasFocusChanged: focusFollower.restart()
     Component.onCompleted: focusFollower.restart()
+
+    function returnPressed() {
+        if (root.submits)
+            root.submitted()
+        else
+            root.focusedEdited(null)
+    }
 
     Timer {
         id: focusFollower
@@ -145,8 +156,9 @@ Item {
                         root.focusedEdited(null)
                     }
                 }
-                Keys.onReturnPressed: root.focusedEdited(null)
-                Keys.onEnterPressed: root.focusedEdited(null)
+                activeFocusOnTab: true
+                Keys.onReturnPressed: root.returnPressed()
+                Keys.onEnterPressed: root.returnPressed()
                 Keys.onEscapePressed: root.focusedEdited(null)
 
                 Text {

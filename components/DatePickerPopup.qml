@@ -22,6 +22,15 @@ Item {
     anchors.fill: parent
     Component.onCompleted: root.isVisible = true
 
+    // Escape and Return close the card, as a tap beside it does; the wheels have already
+    // handed over the date.
+    OverlayKeys {
+        objectName: "pickerKeys"
+        active: root.isVisible
+        onEscapePressed: root.dismiss()
+        onEnterPressed: root.dismiss()
+    }
+
     Rectangle {
         id: backdrop
         objectName: "backdrop"

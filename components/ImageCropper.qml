@@ -27,6 +27,17 @@ Rectangle {
 
     color: "black"
 
+    // Escape is "Cancel", Return "Done" (once there is a picture to frame).
+    OverlayKeys {
+        objectName: "cropKeys"
+        active: true
+        onEscapePressed: root.dismissRequested()
+        onEnterPressed: {
+            if (confirmButton.enabled)
+                root.confirm()
+        }
+    }
+
     CropImageView {
         id: view
         objectName: "cropView"

@@ -39,6 +39,14 @@ Item {
         root.startPlaying()
     }
 
+    // Escape and Return close it as a tap does.
+    OverlayKeys {
+        objectName: "popupKeys"
+        active: root.isVisible
+        onEscapePressed: root.dismiss()
+        onEnterPressed: root.dismiss()
+    }
+
     // Every tap, on the card or beside it, closes the popup; nothing below receives it.
     MouseArea {
         anchors.fill: parent

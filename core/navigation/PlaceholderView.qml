@@ -23,6 +23,12 @@ Page {
         return first >= 0 && first < ids.length - 1 && ids[ids.length - 1] === page.title
     }
 
+    // The back control's action; the desktop Back asks the top screen for it too.
+    function goBack() {
+        if (page.hasBackControl)
+            Coordinator.pop()
+    }
+
     background: Rectangle {
         gradient: Gradient {
             GradientStop { position: 0.0; color: Assets.grayF5F5F5 }
@@ -48,7 +54,7 @@ Page {
                 icon.width: 24
                 icon.height: 24
                 Accessible.name: qsTr("Back")
-                onClicked: Coordinator.pop()
+                onClicked: page.goBack()
             }
             Label {
                 text: page.title

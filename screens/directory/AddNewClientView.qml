@@ -10,6 +10,11 @@ Item {
     id: root
     objectName: "AddNewClientView"
 
+    // The header's back action; the desktop Back asks the top screen for it too.
+    function goBack() {
+        root.viewModel.back()
+    }
+
     required property AddNewClientViewModel viewModel
     // Which row has the keyboard (one of the names below), or none.
     property var focusedField: null
@@ -35,7 +40,7 @@ Item {
             icon.source: Assets.property1Arrow
             icon.color: "black"
             Accessible.name: qsTr("Back")
-            onClicked: root.viewModel.back()
+            onClicked: root.goBack()
         }
         Text {
             objectName: "heading"
@@ -74,6 +79,7 @@ Item {
         focused: root.focusedField
         onIsExpandedEdited: value => root.viewModel.isExpanded = value
         onFocusedEdited: value => root.focusedField = value
+        onSubmitted: if (mainButton.enabled) mainButton.clicked()
 
         mainFields: [
             FormFieldSettings { title: "Client name"; isRequired: true; textKey: "clientName"; errorKey: "nameError"; equals: "clientName" },
@@ -106,6 +112,7 @@ Item {
         color: "white"
 
         MainButton {
+            id: mainButton
             objectName: "mainButton"
             anchors.left: parent.left
             anchors.right: parent.right
@@ -133,6 +140,8 @@ Item {
     }
     ProfileClientsAlert {
         objectName: "leaveAlert"
+        // Return saves: it never throws away what was typed.
+        enterConfirms: true
         shown: root.viewModel.showLeaveWithoutSavingAlert
         title: qsTr("Save before leaving?")
         message: qsTr("If you close this client, all changes will be lost.")

@@ -14,6 +14,11 @@ Rectangle {
     id: root
     objectName: "AddNewItemServiceView"
 
+    // The header's back action; the desktop Back asks the top screen for it too.
+    function goBack() {
+        root.viewModel.backAction()
+    }
+
     required property AddNewItemServiceViewModel viewModel
     // Which text field has the keyboard: "name", "price", "quantity", "discount", "tax" or
     // none.
@@ -41,7 +46,7 @@ Rectangle {
             icon.source: Assets.property1Arrow
             icon.color: "black"
             Accessible.name: qsTr("Back")
-            onClicked: root.viewModel.backAction()
+            onClicked: root.goBack()
         }
         Text {
             objectName: "screenTitle"
@@ -183,6 +188,8 @@ Rectangle {
                 width: parent.width
                 focused: root.focusedField
                 equals: "tax"
+                submits: true
+                onSubmitted: if (mainButton.enabled) mainButton.clicked()
                 title: qsTr("Tax (%)")
                 keyboardType: Qt.ImhFormattedNumbersOnly
                 text: root.viewModel.tax
@@ -265,6 +272,8 @@ Rectangle {
     // The discount types, under the discount row's trailing edge.
     Controls.Popup {
         id: discountMenu
+        // Open, it has the keyboard: Escape closes it.
+        focus: true
         objectName: "discountMenu"
         parent: discountButton.sourceRow
         x: parent ? parent.width - width : 0
@@ -305,6 +314,8 @@ Rectangle {
     // The currency sheet, nearly the height of the screen.
     Controls.Popup {
         id: currencySheet
+        // Open, it has the keyboard: Escape closes it.
+        focus: true
         objectName: "currencySheet"
         parent: Controls.Overlay.overlay
         x: 0
@@ -358,6 +369,8 @@ Rectangle {
     }
     CatalogueAlert {
         objectName: "leaveAlert"
+        // Return saves: it never throws away what was typed.
+        enterConfirms: true
         shown: root.viewModel.showLeaveWithoutSavingAlert
         title: qsTr("Save before leaving?")
         message: qsTr(root.viewModel.alertLeavewithoutSavingMessage)

@@ -14,6 +14,12 @@ Item {
     id: root
     objectName: "BusinessProfileView"
 
+    // The header's back action; the desktop Back asks the top screen for it too.
+    function goBack() {
+        if (!root.viewModel.isCreating)
+            root.viewModel.back()
+    }
+
     required property BusinessProfileViewModel viewModel
     // Which row has the keyboard, or none.
     property var focusedField: null
@@ -55,7 +61,7 @@ Item {
             icon.source: Assets.property1Arrow
             icon.color: "black"
             Accessible.name: qsTr("Back")
-            onClicked: root.viewModel.back()
+            onClicked: root.goBack()
         }
         T.AbstractButton {
             id: skip
@@ -225,11 +231,14 @@ Item {
         id: rowDelegate
         FormFieldRow {
             required property FormFieldSettings modelData
+            required property int index
             width: rows.width
             settings: modelData
             target: root.viewModel
             focused: root.focusedField
+            submits: !root.viewModel.shouldShowFullList && index === root.mainFields.length - 1
             onFocusedEdited: value => root.focusedField = value
+            onSubmitted: if (mainButton.enabled) mainButton.clicked()
         }
     }
 
@@ -238,11 +247,14 @@ Item {
         id: extraRowDelegate
         FormFieldRow {
             required property FormFieldSettings modelData
+            required property int index
             width: rows.width
             settings: modelData
             target: root.viewModel
             focused: root.focusedField
+            submits: index === root.extraFields.length - 1
             onFocusedEdited: value => root.focusedField = value
+            onSubmitted: if (mainButton.enabled) mainButton.clicked()
             NumberAnimation on opacity { from: 0; to: 1; duration: 250 }
         }
     }
@@ -262,6 +274,7 @@ Item {
         color: "white"
 
         MainButton {
+            id: mainButton
             objectName: "mainButton"
             anchors.left: parent.left
             anchors.right: parent.right

@@ -18,6 +18,9 @@ Controls.Popup {
     // The second button; none when empty.
     property string actionText: ""
     property bool actionIsDestructive: false
+    // Return presses the second button rather than the cancel one: for a confirmation
+    // whose action keeps what the owner typed ("Save").
+    property bool enterConfirms: false
 
     signal shownEdited(bool value)
     signal cancelClicked()
@@ -44,6 +47,9 @@ Controls.Popup {
     dim: true
     padding: 0
     closePolicy: Controls.Popup.CloseOnEscape
+    // The alert has the keyboard while it is up: Escape closes it, Return presses its
+    // default button.
+    focus: true
     visible: root.shown
     onClosed: {
         if (root.shown)
@@ -61,6 +67,18 @@ Controls.Popup {
 
     contentItem: Column {
         width: root.width
+
+        OverlayKeys {
+            objectName: "alertKeys"
+            active: root.shown
+            onEscapePressed: root.shownEdited(false)
+            onEnterPressed: {
+                if (root.enterConfirms && root.actionText.length > 0)
+                    actionButton.clicked()
+                else
+                    cancelButton.clicked()
+            }
+        }
 
         Column {
             width: parent.width
@@ -104,6 +122,7 @@ Controls.Popup {
             height: 44
 
             AlertAction {
+                id: cancelButton
                 objectName: "alertCancel"
                 width: root.actionText.length > 0 ? parent.width / 2 : parent.width
                 height: parent.height
@@ -121,6 +140,7 @@ Controls.Popup {
                 color: Assets.greyC5C5C6
             }
             SecondButton {
+                id: actionButton
                 objectName: "alertAction"
                 visible: root.actionText.length > 0
                 width: parent.width / 2 - 1

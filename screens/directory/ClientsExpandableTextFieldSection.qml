@@ -18,6 +18,8 @@ Flickable {
 
     signal isExpandedEdited(bool value)
     signal focusedEdited(var value)
+    // Return in the last row shown: the form's main button.
+    signal submitted()
 
     clip: true
     contentWidth: width
@@ -37,11 +39,14 @@ Flickable {
             model: root.mainFields
             FormFieldRow {
                 required property FormFieldSettings modelData
+                required property int index
                 width: column.width
                 settings: modelData
                 target: root.target
                 focused: root.focused
+                submits: !root.isExpanded && index === root.mainFields.length - 1
                 onFocusedEdited: value => root.focusedEdited(value)
+                onSubmitted: root.submitted()
             }
         }
 
@@ -58,11 +63,14 @@ Flickable {
             model: root.isExpanded ? root.extraFields : []
             FormFieldRow {
                 required property FormFieldSettings modelData
+                required property int index
                 width: column.width
                 settings: modelData
                 target: root.target
                 focused: root.focused
+                submits: index === root.extraFields.length - 1
                 onFocusedEdited: value => root.focusedEdited(value)
+                onSubmitted: root.submitted()
                 // The extra rows fade in as the section expands.
                 NumberAnimation on opacity { from: 0; to: 1; duration: 250 }
             }

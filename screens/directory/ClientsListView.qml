@@ -13,6 +13,11 @@ Item {
     id: root
     objectName: "ClientsListView"
 
+    // The header's back action; the desktop Back asks the top screen for it too.
+    function goBack() {
+        root.viewModel.back()
+    }
+
     required property ClientsListViewModel viewModel
 
     Rectangle {
@@ -36,7 +41,7 @@ Item {
             icon.source: Assets.property1Arrow
             icon.color: "black"
             Accessible.name: qsTr("Back")
-            onClicked: root.viewModel.back()
+            onClicked: root.goBack()
         }
         Text {
             objectName: "heading"

@@ -9,6 +9,11 @@ Item {
     id: root
     objectName: "EditPhotoView"
 
+    // The header's back action; the desktop Back asks the top screen for it too.
+    function goBack() {
+        root.viewModel.editorBack()
+    }
+
     required property BusinessProfileViewModel viewModel
 
     Rectangle {
@@ -32,7 +37,7 @@ Item {
             icon.source: Assets.property1Arrow
             icon.color: "black"
             Accessible.name: qsTr("Back")
-            onClicked: root.viewModel.editorBack()
+            onClicked: root.goBack()
         }
         CircleButton {
             objectName: "cropButton"

@@ -13,6 +13,11 @@ Rectangle {
     id: root
     objectName: "ItemsServicesListView"
 
+    // The header's back action; the desktop Back asks the top screen for it too.
+    function goBack() {
+        root.viewModel.back()
+    }
+
     required property ItemsServicesListViewModel viewModel
 
     readonly property bool showsItems: root.viewModel.offerSelection === 0
@@ -39,7 +44,7 @@ Rectangle {
                 icon.source: Assets.property1Arrow
                 icon.color: "black"
                 Accessible.name: qsTr("Back")
-                onClicked: root.viewModel.back()
+                onClicked: root.goBack()
             }
             Text {
                 objectName: "screenTitle"

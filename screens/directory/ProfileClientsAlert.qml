@@ -19,6 +19,9 @@ Item {
     property string cancelText: ""
     property string actionText: ""
     property bool destructive: true
+    // Return presses the action button rather than the cancel one: for a confirmation
+    // whose action keeps what the owner typed ("Save").
+    property bool enterConfirms: false
 
     signal shownEdited(bool value)
     signal cancelled()
@@ -44,6 +47,19 @@ Item {
         anchors.fill: parent
         acceptedButtons: Qt.AllButtons
         onWheel: wheel => wheel.accepted = true
+    }
+
+    // Escape closes the alert and does nothing else; Return presses its default button.
+    OverlayKeys {
+        objectName: "alertKeys"
+        active: root.shown
+        onEscapePressed: root.shownEdited(false)
+        onEnterPressed: {
+            if (root.enterConfirms && root.isConfirmation)
+                action.clicked()
+            else
+                first.clicked()
+        }
     }
 
     Rectangle {
@@ -108,6 +124,7 @@ Item {
             height: 44
 
             AlertAction {
+                id: first
                 objectName: root.isConfirmation ? "alertCancel" : "alertOk"
                 width: root.isConfirmation ? parent.width / 2 : parent.width
                 height: parent.height

@@ -14,6 +14,11 @@ Controls.Page {
     id: root
     objectName: "ChooseTemplateView"
 
+    // The header's back action; the desktop Back asks the top screen for it too.
+    function goBack() {
+        Coordinator.pop()
+    }
+
     required property ChooseTemplateViewModel viewModel
     readonly property alias leaveAlert: leaveAlert
     readonly property alias failureAlert: failureAlert
@@ -41,7 +46,7 @@ Controls.Page {
                 icon.source: Assets.property1Arrow
                 icon.color: "black"
                 Accessible.name: qsTr("Back")
-                onClicked: Coordinator.pop()
+                onClicked: root.goBack()
             }
             Text {
                 objectName: "screenTitle"
@@ -255,6 +260,7 @@ Controls.Page {
             root.viewModel.isShowDeleteAlert = false
             Coordinator.popTo("TabBarView")
         }
+        onDismissed: root.viewModel.isShowDeleteAlert = false
     }
 
     EditorAlert {
@@ -265,5 +271,6 @@ Controls.Page {
         message: qsTr(root.viewModel.alert.subtitle)
         firstAction: qsTr("OK")
         onFirstTriggered: root.viewModel.shouldShowError = false
+        onDismissed: root.viewModel.shouldShowError = false
     }
 }

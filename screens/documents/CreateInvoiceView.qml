@@ -13,6 +13,11 @@ Controls.Page {
     id: root
     objectName: "CreateInvoiceView"
 
+    // The header's back action; the desktop Back asks the top screen for it too.
+    function goBack() {
+        Coordinator.pop()
+    }
+
     required property CreateInvoiceViewModel viewModel
     // The text field holding the keyboard: "invoiceNumber", "freeField", "discount", "tax".
     property var focusedField: null
@@ -51,7 +56,7 @@ Controls.Page {
                 icon.source: Assets.property1Arrow
                 icon.color: "black"
                 Accessible.name: qsTr("Back")
-                onClicked: Coordinator.pop()
+                onClicked: root.goBack()
             }
             Text {
                 objectName: "screenTitle"
@@ -311,6 +316,8 @@ Controls.Page {
                             width: (parent.width - 12) / 2
                             focused: root.focusedField
                             equals: "tax"
+                            submits: true
+                            onSubmitted: if (createButton.enabled) createButton.clicked()
                             title: "Tax (%)"
                             keyboardType: Qt.ImhFormattedNumbersOnly
                             text: root.viewModel.tax
@@ -356,6 +363,7 @@ Controls.Page {
                     Column {
                         width: parent.width
                         MainButton {
+                            id: createButton
                             objectName: "createButton"
                             width: parent.width
                             text: qsTr(root.isEstimateText ? "Create Estimate" : "Create Invoice")
@@ -434,6 +442,8 @@ Controls.Page {
     // The currency sheet.
     Controls.Popup {
         id: currencySheet
+        // Open, it has the keyboard: Escape closes it.
+        focus: true
         objectName: "currencySheet"
         parent: Controls.Overlay.overlay
         width: parent ? parent.width : 0

@@ -15,6 +15,8 @@ Controls.Popup {
     property string message: ""
     property string confirmText: ""
     property bool destructive: false
+    // Return presses the confirmation unless it destroys something; then it cancels.
+    readonly property bool enterConfirms: root.confirms && !root.destructive
 
     signal dismissed()
     signal confirmed()
@@ -28,6 +30,9 @@ Controls.Popup {
     dim: true
     padding: 0
     closePolicy: Controls.Popup.NoAutoClose
+    // The alert has the keyboard while it is up: Escape cancels, Return presses its default
+    // button.
+    focus: true
     visible: root.shown
 
     Controls.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.2) }
@@ -39,6 +44,18 @@ Controls.Popup {
 
     contentItem: Column {
         width: root.width
+
+        OverlayKeys {
+            objectName: "alertKeys"
+            active: root.shown
+            onEscapePressed: root.dismissed()
+            onEnterPressed: {
+                if (root.enterConfirms)
+                    root.confirmed()
+                else
+                    root.dismissed()
+            }
+        }
 
         Column {
             width: parent.width

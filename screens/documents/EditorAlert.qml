@@ -19,6 +19,8 @@ Controls.Popup {
 
     signal firstTriggered()
     signal secondTriggered()
+    // Escape: the alert closes without either action.
+    signal dismissed()
 
     parent: Controls.Overlay.overlay
     anchors.centerIn: parent
@@ -27,6 +29,9 @@ Controls.Popup {
     dim: true
     padding: 0
     closePolicy: Controls.Popup.NoAutoClose
+    // The alert has the keyboard while it is up: Escape closes it, Return presses the first
+    // (emphasised) action.
+    focus: true
 
     Controls.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.2) }
 
@@ -37,6 +42,13 @@ Controls.Popup {
 
     contentItem: Column {
         width: root.width
+
+        OverlayKeys {
+            objectName: "alertKeys"
+            active: root.visible
+            onEscapePressed: root.dismissed()
+            onEnterPressed: root.firstTriggered()
+        }
 
         Column {
             width: parent.width

@@ -11,6 +11,11 @@ Item {
     id: root
     objectName: "FullscreenPreviewView"
 
+    // The header's back action; the desktop Back asks the top screen for it too.
+    function goBack() {
+        Coordinator.pop()
+    }
+
     required property url url
 
     implicitWidth: 390
@@ -43,7 +48,7 @@ Item {
                     icon.source: Assets.property1Arrow
                     icon.color: "black"
                     Accessible.name: qsTr("Back")
-                    onClicked: Coordinator.pop()
+                    onClicked: root.goBack()
                 }
                 Text {
                     anchors.centerIn: parent

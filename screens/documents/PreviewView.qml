@@ -15,6 +15,11 @@ Item {
     id: root
     objectName: "PreviewView"
 
+    // The header's back action; the desktop Back asks the top screen for it too.
+    function goBack() {
+        root.viewModel.goBack()
+    }
+
     required property PreviewViewModel viewModel
     readonly property bool isInvoice: root.viewModel.isInvoice
 
@@ -60,7 +65,7 @@ Item {
                     icon.source: Assets.property1Arrow
                     icon.color: "black"
                     Accessible.name: qsTr("Back")
-                    onClicked: root.viewModel.goBack()
+                    onClicked: root.goBack()
                 }
                 Text {
                     objectName: "previewTitle"

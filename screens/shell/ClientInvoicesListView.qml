@@ -12,6 +12,11 @@ Item {
     id: root
     objectName: "ClientInvoicesListView"
 
+    // The header's back action; the desktop Back asks the top screen for it too.
+    function goBack() {
+        Coordinator.pop()
+    }
+
     required property ClientInvoicesListViewModel viewModel
     // The view model goes with the path item; the page may outlive it for a moment.
     readonly property ClientInvoiceFilterModel shown: root.viewModel ? root.viewModel.currentInvoices : null
@@ -43,7 +48,7 @@ Item {
                 icon.source: Assets.property1Arrow
                 icon.color: "black"
                 Accessible.name: qsTr("Back")
-                onClicked: Coordinator.pop()
+                onClicked: root.goBack()
             }
             Text {
                 objectName: "title"

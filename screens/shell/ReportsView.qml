@@ -245,6 +245,8 @@ Item {
 
     Controls.Popup {
         id: sheet
+        // Open, it has the keyboard: Escape closes it.
+        focus: true
         objectName: "currencySheet"
         parent: Controls.Overlay.overlay
         modal: true

@@ -168,6 +168,14 @@ Item {
                 height: calendarOverlay.height
                 opacity: 0
                 Component.onCompleted: layer.opacity = 1
+
+                // Escape closes the calendar, as a tap beside it does.
+                OverlayKeys {
+                    objectName: "calendarKeys"
+                    active: true
+                    onEscapePressed: root.viewModel.showCalendar = false
+                    onEnterPressed: root.viewModel.showCalendar = false
+                }
                 Behavior on opacity {
                     NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
                 }

@@ -3,11 +3,13 @@
 #include "AppTestHome.h"
 #include "Coordinator.h"
 #include "DestinationTable.h"
+#include "ModalOverlays.h"
 #include "QuorvelApp.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -27,6 +29,8 @@ private slots:
     void splashWaitsForTheRemoteConfiguration();
     void placeholdersWalkEveryRoute();
     void backActionsFollowTheRule();
+    void backWaitsForAnOverlay_data();
+    void backWaitsForAnOverlay();
     void emptyPathRoutesAgain();
 
 private:
@@ -41,6 +45,7 @@ private:
     static QQuickItem *findItem(QQuickItem *item, const QString &objectName);
     void clickChild(const QString &objectName);
     void grab(const QString &name);
+    void pressBack(const QString &how);
 
     QTemporaryDir m_home;
     FakeRemoteConfigClient m_client;
@@ -206,6 +211,69 @@ void tst_CoordinatorView::backActionsFollowTheRule()
     QVERIFY(settle());
     QCOMPARE(m_coordinator->pathIds(), QStringList{"TabBarView"});
     QTest::keyClick(m_window, Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(settle());
+    QCOMPARE(m_coordinator->pathIds(), QStringList{"TabBarView"});
+}
+
+void tst_CoordinatorView::pressBack(const QString &how)
+{
+    if (how == QLatin1String("Alt+Left"))
+        QTest::keyClick(m_window, Qt::Key_Left, Qt::AltModifier);
+    else
+        QTest::mouseClick(m_window, Qt::BackButton, {}, QPoint(200, 400));
+}
+
+void tst_CoordinatorView::backWaitsForAnOverlay_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("overlay");
+    for (const char *how : {"Alt+Left", "mouse Back"}) {
+        // An overlay of the screens' own (an alert drawn over the page, the calendar) and a
+        // popup of the window's overlay layer (an alert, a sheet, a menu, a file dialog).
+        QTest::addRow("%s, overlay of a screen", how) << how << "screen";
+        QTest::addRow("%s, popup", how) << how << "popup";
+    }
+}
+
+void tst_CoordinatorView::backWaitsForAnOverlay()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, overlay);
+    QCOMPARE(m_coordinator->pathIds(), QStringList{"TabBarView"});
+    m_coordinator->push(QStringLiteral("ClientsListView"));
+    QVERIFY(settle());
+
+    QQmlEngine &engine = m_app->engine();
+    auto *overlays = engine.singletonInstance<ModalOverlays *>(
+        qmlTypeId("Quorvel.Components", 1, 0, "ModalOverlays"));
+    QVERIFY(overlays);
+    QObject screenOverlay;
+    std::unique_ptr<QObject> popup;
+    if (overlay == QLatin1String("screen")) {
+        overlays->add(&screenOverlay);
+    } else {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick.Controls\nPopup { width: 100; height: 100; modal: true }",
+                          QUrl());
+        popup.reset(component.createWithInitialProperties(
+            {{"parent", QVariant::fromValue(m_window->contentItem())}}));
+        QVERIFY2(popup, qPrintable(component.errorString()));
+        QMetaObject::invokeMethod(popup.get(), "open");
+        QTRY_VERIFY(popup->property("opened").toBool());
+    }
+    pressBack(how);
+    QVERIFY(settle());
+    QCOMPARE(m_coordinator->pathIds(), (QStringList{"TabBarView", "ClientsListView"}));
+
+    // Once it is gone the same Back leaves the screen.
+    if (popup) {
+        QMetaObject::invokeMethod(popup.get(), "close");
+        QTRY_VERIFY(!popup->property("visible").toBool());
+    } else {
+        overlays->remove(&screenOverlay);
+    }
+    QCOMPARE(overlays->count(), 0);
+    pressBack(how);
     QVERIFY(settle());
     QCOMPARE(m_coordinator->pathIds(), QStringList{"TabBarView"});
 }

@@ -1,4 +1,5 @@
 #include "ContactSheet.h"
+#include "KeyboardFocus.h"
 #include "QuorvelFonts.h"
 
 #include <QBuffer>
@@ -66,6 +67,7 @@ public slots:
         // The name the application gives itself, shown by the headers in the pictures.
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
         QQuickStyle::setStyle(QStringLiteral("Basic"));
+        useTextFieldTabChain();
         QDir().mkpath(m_support.artifactsDir());
         // No mail program: the mail presenter shows "Mail not available".
         if (auto *composer = qobject_cast<DesktopMailComposer *>(ContactSheet::shared().composer()))

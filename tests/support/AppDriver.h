@@ -329,6 +329,39 @@ public:
         return type(named(objectName, within), text);
     }
 
+    // The desktop Back: Alt+Left on the keyboard, or the mouse's Back button over the middle
+    // of the window.
+    enum class Back { altLeft, mouseButton };
+    void desktopBack(Back how)
+    {
+        if (how == Back::altLeft)
+            QTest::keyClick(m_window, Qt::Key_Left, Qt::AltModifier);
+        else
+            QTest::mouseClick(m_window, Qt::BackButton, {},
+                              QPoint(m_window->width() / 2, m_window->height() / 2));
+    }
+    // A key pressed on the keyboard; it goes to whatever has the keys.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(m_window, key, modifiers);
+    }
+    // Whether the item (itself or the text input inside it) has the keys, once it has them.
+    bool waitForKeys(QQuickItem *item)
+    {
+        const auto hasKeys = [&] {
+            for (QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem()) {
+                if (at == item)
+                    return true;
+            }
+            return false;
+        };
+        if (item && QTest::qWaitFor(hasKeys, timeout))
+            return true;
+        m_lastError = QStringLiteral("%1 does not have the keys; %2 has them")
+                          .arg(describe(item), describe(m_window->activeFocusItem()));
+        return false;
+    }
+
     // Saves the window to <artifactsDir>/NN-name.png, numbered in the order of the grabs.
     QString grab(const QString &name)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyboardFocus.h"
 #include "QuorvelFonts.h"
 
 #include <QCoreApplication>
@@ -66,6 +67,7 @@ public slots:
         QuorvelFonts::load();
         QGuiApplication::setFont(QFont(QuorvelFonts::family()));
         QQuickStyle::setStyle(QStringLiteral("Basic"));
+        useTextFieldTabChain();
         QDir().mkpath(m_support.artifactsDir());
     }
 

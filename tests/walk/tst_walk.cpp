@@ -2,11 +2,14 @@
 #include "../services/FakeRemoteConfigClient.h"
 #include "AppDriver.h"
 #include "AppStorage.h"
+#include "CoreDataManager.h"
 #include "InstanceLock.h"
 #include "QuorvelApp.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -42,6 +45,10 @@ const QString item = QStringLiteral("Oak shelf");
 const QString itemPrice = QStringLiteral("120");
 const QString service = QStringLiteral("Fitting");
 const QString servicePrice = QStringLiteral("45.50");
+// A client typed with the keyboard alone.
+const QString keyboardClient = QStringLiteral("Kestrel Books");
+const QString keyboardClientMail = QStringLiteral("orders@kestrel.example");
+const QString keyboardClientPhone = QStringLiteral("0161 496 0000");
 } // namespace Day
 
 // Starts the application as main() does: the lock on the data folder, then the app.
@@ -124,12 +131,15 @@ private slots:
     void clientFromSettings();
     void itemAndServiceFromSettings();
     void invoiceInClassic();
+    void desktopBackFromPreview();
     void markInvoicePaid();
     void estimateInAnotherTemplate();
     void convertAndSendEstimate();
     void reportsForThePeriod();
     void clientDocuments();
     void profileFromSettings();
+    void desktopBackAsksOnAChangedForm();
+    void keyboardOnFormAndAlert();
 
 private:
     // Picks a line of the catalogue from the editor's "Add item&service".
@@ -368,6 +378,30 @@ void WalkFirstDay::invoiceInClassic()
     QVERIFY(!d.grab("invoice-preview").isEmpty());
 }
 
+void WalkFirstDay::desktopBackFromPreview()
+{
+    // The preview reached through the editor and the chooser: the desktop Back goes where
+    // the preview's own back button goes, straight to the tab shell. Through the filled
+    // editor, "Create Invoice" and "Save" would store the same invoice again.
+    AppDriver &d = *m_d;
+    QCOMPARE(d.path(),
+             m_shell + QStringList({"CreateInvoiceView", "ChooseTemplateView", "PreviewView"}));
+    QObject *preview = d.currentPage()->property("viewModel").value<QObject *>();
+    const QString pdf = preview->property("pdfFilePath").toUrl().toLocalFile();
+    QVERIFY2(QFile::exists(pdf), qPrintable(pdf));
+    d.desktopBack(AppDriver::Back::altLeft);
+    DRIVE(d, d.waitForPath(m_shell));
+    QVERIFY(d.named("documentRow_0"));
+    QVERIFY(!d.findNamed("documentRow_1"));
+    QVERIFY(!d.grab("desktop-back-from-preview").isEmpty());
+    QCOMPARE(CoreDataManager::shared()->fetchInvoices().size(), 1);
+    QCOMPARE(QDir(QFileInfo(pdf).path()).entryList({"*.pdf"}, QDir::Files).size(), 1);
+
+    // The walk goes on from the same invoice's preview.
+    DRIVE(d, d.clickNamed("documentRow_0"));
+    DRIVE(d, d.waitForPath(m_shell + QStringList{"PreviewView"}));
+}
+
 void WalkFirstDay::markInvoicePaid()
 {
     AppDriver &d = *m_d;
@@ -494,6 +528,87 @@ void WalkFirstDay::profileFromSettings()
     QVERIFY(d.accessible("Change the logo"));
     QCOMPARE(AppDriver::textOf(d.named("input", d.named("field:ownerName"))), Day::owner);
     QVERIFY(!d.grab("profile-editing").isEmpty());
+    DRIVE(d, d.clickAccessible("Back"));
+    DRIVE(d, d.waitForPath(m_shell));
+}
+
+void WalkFirstDay::desktopBackAsksOnAChangedForm()
+{
+    // A new client with its name and e-mail typed: the desktop Back asks first, as the
+    // form's own back button does, and nothing is lost; while the alert is up, neither
+    // desktop Back does anything.
+    AppDriver &d = *m_d;
+    const QStringList form = m_shell + QStringList{"ClientsListView", "AddNewClientView"};
+    DRIVE(d, d.clickNamed("tab:Settings"));
+    DRIVE(d, d.clickNamed("row:clients"));
+    DRIVE(d, d.waitForPath(m_shell + QStringList{"ClientsListView"}));
+    DRIVE(d, d.clickNamed("addNewClientButton"));
+    DRIVE(d, d.waitForPath(form));
+    DRIVE(d, d.typeNamed("field:clientName", Day::keyboardClient));
+    DRIVE(d, d.typeNamed("field:email", Day::keyboardClientMail));
+
+    d.desktopBack(AppDriver::Back::mouseButton);
+    QQuickItem *alert = d.named("leaveAlert");
+    QVERIFY(alert);
+    QTRY_VERIFY(alert->property("shown").toBool());
+    QTRY_COMPARE(alert->opacity(), 1.0);
+    QVERIFY(!d.grab("desktop-back-leave-alert").isEmpty());
+    for (const AppDriver::Back how : {AppDriver::Back::altLeft, AppDriver::Back::mouseButton}) {
+        d.desktopBack(how);
+        DRIVE(d, d.settle());
+        QCOMPARE(d.path(), form);
+        QVERIFY(alert->property("shown").toBool());
+    }
+    QCOMPARE(AppDriver::textOf(d.named("input", d.named("field:clientName"))), Day::keyboardClient);
+    QCOMPARE(AppDriver::textOf(d.named("input", d.named("field:email"))), Day::keyboardClientMail);
+}
+
+void WalkFirstDay::keyboardOnFormAndAlert()
+{
+    AppDriver &d = *m_d;
+    const QStringList list = m_shell + QStringList{"ClientsListView"};
+    const QStringList form = list + QStringList{"AddNewClientView"};
+    QQuickItem *alert = d.named("leaveAlert");
+    QVERIFY(alert);
+    QVERIFY(alert->property("shown").toBool());
+    // Escape closes the alert and keeps the form as it was.
+    d.press(Qt::Key_Escape);
+    QTRY_VERIFY(!alert->property("shown").toBool());
+    QCOMPARE(d.path(), form);
+    QCOMPARE(AppDriver::textOf(d.named("input", d.named("field:email"))), Day::keyboardClientMail);
+
+    // Tab and Shift+Tab go from row to row, and the ring marks the row with the keys.
+    DRIVE(d, d.click(d.named("input", d.named("field:clientName"))));
+    d.press(Qt::Key_Tab);
+    DRIVE(d, d.waitForKeys(d.named("field:email")));
+    d.press(Qt::Key_Tab);
+    QQuickItem *phone = d.named("field:phoneNumber");
+    DRIVE(d, d.waitForKeys(phone));
+    for (const QChar c : Day::keyboardClientPhone)
+        QTest::keyClick(d.window(), c.toLatin1());
+    QCOMPARE(AppDriver::textOf(d.named("input", phone)), Day::keyboardClientPhone);
+    QCOMPARE(phone->property("ringColor").value<QColor>(), QColor("#4663FF"));
+    QVERIFY(!d.grab("keyboard-tab-ring").isEmpty());
+    d.press(Qt::Key_Backtab, Qt::ShiftModifier);
+    DRIVE(d, d.waitForKeys(d.named("field:email")));
+
+    // Return on the alert is its default button: "Save", which stores the client.
+    d.desktopBack(AppDriver::Back::altLeft);
+    QTRY_VERIFY(alert->property("shown").toBool());
+    d.press(Qt::Key_Return);
+    DRIVE(d, d.waitForPath(list));
+    QVERIFY(d.withText(Day::keyboardClient));
+
+    // Return in the form's last row shown is its main button.
+    DRIVE(d, d.clickNamed("addNewClientButton"));
+    DRIVE(d, d.waitForPath(form));
+    DRIVE(d, d.typeNamed("field:clientName", Day::keyboardClient + QStringLiteral(" II")));
+    DRIVE(d, d.typeNamed("field:email", Day::keyboardClientMail));
+    DRIVE(d, d.click(d.named("input", d.named("field:bankDetails"))));
+    d.press(Qt::Key_Return);
+    DRIVE(d, d.waitForPath(list));
+    QVERIFY(d.withText(Day::keyboardClient + QStringLiteral(" II")));
+    QVERIFY(!d.grab("keyboard-clients").isEmpty());
     DRIVE(d, d.clickAccessible("Back"));
     DRIVE(d, d.waitForPath(m_shell));
 }

@@ -43,6 +43,14 @@ TestCase {
                 anchors.fill: parent
                 onClicked: screen.contentTaps++
             }
+            // A field of the screen that had the keys before an overlay came up.
+            TextInput {
+                id: screenField
+                x: 16
+                y: 16
+                width: 200
+                height: 24
+            }
         }
 
         DatePickerPresenter {
@@ -161,6 +169,32 @@ TestCase {
             tryCompare(screen, "showPopup", false, 600)
             tryCompare(popupPresenter, "current", null)
         }
+    }
+
+    // Escape and Return close the date card and the sent card; while one is up it has the
+    // keys (typing reaches nothing under it), it counts among the overlays that are up, and
+    // the field under it gets the keys back when it goes.
+    function test_keysCloseTheOverlay_data() {
+        return [
+            { tag: "date card, Escape", flag: "showPicker", presenter: datePresenter, key: Qt.Key_Escape },
+            { tag: "date card, Return", flag: "showPicker", presenter: datePresenter, key: Qt.Key_Return },
+            { tag: "sent card, Escape", flag: "showPopup", presenter: popupPresenter, key: Qt.Key_Escape },
+        ]
+    }
+    function test_keysCloseTheOverlay(data) {
+        screenField.text = ""
+        screenField.forceActiveFocus()
+        screen[data.flag] = true
+        tryCompare(ModalOverlays, "count", 1)
+        verify(!screenField.activeFocus)
+        keyClick(Qt.Key_A)
+        compare(screenField.text, "")
+        keyClick(data.key)
+        tryCompare(screen, data.flag, false)
+        compare(ModalOverlays.count, 0)
+        tryCompare(data.presenter, "current", null)
+        verify(screenField.activeFocus)
+        compare(screen.contentTaps, 0)
     }
 
     function test_popupClosesOnAnyTap_data() {

@@ -100,6 +100,8 @@ TestCase {
         keyboardType: Qt.ImhNone
         text: testCase.ownedText
         callError: false
+        // The last field of its form: Return asks for the form's main button.
+        submits: true
         onFocusedEdited: value => testCase.focusedField = value
         onTextEdited: value => {
             if (testCase.policy === "takes")
@@ -110,6 +112,13 @@ TestCase {
                 testCase.ownedText = value.replace(/[^0-9]/g, "")
             // "refuses": the owner keeps its text
         }
+    }
+
+    SignalSpy { id: submissions; target: ownedField; signalName: "submitted" }
+    // A header button, first in the window's order: Tab never reaches it.
+    Component {
+        id: headerButton
+        CircleButton { icon.source: Assets.property1Arrow }
     }
 
     function init() {
@@ -217,6 +226,45 @@ TestCase {
         keyClick(Qt.Key_Return)
         compare(testCase.focusedField, null)
         verify(!noteField.input.activeFocus)
+    }
+
+    function test_tabMovesFromFieldToField_data() {
+        return [
+            { tag: "Tab from the first field", start: "name", key: Qt.Key_Tab, modifiers: Qt.NoModifier, next: "email" },
+            { tag: "Tab from the second field", start: "email", key: Qt.Key_Tab, modifiers: Qt.NoModifier, next: "note" },
+            { tag: "Tab past the banners", start: "note", key: Qt.Key_Tab, modifiers: Qt.NoModifier, next: "owned" },
+            { tag: "Shift+Tab", start: "note", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier, next: "email" },
+            { tag: "Shift+Tab to the first field", start: "email", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier, next: "name" },
+        ]
+    }
+    function test_tabMovesFromFieldToField(data) {
+        const fields = { name: nameField, email: emailField, note: noteField, owned: ownedField }
+        const button = createTemporaryObject(headerButton, testCase, { x: 300, y: 0 })
+        verify(button)
+        testCase.focusedField = data.start
+        tryVerify(() => fields[data.start].input.activeFocus)
+        keyClick(data.key, data.modifiers)
+        tryVerify(() => fields[data.next].input.activeFocus)
+        compare(testCase.focusedField, data.next)
+        verify(!button.activeFocus)
+        // The field with the keys wears the violet ring; the one it left none.
+        compare(String(findChild(fields[data.next], "capsule").border.color), String(Assets.violet4663FF))
+        compare(findChild(fields[data.start], "capsule").border.color.a, 0)
+    }
+
+    function test_returnInTheLastFieldSubmits() {
+        submissions.clear()
+        testCase.focusedField = "name"
+        tryVerify(() => nameField.input.activeFocus)
+        keyClick(Qt.Key_Return)
+        compare(submissions.count, 0)
+        compare(testCase.focusedField, null)
+        testCase.focusedField = "owned"
+        tryVerify(() => ownedField.input.activeFocus)
+        keyClick(Qt.Key_Return)
+        compare(submissions.count, 1)
+        keyClick(Qt.Key_Enter)
+        compare(submissions.count, 2)
     }
 
     function test_clearButton() {

@@ -295,4 +295,40 @@ TestCase {
         compare(catalogue.storedCount(), 0)
         grab("services-list-after-delete")
     }
+
+    // A keyboard user on the item form: Tab goes through the fields in the form's order,
+    // Escape closes the leave alert and keeps the form, Return there saves, and Return in
+    // the last field is the main button.
+    function test_6_keyboardOnTheItemForm() {
+        openList({ viewType: "editItemsOrServices" })
+        let form = addLine(0, { nameField: "Pine stool", priceField: "30" })
+        // No discount type chosen: no discount field to stop at.
+        const order = ["nameField", "priceField", "quantityField", "taxField"]
+        const hasKeys = name => Driver.named(testCase, form, name).input.activeFocus
+        Driver.click(testCase, Driver.named(testCase, form, order[0]).input)
+        for (let i = 1; i < order.length; ++i) {
+            keyClick(Qt.Key_Tab)
+            tryVerify(() => hasKeys(order[i]), 1000, "Tab to " + order[i])
+        }
+        keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+        tryVerify(() => hasKeys("quantityField"))
+
+        Driver.clickNamed(testCase, form, "backButton")
+        alertShown("Save before leaving?")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => Driver.findNamed(Overlay.overlay, "alertTitle") === null)
+        compare(Coordinator.pathIds[Coordinator.depth - 1], "AddNewItemServiceView")
+        compare(form.viewModel.name, "Pine stool")
+        Driver.clickNamed(testCase, form, "backButton")
+        alertShown("Save before leaving?")
+        keyClick(Qt.Key_Return)
+        Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
+        compare(catalogue.stored("Pine stool").price, "30")
+
+        form = addLine(0, { nameField: "Ash bench", priceField: "45" })
+        Driver.click(testCase, Driver.named(testCase, form, "taxField").input)
+        keyClick(Qt.Key_Return)
+        Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
+        compare(catalogue.stored("Ash bench").price, "45")
+    }
 }

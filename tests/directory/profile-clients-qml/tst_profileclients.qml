@@ -305,4 +305,76 @@ TestCase {
         tryCompare(Driver.named(testCase, list, "clientRow:0"), "y", 0)
         grab("clients-after-delete")
     }
+
+    // A keyboard user on the client form: Tab and Shift+Tab go through the rows in the
+    // form's order (the address rows once shown), never to a button; Escape closes the
+    // leave alert and keeps what was typed; Return there saves; Return in the last row shown
+    // is the main button.
+    function test_7_keyboardOnTheClientForm() {
+        fixture.deleteAllClients()
+        Coordinator.push("AddNewClientView")
+        Driver.waitForTop(testCase, Coordinator, "AddNewClientView")
+        tryVerify(() => topScreen() && topScreen().objectName === "AddNewClientView")
+        const form = topScreen()
+        const hasKeys = key => field(form, key).input.activeFocus
+
+        Driver.click(testCase, field(form, "clientName").input)
+        tryVerify(() => hasKeys("clientName"))
+        keyClick("k")
+        const order = ["clientName", "email", "phoneNumber", "fax", "bankDetails"]
+        for (let i = 1; i < order.length; ++i) {
+            keyClick(Qt.Key_Tab)
+            tryVerify(() => hasKeys(order[i]), 1000, "Tab to " + order[i])
+            compare(form.focusedField, field(form, order[i]).equals)
+        }
+        for (let i = order.length - 2; i >= 0; --i) {
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            tryVerify(() => hasKeys(order[i]), 1000, "Shift+Tab to " + order[i])
+        }
+        keyClick(Qt.Key_Tab)
+        tryVerify(() => hasKeys("email"))
+        for (const c of "k@park.example")
+            keyClick(c)
+        compare(form.viewModel.clientName, "k")
+        compare(form.viewModel.email, "k@park.example")
+        grab("client-form-keyboard")
+
+        Driver.clickText(testCase, form, "More details")
+        const address = ["bankDetails", "country", "city", "street", "apartment", "postalCode"]
+        tryVerify(() => field(form, "postalCode") !== null)
+        Driver.click(testCase, field(form, "bankDetails").input)
+        for (let i = 1; i < address.length; ++i) {
+            keyClick(Qt.Key_Tab)
+            tryVerify(() => hasKeys(address[i]), 1000, "Tab to " + address[i])
+        }
+
+        // The leave alert: Escape keeps the form and its texts; Return saves.
+        Driver.clickNamed(testCase, form, "backButton")
+        tryVerify(() => alertShown(form, "leaveAlert"))
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => Driver.findNamed(form, "leaveAlert") === null)
+        compare(Coordinator.pathIds, ["AddNewClientView"])
+        compare(form.viewModel.email, "k@park.example")
+        compare(fixture.clientNames(), [])
+        Driver.clickNamed(testCase, form, "backButton")
+        tryVerify(() => alertShown(form, "leaveAlert"))
+        keyClick(Qt.Key_Return)
+        tryCompare(Coordinator, "depth", 0)
+        compare(fixture.clientNames(), ["k"])
+
+        // Return in the last row shown stores the client as the main button does.
+        Coordinator.push("AddNewClientView")
+        Driver.waitForTop(testCase, Coordinator, "AddNewClientView")
+        tryVerify(() => topScreen() && topScreen().objectName === "AddNewClientView")
+        const second = topScreen()
+        typeInto(second, "clientName", "Lee")
+        typeInto(second, "email", "lee@example.com")
+        Driver.click(testCase, field(second, "phoneNumber").input)
+        keyClick(Qt.Key_Return)
+        compare(Coordinator.depth, 1)
+        Driver.click(testCase, field(second, "bankDetails").input)
+        keyClick(Qt.Key_Return)
+        tryCompare(Coordinator, "depth", 0)
+        compare(fixture.clientNames().sort(), ["Lee", "k"])
+    }
 }

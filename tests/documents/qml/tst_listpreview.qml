@@ -378,6 +378,32 @@ Item {
             compare(findChild(row(invoicesPage(), 0), "title").text, "Harbour Lights Ltd")
         }
 
+        // Escape and Return on the preview's alerts: the delete confirmation cancels (Return
+        // never deletes), the failure alert closes; the screen and the document stay.
+        function test_10_keysOnThePreviewAlerts_data() {
+            return [
+                { tag: "delete confirmation, Escape", alert: "deleteConfirmation", key: Qt.Key_Escape },
+                { tag: "delete confirmation, Return", alert: "deleteConfirmation", key: Qt.Key_Return },
+                { tag: "failure alert, Escape", alert: "previewAlert", key: Qt.Key_Escape },
+                { tag: "failure alert, Return", alert: "previewAlert", key: Qt.Key_Return },
+            ]
+        }
+        function test_10_keysOnThePreviewAlerts(data) {
+            const document = seeds.addDocument({ clientName: "Nordlicht GmbH", number: "11" })
+            if (data.alert === "previewAlert")
+                verify(seeds.breakPdf(document, "delete"))
+            const preview = openPreview(invoicesPage(), 0)
+            const alert = findChild(preview, data.alert)
+            Driver.clickNamed(tc, preview, data.alert === "previewAlert" ? "sendButton" : "deleteButton")
+            tryVerify(function () { return alert.opened })
+            keyClick(data.key)
+            tryVerify(function () { return !alert.visible })
+            compare(Coordinator.pathIds[Coordinator.depth - 1], "PreviewView")
+            verify(!preview.viewModel.isShowDeleteAlert)
+            verify(!preview.viewModel.shouldShowError)
+            compare(seeds.storedPaid(document.id), 0)
+        }
+
         function test_9_unusualTexts() {
             const longText = "Ω".repeat(10000)
             seeds.addDocument({ clientName: longText, number: "L".repeat(10000) })

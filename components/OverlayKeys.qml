@@ -1,0 +1,81 @@
+import QtQuick
+import Quorvel.Components
+
+// The keyboard of an overlay (an alert, sheet, menu, picker, the calendar, the crop view)
+// while it is up: the overlay counts among those that are up, so the desktop Back waits
+// for it; it takes the keyboard from the screen under it and gives it back when it goes.
+// Escape asks for the overlay's cancel or dismiss action, Return and Enter for its default
+// action; Tab and Shift+Tab stay inside, so nothing under the overlay is reached.
+Item {
+    id: root
+
+    property bool active: false
+
+    signal escapePressed()
+    signal enterPressed()
+
+    // Where the keyboard was before the overlay came up.
+    property Item returnFocusTo: null
+    property bool isUp: false
+
+    // Up while active and shown: a popup's overlay shows once the popup opens, and one on a
+    // screen that leaves goes with it.
+    readonly property bool wantsUp: root.active && root.visible
+
+    function comeUp() {
+        root.isUp = true
+        const window = root.Window.window
+        const previous = window ? window.activeFocusItem : null
+        root.returnFocusTo = previous && previous !== root ? previous : null
+        ModalOverlays.add(root)
+        root.forceActiveFocus()
+    }
+    function goDown() {
+        root.isUp = false
+        ModalOverlays.remove(root)
+        const back = root.returnFocusTo
+        root.returnFocusTo = null
+        // The keys go back unless something else took them meanwhile (a closing popup
+        // leaves them with the window).
+        const window = root.Window.window
+        const current = window ? window.activeFocusItem : null
+        const left = root.activeFocus || current === null || !current.visible
+                     || current.parent === null || current === window.contentItem
+        if (!left)
+            return
+        if (back !== null && back.visible)
+            back.forceActiveFocus()
+        else if (root.activeFocus)
+            root.focus = false
+    }
+
+    onWantsUpChanged: {
+        if (root.wantsUp && !root.isUp)
+            root.comeUp()
+        else if (!root.wantsUp && root.isUp)
+            root.goDown()
+    }
+    Component.onCompleted: {
+        if (root.wantsUp)
+            root.comeUp()
+    }
+    Component.onDestruction: {
+        root.isUp = false
+        ModalOverlays.remove(root)
+    }
+
+    Keys.onEscapePressed: event => {
+        event.accepted = true
+        root.escapePressed()
+    }
+    Keys.onReturnPressed: event => {
+        event.accepted = true
+        root.enterPressed()
+    }
+    Keys.onEnterPressed: event => {
+        event.accepted = true
+        root.enterPressed()
+    }
+    Keys.onTabPressed: event => event.accepted = true
+    Keys.onBacktabPressed: event => event.accepted = true
+}
