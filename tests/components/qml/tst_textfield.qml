@@ -235,6 +235,8 @@ TestCase {
             { tag: "Tab past the banners", start: "note", key: Qt.Key_Tab, modifiers: Qt.NoModifier, next: "owned" },
             { tag: "Shift+Tab", start: "note", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier, next: "email" },
             { tag: "Shift+Tab to the first field", start: "email", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier, next: "name" },
+            // Round the end: to the last field, past the header button.
+            { tag: "Shift+Tab from the first field", start: "name", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier, next: "owned" },
         ]
     }
     function test_tabMovesFromFieldToField(data) {
