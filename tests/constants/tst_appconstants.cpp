@@ -14,7 +14,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(QUORVEL_SOURCE_DIR "/tests/app/fixtures/") + QLatin1String(name);
+    return QStringLiteral(QUORVEL_SOURCE_DIR "/tests/constants/fixtures/") + QLatin1String(name);
 }
 
 } // namespace
