@@ -25,13 +25,7 @@ InvoiceTemplateModel document(int rows)
 {
     QList<InvoiceItemRowModel> items;
     for (int i = 1; i <= rows; ++i)
-        items << InvoiceItemRowModel{QUuid::createUuid(),
-                                     QStringLiteral("Design work, part %1").arg(i),
-                                     QStringLiteral("%1.50").arg(i),
-                                     QStringLiteral("2"),
-                                     QStringLiteral("10"),
-                                     QStringLiteral("5"),
-                                     QStringLiteral("%1.85").arg(i * 2)};
+        items << SampleDocument::numberedLine(QStringLiteral("Design work, part %1").arg(i), i);
     return SampleDocument::document(
         items, {QStringLiteral("USD"), 1234.5, QStringLiteral("10"), QStringLiteral("5"),
                 QStringLiteral("Thank you for your business."), 1172.78});

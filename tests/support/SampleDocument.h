@@ -33,6 +33,18 @@ inline InvoiceItemRowModel line(const QString &name, const QString &price)
         QStringLiteral("0"), price};
 }
 
+// Line `number` of a long document: two of a thing at number.50, 10 % off and 5 % tax.
+inline InvoiceItemRowModel numberedLine(const QString &name, int number)
+{
+    return InvoiceItemRowModel{QUuid::createUuid(),
+                               name,
+                               QStringLiteral("%1.50").arg(number),
+                               QStringLiteral("2"),
+                               QStringLiteral("10"),
+                               QStringLiteral("5"),
+                               QStringLiteral("%1.85").arg(number * 2)};
+}
+
 inline InvoiceTemplateModel document(const QList<InvoiceItemRowModel> &items,
                                      const InvoiceSummaryModel &summary,
                                      DocumentKind kind = DocumentKind::invoice)

@@ -18,13 +18,7 @@ namespace Fixtures {
 
 inline InvoiceItemRowModel row(int number)
 {
-    return InvoiceItemRowModel{QUuid::createUuid(),
-                               QStringLiteral("Item %1").arg(number),
-                               QStringLiteral("%1.50").arg(number),
-                               QStringLiteral("2"),
-                               QStringLiteral("10"),
-                               QStringLiteral("5"),
-                               QStringLiteral("%1.85").arg(number * 2)};
+    return SampleDocument::numberedLine(QStringLiteral("Item %1").arg(number), number);
 }
 
 inline QList<InvoiceItemRowModel> rows(int count)
