@@ -10,6 +10,7 @@
 #include "InvoicesViewModel.h"
 #include "PDFPageImage.h"
 #include "PDFSaveService.h"
+#include "SampleDocument.h"
 #include "Styling.h"
 
 #include <QDateTime>
@@ -33,27 +34,13 @@ double elapsedMs(const QElapsedTimer &timer)
 
 InvoiceTemplateModel onePageDocument()
 {
-    InvoiceTemplateModel model;
-    model.id = QUuid::createUuid();
-    model.header.businessProfile =
-        ContactInfo{QStringLiteral("Mira Quell Studio"), QStringLiteral("mira@quell.example"),
-                    QStringLiteral("+44 20 7946 0958"), QStringLiteral("United Kingdom"),
-                    QStringLiteral("GB29 NWBK 6016 1331 9268 19")};
-    model.header.billTo = ContactInfo{
-        QStringLiteral("Harbour Lights Ltd"), QStringLiteral("accounts@harbour.example"),
-        QStringLiteral("+1 555 0100"), QStringLiteral("Canada"), QString()};
-    model.header.invoiceInfo = InvoiceMeta{
-        QStringLiteral("INV-0042"), QStringLiteral("5 Mar, 2025"), QStringLiteral("19 Mar, 2025")};
-    model.summary = InvoiceSummaryModel{QStringLiteral("USD"),       300,
-                                        QStringLiteral("0"),         QStringLiteral("0"),
-                                        QStringLiteral("Thank you"), 300};
+    QList<InvoiceItemRowModel> lines;
     for (int i = 1; i <= 3; ++i)
-        model.items << InvoiceItemRowModel{
-            QUuid::createUuid(),      QStringLiteral("Design work %1").arg(i),
-            QStringLiteral("100.00"), QStringLiteral("1"),
-            QStringLiteral("0"),      QStringLiteral("0"),
-            QStringLiteral("100.00")};
-    return model;
+        lines << SampleDocument::line(QStringLiteral("Design work %1").arg(i),
+                                      QStringLiteral("100.00"));
+    return SampleDocument::document(
+        lines, InvoiceSummaryModel{QStringLiteral("USD"), 300, QStringLiteral("0"),
+                                   QStringLiteral("0"), QStringLiteral("Thank you"), 300});
 }
 
 QString writeOnePagePdf(const FileManagerPDFService &files)

@@ -8,6 +8,7 @@
 #include "CustomColors.h"
 #include "PDFSaveService.h"
 #include "QuorvelFonts.h"
+#include "SampleDocument.h"
 #include "TemplateType.h"
 
 #include <QElapsedTimer>
@@ -22,32 +23,12 @@ namespace {
 
 InvoiceTemplateModel document(int rows)
 {
-    InvoiceTemplateModel model;
-    model.id = QUuid::createUuid();
-    model.header.businessProfile = {
-        QStringLiteral("Mira Quell Studio"), QStringLiteral("mira@quell.example"),
-        QStringLiteral("+44 20 7946 0958"), QStringLiteral("United Kingdom"),
-        QStringLiteral("GB29 NWBK 6016 1331 9268 19")};
-    model.header.billTo = {QStringLiteral("Harbour Lights Ltd"),
-                           QStringLiteral("accounts@harbour.example"),
-                           QStringLiteral("+1 555 0100"), QStringLiteral("Canada"), QString()};
-    model.header.invoiceInfo = {QStringLiteral("INV-0042"), QStringLiteral("5 Mar, 2025"),
-                                QStringLiteral("19 Mar, 2025")};
-    model.summary = {QStringLiteral("USD"),
-                     1234.5,
-                     QStringLiteral("10"),
-                     QStringLiteral("5"),
-                     QStringLiteral("Thank you for your business."),
-                     1172.78};
+    QList<InvoiceItemRowModel> items;
     for (int i = 1; i <= rows; ++i)
-        model.items << InvoiceItemRowModel{QUuid::createUuid(),
-                                           QStringLiteral("Design work, part %1").arg(i),
-                                           QStringLiteral("%1.50").arg(i),
-                                           QStringLiteral("2"),
-                                           QStringLiteral("10"),
-                                           QStringLiteral("5"),
-                                           QStringLiteral("%1.85").arg(i * 2)};
-    return model;
+        items << SampleDocument::numberedLine(QStringLiteral("Design work, part %1").arg(i), i);
+    return SampleDocument::document(
+        items, {QStringLiteral("USD"), 1234.5, QStringLiteral("10"), QStringLiteral("5"),
+                QStringLiteral("Thank you for your business."), 1172.78});
 }
 
 // The same document with Cyrillic and Greek words, emoji and amounts that do not fit their

@@ -346,6 +346,10 @@ void CoreDataManager::open()
     const int version = storedVersion(query);
     if (!m_readOnly && sqliteHandle() && sqlite3_db_readonly(sqliteHandle(), "main") == 1)
         m_readOnly = true;
+    // An upgrade writes before the rows are read: the ids are looked at first. (A store of
+    // this version has its ids looked at as its rows are read, at no extra cost.)
+    if (!m_readOnly && version < schemaVersion())
+        refuseSharedIds(query);
     if (m_readOnly) {
         // Nothing is written, so an older store is read as it stands.
         if (!query.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
@@ -395,6 +399,68 @@ int CoreDataManager::storedVersion(QSqlQuery &query) const
                                         "Quorvel writes")
                              .arg(version));
     return version;
+}
+
+namespace {
+// Every row is found again by its id: a store whose table lost its unique key (a file edited
+// by hand or put together from copies) could let several rows answer to one id, and a change
+// meant for the row on the screen reach another. Such a store is refused as it stands. Rows
+// without an id (or with one that is not 16 bytes long, read as none) have no id to share.
+StoreError sharedIdError(const char *table)
+{
+    return StoreError(StoreError::storeDomain, StoreError::unavailable,
+                      QStringLiteral("it is damaged: rows of its table %1 share one id")
+                          .arg(QLatin1String(table)));
+}
+
+// Refuses a table whose rows, read one after the other, repeat an id.
+class IdCheck
+{
+public:
+    IdCheck(const char *table, qint64 rows) : m_table(table) { m_seen.reserve(qsizetype(rows)); }
+    void add(const QUuid &id)
+    {
+        if (id.isNull())
+            return;
+        const qsizetype before = m_seen.size();
+        m_seen.insert(id);
+        if (m_seen.size() == before)
+            throw sharedIdError(m_table);
+    }
+
+private:
+    const char *m_table;
+    QSet<QUuid> m_seen;
+};
+} // namespace
+
+// The same check on the file, for a store that is upgraded before its rows are read. Ids are
+// compared as the 16 bytes they are read as.
+void CoreDataManager::refuseSharedIds(QSqlQuery &query) const
+{
+    for (const char *table : {"client", "item_service", "invoice"}) {
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"
+                                       " WHERE type = 'table' AND name = '%1'")
+                            .arg(QLatin1String(table))) ||
+            !query.next())
+            fail(query.lastError());
+        const bool exists = query.value(0).toInt() > 0;
+        query.finish();
+        if (!exists)
+            continue;
+        if (!query.exec(QStringLiteral("SELECT coalesce(sum(n), 0) FROM ("
+                                       " SELECT count(*) AS n FROM %1"
+                                       " WHERE length(CAST(id AS BLOB)) = 16"
+                                       " AND CAST(id AS BLOB) <> zeroblob(16)"
+                                       " GROUP BY CAST(id AS BLOB) HAVING count(*) > 1)")
+                            .arg(QLatin1String(table))) ||
+            !query.next())
+            fail(query.lastError());
+        const qint64 sharing = query.value(0).toLongLong();
+        query.finish();
+        if (sharing > 0)
+            throw sharedIdError(table);
+    }
 }
 
 void CoreDataManager::migrate()
@@ -640,6 +706,7 @@ void CoreDataManager::loadAll()
     const auto [clientMax, clientCount] = keyRange(sqlite, "client");
     RowIndex<ClientEntity> clientsByRow(clientMax, clientCount);
     m_clients.reserve(clientCount);
+    IdCheck clientIds("client", clientCount);
     {
         RowReader row(sqlite, "SELECT pk, id, client_name, email, phone_number, fax, bank_details,"
                               " country, city, street, apartment, postal_code"
@@ -650,6 +717,7 @@ void CoreDataManager::loadAll()
             client->m_id = row.uuid(1);
             client->m_texts.assignUtf8(columns<ClientEntity::FieldCount>(row, 2), &m_textSlab);
             m_clients.append(client);
+            clientIds.add(client->m_id);
             clientsByRow.insert(client->m_rowId, client);
         }
         failed(row);
@@ -671,8 +739,11 @@ void CoreDataManager::loadAll()
         failed(row);
     }
     RowIndex<const ItemRow> itemsByRow(itemMax, qint64(m_itemRows.size()));
-    for (const ItemRow &item : m_itemRows)
+    IdCheck itemIds("item_service", qint64(m_itemRows.size()));
+    for (const ItemRow &item : m_itemRows) {
         itemsByRow.insert(item.rowId, &item);
+        itemIds.add(item.id);
+    }
 
     const auto [invoiceMax, invoiceCount] = keyRange(sqlite, "invoice");
     RowIndex<InvoiceEntity> invoicesByRow(invoiceMax, invoiceCount);
@@ -697,8 +768,12 @@ void CoreDataManager::loadAll()
             readNumber(invoice);
             m_invoices.append(invoice);
             invoicesByRow.insert(invoice->m_rowId, invoice);
-            if (!invoice->m_id.isNull())
+            if (!invoice->m_id.isNull()) {
+                const qsizetype before = m_invoicesById.size();
                 m_invoicesById.insert(invoice->m_id, invoice);
+                if (m_invoicesById.size() == before)
+                    throw sharedIdError("invoice");
+            }
         }
         failed(row);
     }

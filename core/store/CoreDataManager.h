@@ -98,6 +98,7 @@ private:
     void open();
     void migrate();
     int storedVersion(class QSqlQuery &query) const;
+    void refuseSharedIds(class QSqlQuery &query) const;
     sqlite3 *sqliteHandle() const;
     StoreError readOnlyError() const;
     void requireWritable() const;

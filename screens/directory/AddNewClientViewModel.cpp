@@ -4,6 +4,7 @@
 #include "ClientInput.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
+#include "FormState.h"
 #include "FormValidation.h"
 #include "NotificationService.h"
 #include "StoreError.h"
@@ -69,57 +70,40 @@ void AddNewClientViewModel::setText(int index, const QString &value)
 
 void AddNewClientViewModel::setNameError(bool value)
 {
-    if (m_nameError == value)
-        return;
-    m_nameError = value;
-    emit nameErrorChanged();
+    FormState::set(this, m_nameError, value, &AddNewClientViewModel::nameErrorChanged);
 }
 
 void AddNewClientViewModel::setEMailError(bool value)
 {
-    if (m_eMailError == value)
-        return;
-    m_eMailError = value;
-    emit eMailErrorChanged();
+    FormState::set(this, m_eMailError, value, &AddNewClientViewModel::eMailErrorChanged);
 }
 
 void AddNewClientViewModel::setIsExpanded(bool value)
 {
-    if (m_isExpanded == value)
-        return;
-    m_isExpanded = value;
-    emit isExpandedChanged();
+    FormState::set(this, m_isExpanded, value, &AddNewClientViewModel::isExpandedChanged);
 }
 
 void AddNewClientViewModel::setShowLeaveWithoutSavingAlert(bool value)
 {
-    if (m_showLeaveWithoutSavingAlert == value)
-        return;
-    m_showLeaveWithoutSavingAlert = value;
-    emit showLeaveWithoutSavingAlertChanged();
+    FormState::set(this, m_showLeaveWithoutSavingAlert, value,
+                   &AddNewClientViewModel::showLeaveWithoutSavingAlertChanged);
 }
 
 void AddNewClientViewModel::setShouldShowAlert(bool value)
 {
-    if (m_shouldShowAlert == value)
-        return;
-    m_shouldShowAlert = value;
-    emit shouldShowAlertChanged();
+    FormState::set(this, m_shouldShowAlert, value, &AddNewClientViewModel::shouldShowAlertChanged);
 }
 
 void AddNewClientViewModel::setIsShowDeleteAlert(bool value)
 {
-    if (m_isShowDeleteAlert == value)
-        return;
-    m_isShowDeleteAlert = value;
-    emit isShowDeleteAlertChanged();
+    FormState::set(this, m_isShowDeleteAlert, value,
+                   &AddNewClientViewModel::isShowDeleteAlertChanged);
 }
 
 void AddNewClientViewModel::showAlert(const AlertModel &alert)
 {
-    m_alert = alert;
-    m_shouldShowAlert = true;
-    emit shouldShowAlertChanged();
+    FormState::showAlert(this, m_alert, m_shouldShowAlert, alert,
+                         &AddNewClientViewModel::shouldShowAlertChanged);
 }
 
 bool AddNewClientViewModel::hasRequiredFields() const

@@ -3,6 +3,7 @@
 #include "CatalogueFormRules.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
+#include "FormState.h"
 #include "FormValidation.h"
 #include "ItemServiceEntity.h"
 #include "NotificationService.h"
@@ -73,14 +74,6 @@ const OfferTexts &textsFor(SegmentOfferType offerType)
     return offerType == SegmentOfferType::items ? itemTexts : serviceTexts;
 }
 
-template <typename T> bool assign(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
 QString textOrEmpty(const std::optional<QString> &text)
 {
     return text.value_or(QString());
@@ -112,8 +105,7 @@ AddNewItemServiceViewModel::AddNewItemServiceViewModel(SegmentOfferType offerTyp
 #define QUORVEL_SETTER(Setter, field, Signal, Type)                                                \
     void AddNewItemServiceViewModel::Setter(Type value)                                            \
     {                                                                                              \
-        if (assign(field, value))                                                                  \
-            emit Signal();                                                                         \
+        FormState::set(this, field, value, &AddNewItemServiceViewModel::Signal);                   \
     }
 
 QUORVEL_SETTER(setNameError, m_nameError, nameErrorChanged, bool)
@@ -265,10 +257,7 @@ void AddNewItemServiceViewModel::raiseAlert(const QString &title, const QString 
     m_alert = AlertModel{title, subtitle};
     emit alertChanged();
     // A new alert shows even when the previous one was never dismissed.
-    if (m_showErrorAlert) {
-        m_showErrorAlert = false;
-        emit showErrorAlertChanged();
-    }
+    setShowErrorAlert(false);
     setShowErrorAlert(true);
 }
 

@@ -5,6 +5,7 @@
 #include "BusinessProfileInput.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
+#include "FormState.h"
 #include "FormValidation.h"
 #include "NotificationService.h"
 #include "StoreError.h"
@@ -13,15 +14,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-
-template <typename T, typename Owner>
-void assign(Owner *owner, T &field, const T &value, void (Owner::*changed)())
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(owner->*changed)();
-}
 
 struct LoadResult
 {
@@ -51,13 +43,13 @@ QString BusinessProfileViewModel::tabBarViewId()
 
 void BusinessProfileViewModel::setShouldShowPhotoPicker(bool value)
 {
-    assign(this, m_shouldShowPhotoPicker, value,
-           &BusinessProfileViewModel::shouldShowPhotoPickerChanged);
+    FormState::set(this, m_shouldShowPhotoPicker, value,
+                   &BusinessProfileViewModel::shouldShowPhotoPickerChanged);
 }
 
 void BusinessProfileViewModel::setPickerItem(const QUrl &item)
 {
-    assign(this, m_pickerItem, item, &BusinessProfileViewModel::pickerItemChanged);
+    FormState::set(this, m_pickerItem, item, &BusinessProfileViewModel::pickerItemChanged);
     loadPickedPhoto();
 }
 
@@ -79,81 +71,83 @@ void BusinessProfileViewModel::setSelectedImageData(const QByteArray &data)
 
 void BusinessProfileViewModel::setShouldShowCropView(bool value)
 {
-    assign(this, m_shouldShowCropView, value, &BusinessProfileViewModel::shouldShowCropViewChanged);
+    FormState::set(this, m_shouldShowCropView, value,
+                   &BusinessProfileViewModel::shouldShowCropViewChanged);
 }
 
 void BusinessProfileViewModel::setShouldShowFullList(bool value)
 {
-    assign(this, m_shouldShowFullList, value, &BusinessProfileViewModel::shouldShowFullListChanged);
+    FormState::set(this, m_shouldShowFullList, value,
+                   &BusinessProfileViewModel::shouldShowFullListChanged);
 }
 
 void BusinessProfileViewModel::setOwnerName(const QString &value)
 {
-    assign(this, m_ownerName, value, &BusinessProfileViewModel::ownerNameChanged);
+    FormState::set(this, m_ownerName, value, &BusinessProfileViewModel::ownerNameChanged);
 }
 void BusinessProfileViewModel::setMail(const QString &value)
 {
-    assign(this, m_mail, value, &BusinessProfileViewModel::mailChanged);
+    FormState::set(this, m_mail, value, &BusinessProfileViewModel::mailChanged);
 }
 void BusinessProfileViewModel::setPhoneNumber(const QString &value)
 {
-    assign(this, m_phoneNumber, value, &BusinessProfileViewModel::phoneNumberChanged);
+    FormState::set(this, m_phoneNumber, value, &BusinessProfileViewModel::phoneNumberChanged);
 }
 void BusinessProfileViewModel::setBankDetails(const QString &value)
 {
-    assign(this, m_bankDetails, value, &BusinessProfileViewModel::bankDetailsChanged);
+    FormState::set(this, m_bankDetails, value, &BusinessProfileViewModel::bankDetailsChanged);
 }
 void BusinessProfileViewModel::setCountry(const QString &value)
 {
-    assign(this, m_country, value, &BusinessProfileViewModel::countryChanged);
+    FormState::set(this, m_country, value, &BusinessProfileViewModel::countryChanged);
 }
 void BusinessProfileViewModel::setCity(const QString &value)
 {
-    assign(this, m_city, value, &BusinessProfileViewModel::cityChanged);
+    FormState::set(this, m_city, value, &BusinessProfileViewModel::cityChanged);
 }
 void BusinessProfileViewModel::setStreet(const QString &value)
 {
-    assign(this, m_street, value, &BusinessProfileViewModel::streetChanged);
+    FormState::set(this, m_street, value, &BusinessProfileViewModel::streetChanged);
 }
 void BusinessProfileViewModel::setApartment(const QString &value)
 {
-    assign(this, m_apartment, value, &BusinessProfileViewModel::apartmentChanged);
+    FormState::set(this, m_apartment, value, &BusinessProfileViewModel::apartmentChanged);
 }
 void BusinessProfileViewModel::setPostcode(const QString &value)
 {
-    assign(this, m_postcode, value, &BusinessProfileViewModel::postcodeChanged);
+    FormState::set(this, m_postcode, value, &BusinessProfileViewModel::postcodeChanged);
 }
 
 void BusinessProfileViewModel::setShouldShowOwnerNameError(bool value)
 {
-    assign(this, m_shouldShowOwnerNameError, value,
-           &BusinessProfileViewModel::shouldShowOwnerNameErrorChanged);
+    FormState::set(this, m_shouldShowOwnerNameError, value,
+                   &BusinessProfileViewModel::shouldShowOwnerNameErrorChanged);
 }
 void BusinessProfileViewModel::setShouldShowMailError(bool value)
 {
-    assign(this, m_shouldShowMailError, value,
-           &BusinessProfileViewModel::shouldShowMailErrorChanged);
+    FormState::set(this, m_shouldShowMailError, value,
+                   &BusinessProfileViewModel::shouldShowMailErrorChanged);
 }
 void BusinessProfileViewModel::setShouldShowPhoneNumberError(bool value)
 {
-    assign(this, m_shouldShowPhoneNumberError, value,
-           &BusinessProfileViewModel::shouldShowPhoneNumberErrorChanged);
+    FormState::set(this, m_shouldShowPhoneNumberError, value,
+                   &BusinessProfileViewModel::shouldShowPhoneNumberErrorChanged);
 }
 void BusinessProfileViewModel::setShouldShowAlert(bool value)
 {
-    assign(this, m_shouldShowAlert, value, &BusinessProfileViewModel::shouldShowAlertChanged);
+    FormState::set(this, m_shouldShowAlert, value,
+                   &BusinessProfileViewModel::shouldShowAlertChanged);
 }
 void BusinessProfileViewModel::setIsFromGallerySelection(bool value)
 {
-    assign(this, m_isFromGallerySelection, value,
-           &BusinessProfileViewModel::isFromGallerySelectionChanged);
+    FormState::set(this, m_isFromGallerySelection, value,
+                   &BusinessProfileViewModel::isFromGallerySelectionChanged);
 }
 
 void BusinessProfileViewModel::showAlert(const AlertModel &alert)
 {
-    m_alert = alert;
-    m_shouldShowAlert = true;
-    emit shouldShowAlertChanged();
+    FormState::showAlert(this, m_alert, m_shouldShowAlert, alert,
+                         &BusinessProfileViewModel::shouldShowAlertChanged);
 }
 
 void BusinessProfileViewModel::fetchProfile()

@@ -1,25 +1,10 @@
+#include "../support/FakeMailComposer.h"
 #include "ContactSheet.h"
 #include "Styling.h"
 
 #include <QJSEngine>
 #include <QSignalSpy>
 #include <QtTest>
-
-namespace {
-
-// A composer whose answers the test gives.
-class FakeMailComposer : public MailComposer
-{
-public:
-    bool canSend = true;
-    QList<Message> composed;
-
-    bool canSendMail() const override { return canSend; }
-    void compose(const Message &message) override { composed.append(message); }
-    void answer(Result result, const QString &error = QString()) { emit finished(result, error); }
-};
-
-} // namespace
 
 // The mail presenter: one composer at a time, the stored attachment and completion, the
 // "Mail not available" alert and its fallback, and failures shown to the user.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../support/SampleDocument.h"
 #include "ClientEntity.h"
 #include "CoreDataManager.h"
 #include "CustomColors.h"
@@ -38,27 +39,14 @@ struct Document
 
 inline InvoiceTemplateModel templateModel(const Document &d)
 {
-    InvoiceTemplateModel model;
-    model.id = QUuid::createUuid();
-    model.header.businessProfile =
-        ContactInfo{QStringLiteral("Mira Quell Studio"), QStringLiteral("mira@quell.example"),
-                    QStringLiteral("+44 20 7946 0958"), QStringLiteral("United Kingdom"),
-                    QStringLiteral("GB29 NWBK 6016 1331 9268 19")};
-    model.header.billTo = ContactInfo{d.clientName, d.email, QStringLiteral("+1 555 0100"),
-                                      QStringLiteral("Canada"), QString()};
+    InvoiceTemplateModel model = SampleDocument::document(
+        {SampleDocument::line(QStringLiteral("Design work"), QString::number(d.total, 'f', 2))},
+        InvoiceSummaryModel{d.currency, d.total, QStringLiteral("0"), QStringLiteral("0"),
+                            QStringLiteral("Thank you for your business"), d.total},
+        d.isInvoice ? DocumentKind::invoice : DocumentKind::estimate);
+    model.header.billTo = SampleDocument::client(d.clientName, d.email);
     model.header.invoiceInfo = InvoiceMeta{d.number, DateFormatter::displayDate(d.invoiceDate),
                                            DateFormatter::displayDate(d.dueDate)};
-    model.summary = InvoiceSummaryModel{d.currency,
-                                        d.total,
-                                        QStringLiteral("0"),
-                                        QStringLiteral("0"),
-                                        QStringLiteral("Thank you for your business"),
-                                        d.total};
-    model.items = {InvoiceItemRowModel{QUuid::createUuid(), QStringLiteral("Design work"),
-                                       QString::number(d.total, 'f', 2), QStringLiteral("1"),
-                                       QStringLiteral("0"), QStringLiteral("0"),
-                                       QString::number(d.total, 'f', 2)}};
-    model.kind = d.isInvoice ? DocumentKind::invoice : DocumentKind::estimate;
     return model;
 }
 

@@ -1,3 +1,4 @@
+#include "../support/FakeMailComposer.h"
 #include "ContactSheet.h"
 #include "Coordinator.h"
 #include "DestinationTable.h"
@@ -14,18 +15,6 @@
 using DocumentSeeds::Document;
 
 namespace {
-
-// A composer whose answers the test gives.
-class FakeMailComposer : public MailComposer
-{
-public:
-    bool canSend = true;
-    QList<Message> composed;
-
-    bool canSendMail() const override { return canSend; }
-    void compose(const Message &message) override { composed.append(message); }
-    void answer(Result result) { emit finished(result, QString()); }
-};
 
 // A store, the lists, the PDF folders, a mail presenter over a fake composer and a
 // navigation path standing at the tab shell with the preview above it.

@@ -1,3 +1,4 @@
+#include "../support/RecordingOpener.h"
 #include "ActivitySheet.h"
 #include "ReviewRequester.h"
 #include "UrlOpener.h"
@@ -5,18 +6,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
-
-namespace {
-struct RecordingOpener : UrlOpener
-{
-    bool openUrl(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
-} // namespace
 
 class tst_PlatformHelpers : public QObject
 {

@@ -1,3 +1,4 @@
+#include "../support/RecordingOpener.h"
 #include "ActivitySheet.h"
 #include "AppActions.h"
 #include "AppConstants.h"
@@ -6,16 +7,6 @@
 #include <QTest>
 
 namespace {
-
-struct RecordingOpener : UrlOpener
-{
-    bool openUrl(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 struct RecordingSheet : ActivitySheet
 {

@@ -682,6 +682,102 @@ private slots:
         }
     }
 
+    // A store whose invoice table lost its unique key (rebuilt by hand or put together from
+    // copies), with rows made to share ids: several rows answering to one id would let paid
+    // or delete reach another row than the one on the screen, so such a store is refused at
+    // open like any damaged one, and left as it was. Rows that keep ids of their own, or have
+    // none, still open.
+    void sharedIds_data()
+    {
+        QTest::addColumn<QStringList>("planted");
+        QTest::addColumn<QString>("sharedIn"); // the table named in the refusal; empty: opens
+
+        QTest::newRow("three documents share one id")
+            << QStringList{QStringLiteral("UPDATE invoice SET id ="
+                                          " (SELECT id FROM invoice WHERE invoice_number = 'E1')")}
+            << QStringLiteral("invoice");
+        QTest::newRow("one id stored as data and as text")
+            << QStringList{QStringLiteral(
+                   "UPDATE invoice SET id = (SELECT CAST(id AS TEXT) FROM invoice"
+                   " WHERE invoice_number = 'E1') WHERE invoice_number = 'I2'")}
+            << QStringLiteral("invoice");
+        QTest::newRow("a store to be upgraded, three documents share one id")
+            << QStringList{QStringLiteral("DROP INDEX invoice_client"),
+                           QStringLiteral("DROP INDEX invoice_item_item"),
+                           QStringLiteral("PRAGMA user_version = 1"),
+                           QStringLiteral("UPDATE invoice SET id ="
+                                          " (SELECT id FROM invoice WHERE invoice_number = 'I1')")}
+            << QStringLiteral("invoice");
+        QTest::newRow("two clients share one id")
+            << QStringList{QStringLiteral(
+                   "INSERT INTO client (id, client_name) SELECT id, 'Copy' FROM client")}
+            << QStringLiteral("client");
+        QTest::newRow("two catalogue lines share one id")
+            << QStringList{QStringLiteral("INSERT INTO item_service (id, is_item, name)"
+                                          " SELECT id, is_item, 'Copy' FROM item_service")}
+            << QStringLiteral("item_service");
+        QTest::newRow("every row keeps an id of its own") << QStringList{} << QString();
+        QTest::newRow("documents without ids")
+            << QStringList{QStringLiteral("UPDATE invoice SET id = NULL")} << QString();
+    }
+
+    void sharedIds()
+    {
+        QFETCH(QStringList, planted);
+        QFETCH(QString, sharedIn);
+        StoreFixture f;
+        f.store->createClient(StoreFixture::client(QStringLiteral("Ada")));
+        f.store->createItemService(StoreFixture::item(QStringLiteral("Desk")));
+        f.store->createInvoice(StoreFixture::invoice(QStringLiteral("I1"), StoreFixture::day(1)));
+        f.store->createInvoice(
+            StoreFixture::invoice(QStringLiteral("E1"), StoreFixture::day(2), false));
+        f.store->createInvoice(StoreFixture::invoice(QStringLiteral("I2"), StoreFixture::day(3)));
+        f.store.reset();
+
+        // The invoice table is made again without its unique key, as a hand edit would.
+        f.sideExec(QStringLiteral("SELECT 1"));
+        QString create;
+        {
+            QSqlQuery query(QSqlDatabase::database(QStringLiteral("fixture-side")));
+            QVERIFY(
+                query.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'invoice'")));
+            QVERIFY(query.next());
+            create = query.value(0).toString();
+        }
+        QVERIFY(create.contains(QLatin1String("id BLOB UNIQUE")));
+        create.replace(QLatin1String("id BLOB UNIQUE"), QLatin1String("id BLOB"))
+            .replace(QLatin1String("CREATE TABLE invoice"), QLatin1String("CREATE TABLE loose"));
+        for (const QString &sql :
+             QStringList{create, QStringLiteral("INSERT INTO loose SELECT * FROM invoice"),
+                         QStringLiteral("DROP TABLE invoice"),
+                         QStringLiteral("ALTER TABLE loose RENAME TO invoice"),
+                         QStringLiteral("CREATE INDEX invoice_client ON invoice(client_pk)")} +
+                 planted)
+            f.sideExec(sql);
+        f.sideExec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        QSqlDatabase::database(QStringLiteral("fixture-side")).close();
+        QFile file(f.path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        if (sharedIn.isEmpty()) {
+            QVERIFY(f.reopen()->isOpen());
+            QCOMPARE(f.store->fetchInvoices().size(), 3);
+            QCOMPARE(f.store->fetchClients().size(), 1);
+            return;
+        }
+        QTest::ignoreMessage(
+            QtInfoMsg, QRegularExpression(
+                           QStringLiteral("^Core Data error: .* table %1 share").arg(sharedIn)));
+        QVERIFY(!f.reopen()->isOpen());
+        const StoreError error = expectFailure([&] { f.store->fetchInvoices(); });
+        QCOMPARE(error.code(), int(StoreError::unavailable));
+        f.store.reset();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before); // nothing was written
+    }
+
     // Programs starting on the same new store at the same moment all open it: the second
     // finds the tables the first made.
     void simultaneousFirstStarts()

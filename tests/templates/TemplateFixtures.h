@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../support/SampleDocument.h"
 #include "InvoiceTemplateModel.h"
 #include "PDFSaveService.h"
 #include "TemplateType.h"
@@ -17,13 +18,7 @@ namespace Fixtures {
 
 inline InvoiceItemRowModel row(int number)
 {
-    return InvoiceItemRowModel{QUuid::createUuid(),
-                               QStringLiteral("Item %1").arg(number),
-                               QStringLiteral("%1.50").arg(number),
-                               QStringLiteral("2"),
-                               QStringLiteral("10"),
-                               QStringLiteral("5"),
-                               QStringLiteral("%1.85").arg(number * 2)};
+    return SampleDocument::numberedLine(QStringLiteral("Item %1").arg(number), number);
 }
 
 inline QList<InvoiceItemRowModel> rows(int count)
@@ -36,23 +31,11 @@ inline QList<InvoiceItemRowModel> rows(int count)
 
 inline InvoiceTemplateModel document(int rowCount, DocumentKind kind = DocumentKind::invoice)
 {
-    InvoiceTemplateModel model;
-    model.id = QUuid::createUuid();
-    model.header.businessProfile =
-        ContactInfo{QStringLiteral("Mira Quell Studio"), QStringLiteral("mira@quell.example"),
-                    QStringLiteral("+44 20 7946 0958"), QStringLiteral("United Kingdom"),
-                    QStringLiteral("GB29 NWBK 6016 1331 9268 19")};
-    model.header.billTo = ContactInfo{
-        QStringLiteral("Harbour Lights Ltd"), QStringLiteral("accounts@harbour.example"),
-        QStringLiteral("+1 555 0100"), QStringLiteral("Canada"), QString()};
-    model.header.invoiceInfo = InvoiceMeta{
-        QStringLiteral("INV-0042"), QStringLiteral("5 Mar, 2025"), QStringLiteral("19 Mar, 2025")};
-    model.summary = InvoiceSummaryModel{QStringLiteral("USD"),       100.0,
-                                        QStringLiteral("10"),        QStringLiteral("5"),
-                                        QStringLiteral("Thank you"), 94.5};
-    model.items = rows(rowCount);
-    model.kind = kind;
-    return model;
+    return SampleDocument::document(rows(rowCount),
+                                    InvoiceSummaryModel{QStringLiteral("USD"), 100.0,
+                                                        QStringLiteral("10"), QStringLiteral("5"),
+                                                        QStringLiteral("Thank you"), 94.5},
+                                    kind);
 }
 
 // What a test document holds beyond its rows: the sample's own business bank details and

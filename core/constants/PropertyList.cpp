@@ -6,9 +6,11 @@
 #include <QVariantMap>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -150,6 +152,12 @@ private:
 // 32-byte trailer at the end of the file. Every offset, length and reference is checked
 // against the file before it is followed, and nesting is bounded, so that a damaged or
 // cyclic file fails instead of reading out of bounds or recursing forever.
+//
+// A collection may name the same object many times, so a file of a few hundred bytes can
+// stand for a tree of billions of values. Each object is therefore decoded once and shared
+// wherever it is named, and a file whose tree would hold more values than maxValues (far more
+// than any list this program reads) is refused: neither the reader nor whoever walks the
+// value it returns does work out of proportion to the file.
 class BinaryReader
 {
 public:
@@ -176,8 +184,14 @@ public:
         m_count = count;
         m_tableOffset = qsizetype(tableOffset);
         m_objectsEnd = m_tableOffset;
+        m_objects.assign(size_t(count), Decoded{});
         return object(top, 0);
     }
+
+    // The values a tree may hold at the most, counting every place an object is named.
+    static constexpr quint64 maxValues = quint64(1) << 20;
+    // How deeply values may nest.
+    static constexpr int maxDepth = 64;
 
     QString error() const { return m_error; }
 
@@ -234,9 +248,54 @@ private:
         return value;
     }
 
+    // What is known of one object of the offset table.
+    struct Decoded
+    {
+        enum class State : quint8 { unread, reading, read };
+        State state = State::unread;
+        int height = 0;     // the levels of collections at and below it
+        quint64 values = 1; // the values of its tree, itself included
+        QVariant value;
+    };
+
+    // The object `ref`, `depth` levels below the top: decoded the first time it is named,
+    // shared after that.
     std::optional<QVariant> object(quint64 ref, int depth)
     {
-        if (depth > 64)
+        if (ref >= m_count)
+            return fail(QStringLiteral("a reference to no object"));
+        Decoded &known = m_objects[size_t(ref)];
+        if (known.state == Decoded::State::reading)
+            return fail(QStringLiteral("a collection that holds itself"));
+        if (known.state == Decoded::State::unread) {
+            known.state = Decoded::State::reading;
+            std::optional<QVariant> value = decode(ref, depth);
+            if (!value)
+                return std::nullopt;
+            known.value = std::move(*value);
+            known.state = Decoded::State::read;
+        }
+        if (depth + known.height > maxDepth)
+            return fail(QStringLiteral("values nested too deeply"));
+        return known.value;
+    }
+
+    // Adds the tree of the object `ref`, just read, to a collection's count and height.
+    bool addTree(quint64 ref, quint64 *values, int *height)
+    {
+        const Decoded &child = m_objects[size_t(ref)];
+        *values += child.values;
+        *height = std::max(*height, child.height + 1);
+        if (*values > maxValues) {
+            fail(QStringLiteral("more than %1 values").arg(maxValues));
+            return false;
+        }
+        return true;
+    }
+
+    std::optional<QVariant> decode(quint64 ref, int depth)
+    {
+        if (depth > maxDepth)
             return fail(QStringLiteral("values nested too deeply"));
         const std::optional<qsizetype> start = offsetOf(ref);
         if (!start)
@@ -324,15 +383,23 @@ private:
             auto refAt = [&](quint64 i) {
                 return bigEndian(at + qsizetype(i) * m_refSize, m_refSize);
             };
+            quint64 values = 1;
+            int height = 0;
+            auto finish = [&](QVariant collection) {
+                Decoded &known = m_objects[size_t(ref)];
+                known.values = values;
+                known.height = height;
+                return std::optional<QVariant>(std::move(collection));
+            };
             if (type != 0xD) {
                 QVariantList list;
                 for (quint64 i = 0; i < *count; ++i) {
                     std::optional<QVariant> value = object(refAt(i), depth + 1);
-                    if (!value)
+                    if (!value || !addTree(refAt(i), &values, &height))
                         return std::nullopt;
                     list.append(*value);
                 }
-                return QVariant(list);
+                return finish(QVariant(list));
             }
             QVariantMap map;
             for (quint64 i = 0; i < *count; ++i) {
@@ -342,11 +409,11 @@ private:
                 if (key->typeId() != QMetaType::QString)
                     return fail(QStringLiteral("a dictionary key that is not a text"));
                 std::optional<QVariant> value = object(refAt(*count + i), depth + 1);
-                if (!value)
+                if (!value || !addTree(refAt(*count + i), &values, &height))
                     return std::nullopt;
                 map.insert(key->toString(), *value);
             }
-            return QVariant(map);
+            return finish(QVariant(map));
         }
         default:
             break;
@@ -361,6 +428,7 @@ private:
     quint64 m_count = 0;
     qsizetype m_tableOffset = 0;
     qsizetype m_objectsEnd = 0;
+    std::vector<Decoded> m_objects; // by reference
     QString m_error;
 };
 

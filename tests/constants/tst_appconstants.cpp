@@ -14,7 +14,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(QUORVEL_SOURCE_DIR "/tests/app/fixtures/") + QLatin1String(name);
+    return QStringLiteral(QUORVEL_SOURCE_DIR "/tests/constants/fixtures/") + QLatin1String(name);
 }
 
 } // namespace
@@ -35,6 +35,8 @@ private slots:
     void binaryPropertyListValues();
     void damagedBinaryLists_data();
     void damagedBinaryLists();
+    void hostileBinaryLists_data();
+    void hostileBinaryLists();
     void textPropertyLists_data();
     void textPropertyLists();
     void damagedTextLists_data();
@@ -253,6 +255,88 @@ void tst_AppConstants::damagedBinaryLists()
     // The same shape, undamaged, reads.
     QVERIFY(PropertyList::read(binaryList(
         {QByteArray("\xD1\x01\x02", 3), QByteArray("\x51k", 2), QByteArray("\x51v", 2)})));
+}
+
+namespace {
+
+// `levels` nested collections above one text, each naming the collection below it `fanout`
+// times: a few hundred bytes that stand for fanout^levels texts. Arrays, or dictionaries
+// holding the level below under `fanout` keys (the key texts shared by every level).
+QByteArray nestedCollections(int levels, int fanout, bool dictionaries)
+{
+    // Objects 0 to levels - 1 are the levels, top first; then the text at the bottom, then
+    // the key texts.
+    QList<QByteArray> objects;
+    const int keys = dictionaries ? fanout : 0;
+    for (int level = 0; level < levels; ++level) {
+        QByteArray object(1, char((dictionaries ? 0xD0 : 0xA0) | fanout));
+        for (int k = 0; k < keys; ++k)
+            object.append(char(levels + 1 + k));
+        object.append(QByteArray(fanout, char(level + 1)));
+        objects.append(object);
+    }
+    objects.append(QByteArray("\x51x", 2));
+    for (int k = 0; k < keys; ++k)
+        objects.append(QByteArray(1, char(0x51)) + char('a' + k));
+    return binaryList(objects);
+}
+
+// The texts at the ends of a value, counted through every list and dictionary.
+qint64 leafCount(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QVariantList) {
+        qint64 count = 0;
+        for (const QVariant &element : value.toList())
+            count += leafCount(element);
+        return count;
+    }
+    if (value.typeId() == QMetaType::QVariantMap) {
+        qint64 count = 0;
+        const QVariantMap map = value.toMap();
+        for (const QVariant &element : map)
+            count += leafCount(element);
+        return count;
+    }
+    return 1;
+}
+
+} // namespace
+
+// A small file whose collections name the same collection again and again reads in time in
+// proportion to its size, or is refused when it stands for more values than any property
+// list of this program holds; either way it does not keep the reader busy for ages.
+void tst_AppConstants::hostileBinaryLists_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("leaves"); // 0: refused
+
+    QTest::newRow("40 levels of arrays, each naming the next twice")
+        << nestedCollections(40, 2, false) << qint64(0);
+    QTest::newRow("30 levels of dictionaries, each holding the next under two keys")
+        << nestedCollections(30, 2, true) << qint64(0);
+    QTest::newRow("6 levels of arrays, each naming the next 14 times")
+        << nestedCollections(6, 14, false) << qint64(0);
+    QTest::newRow("16 levels of arrays, each naming the next twice")
+        << nestedCollections(16, 2, false) << (qint64(1) << 16);
+    QTest::newRow("5 levels of arrays, each naming the next 14 times")
+        << nestedCollections(5, 14, false) << qint64(14 * 14 * 14 * 14 * 14);
+    QTest::newRow("12 levels of dictionaries, each holding the next under two keys")
+        << nestedCollections(12, 2, true) << (qint64(1) << 12);
+}
+
+void tst_AppConstants::hostileBinaryLists()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, leaves);
+    QString error;
+    const std::optional<QVariant> value = PropertyList::read(bytes, &error);
+    if (leaves == 0) {
+        QVERIFY2(!value, "read a list that stands for too many values");
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QVERIFY2(value, qPrintable(error));
+    QCOMPARE(leafCount(*value), leaves);
 }
 
 void tst_AppConstants::textPropertyLists_data()
