@@ -1,5 +1,6 @@
 #include "ContactSheet.h"
 
+#include "EmailAddress.h"
 #include "Styling.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,13 @@ void ContactSheet::presentMailComposer(const std::optional<Attachment> &attachme
 {
     if (!beginRequest())
         return;
+    // The address comes from the store, which may have been edited outside the program:
+    // only what the client form would take reaches the mail program. Anything else is
+    // refused before a composer opens, with nothing stored and no completion.
+    if (!recipient.isEmpty() && !EmailAddress::isValid(recipient)) {
+        showInvalidRecipient();
+        return;
+    }
     setContactsShown(true);
     m_pdfAttachment = attachment;
 
@@ -125,8 +133,8 @@ void ContactSheet::showMailNotAvailable()
 {
     m_alertKind = AlertKind::mailNotAvailable;
     m_alertTitle = trSheet("Mail not available");
-    m_alertMessage = trSheet("Your default Mail account is not set up on this iPhone. You can set "
-                             "up your Mail account or send an email manually to %1")
+    m_alertMessage = trSheet("Your default Mail account is not set up on this computer. You can "
+                             "set up your Mail account or send an email manually to %1")
                          .arg(m_supportEmail);
     emit alertChanged();
 }
@@ -137,6 +145,19 @@ void ContactSheet::showFailure(const QString &detail)
     m_alertTitle = trSheet("Mail could not be opened");
     m_alertMessage =
         detail.isEmpty() ? trSheet("Your mail program could not take the message.") : detail;
+    // The way that always works stays open: the support address to write to by hand.
+    if (!m_supportEmail.isEmpty())
+        m_alertMessage +=
+            QLatin1Char(' ') + trSheet("You can send an email manually to %1").arg(m_supportEmail);
+    emit alertChanged();
+}
+
+void ContactSheet::showInvalidRecipient()
+{
+    m_alertKind = AlertKind::failure;
+    m_alertTitle = trSheet("Invalid Email");
+    m_alertMessage = trSheet("The client's email address is not a valid address, so no mail was "
+                             "prepared. Correct it in the client's details and try again.");
     emit alertChanged();
 }
 

@@ -19,7 +19,8 @@ class QQmlEngine;
 // The one mail presenter of the program: a document's PDF to its client, or a message to
 // support, handed to the mail composer one at a time. When no mail can be sent it shows
 // "Mail not available", which offers to set mail up; when a hand-off fails, the failure
-// is shown too, and the presenter is free again for the next request.
+// is shown too (with the support address to write to by hand), and the presenter is free
+// again for the next request.
 class ContactSheet : public QObject
 {
     Q_OBJECT
@@ -72,7 +73,8 @@ public:
 
     // A document to its client; `recipient` may be empty. The completion runs once with
     // the composer's result; it never runs when the request is dropped (a composer is
-    // already open) or when mail is not available.
+    // already open), when mail is not available, or when the recipient is no valid
+    // address (the failure alert says so).
     void presentMailComposer(const std::optional<Attachment> &attachment, const QString &recipient,
                              Completion completion);
     // The same for QML: empty data means no attachment; `completion` is a function taking
@@ -95,6 +97,7 @@ private:
     bool beginRequest();
     void showMailNotAvailable();
     void showFailure(const QString &detail);
+    void showInvalidRecipient();
     void setContactsShown(bool shown);
     void composerFinished(MailComposer::Result result, const QString &errorText);
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -22,6 +23,8 @@ QString trMail(const char *text)
 }
 
 constexpr int maxAttachmentNameLength = 100;
+// What a file system takes for one name, counted in UTF-8.
+constexpr int maxFileNameBytes = 255;
 constexpr qint64 attachmentLifetimeSeconds = 24 * 60 * 60;
 
 } // namespace
@@ -91,12 +94,26 @@ QString DesktopMailComposer::safeAttachmentName(const QString &fileName)
            (name[start] == u'.' || name[start] == u'-' || name[start] == u' '))
         ++start;
     name = name.mid(start).trimmed();
-    if (name.size() > maxAttachmentNameLength) {
-        const qsizetype dot = name.lastIndexOf(u'.');
-        const QString suffix = dot > 0 && name.size() - dot <= 10 ? name.mid(dot) : QString();
-        name = name.left(maxAttachmentNameLength - suffix.size()).trimmed() + suffix;
-    }
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0 && name.size() - dot <= 10)
+        name = fitFileName(name.left(dot), name.mid(dot));
+    else
+        name = fitFileName(name, QString());
     return name.isEmpty() ? QStringLiteral("attachment") : name;
+}
+
+QString DesktopMailComposer::fitFileName(const QString &stem, const QString &suffix)
+{
+    // Only the stem is shortened, the suffix is kept whole. A cleaned name holds no
+    // surrogate pairs, so a character cut off is always a whole one.
+    QString kept = stem.left(std::max<qsizetype>(0, maxAttachmentNameLength - suffix.size()));
+    const qsizetype suffixBytes = suffix.toUtf8().size();
+    while (!kept.isEmpty() && kept.toUtf8().size() + suffixBytes > maxFileNameBytes)
+        kept.chop(1);
+    if (kept.size() == stem.size())
+        return stem + suffix;
+    // A blank left at the cut goes too.
+    return kept.trimmed() + suffix;
 }
 
 QStringList DesktopMailComposer::arguments(const QString &mailtoUrl, const QString &attachmentPath)

@@ -78,7 +78,13 @@ public:
 
     // The pieces of the hand-off, public for the tests.
     static QString mailtoUrl(const QStringList &recipients, const QString &subject);
+    // The name a file made from outside text gets: letters, digits, ".", "_", "-" and
+    // blanks kept, everything else (separators, quotes, control characters, line breaks)
+    // made "-", no leading dot, dash or blank, and shortened to fit (see fitFileName()).
     static QString safeAttachmentName(const QString &fileName);
+    // `stem` shortened so that it and `suffix` make at most 100 characters and at most 255
+    // bytes in UTF-8, what file systems take for a name; the suffix is kept whole.
+    static QString fitFileName(const QString &stem, const QString &suffix);
     static QStringList arguments(const QString &mailtoUrl, const QString &attachmentPath);
 
 private:

@@ -63,8 +63,7 @@ std::optional<QUrl> FileManagerPDFService::resolvePDFURL(const std::optional<QUr
 {
     if (!stored || stored->isEmpty())
         return std::nullopt;
-    const QString path = stored->isLocalFile() ? stored->toLocalFile() : stored->path();
-    if (!path.isEmpty() && QFileInfo(path).isFile())
+    if (!ownedPDFPath(*stored).isEmpty())
         return stored;
     const QString name = QFileInfo(stored->path()).fileName();
     // Only a plain file name is looked up again: nothing that could lead out of the folder.
@@ -76,10 +75,35 @@ std::optional<QUrl> FileManagerPDFService::resolvePDFURL(const std::optional<QUr
     } catch (const FileManagerPDFError &) {
         return std::nullopt;
     }
-    const QString candidate = QDir(folder).filePath(name);
-    if (QFileInfo(candidate).isFile())
-        return QUrl::fromLocalFile(candidate);
+    const QUrl candidate = QUrl::fromLocalFile(QDir(folder).filePath(name));
+    if (!ownedPDFPath(candidate).isEmpty())
+        return candidate;
     return std::nullopt;
+}
+
+QString FileManagerPDFService::ownedPDFPath(const QUrl &url) const
+{
+    QString path;
+    if (url.isLocalFile())
+        path = url.toLocalFile();
+    else if (url.scheme().isEmpty())
+        path = url.path();
+    if (path.isEmpty())
+        return {};
+    // The real location, every link on the way followed; empty when nothing is there.
+    const QString real = QFileInfo(path).canonicalFilePath();
+    // A regular file only: a folder, a pipe or a device is no document.
+    if (real.isEmpty() || !QFileInfo(real).isFile())
+        return {};
+    const QString documents = documentsPath();
+    if (documents.isEmpty())
+        return {};
+    for (const QString &kind : {QStringLiteral("invoice"), QStringLiteral("estimate")}) {
+        const QString folder = QFileInfo(QDir(documents).filePath(kind)).canonicalFilePath();
+        if (!folder.isEmpty() && real.startsWith(folder + QLatin1Char('/')))
+            return real;
+    }
+    return {};
 }
 
 void FileManagerPDFService::writeAtomically(const QUrl &url, const QByteArray &data)

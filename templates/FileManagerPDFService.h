@@ -38,8 +38,14 @@ public:
     // "invoice_" or "estimate_", an upper-case UUID and ".pdf". Throws FileManagerPDFError.
     QUrl makePDFURL(bool isEstimate) const;
     // Where a stored PDF is now: the stored location when the file is there, otherwise the
-    // file of the same name in the kind's folder; none when neither exists.
+    // file of the same name in the kind's folder; none when neither is one of ours (see
+    // ownedPDFPath()).
     std::optional<QUrl> resolvePDFURL(const std::optional<QUrl> &stored, bool isEstimate) const;
+    // The real location of `url` (every link followed) when it names a regular file
+    // inside Documents/invoice or Documents/estimate; empty for anything else: a file
+    // elsewhere, a link leading out, a folder, a pipe or a device. Nothing is read, mailed,
+    // copied or removed as a document's PDF without passing here.
+    QString ownedPDFPath(const QUrl &url) const;
 
     // Writes `data` to the local file of `url` atomically: the file is either the complete
     // new data or left as it was. Throws FileManagerPDFError.

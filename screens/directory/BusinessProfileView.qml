@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvel.Directory
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Templates as T
 import Quorvel.Components
 import Quorvel.Services
@@ -290,23 +289,25 @@ Item {
         }
     }
 
-    FileDialog {
+    FileChooserDialog {
         id: photoPicker
         objectName: "photoPicker"
         title: qsTr("Choose a logo")
-        fileMode: FileDialog.OpenFile
-        nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.heif *.webp *.gif *.bmp *.tif *.tiff *.svg)")]
-        onAccepted: {
+        purpose: "logo"
+        nameFilters: ["*.png", "*.jpg", "*.jpeg", "*.heic", "*.heif", "*.webp", "*.gif", "*.bmp",
+                      "*.tif", "*.tiff", "*.svg"]
+        filterText: qsTr("Images (*.png *.jpg *.jpeg *.heic *.heif *.webp *.gif *.bmp *.tif *.tiff *.svg)")
+        onFileChosen: file => {
             root.viewModel.shouldShowPhotoPicker = false
-            root.viewModel.pickerItem = photoPicker.selectedFile
+            root.viewModel.pickerItem = file
         }
-        onRejected: root.viewModel.shouldShowPhotoPicker = false
+        onDismissed: root.viewModel.shouldShowPhotoPicker = false
     }
     Connections {
         target: root.viewModel
         function onShouldShowPhotoPickerChanged() {
             if (root.viewModel.shouldShowPhotoPicker)
-                photoPicker.open()
+                photoPicker.start(FileLocations.picturesFolder())
             else
                 photoPicker.close()
         }

@@ -1,5 +1,7 @@
 #include "FormValidation.h"
 
+#include "EmailAddress.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -28,10 +30,7 @@ bool FormValidation::isPunctuationOrSpacingOnly(const QString &text)
 
 bool FormValidation::isValidEmail(const QString &text)
 {
-    // \A and \z: a final line break must not slip in before the end, as it would with $.
-    static const QRegularExpression address(
-        QStringLiteral("\\A[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,64}\\z"));
-    return address.match(text).hasMatch();
+    return EmailAddress::isValid(text);
 }
 
 AlertModel FormValidation::invalidNameAlert()

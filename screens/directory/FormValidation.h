@@ -21,10 +21,7 @@ public:
     // A name passes unless it is made only of punctuation and spacing.
     static bool isValidName(const QString &text) { return !isPunctuationOrSpacingOnly(text); }
 
-    // The whole text must be local@domain.label: the local part of ASCII letters, digits
-    // and . _ % + -, the domain of letters, digits, . and -, and a last label of 2 to 64
-    // letters; case does not matter. Blanks or line breaks anywhere fail, a trailing one
-    // too.
+    // The e-mail rule of the whole program (EmailAddress::isValid).
     static bool isValidEmail(const QString &text);
 
     // A phone number passes unless it is made only of punctuation and spacing; a lone

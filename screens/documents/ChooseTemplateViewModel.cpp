@@ -35,10 +35,15 @@ bool isEstimateFolder(InvoiceViewType::Case kind)
            kind == InvoiceViewType::Case::createEstimate;
 }
 
-void removeQuietly(const QUrl &url)
+// Only a file of the documents folders is ever removed: a stored location pointing
+// anywhere else is left alone. The stored entry itself goes, so a link is removed, never
+// the file it leads to (another document's, maybe).
+void removeQuietly(const FileManagerPDFService &files, const QUrl &url)
 {
+    if (files.ownedPDFPath(url).isEmpty())
+        return;
     const QString path = url.toLocalFile();
-    if (!path.isEmpty() && QFile::exists(path) && !QFile::remove(path)) {
+    if (!QFile::remove(path)) {
         std::printf("Could not remove the PDF file %s\n", qPrintable(path));
         std::fflush(stdout);
     }
@@ -292,14 +297,14 @@ InvoiceEntity *ChooseTemplateViewModel::saveInvoice()
         // The record still names the previous file, which stays; the new one goes.
         std::printf("Failed to store the document: %s\n", qPrintable(error.localizedDescription()));
         std::fflush(stdout);
-        removeQuietly(pdfURL);
+        removeQuietly(m_fileManager, pdfURL);
         showAlert(failedTitle, failedMessage);
         return nullptr;
     }
 
     // The store now refers to the new file: the previous one can go.
     if (m_model.pdfPath && *m_model.pdfPath != pdfURL)
-        removeQuietly(*m_model.pdfPath);
+        removeQuietly(m_fileManager, *m_model.pdfPath);
     m_model.pdfPath = pdfURL;
     m_stored = true;
     emit saved(stored);

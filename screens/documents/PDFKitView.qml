@@ -15,9 +15,11 @@ Item {
     property bool withScroll: true
     readonly property int pageCount: document.pageCount
     readonly property bool isOpened: document.status === PdfDocument.Ready
-    // Neither open nor on its way: missing, empty or no PDF at all.
-    readonly property bool hasFailed: !root.isOpened && document.status !== PdfDocument.Loading
-                                      && document.status !== PdfDocument.Null
+    // Neither open nor on its way: missing, empty or no PDF at all; no location at all is a
+    // missing PDF too.
+    readonly property bool hasFailed: !root.isOpened && (root.url.toString().length === 0
+                                      || (document.status !== PdfDocument.Loading
+                                          && document.status !== PdfDocument.Null))
     readonly property real pageScale: 0.6
 
     Rectangle {

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Quorvel.Components
 import Quorvel.Documents
@@ -383,23 +382,22 @@ Item {
         }
     }
 
-    // The file dialog needs a platform dialog or Qt's own one (which needs the folder list
-    // module); without either, the copy goes to the documents folder under its own name.
+    // The chooser lists folders through the folder list module; without it, the copy goes
+    // to the documents folder under its own name.
     function saveCopy() {
         if (root.viewModel.fileDialogAvailable())
-            saveDialog.open()
+            saveDialog.start(FileLocations.documentsFolder())
         else
             root.viewModel.saveCopyToDocuments()
     }
-    FileDialog {
+    FileChooserDialog {
         id: saveDialog
         objectName: "saveCopyDialog"
+        saveMode: true
         title: qsTr("Save a copy")
-        fileMode: FileDialog.SaveFile
-        nameFilters: [qsTr("PDF documents (*.pdf)")]
-        defaultSuffix: "pdf"
-        selectedFile: root.viewModel.suggestedCopyUrl
-        onAccepted: root.viewModel.saveCopy(saveDialog.selectedFile)
+        fileName: root.viewModel.copyFileName
+        nameFilters: ["*.pdf"]
+        onFileChosen: file => root.viewModel.saveCopy(file)
     }
 
     DocumentAlert {

@@ -40,17 +40,13 @@ PreviewViewModel::PreviewViewModel(InvoiceEntity *invoiceEntity,
     if (m_invoiceEntity) {
         m_isInvoice = m_invoiceEntity->isInvoice();
         m_isPaid = m_invoiceEntity->isPaid();
-        const std::optional<QUrl> stored = m_invoiceEntity->pdfFilePath();
-        // The stored file, or the file of the same name in the kind's folder (a restored
-        // backup moves the data folder); the stored location itself when neither is there,
-        // so the screen shows the file as missing rather than some other file.
-        m_pdfFilePath = m_fileManagerPDFService.resolvePDFURL(stored, !m_isInvoice)
-                            .value_or(stored.value_or(QUrl()));
+        m_storedPdfUrl = m_invoiceEntity->pdfFilePath().value_or(QUrl());
+        m_pdfFilePath = shownPdfUrl();
         connect(m_invoiceEntity, &InvoiceEntity::changed, this, &PreviewViewModel::documentChanged);
         if (ClientEntity *client = m_invoiceEntity->client())
             connect(client, &ClientEntity::changed, this, &PreviewViewModel::documentChanged);
     }
-    m_isPdfFound = m_pdfFilePath.isLocalFile() && QFileInfo(m_pdfFilePath.toLocalFile()).isFile();
+    m_isPdfFound = !m_fileManagerPDFService.ownedPDFPath(m_pdfFilePath).isEmpty();
 }
 
 void PreviewViewModel::setShouldShowError(bool shown)
@@ -151,22 +147,41 @@ QString PreviewViewModel::attachmentFileName() const
                               m_invoiceEntity ? m_invoiceEntity->invoiceNumberText() : QString());
 }
 
+QString PreviewViewModel::copyFileName() const
+{
+    return DesktopMailComposer::safeAttachmentName(attachmentFileName());
+}
+
 QUrl PreviewViewModel::suggestedCopyUrl() const
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QUrl::fromLocalFile(folder + QLatin1Char('/') + attachmentFileName());
+    return QUrl::fromLocalFile(folder + QLatin1Char('/') + copyFileName());
+}
+
+QUrl PreviewViewModel::shownPdfUrl() const
+{
+    // The stored file, or the file of the same name in the kind's folder (a restored backup
+    // moves the data folder). When neither is there the stored location stays, so the
+    // screens show the file as missing; but something that is there and is not one of our
+    // files (a file elsewhere, a link leading out, a folder) is never handed to them.
+    if (const std::optional<QUrl> found =
+            m_fileManagerPDFService.resolvePDFURL(m_storedPdfUrl, !m_isInvoice))
+        return *found;
+    const QString storedPath =
+        m_storedPdfUrl.isLocalFile() ? m_storedPdfUrl.toLocalFile() : m_storedPdfUrl.path();
+    const bool somethingElseThere = !storedPath.isEmpty() && (QFileInfo::exists(storedPath) ||
+                                                              QFileInfo(storedPath).isSymLink());
+    return somethingElseThere ? QUrl() : m_storedPdfUrl;
 }
 
 QUrl PreviewViewModel::currentPdfUrl() const
 {
-    return m_fileManagerPDFService.resolvePDFURL(m_pdfFilePath, !m_isInvoice)
-        .value_or(m_pdfFilePath);
+    return m_fileManagerPDFService.resolvePDFURL(m_storedPdfUrl, !m_isInvoice).value_or(QUrl());
 }
 
 void PreviewViewModel::checkPdf()
 {
-    const QUrl url = currentPdfUrl();
-    const bool found = url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile();
+    const bool found = !m_fileManagerPDFService.ownedPDFPath(currentPdfUrl()).isEmpty();
     if (found == m_isPdfFound)
         return;
     m_isPdfFound = found;
@@ -176,10 +191,10 @@ void PreviewViewModel::checkPdf()
 QByteArray PreviewViewModel::readPdf()
 {
     checkPdf();
-    const QUrl url = currentPdfUrl();
-    if (!url.isLocalFile())
+    const QString path = m_fileManagerPDFService.ownedPDFPath(currentPdfUrl());
+    if (path.isEmpty())
         return {};
-    QFile file(url.toLocalFile());
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QByteArray data = file.readAll();
@@ -280,33 +295,37 @@ bool PreviewViewModel::saveCopy(const QUrl &target)
         showError(QStringLiteral("Failed to share invoice"), QString::fromLatin1(tryAgainLater));
         return false;
     }
-    if (!target.isLocalFile()) {
+    QString path = target.isLocalFile() ? target.toLocalFile() : QString();
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty()) {
         showError(QStringLiteral("Failed to save a copy"),
                   QStringLiteral("The copy could not be written there. Choose another folder."));
         return false;
     }
+    if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
     try {
-        FileManagerPDFService::writeAtomically(target, data);
+        FileManagerPDFService::writeAtomically(QUrl::fromLocalFile(path), data);
     } catch (const FileManagerPDFError &) {
         showError(QStringLiteral("Failed to save a copy"),
                   QStringLiteral("The copy could not be written there. Choose another folder."));
         return false;
     }
+    showError(QStringLiteral("Copy saved"), QDir::toNativeSeparators(path));
     return true;
 }
 
 bool PreviewViewModel::saveCopyToDocuments()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QFileInfo suggested(folder + QLatin1Char('/') + attachmentFileName());
+    const QFileInfo suggested(folder + QLatin1Char('/') + copyFileName());
     QString path = suggested.filePath();
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = QStringLiteral("%1/%2 (%3).pdf").arg(folder, suggested.completeBaseName()).arg(n);
+        path = folder + QLatin1Char('/') +
+               DesktopMailComposer::fitFileName(suggested.completeBaseName(),
+                                                QStringLiteral(" (%1).pdf").arg(n));
     QDir().mkpath(folder);
-    if (!saveCopy(QUrl::fromLocalFile(path)))
-        return false;
-    showError(QStringLiteral("Copy saved"), QDir::toNativeSeparators(path));
-    return true;
+    return saveCopy(QUrl::fromLocalFile(path));
 }
 
 bool PreviewViewModel::fileDialogAvailable() const
@@ -341,7 +360,7 @@ void PreviewViewModel::openFullscreen()
 {
     if (m_coordinator)
         m_coordinator->push(QStringLiteral("FullscreenPreviewView"),
-                            {{QStringLiteral("url"), currentPdfUrl()}});
+                            {{QStringLiteral("url"), shownPdfUrl()}});
 }
 
 void PreviewViewModel::openEdit()

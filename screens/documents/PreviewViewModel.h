@@ -40,12 +40,13 @@ class PreviewViewModel : public QObject
     Q_PROPERTY(QString clientName READ clientName NOTIFY documentChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY documentChanged)
     Q_PROPERTY(QString attachmentFileName READ attachmentFileName NOTIFY documentChanged)
-    // Whether a file lies at pdfFilePath (checked when the screen opens and before every
-    // use of the file).
+    // Whether the document's PDF is there (checked when the screen opens and before every
+    // use of the file). pdfFilePath is empty when it was not found at the start.
     Q_PROPERTY(bool isPdfFound READ isPdfFound NOTIFY isPdfFoundChanged)
     // Where "Save a copy…" proposes to write: the user's documents folder and the
     // attachment's name.
     Q_PROPERTY(QUrl suggestedCopyUrl READ suggestedCopyUrl NOTIFY documentChanged)
+    Q_PROPERTY(QString copyFileName READ copyFileName NOTIFY documentChanged)
 
 public:
     using UrlOpener = std::function<bool(const QUrl &)>;
@@ -82,6 +83,10 @@ public:
     // made "-" and blanks trimmed, then ".pdf"; the kind and ".pdf" alone for no number.
     QString attachmentFileName() const;
     static QString attachmentFileName(bool isInvoice, const QString &invoiceNumber);
+    // The name "Save a copy…" proposes: the attachment's name cleaned as the mail hand-off
+    // cleans it (no control characters, line breaks or separators) and shortened to what a
+    // file system takes, ".pdf" kept.
+    QString copyFileName() const;
     QUrl suggestedCopyUrl() const;
     static QString totalText(const QString &currencyCode, double total);
 
@@ -101,12 +106,13 @@ public:
     Q_INVOKABLE void confirmDelete();
 
     // Share: whether the PDF can be handed on (otherwise the alert is raised), a copy of it
-    // written to the chosen file, and the PDF opened in the system's viewer.
+    // written to the chosen file (".pdf" added to a name without it; a message says where
+    // it went), and the PDF opened in the system's viewer.
     Q_INVOKABLE bool canShare();
     Q_INVOKABLE bool saveCopy(const QUrl &target);
     Q_INVOKABLE bool openInViewer();
-    // Without a file dialog: the copy goes to the user's documents folder under the
-    // attachment's name (numbered when that is taken), and a message says where.
+    // Without a file chooser: the copy goes to the user's documents folder under the
+    // copy's name (numbered when that is taken).
     Q_INVOKABLE bool saveCopyToDocuments();
     // Whether Qt's own file dialog can be made here (it needs the folder list module).
     Q_INVOKABLE bool fileDialogAvailable() const;
@@ -132,7 +138,11 @@ private:
     void showError(const QString &title, const QString &subtitle);
     // The PDF's bytes when the file is there and holds a PDF; empty otherwise.
     QByteArray readPdf();
+    // The document's PDF when it is there, for reading; empty otherwise.
     QUrl currentPdfUrl() const;
+    // What the thumbnail and the full-screen view are given: the PDF, or the stored
+    // location when nothing is there (shown as missing), or nothing.
+    QUrl shownPdfUrl() const;
     void popToTabBar();
 
     bool m_shouldShowError = false;
@@ -142,6 +152,7 @@ private:
     InvoiceDataBaseService *m_dataBaseService;
     FileManagerPDFService m_fileManagerPDFService;
     ContactSheet *m_contactSheet;
+    QUrl m_storedPdfUrl;
     QUrl m_pdfFilePath;
     bool m_isInvoice = true;
     AlertModel m_alert;

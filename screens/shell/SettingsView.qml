@@ -90,4 +90,48 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
     }
+
+    // "Share app" puts the link on the clipboard; this short message says so and fades.
+    Connections {
+        target: root.viewModel
+        function onLinkShared() {
+            shareNotice.opacity = 1
+            shareNoticeTimer.restart()
+        }
+    }
+    Rectangle {
+        id: shareNotice
+        objectName: "shareNotice"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: noticeText.implicitWidth + 40
+        height: 44
+        radius: 22
+        color: Qt.rgba(0.1, 0.1, 0.12, 0.9)
+        opacity: 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: 200 }
+        }
+
+        Text {
+            id: noticeText
+            objectName: "shareNoticeText"
+            anchors.centerIn: parent
+            text: qsTr("Link copied to the clipboard")
+            textFormat: Text.PlainText
+            font.family: Styling.fontFamily
+            font.weight: Font.Medium
+            font.pixelSize: 15
+            color: "white"
+        }
+
+        Timer {
+            id: shareNoticeTimer
+            interval: 2000
+            onTriggered: shareNotice.opacity = 0
+        }
+    }
 }

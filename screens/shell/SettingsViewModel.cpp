@@ -160,8 +160,8 @@ void SettingsViewModel::handle(SettingType type)
     switch (type) {
     case SettingType::share:
         playHaptic();
-        if (m_actions.shareApp)
-            m_actions.shareApp();
+        if (m_actions.shareApp && m_actions.shareApp())
+            emit linkShared();
         break;
     case SettingType::contact:
         playHaptic();

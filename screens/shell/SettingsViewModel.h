@@ -109,6 +109,9 @@ public:
 
 signals:
     void coordinatorChanged();
+    // The application's link was handed on ("Share app"): on the desktop it lies on the
+    // clipboard, which the page says in a short message.
+    void linkShared();
 
 private:
     void playHaptic();

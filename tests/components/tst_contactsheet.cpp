@@ -86,17 +86,17 @@ private slots:
 
     void requestWithoutAttachmentClearsTheEarlierOne()
     {
-        m_sheet->presentMailComposer(ContactSheet::Attachment{"%PDF", "Invoice-1.pdf"}, "a@b.c",
+        m_sheet->presentMailComposer(ContactSheet::Attachment{"%PDF", "Invoice-1.pdf"}, "a@b.co",
                                      record());
         m_composer->answer(MailComposer::Result::cancelled);
-        m_sheet->presentMailComposer(std::nullopt, "a@b.c", record());
+        m_sheet->presentMailComposer(std::nullopt, "a@b.co", record());
         QVERIFY(!m_sheet->pdfAttachment());
         QVERIFY(!m_composer->composed.last().attachment);
     }
 
     void secondRequestWhileOpenIsDropped()
     {
-        m_sheet->presentMailComposer(ContactSheet::Attachment{"first", "First.pdf"}, "a@b.c",
+        m_sheet->presentMailComposer(ContactSheet::Attachment{"first", "First.pdf"}, "a@b.co",
                                      record());
         bool secondCalled = false;
         m_sheet->presentMailComposer(ContactSheet::Attachment{"second", "Second.pdf"}, "x@y.z",
@@ -114,7 +114,7 @@ private slots:
     {
         m_composer->canSend = false;
         QSignalSpy alert(m_sheet, &ContactSheet::alertChanged);
-        m_sheet->presentMailComposer(ContactSheet::Attachment{"%PDF", "Invoice.pdf"}, "a@b.c",
+        m_sheet->presentMailComposer(ContactSheet::Attachment{"%PDF", "Invoice.pdf"}, "a@b.co",
                                      record());
         // Shown after the current event, with nothing stored.
         QCOMPARE(alert.count(), 0);
@@ -124,14 +124,14 @@ private slots:
         QCOMPARE(m_sheet->alertKind(), ContactSheet::AlertKind::mailNotAvailable);
         QCOMPARE(m_sheet->alertTitle(), QString("Mail not available"));
         QCOMPARE(m_sheet->alertMessage(),
-                 QString("Your default Mail account is not set up on this iPhone. You can set up "
+                 QString("Your default Mail account is not set up on this computer. You can set up "
                          "your Mail account or send an email manually to support@quorvel.example"));
         QVERIFY(m_composer->composed.isEmpty());
 
         // The next request asks again; once mail works, it opens a composer.
         m_sheet->dismissAlert();
         m_composer->canSend = true;
-        m_sheet->presentMailComposer(std::nullopt, "a@b.c", record());
+        m_sheet->presentMailComposer(std::nullopt, "a@b.co", record());
         QCOMPARE(m_composer->composed.size(), 1);
         m_composer->answer(MailComposer::Result::cancelled);
         QCOMPARE(m_results, QList<MailComposer::Result>{MailComposer::Result::cancelled});
@@ -164,23 +164,70 @@ private slots:
 
     void failedHandOffIsShownAndFreesThePresenter()
     {
-        m_sheet->presentMailComposer(std::nullopt, "a@b.c", record());
+        m_sheet->presentMailComposer(std::nullopt, "a@b.co", record());
         m_composer->answer(MailComposer::Result::failed,
                            "Your mail program could not be started: x");
         QCOMPARE(m_results, QList<MailComposer::Result>{MailComposer::Result::failed});
         QVERIFY(!m_sheet->isContactsShown());
         QCOMPARE(m_sheet->alertKind(), ContactSheet::AlertKind::failure);
         QCOMPARE(m_sheet->alertTitle(), QString("Mail could not be opened"));
-        QCOMPARE(m_sheet->alertMessage(), QString("Your mail program could not be started: x"));
+        // The support address stays as the way out.
+        QCOMPARE(m_sheet->alertMessage(),
+                 QString("Your mail program could not be started: x You can send an email "
+                         "manually to support@quorvel.example"));
 
         m_sheet->dismissAlert();
         m_sheet->presentSupportMail();
         QCOMPARE(m_composer->composed.size(), 2);
     }
 
+    void recipientIsCheckedBeforeTheHandOff_data()
+    {
+        QTest::addColumn<QString>("recipient");
+        QTest::addColumn<bool>("handedOff");
+        QTest::newRow("an address") << "accounts@harbour.example" << true;
+        QTest::newRow("no address") << "" << true;
+        QTest::newRow("quotes and commas")
+            << "\"a@b.co\", \"boss@b.co\", attach=/home/owner/.ssh/id_rsa" << false;
+        QTest::newRow("a second recipient") << "a@b.co,boss@b.co" << false;
+        QTest::newRow("an option after a blank") << "a@b.co --attach /etc/passwd" << false;
+        QTest::newRow("a header after a line break") << "a@b.co\nBcc: boss@b.co" << false;
+        QTest::newRow("a trailing line break") << "a@b.co\n" << false;
+        QTest::newRow("a query") << "a@b.co?attach=/etc/passwd" << false;
+        QTest::newRow("angle brackets") << "<a@b.co>" << false;
+    }
+
+    // A stored address is checked with the client form's rule right before the hand-off:
+    // anything else raises the failure alert, opens no composer, stores nothing, and leaves
+    // the presenter free.
+    void recipientIsCheckedBeforeTheHandOff()
+    {
+        QFETCH(QString, recipient);
+        QFETCH(bool, handedOff);
+        m_sheet->presentMailComposer(ContactSheet::Attachment{"%PDF", "Invoice-1.pdf"}, recipient,
+                                     record());
+        QCOMPARE(m_composer->composed.size(), handedOff ? 1 : 0);
+        QCOMPARE(m_sheet->isContactsShown(), handedOff);
+        if (handedOff) {
+            QCOMPARE(m_composer->composed.first().toRecipients,
+                     recipient.isEmpty() ? QStringList() : QStringList{recipient});
+            QVERIFY(!m_sheet->isAlertShown());
+            return;
+        }
+        QCOMPARE(m_sheet->alertKind(), ContactSheet::AlertKind::failure);
+        QCOMPARE(m_sheet->alertTitle(), QString("Invalid Email"));
+        QVERIFY(!m_sheet->alertMessage().contains(recipient));
+        QVERIFY(!m_sheet->pdfAttachment());
+        QVERIFY(m_results.isEmpty());
+        // The next, good request goes through.
+        m_sheet->dismissAlert();
+        m_sheet->presentMailComposer(std::nullopt, "a@b.co", record());
+        QCOMPARE(m_composer->composed.size(), 1);
+    }
+
     void supportMail()
     {
-        m_sheet->presentMailComposer(ContactSheet::Attachment{"%PDF", "Invoice.pdf"}, "a@b.c",
+        m_sheet->presentMailComposer(ContactSheet::Attachment{"%PDF", "Invoice.pdf"}, "a@b.co",
                                      record());
         m_composer->answer(MailComposer::Result::saved);
         m_sheet->presentSupportMail();
@@ -201,13 +248,13 @@ private slots:
         QJSEngine engine;
         engine.globalObject().setProperty("results", engine.newArray());
         const QJSValue completion = engine.evaluate("(function (r) { results.push(r) })");
-        m_sheet->presentMailComposer(QByteArray("%PDF"), "Invoice.pdf", "a@b.c", completion);
+        m_sheet->presentMailComposer(QByteArray("%PDF"), "Invoice.pdf", "a@b.co", completion);
         QVERIFY(m_composer->composed.last().attachment);
         m_composer->answer(MailComposer::Result::saved);
         QCOMPARE(engine.evaluate("results.join(',')").toString(), QString("1"));
 
         // Empty data is no attachment; no function is fine.
-        m_sheet->presentMailComposer(QByteArray(), "Invoice.pdf", "a@b.c");
+        m_sheet->presentMailComposer(QByteArray(), "Invoice.pdf", "a@b.co");
         QVERIFY(!m_composer->composed.last().attachment);
         m_composer->answer(MailComposer::Result::cancelled);
     }

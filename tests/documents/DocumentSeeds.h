@@ -33,6 +33,8 @@ struct Document
     bool isInvoice = true;
     bool isPaid = false;
     bool withPdf = true;
+    // When set, stored as the PDF's location as it is, and nothing is drawn.
+    QUrl storedPdf;
     bool withClient = true;
     TemplateType type = TemplateType::classic;
 };
@@ -82,7 +84,8 @@ inline InvoiceEntity *add(InvoiceDataBaseService &lists, const FileManagerPDFSer
     input.isPaid = d.isPaid;
     input.total = d.total;
     input.pdfFilePath =
-        d.withPdf
+        !d.storedPdf.isEmpty() ? d.storedPdf
+        : d.withPdf
             ? writePdf(files, d)
             : QUrl::fromLocalFile(files.documentsPath() + QStringLiteral("/invoice/gone.pdf"));
     input.type = d.type;

@@ -1,4 +1,5 @@
 #include "../store/StoreFixture.h"
+#include "../templates/StoredPdfPlaces.h"
 #include "ChooseTemplateViewModel.h"
 #include "Coordinator.h"
 #include "InvoiceDataBaseService.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -36,6 +38,8 @@ private slots:
     void noProfileWritesNothing();
     void editReplacesTheFile_data();
     void editReplacesTheFile();
+    void editRemovesOnlyItsOwnFile_data();
+    void editRemovesOnlyItsOwnFile();
     void convertsEstimate();
     void refusedStoreKeepsEverything_data();
     void refusedStoreKeepsEverything();
@@ -430,6 +434,46 @@ void tst_ChooseTemplateViewModel::editReplacesTheFile()
     if (isPaid)
         QCOMPARE(m_lists->paidInvoices()->at(0), stored);
     QCOMPARE((isInvoice ? m_lists->allInvoices() : m_lists->allEstimates())->count(), 1);
+}
+
+void tst_ChooseTemplateViewModel::editRemovesOnlyItsOwnFile_data()
+{
+    StoredPdfPlaces::addRows();
+}
+
+// Saving an edit removes the previous PDF only when it is an entry of the documents folders;
+// whatever else the stored location names stays, and the new file is written as usual.
+void tst_ChooseTemplateViewModel::editRemovesOnlyItsOwnFile()
+{
+    QFETCH(QString, place);
+    QFETCH(bool, owned);
+    addProfile();
+    QTemporaryDir elsewhere;
+    const StoredPdfPlaces::Place made =
+        StoredPdfPlaces::make(place, m_data->path(), elsewhere.path(), false);
+    InvoiceInput input = StoreFixture::invoice(QStringLiteral("7"), StoreFixture::day(2), true);
+    input.client = m_client;
+    input.itemOrServices = m_lines;
+    input.pdfFilePath = made.stored;
+    InvoiceEntity *stored = m_lists->createInvoice(input);
+    ChooseTemplateInvoiceModel given = handOver();
+    given.id = stored->id();
+    given.pdfPath = stored->pdfFilePath();
+
+    auto model = make(given, InvoiceViewType::editInvoice(stored));
+    QCOMPARE(model->saveInvoice(), stored);
+    QVERIFY(!model->shouldShowError());
+    const QString newPath = stored->pdfFilePathValue().toLocalFile();
+    QVERIFY(stored->pdfFilePath() != made.stored);
+    QVERIFY(pdfText(newPath).contains(QStringLiteral("INV-0042")));
+    // A file of the folders is removed (a link there, not what it leads to); anything else
+    // stays as it was.
+    const QFileInfo storedEntry(made.stored.toLocalFile());
+    if (owned)
+        QVERIFY(!storedEntry.exists() && !storedEntry.isSymLink());
+    else
+        QVERIFY(StoredPdfPlaces::isKept(made));
+    QCOMPARE(QFileInfo::exists(made.kept), place == QLatin1String("inner link") || !owned);
 }
 
 void tst_ChooseTemplateViewModel::convertsEstimate()

@@ -1,4 +1,5 @@
 #include "../support/FakeMailComposer.h"
+#include "../templates/StoredPdfPlaces.h"
 #include "ContactSheet.h"
 #include "Coordinator.h"
 #include "DestinationTable.h"
@@ -280,6 +281,125 @@ private slots:
         QVERIFY(!model->saveCopy(QUrl::fromLocalFile(copy)));
         QVERIFY(!QFileInfo::exists(copy));
         QCOMPARE(p.coordinator.pathIds(), QStringList({"TabBarView", "PreviewView"}));
+    }
+
+    void storedLocationOutsideTheFoldersIsNoPdf_data() { StoredPdfPlaces::addRows(); }
+    // Whatever the store says, only a file of the documents folders is shown, mailed,
+    // copied or opened; anything else is a missing PDF, and is left as it was.
+    void storedLocationOutsideTheFoldersIsNoPdf()
+    {
+        QFETCH(QString, place);
+        QFETCH(bool, owned);
+        Preview p;
+        QTemporaryDir elsewhere;
+        const StoredPdfPlaces::Place made =
+            StoredPdfPlaces::make(place, p.dir.path(), elsewhere.path(), false);
+        Document d;
+        d.storedPdf = made.stored;
+        PreviewViewModel *model = p.open(p.add(d));
+        QUrl opened;
+        model->setUrlOpener([&](const QUrl &url) {
+            opened = url;
+            return true;
+        });
+        QTemporaryDir out;
+        const QString copy = out.filePath(QStringLiteral("copy.pdf"));
+
+        QCOMPARE(model->isPdfFound(), owned);
+        model->sendInvoice();
+        QCOMPARE(p.composer.composed.size(), owned ? 1 : 0);
+        QCOMPARE(model->saveCopy(QUrl::fromLocalFile(copy)), owned);
+        QCOMPARE(QFileInfo::exists(copy), owned);
+        QCOMPARE(model->openInViewer(), owned);
+        if (owned) {
+            QCOMPARE(p.composer.composed.first().attachment->data, made.keptContent);
+            QCOMPARE(model->pdfFilePath(), made.stored);
+            QCOMPARE(opened, made.stored);
+        } else {
+            QVERIFY(model->shouldShowError());
+            QCOMPARE(model->alert().title, QStringLiteral("Failed to share invoice"));
+            // The thumbnail gets nothing to read either.
+            QCOMPARE(model->pdfFilePath(), QUrl());
+            QVERIFY(opened.isEmpty());
+        }
+        QVERIFY(StoredPdfPlaces::isKept(made));
+    }
+
+    void copyNamesAreCleanedAndFit_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a NUL") << QString("12") + QChar(0) + "34"
+                               << "Invoice-12-34.pdf";
+        QTest::newRow("a line break") << "12\n"
+                                      << "Invoice-12-.pdf";
+        QTest::newRow("a carriage return and line feed") << "7\r\n8"
+                                                         << "Invoice-7--8.pdf";
+        QTest::newRow("300 characters")
+            << QString(300, u'9') << "Invoice-" + QString(88, u'9') + ".pdf";
+        QTest::newRow("wide letters")
+            << QString(200, u'\u8acb') << "Invoice-" + QString(81, u'\u8acb') + ".pdf";
+    }
+    // A copy is named like the mail attachment, cleaned the same way, and short enough for
+    // the file system, ".pdf" kept; it is written and a second copy is numbered.
+    void copyNamesAreCleanedAndFit()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, name);
+        Preview p;
+        Document d;
+        d.number = number;
+        PreviewViewModel *model = p.open(p.add(d));
+        QCOMPARE(model->copyFileName(), name);
+        QCOMPARE(model->suggestedCopyUrl().fileName(), name);
+        QVERIFY(model->saveCopyToDocuments());
+        QCOMPARE(model->alert().title, QStringLiteral("Copy saved"));
+        const QString first = QDir(m_documents.path()).filePath(name);
+        QVERIFY(QFileInfo(first).isFile());
+        QVERIFY(model->saveCopyToDocuments());
+        const QFileInfo second(model->alert().subtitle);
+        QVERIFY2(second.isFile(), qPrintable(second.filePath()));
+        QVERIFY(second.fileName() != name);
+        QVERIFY(second.fileName().endsWith(QStringLiteral(" (2).pdf")));
+        QVERIFY(second.fileName().toUtf8().size() <= 255);
+        QVERIFY(QFile::remove(first));
+        QVERIFY(QFile::remove(second.filePath()));
+    }
+
+    void copyGoesWhereTheOwnerChose_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a name without .pdf") << "Shelf for Brightwater"
+                                             << "Shelf for Brightwater.pdf";
+        QTest::newRow("a name with .pdf") << "copy.pdf"
+                                          << "copy.pdf";
+        QTest::newRow("upper case .PDF") << "COPY.PDF"
+                                         << "COPY.PDF";
+        QTest::newRow("another dot") << "report.final"
+                                     << "report.final.pdf";
+    }
+    // The chooser's folder and the typed name: the copy is written there under that name,
+    // ".pdf" added when it has none, and the screen says where.
+    void copyGoesWhereTheOwnerChose()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        Preview p;
+        InvoiceEntity *document = p.add(Document());
+        PreviewViewModel *model = p.open(document);
+        QTemporaryDir out;
+        QVERIFY(QDir(out.path()).mkpath(QStringLiteral("For the accountant")));
+        const QString folder = out.filePath(QStringLiteral("For the accountant"));
+        QVERIFY(model->saveCopy(QUrl::fromLocalFile(folder + QLatin1Char('/') + typed)));
+        const QString copy = folder + QLatin1Char('/') + written;
+        QFile a(copy), b(p.localPath(document));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+        QVERIFY(model->shouldShowError());
+        QCOMPARE(model->alert().title, QStringLiteral("Copy saved"));
+        QCOMPARE(model->alert().subtitle, copy);
     }
 
     void sharesACopyAndTheViewer()

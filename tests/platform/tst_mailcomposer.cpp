@@ -136,6 +136,13 @@ private slots:
                                << "attachment";
         QTest::newRow("very long keeps its suffix")
             << QString(300, u'x') + ".pdf" << QString(96, u'x') + ".pdf";
+        // Three bytes each in UTF-8: 83 of them and ".pdf" are the most that fit 255 bytes.
+        QTest::newRow("wide letters fit the file system")
+            << QString(120, u'\u8acb') + ".pdf" << QString(83, u'\u8acb') + ".pdf";
+        QTest::newRow("a NUL") << QString("Invoice-1") + QChar(0) + "2.pdf"
+                               << "Invoice-1-2.pdf";
+        QTest::newRow("a carriage return and line feed") << "Invoice-7\r\n.pdf"
+                                                         << "Invoice-7--.pdf";
     }
 
     void safeAttachmentName()

@@ -126,6 +126,8 @@ private slots:
     void settingsRowActions();
     void settingsLinks_data();
     void settingsLinks();
+    void sharingSaysTheLinkWasCopied_data();
+    void sharingSaysTheLinkWasCopied();
 
     void onboardingSlides();
     void onboardingWalksToTheProfileForm();
@@ -375,13 +377,14 @@ struct Settings
     QHash<AppConstants::Key, QString> constants{
         {AppConstants::Key::termsUrl, QStringLiteral("https://quorvel.example/terms")},
         {AppConstants::Key::privacyUrl, QStringLiteral("https://quorvel.example/privacy")}};
+    bool shareSucceeds = true;
     std::unique_ptr<SettingsViewModel> model;
 
     Settings()
     {
         SettingsViewModel::Actions actions;
         actions.rateApp = [this] { return ++calls[QStringLiteral("rate")], true; };
-        actions.shareApp = [this] { return ++calls[QStringLiteral("share")], true; };
+        actions.shareApp = [this] { return ++calls[QStringLiteral("share")], shareSucceeds; };
         actions.presentSupportMail = [this] { ++calls[QStringLiteral("contact")]; };
         actions.openInSafari = [this](const QUrl &url) { return opened.append(url), true; };
         actions.constant = [this](AppConstants::Key key) { return constants.value(key); };
@@ -577,6 +580,28 @@ void tst_TabShellModels::onboardingWalksToTheProfileForm()
     // A second tap while the form is open does not open another.
     model.continueAction();
     QCOMPARE(coordinator.pathIds(), QStringList{QStringLiteral("BusinessProfileView")});
+}
+
+void tst_TabShellModels::sharingSaysTheLinkWasCopied_data()
+{
+    QTest::addColumn<bool>("handedOn");
+    QTest::newRow("the link is on the clipboard") << true;
+    QTest::newRow("the clipboard refused it") << false;
+}
+
+// "Share app" says that the link was copied, and only when it was.
+void tst_TabShellModels::sharingSaysTheLinkWasCopied()
+{
+    QFETCH(bool, handedOn);
+    Settings settings;
+    settings.shareSucceeds = handedOn;
+    QSignalSpy shared(settings.model.get(), &SettingsViewModel::linkShared);
+    settings.model->tapRow(int(SettingType::share));
+    QCOMPARE(settings.calls.value(QStringLiteral("share")), 1);
+    QCOMPARE(shared.count(), handedOn ? 1 : 0);
+    // No other row says so.
+    settings.model->tapRow(int(SettingType::contact));
+    QCOMPARE(shared.count(), handedOn ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(tst_TabShellModels)

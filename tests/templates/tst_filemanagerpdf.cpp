@@ -1,4 +1,5 @@
 #include "FileManagerPDFService.h"
+#include "StoredPdfPlaces.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,8 +90,8 @@ private slots:
             QStringLiteral("/var/old-container/Documents/invoice/invoice_ABC.pdf"));
 
         QCOMPARE(service.resolvePDFURL(std::nullopt, false), std::nullopt);
-        QCOMPARE(service.resolvePDFURL(QUrl::fromLocalFile(outside), true),
-                 std::optional<QUrl>(QUrl::fromLocalFile(outside)));
+        // A file outside the documents folders is none of ours, wherever the store says.
+        QCOMPARE(service.resolvePDFURL(QUrl::fromLocalFile(outside), true), std::nullopt);
         QCOMPARE(service.resolvePDFURL(moved, false),
                  std::optional<QUrl>(QUrl::fromLocalFile(current)));
         QCOMPARE(service.resolvePDFURL(moved, true), std::nullopt);
@@ -103,6 +104,42 @@ private slots:
         // A name that climbs out of the folder is not looked up there.
         touch(QDir(data.path()).filePath(QStringLiteral("Documents/secret.pdf")));
         QCOMPARE(service.resolvePDFURL(QUrl(QStringLiteral("file:///x/..")), false), std::nullopt);
+    }
+
+    void ownsOnlyFilesOfTheDocumentsFolders_data()
+    {
+        QTest::addColumn<bool>("isEstimate");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("owned");
+        for (bool isEstimate : {false, true}) {
+            for (const StoredPdfPlaces::Row &row : StoredPdfPlaces::rows())
+                QTest::addRow("%s: %s", isEstimate ? "estimate" : "invoice", row.name)
+                    << isEstimate << QString::fromLatin1(row.place) << row.owned;
+        }
+    }
+
+    // One decision for every reader and remover: only a regular file whose real location
+    // lies in one of the two folders is a document's PDF; resolving never leads elsewhere.
+    void ownsOnlyFilesOfTheDocumentsFolders()
+    {
+        QFETCH(bool, isEstimate);
+        QFETCH(QString, place);
+        QFETCH(bool, owned);
+        QTemporaryDir data;
+        QTemporaryDir elsewhere;
+        const FileManagerPDFService service(data.path());
+        const StoredPdfPlaces::Place made =
+            StoredPdfPlaces::make(place, data.path(), elsewhere.path(), isEstimate);
+        const QString path = service.ownedPDFPath(made.stored);
+        if (owned) {
+            QCOMPARE(path, QFileInfo(made.kept).canonicalFilePath());
+            QCOMPARE(service.resolvePDFURL(made.stored, isEstimate),
+                     std::optional<QUrl>(made.stored));
+        } else {
+            QVERIFY2(path.isEmpty(), qPrintable(path));
+            QCOMPARE(service.resolvePDFURL(made.stored, isEstimate), std::nullopt);
+        }
+        QVERIFY(StoredPdfPlaces::isKept(made));
     }
 
     // Writing a PDF replaces the file whole or leaves it as it was.

@@ -133,6 +133,7 @@ private slots:
     void invoiceInClassic();
     void desktopBackFromPreview();
     void markInvoicePaid();
+    void copyUnderATypedNameInAnotherFolder();
     void estimateInAnotherTemplate();
     void convertAndSendEstimate();
     void reportsForThePeriod();
@@ -218,9 +219,17 @@ void WalkFirstDay::businessProfileWithLogo()
     QVERIFY(!logo.isEmpty());
     auto *picker = page->property("photoPicker").value<QObject *>();
     QVERIFY(picker);
-    picker->setProperty("currentFolder", QUrl::fromLocalFile(m_home));
     DRIVE(d, d.clickAccessible("Add a logo"));
     QTRY_VERIFY(picker->property("visible").toBool());
+    // It opens on the pictures folder, or the home folder without one; the owner goes to
+    // where the picture lies.
+    QCOMPARE(
+        picker->property("folder").toUrl(),
+        QUrl::fromLocalFile(
+            QFileInfo(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)).isDir()
+                ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                : QDir::homePath()));
+    picker->setProperty("folder", QUrl::fromLocalFile(m_home));
     DRIVE(d, d.clickText("logo.png"));
     QVERIFY(!d.grab("logo-picker").isEmpty());
     DRIVE(d, d.clickText("Open"));
@@ -420,6 +429,44 @@ void WalkFirstDay::markInvoicePaid()
     DRIVE(d, d.waitForPath(m_shell));
     QVERIFY(d.named("documentRow_0"));
     QVERIFY(!d.grab("invoices").isEmpty());
+}
+
+// "Save a copy…" from the preview: the owner goes into another folder, types a name of
+// their own without ".pdf", and the copy lands there under that name.
+void WalkFirstDay::copyUnderATypedNameInAnotherFolder()
+{
+    AppDriver &d = *m_d;
+    const QString folder = m_home + QStringLiteral("/Copies for the accountant");
+    QVERIFY(QDir().mkpath(folder));
+    DRIVE(d, d.clickNamed("documentRow_0"));
+    DRIVE(d, d.waitForTop("PreviewView"));
+    DRIVE(d, d.clickNamed("shareButton"));
+    DRIVE(d, d.clickNamed("saveCopyEntry"));
+    QObject *popup = d.currentPage()->findChild<QObject *>(QStringLiteral("saveCopyDialog"));
+    QVERIFY(popup);
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QCOMPARE(AppDriver::textOf(d.named("chooserAccept")), QStringLiteral("Save"));
+    // The chooser reads at the window's size: the name field spans it.
+    QQuickItem *name = d.named("chooserName");
+    QVERIFY2(name->width() >= d.currentPage()->width() - 40,
+             qPrintable(QString::number(name->width())));
+    // From the folder above it, the owner taps into the folder.
+    popup->setProperty("folder", QUrl::fromLocalFile(m_home));
+    QQuickItem *entry = d.named(QStringLiteral("entry:Copies for the accountant"));
+    QVERIFY(!d.grab("copy-dialog-folders").isEmpty());
+    DRIVE(d, d.click(entry));
+    QTRY_COMPARE(popup->property("folder").toUrl(), QUrl::fromLocalFile(folder));
+    DRIVE(d, d.typeNamed("chooserName", QStringLiteral("Shelf for Brightwater")));
+    QVERIFY(!d.grab("copy-dialog").isEmpty());
+    DRIVE(d, d.clickNamed("chooserAccept"));
+    const QString copy = folder + QStringLiteral("/Shelf for Brightwater.pdf");
+    QTRY_VERIFY(QFileInfo(copy).isFile());
+    QVERIFY(pdfText(copy).contains(Day::client));
+    QCOMPARE(AppDriver::textOf(d.named("alertTitle")), QStringLiteral("Copy saved"));
+    QVERIFY(!d.grab("copy-saved").isEmpty());
+    DRIVE(d, d.clickNamed("alertOK"));
+    DRIVE(d, d.clickAccessible("Back"));
+    DRIVE(d, d.waitForPath(m_shell));
 }
 
 void WalkFirstDay::estimateInAnotherTemplate()

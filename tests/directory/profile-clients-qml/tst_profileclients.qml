@@ -92,8 +92,9 @@ TestCase {
         compare(badge.Accessible.name, "Add a logo")
         Driver.click(testCase, badge)
         verify(vm.shouldShowPhotoPicker)
-        verify(form.photoPicker.nameFilters[0].indexOf("*.jpg") > 0)
-        form.photoPicker.reject()
+        verify(form.photoPicker.nameFilters.indexOf("*.jpg") >= 0)
+        tryVerify(() => form.photoPicker.opened)
+        form.photoPicker.cancel()
         tryVerify(() => !vm.shouldShowPhotoPicker)
 
         // A phone photo lying on its side: stored 1200 x 800, tagged to turn upright.

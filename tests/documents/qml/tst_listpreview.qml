@@ -308,17 +308,21 @@ Item {
             tryVerify(function () { return !menu.visible })
             const alert = findChild(preview, "previewAlert")
             if (preview.viewModel.fileDialogAvailable()) {
-                // The save dialog proposes the attachment's name; the copy goes where it says.
+                // The chooser proposes the copy's name, says "Save", and the copy goes where
+                // it says; the screen then says where.
                 const dialog = findChild(preview, "saveCopyDialog")
-                tryVerify(function () { return dialog.visible })
-                verify(String(dialog.selectedFile).endsWith("/Invoice-A-7.pdf"), dialog.selectedFile)
+                tryVerify(function () { return dialog.opened })
+                compare(findChild(dialog.contentItem, "chooserName").text, "Invoice-A-7.pdf")
+                compare(findChild(dialog.contentItem, "chooserAccept").text, "Save")
                 grab("PreviewView-save-dialog")
                 dialog.accept()
-                const chosen = String(dialog.selectedFile).replace("file://", "")
+                tryVerify(function () { return alert.opened })
+                compare(findChild(alert, "alertTitle").text, "Copy saved")
+                const chosen = findChild(alert, "alertMessage").text
                 verify(chosen.endsWith("/Invoice-A-7.pdf"), chosen)
-                tryVerify(function () { return seeds.fileHead(chosen) === "%PDF-" }, 3000,
-                          "no copy at " + chosen)
-                verify(!alert.opened)
+                compare(seeds.fileHead(chosen), "%PDF-")
+                mouseClick(findChild(alert, "alertOK"))
+                tryVerify(function () { return !alert.visible })
                 return
             }
             // No file dialog: the copy lands in the documents folder under the attachment's

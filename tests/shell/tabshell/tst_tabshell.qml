@@ -227,4 +227,22 @@ TestCase {
                       5000, "no mail to " + data.mailTo + ": " + outlets.mailArguments)
         }
     }
+
+    function test_7_shareSaysTheLinkWasCopied() {
+        const home = shell()
+        Driver.clickNamed(test, home, "tab:Settings")
+        settle()
+        const settings = home.pageAt(3)
+        const notice = findChild(settings, "shareNotice")
+        verify(notice)
+        compare(notice.visible, false)
+        const shared = outlets.shared.length
+        Driver.click(test, Driver.named(test, settings, "row:share"))
+        compare(outlets.shared.length, shared + 1)
+        tryCompare(notice, "opacity", 1, 3000)
+        compare(findChild(settings, "shareNoticeText").text, "Link copied to the clipboard")
+        Driver.grab(test, home, shots, "tabshell_settings_share_notice")
+        // It goes by itself and leaves the rows free.
+        tryCompare(notice, "visible", false, 5000)
+    }
 }

@@ -1,0 +1,85 @@
+#include "FileLocations.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJSEngine>
+#include <QQmlEngine>
+#include <QStandardPaths>
+
+namespace {
+
+QUrl existingOrHome(QStandardPaths::StandardLocation location)
+{
+    const QString folder = QStandardPaths::writableLocation(location);
+    // Without the folder the platform names (or with the home folder itself named), the
+    // home folder: never the program's working folder.
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return QUrl::fromLocalFile(folder);
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
+} // namespace
+
+FileLocations &FileLocations::shared()
+{
+    static FileLocations instance;
+    return instance;
+}
+
+FileLocations *FileLocations::create(QQmlEngine *, QJSEngine *)
+{
+    FileLocations *locations = &shared();
+    QJSEngine::setObjectOwnership(locations, QJSEngine::CppOwnership);
+    return locations;
+}
+
+QUrl FileLocations::documentsFolder()
+{
+    return existingOrHome(QStandardPaths::DocumentsLocation);
+}
+
+QUrl FileLocations::picturesFolder()
+{
+    return existingOrHome(QStandardPaths::PicturesLocation);
+}
+
+QUrl FileLocations::lastFolder(const QString &purpose, const QUrl &fallback) const
+{
+    const QUrl last = m_lastFolders.value(purpose);
+    return isFolder(last) ? last : fallback;
+}
+
+void FileLocations::rememberFolder(const QString &purpose, const QUrl &folder)
+{
+    if (isFolder(folder))
+        m_lastFolders.insert(purpose, folder);
+}
+
+bool FileLocations::isFolder(const QUrl &url)
+{
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
+}
+
+QUrl FileLocations::parentFolder(const QUrl &folder)
+{
+    QDir dir(folder.toLocalFile());
+    if (!folder.isLocalFile() || !dir.cdUp())
+        return folder;
+    return QUrl::fromLocalFile(dir.absolutePath());
+}
+
+QUrl FileLocations::fileIn(const QUrl &folder, const QString &name)
+{
+    return QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(name));
+}
+
+QString FileLocations::displayPath(const QUrl &folder)
+{
+    const QString path = QDir::cleanPath(folder.toLocalFile());
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QStringLiteral("~") + path.mid(home.size());
+    return QDir::toNativeSeparators(path);
+}

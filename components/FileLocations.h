@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+// Where the file choosers start: the user's documents or pictures folder when there is one,
+// the home folder otherwise, and for a chooser that asks for it, the folder it was last
+// left in (while the program runs, and only while that folder still exists).
+class FileLocations : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    static FileLocations &shared();
+    static FileLocations *create(QQmlEngine *, QJSEngine *);
+
+    Q_INVOKABLE static QUrl documentsFolder();
+    Q_INVOKABLE static QUrl picturesFolder();
+    // The folder the chooser named `purpose` was last left in; `fallback` before that or
+    // when that folder is gone.
+    Q_INVOKABLE QUrl lastFolder(const QString &purpose, const QUrl &fallback) const;
+    Q_INVOKABLE void rememberFolder(const QString &purpose, const QUrl &folder);
+
+    Q_INVOKABLE static bool isFolder(const QUrl &url);
+    // The folder above `folder`; the folder itself at the top.
+    Q_INVOKABLE static QUrl parentFolder(const QUrl &folder);
+    // The file named `name` in `folder`.
+    Q_INVOKABLE static QUrl fileIn(const QUrl &folder, const QString &name);
+    // The folder as the owner reads it: its path, the home folder shown as "~".
+    Q_INVOKABLE static QString displayPath(const QUrl &folder);
+
+private:
+    QHash<QString, QUrl> m_lastFolders;
+};

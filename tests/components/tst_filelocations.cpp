@@ -1,0 +1,88 @@
+#include "FileLocations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Where the file choosers start: the documents or pictures folder, the home folder when
+// that is missing (never the program's working folder), and a chooser's last folder while
+// it still exists.
+class tst_FileLocations : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_config;
+
+    void nameFolders(const QByteArray &documents, const QByteArray &pictures)
+    {
+        QFile dirs(m_config.filePath(QStringLiteral("user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + documents + "\"\nXDG_PICTURES_DIR=\"" + pictures +
+                   "\"\n");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        // The working folder is somewhere else entirely.
+        QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    }
+
+    void startFolders_data()
+    {
+        QTest::addColumn<bool>("documentsThere");
+        QTest::addColumn<bool>("picturesThere");
+        QTest::newRow("both folders there") << true << true;
+        QTest::newRow("no documents folder") << false << true;
+        QTest::newRow("no pictures folder") << true << false;
+        QTest::newRow("neither") << false << false;
+    }
+    void startFolders()
+    {
+        QFETCH(bool, documentsThere);
+        QFETCH(bool, picturesThere);
+        const QString documents = m_home.filePath(QStringLiteral("Papers"));
+        const QString pictures = m_home.filePath(QStringLiteral("Photos"));
+        QDir(documents).removeRecursively();
+        QDir(pictures).removeRecursively();
+        if (documentsThere)
+            QVERIFY(QDir().mkpath(documents));
+        if (picturesThere)
+            QVERIFY(QDir().mkpath(pictures));
+        nameFolders("$HOME/Papers", "$HOME/Photos");
+        const QUrl home = QUrl::fromLocalFile(QDir::homePath());
+        QCOMPARE(FileLocations::documentsFolder(),
+                 documentsThere ? QUrl::fromLocalFile(documents) : home);
+        QCOMPARE(FileLocations::picturesFolder(),
+                 picturesThere ? QUrl::fromLocalFile(pictures) : home);
+    }
+
+    // A chooser starts where it was left, while that folder is there; each purpose keeps
+    // its own.
+    void remembersTheLastFolder()
+    {
+        FileLocations locations;
+        const QUrl fallback = QUrl::fromLocalFile(m_home.path());
+        QTemporaryDir left;
+        QCOMPARE(locations.lastFolder(QStringLiteral("logo"), fallback), fallback);
+        locations.rememberFolder(QStringLiteral("logo"), QUrl::fromLocalFile(left.path()));
+        QCOMPARE(locations.lastFolder(QStringLiteral("logo"), fallback),
+                 QUrl::fromLocalFile(left.path()));
+        QCOMPARE(locations.lastFolder(QStringLiteral("copy"), fallback), fallback);
+        // Not a folder: not remembered.
+        locations.rememberFolder(QStringLiteral("logo"),
+                                 QUrl::fromLocalFile(left.filePath(QStringLiteral("none"))));
+        QCOMPARE(locations.lastFolder(QStringLiteral("logo"), fallback),
+                 QUrl::fromLocalFile(left.path()));
+        QVERIFY(left.remove());
+        QCOMPARE(locations.lastFolder(QStringLiteral("logo"), fallback), fallback);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_FileLocations)
+#include "tst_filelocations.moc"
