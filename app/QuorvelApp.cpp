@@ -94,8 +94,8 @@ QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application
     const SceneConfiguration configuration =
         m_appDelegate.configurationForConnectingSceneSession(QStringLiteral("windowApplication"));
     m_sceneDelegate = configuration.makeDelegate();
-    // The lists are read once the scene is active, after the first frame: until then the
-    // pages show no empty state.
+    // The lists are read once the scene is attached, at the first turn of the event loop,
+    // whether or not the window is active: until then the pages show no empty state.
     InvoiceDataBaseService::shared()->setLoading(true);
 
     if (QuorvelFonts::load())

@@ -25,6 +25,8 @@ void SceneDelegate::attach(QGuiApplication *application)
             &SceneDelegate::applicationStateChanged);
     connect(application, &QCoreApplication::aboutToQuit, this,
             &SceneDelegate::sceneDidEnterBackground);
+    m_firstActivationIsRead = true;
+    readLists();
     if (QGuiApplication::applicationState() == Qt::ApplicationActive)
         applicationStateChanged(Qt::ApplicationActive);
 }
@@ -45,6 +47,15 @@ void SceneDelegate::applicationStateChanged(Qt::ApplicationState state)
 }
 
 void SceneDelegate::sceneDidBecomeActive()
+{
+    if (m_firstActivationIsRead) {
+        m_firstActivationIsRead = false;
+        return;
+    }
+    readLists();
+}
+
+void SceneDelegate::readLists()
 {
     QPointer<InvoiceDataBaseService> service(m_dataBaseService);
     QTimer::singleShot(0, this, [service] {

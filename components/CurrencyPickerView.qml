@@ -89,6 +89,7 @@ Item {
             Flickable {
                 id: list
                 objectName: "list"
+                WheelScroll.enabled: true
                 anchors.fill: parent
                 clip: true
                 contentHeight: rows.height + 66

@@ -64,6 +64,22 @@ Item {
             anchors.fill: parent
             anchors.topMargin: 12
 
+            Text {
+                objectName: "calendarTitle"
+                width: parent.width
+                height: 32
+                leftPadding: 12
+                rightPadding: 12
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("Select dates")
+                font.family: Styling.fontFamily
+                font.weight: Font.DemiBold
+                font.pixelSize: 20
+                color: "black"
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 13
+            }
+
             Item {
                 width: parent.width
                 height: 44
@@ -116,6 +132,7 @@ Item {
 
             Controls.DayOfWeekRow {
                 width: parent.width
+                height: 24
                 locale: root.locale // qmllint disable type
                 delegate: Text {
                     required property string shortName
@@ -128,47 +145,63 @@ Item {
                 }
             }
 
-            Controls.MonthGrid {
+            // The weeks of the shown month, from the week of its 1st to the week of its last
+            // day: four to six rows, none of them all of another month.
+            Grid {
                 id: grid
                 objectName: "monthGrid"
                 width: parent.width
-                height: root.height - 12 - 44 - 30
-                month: root.shownMonth
-                year: root.shownYear
-                locale: root.locale // qmllint disable type
+                height: root.height - 12 - 32 - 44 - 24
+                columns: 7
 
-                delegate: Item {
-                    id: cell
-                    required property int day
-                    required property int month
-                    required property int year
-                    required property bool today
+                readonly property int month: root.shownMonth
+                readonly property int year: root.shownYear
+                // The days of the previous month before the 1st in its week.
+                readonly property int lead: (new Date(grid.year, grid.month, 1).getDay() - root.locale.firstDayOfWeek + 7) % 7
+                readonly property int weeks: Math.ceil((grid.lead + new Date(grid.year, grid.month + 1, 0).getDate()) / 7)
 
-                    readonly property bool inMonth: cell.month === grid.month
-                    readonly property bool isMarked: CustomCalendarSelection.isMarked(cell.year, cell.month + 1, cell.day, root.range)
+                // Six weeks of cells, made once: those past the month's last week are hidden.
+                Repeater {
+                    model: 6 * 7
 
-                    objectName: cell.inMonth ? "day_" + cell.day : ""
+                    delegate: Item {
+                        id: cell
+                        required property int index
+                        readonly property date date: new Date(grid.year, grid.month, 1 - grid.lead + cell.index)
+                        readonly property int day: cell.date.getDate()
+                        readonly property int month: cell.date.getMonth()
+                        readonly property int year: cell.date.getFullYear()
+                        readonly property bool today: cell.date.toDateString() === new Date().toDateString()
 
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: Math.min(parent.width, parent.height, 40)
-                        height: width
-                        radius: width / 2
-                        visible: cell.inMonth && cell.isMarked
-                        color: Assets.violet4663FF
-                    }
-                    Text {
-                        anchors.centerIn: parent
-                        visible: cell.inMonth
-                        text: cell.day
-                        font.family: Styling.fontFamily
-                        font.weight: cell.isMarked || cell.today ? Font.DemiBold : Font.Normal
-                        font.pixelSize: 20
-                        color: cell.isMarked ? "white" : (cell.today ? Assets.violet4663FF : "black")
-                    }
-                    TapHandler {
-                        enabled: cell.inMonth
-                        onTapped: root.tapDay(cell.year, cell.month + 1, cell.day)
+                        readonly property bool inMonth: cell.month === grid.month
+                        readonly property bool isMarked: CustomCalendarSelection.isMarked(cell.year, cell.month + 1, cell.day, root.range)
+
+                        objectName: cell.inMonth ? "day_" + cell.day : ""
+                        visible: cell.index < grid.weeks * 7
+                        width: grid.width / 7
+                        height: grid.height / grid.weeks
+
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: Math.min(parent.width, parent.height, 40)
+                            height: width
+                            radius: width / 2
+                            visible: cell.inMonth && cell.isMarked
+                            color: Assets.violet4663FF
+                        }
+                        Text {
+                            anchors.centerIn: parent
+                            visible: cell.inMonth
+                            text: cell.day
+                            font.family: Styling.fontFamily
+                            font.weight: cell.isMarked || cell.today ? Font.DemiBold : Font.Normal
+                            font.pixelSize: 20
+                            color: cell.isMarked ? "white" : (cell.today ? Assets.violet4663FF : "black")
+                        }
+                        TapHandler {
+                            enabled: cell.inMonth
+                            onTapped: root.tapDay(cell.year, cell.month + 1, cell.day)
+                        }
                     }
                 }
             }

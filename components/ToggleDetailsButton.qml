@@ -5,7 +5,7 @@ import Quorvel.Services
 
 // The underlined text at the trailing edge of a form section that shows or hides its
 // optional fields. The screen holds the flag: a tap asks for its negation through
-// isExpandedEdited().
+// isExpandedEdited(). A form may give the text room of its own above and below it.
 Item {
     id: root
 
@@ -16,13 +16,16 @@ Item {
     signal isExpandedEdited(bool value)
 
     implicitWidth: button.implicitWidth
-    implicitHeight: button.implicitHeight + 12
+    property real verticalPadding: 0
+
+    implicitHeight: button.implicitHeight + 2 * verticalPadding
 
     T.AbstractButton {
         id: button
         objectName: "toggle"
         anchors.right: parent.right
         anchors.top: parent.top
+        anchors.topMargin: root.verticalPadding
         padding: 0
         implicitWidth: implicitContentWidth
         implicitHeight: implicitContentHeight

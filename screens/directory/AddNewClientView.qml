@@ -42,17 +42,11 @@ Item {
             Accessible.name: qsTr("Back")
             onClicked: root.goBack()
         }
-        Text {
+        HeaderTitle {
             objectName: "heading"
             anchors.horizontalCenter: parent.horizontalCenter
             y: (48 - height) / 2
-            width: Math.min(implicitWidth, parent.width - 2 * (48 + 8))
             text: root.viewModel.title
-            font.family: Styling.fontFamily
-            font.weight: Font.DemiBold
-            font.pixelSize: 20
-            color: "black"
-            elide: Text.ElideRight
         }
         CircleButton {
             objectName: "deleteButton"

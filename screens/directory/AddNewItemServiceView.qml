@@ -48,17 +48,11 @@ Rectangle {
             Accessible.name: qsTr("Back")
             onClicked: root.goBack()
         }
-        Text {
+        HeaderTitle {
             objectName: "screenTitle"
             anchors.horizontalCenter: parent.horizontalCenter
             y: (48 - height) / 2
-            width: Math.min(implicitWidth, parent.width - 2 * 56)
             text: qsTr(root.viewModel.title)
-            font.family: Styling.fontFamily
-            font.weight: Font.DemiBold
-            font.pixelSize: 20
-            color: "black"
-            elide: Text.ElideRight
         }
         CircleButton {
             objectName: "deleteButton"
@@ -74,6 +68,7 @@ Rectangle {
     Flickable {
         id: form
         objectName: "form"
+        WheelScroll.enabled: true
         anchors.top: header.bottom
         anchors.bottom: mainButton.top
         anchors.bottomMargin: 8

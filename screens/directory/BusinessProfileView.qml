@@ -88,6 +88,7 @@ Item {
     Flickable {
         id: scroll
         objectName: "scroll"
+        WheelScroll.enabled: true
         anchors.top: header.bottom
         anchors.bottom: bottomBar.top
         anchors.left: parent.left
@@ -212,6 +213,7 @@ Item {
                 ToggleDetailsButton {
                     objectName: "detailsToggle"
                     width: rows.width
+                    verticalPadding: 12
                     isExpanded: root.viewModel.shouldShowFullList
                     expandedText: "Hide details"
                     collapsedText: "More details"

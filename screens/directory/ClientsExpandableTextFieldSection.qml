@@ -9,6 +9,7 @@ import Quorvel.Components
 // form's view model); the owner holds the expanded flag and the focused row.
 Flickable {
     id: root
+    WheelScroll.enabled: true
 
     property list<FormFieldSettings> mainFields
     property list<FormFieldSettings> extraFields

@@ -43,15 +43,11 @@ Item {
             Accessible.name: qsTr("Back")
             onClicked: root.goBack()
         }
-        Text {
+        HeaderTitle {
             objectName: "heading"
             anchors.horizontalCenter: parent.horizontalCenter
             y: (48 - height) / 2
             text: qsTr("Clients")
-            font.family: Styling.fontFamily
-            font.weight: Font.DemiBold
-            font.pixelSize: 20
-            color: "black"
         }
     }
 
@@ -100,6 +96,7 @@ Item {
     ListView {
         id: list
         objectName: "clientList"
+        WheelScroll.enabled: true
         visible: root.viewModel.clients.count > 0
         anchors.top: header.bottom
         anchors.bottom: bottomBar.top

@@ -46,17 +46,11 @@ Rectangle {
                 Accessible.name: qsTr("Back")
                 onClicked: root.goBack()
             }
-            Text {
+            HeaderTitle {
                 objectName: "screenTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: (48 - height) / 2
-                width: Math.min(implicitWidth, parent.width - 2 * 56)
                 text: qsTr("Items&services")
-                font.family: Styling.fontFamily
-                font.weight: Font.DemiBold
-                font.pixelSize: 20
-                color: "black"
-                elide: Text.ElideRight
             }
         }
 
@@ -132,6 +126,7 @@ Rectangle {
         ListView {
             id: list
             objectName: "lines"
+            WheelScroll.enabled: true
             visible: root.shownList.count > 0
             anchors.fill: parent
             clip: true

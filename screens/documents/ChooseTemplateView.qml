@@ -48,17 +48,11 @@ Controls.Page {
                 Accessible.name: qsTr("Back")
                 onClicked: root.goBack()
             }
-            Text {
+            HeaderTitle {
                 objectName: "screenTitle"
                 anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 2 * 110)
+                sideRoom: Math.max(48, cancelLink.width) + 8
                 text: qsTr(root.viewModel.title)
-                font.family: Styling.fontFamily
-                font.weight: Font.DemiBold
-                font.pixelSize: 20
-                color: "black"
-                elide: Text.ElideRight
-                horizontalAlignment: Text.AlignHCenter
             }
             Controls.AbstractButton {
                 id: cancelLink

@@ -58,23 +58,18 @@ Controls.Page {
                 Accessible.name: qsTr("Back")
                 onClicked: root.goBack()
             }
-            Text {
+            HeaderTitle {
                 objectName: "screenTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 12 + (48 - height) / 2
-                width: Math.min(implicitWidth, parent.width - 2 * 56)
                 text: qsTr(root.titles[root.viewType] || "")
-                font.family: Styling.fontFamily
-                font.weight: Font.DemiBold
-                font.pixelSize: 20
-                color: "black"
-                elide: Text.ElideRight
             }
         }
 
         Flickable {
             id: form
             objectName: "form"
+            WheelScroll.enabled: true
             anchors.top: header.bottom
             anchors.topMargin: 8
             anchors.bottom: parent.bottom
@@ -262,16 +257,20 @@ Controls.Page {
                     id: stripArea
                     anchors.fill: parent
                     preventStealing: true
+                    // The drag is measured in the window, since the strip itself moves
+                    // while the panel opens or closes under the pointer.
                     property real startY: 0
                     property bool dragging: false
-                    onPressed: mouse => { startY = mouse.y; dragging = false }
+                    function windowY(mouse) { return mapToItem(null, mouse.x, mouse.y).y }
+                    onPressed: mouse => { startY = windowY(mouse); dragging = false }
                     onPositionChanged: mouse => {
-                        if (!dragging && Math.abs(mouse.y - startY) >= 10)
+                        const moved = windowY(mouse) - startY
+                        if (!dragging && Math.abs(moved) >= 10)
                             dragging = true
-                        // Pulling up out of the strip opens the panel; within it or down
-                        // closes it, on every move of the drag.
+                        // Pulling up opens the panel, pulling down closes it, from wherever
+                        // on the strip the drag began.
                         if (dragging)
-                            root.viewModel.isPresenterDiskont = mouse.y < 0
+                            root.viewModel.isPresenterDiskont = moved < 0
                     }
                     onClicked: {
                         if (!dragging)

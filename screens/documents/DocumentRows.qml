@@ -23,6 +23,7 @@ Item {
     ListView {
         id: list
         objectName: "documentList"
+        WheelScroll.enabled: true
         anchors.fill: parent
         model: root.rows
         spacing: 12

@@ -14,8 +14,39 @@ void DocumentRowsModel::setList(InvoiceListModel *list)
 {
     if (m_list == list)
         return;
+    if (m_list)
+        disconnect(m_list, nullptr, this, nullptr);
     m_list = list;
     setSourceModel(list);
+    if (!list)
+        return;
+    connect(list, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { watchDocuments(first, last); });
+    connect(list, &QAbstractItemModel::modelReset, this,
+            [this] { watchDocuments(0, int(m_list->count()) - 1); });
+    watchDocuments(0, int(list->count()) - 1);
+}
+
+void DocumentRowsModel::watchDocuments(int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        if (InvoiceEntity *document = m_list->at(row))
+            connect(document, &InvoiceEntity::changed, this, &DocumentRowsModel::documentChanged,
+                    Qt::UniqueConnection);
+    }
+}
+
+void DocumentRowsModel::documentChanged()
+{
+    auto *document = qobject_cast<InvoiceEntity *>(sender());
+    if (!m_list || !document)
+        return;
+    const qsizetype row = m_list->items().indexOf(document);
+    if (row < 0)
+        return;
+    const bool shown = mapFromSource(m_list->index(int(row))).isValid();
+    if (shown != isDrawable(document, m_requiresId))
+        invalidateFilter();
 }
 
 void DocumentRowsModel::refilter()

@@ -11,7 +11,8 @@
 // can be shown as a row (they have a client with a name and a due date, and, where asked,
 // an id). The list itself decides what is empty; this only leaves out what cannot be drawn.
 // Roles: "entity" (the document) and "currencyCode" (its currency as the row shows it, USD
-// for a missing or unknown code).
+// for a missing or unknown code). A document that changes so that it can no longer be drawn
+// (its client was deleted, say), or can be again, leaves or joins the rows at once.
 class DocumentRowsModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -39,6 +40,10 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
+    // Follows the changes of the list's documents in the source rows first to last.
+    void watchDocuments(int first, int last);
+    void documentChanged();
+
     bool m_requiresId;
     QPointer<InvoiceListModel> m_list;
 };

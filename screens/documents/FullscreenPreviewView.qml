@@ -17,6 +17,9 @@ Item {
     }
 
     required property url url
+    // Whether the file was there when the screen opened: a file that is there but does not
+    // open is one that cannot be read.
+    property bool isPdfFound: true
 
     implicitWidth: 390
     implicitHeight: 844
@@ -50,13 +53,10 @@ Item {
                     Accessible.name: qsTr("Back")
                     onClicked: root.goBack()
                 }
-                Text {
+                HeaderTitle {
+                    objectName: "screenTitle"
                     anchors.centerIn: parent
                     text: qsTr("Preview")
-                    font.family: Styling.fontFamily
-                    font.weight: Font.DemiBold
-                    font.pixelSize: 20
-                    color: "black"
                 }
             }
         }
@@ -66,6 +66,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             url: root.url
+            isFileMissing: !root.isPdfFound
             withScroll: true
         }
     }

@@ -8,6 +8,8 @@
 #include "PDFPageImage.h"
 #include "PreviewViewModel.h"
 
+#include <QFileInfo>
+
 namespace {
 
 QUrl screen(const char *view)
@@ -47,12 +49,15 @@ void registerListPreviewScreens()
                 {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}}};
         });
 
-    // {url: the PDF file}
+    // {url: the PDF file}; the screen is told whether the file is there at all, so that it
+    // can tell a missing file from one it cannot read.
     DestinationTable::registerDestination(
         QStringLiteral("FullscreenPreviewView"),
         [](const QVariantMap &arguments, NavigationPathItem *) {
+            const QUrl url = arguments.value(QStringLiteral("url")).toUrl();
+            const bool isPdfFound = url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile();
             return NavigationDestination{
                 screen("FullscreenPreviewView"),
-                {{QStringLiteral("url"), arguments.value(QStringLiteral("url")).toUrl()}}};
+                {{QStringLiteral("url"), url}, {QStringLiteral("isPdfFound"), isPdfFound}}};
         });
 }

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Pdf
+import Quorvel.Components
 import Quorvel.Services
 
 // A PDF file shown page after page in one continuous column at 0.6 of its size, each page
@@ -13,6 +14,8 @@ Item {
 
     property url url
     property bool withScroll: true
+    // Set when the file is not there at all: a file that does not open says it cannot be read.
+    property bool isFileMissing: false
     readonly property int pageCount: document.pageCount
     readonly property bool isOpened: document.status === PdfDocument.Ready
     // Neither open nor on its way: missing, empty or no PDF at all; no location at all is a
@@ -36,6 +39,7 @@ Item {
     ListView {
         id: pages
         objectName: "pdfPages"
+        WheelScroll.enabled: true
 
         // Pixels per PDF point.
         property real renderScale: root.pageScale
@@ -107,7 +111,7 @@ Item {
         anchors.centerIn: parent
         width: parent.width - 64
         visible: root.hasFailed
-        text: qsTr("PDF not found")
+        text: root.isFileMissing ? qsTr("PDF not found") : qsTr("PDF cannot be read")
         font.family: Styling.fontFamily
         font.weight: Font.DemiBold
         font.pixelSize: 16

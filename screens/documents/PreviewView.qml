@@ -66,14 +66,11 @@ Item {
                     Accessible.name: qsTr("Back")
                     onClicked: root.goBack()
                 }
-                Text {
+                HeaderTitle {
                     objectName: "previewTitle"
                     anchors.centerIn: parent
+                    sideRoom: Math.max(back.width, fullscreenLink.width) + 8
                     text: root.isInvoice ? qsTr("Invoice") : qsTr("Estimate")
-                    font.family: Styling.fontFamily
-                    font.weight: Font.DemiBold
-                    font.pixelSize: 20
-                    color: "black"
                 }
                 Controls.AbstractButton {
                     id: fullscreenLink

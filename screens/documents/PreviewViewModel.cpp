@@ -17,6 +17,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <memory>
 
 namespace {
 
@@ -43,8 +44,19 @@ PreviewViewModel::PreviewViewModel(InvoiceEntity *invoiceEntity,
         m_storedPdfUrl = m_invoiceEntity->pdfFilePath().value_or(QUrl());
         m_pdfFilePath = shownPdfUrl();
         connect(m_invoiceEntity, &InvoiceEntity::changed, this, &PreviewViewModel::documentChanged);
-        if (ClientEntity *client = m_invoiceEntity->client())
+        if (ClientEntity *client = m_invoiceEntity->client()) {
             connect(client, &ClientEntity::changed, this, &PreviewViewModel::documentChanged);
+            // A document whose client is deleted has no row any more: its preview goes
+            // back to the tab shell with it, once.
+            auto clientGone = std::make_shared<QMetaObject::Connection>();
+            *clientGone =
+                connect(m_invoiceEntity, &InvoiceEntity::changed, this, [this, clientGone] {
+                    if (!m_invoiceEntity || m_invoiceEntity->client())
+                        return;
+                    disconnect(*clientGone);
+                    popToTabBar();
+                });
+        }
     }
     m_isPdfFound = !m_fileManagerPDFService.ownedPDFPath(m_pdfFilePath).isEmpty();
 }

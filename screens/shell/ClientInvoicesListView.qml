@@ -50,19 +50,11 @@ Item {
                 Accessible.name: qsTr("Back")
                 onClicked: root.goBack()
             }
-            Text {
+            HeaderTitle {
                 objectName: "title"
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: (48 - height) / 2
-                width: Math.min(implicitWidth, parent.width - 2 * 56)
-                horizontalAlignment: Text.AlignHCenter
                 text: root.viewModel ? root.viewModel.title : ""
-                font.family: Styling.fontFamily
-                font.weight: Font.DemiBold
-                font.pixelSize: 20
-                color: "black"
-                elide: Text.ElideRight
-                maximumLineCount: 1
             }
         }
 
@@ -92,12 +84,15 @@ Item {
         ListView {
             id: list
             objectName: "invoiceList"
+            WheelScroll.enabled: true
             anchors.fill: parent
             visible: root.shown !== null && root.shown.count > 0
             clip: true
             topMargin: 24
-            bottomMargin: 16
-            spacing: 8
+            // Each drawn row carries the 8 below it, so that entries drawing no row leave
+            // no gap; the last row's 8 is part of the 16 at the end.
+            bottomMargin: 16 - 8
+            spacing: 0
             boundsBehavior: Flickable.StopAtBounds
             model: root.shown
 
@@ -116,7 +111,7 @@ Item {
                 required property bool hasRow
 
                 width: list.width
-                height: entry.hasRow ? cell.implicitHeight : 0
+                height: entry.hasRow ? cell.implicitHeight + 8 : 0
                 visible: entry.hasRow
 
                 InvoiceViewCell {

@@ -4,8 +4,10 @@ import Quorvel.Components
 import Quorvel.Services
 import Quorvel.Shell
 
-// The first screen of a new installation: the slide's picture over the whole screen and a
-// white card at the bottom with the page dots, the heading, the text and "Continue".
+// The first screen of a new installation: the slide's picture at the top and a white card,
+// rounded on all four corners, at the bottom with the page dots, the heading, the text and
+// "Continue". The picture fits the room above the card, so that a wide window shows the whole
+// picture rather than letting the card cover its lower part.
 Item {
     id: root
     objectName: "OnboardingView"
@@ -23,7 +25,7 @@ Item {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        height: parent.height
+        height: Math.max(0, card.y)
         source: root.viewModel.image
         fillMode: Image.PreserveAspectFit
         verticalAlignment: Image.AlignTop
@@ -43,19 +45,13 @@ Item {
         objectName: "card"
         anchors.left: parent.left
         anchors.right: parent.right
+        // A desktop window has no safe area at its bottom edge: the card keeps clear of the
+        // edge by a little room of its own instead.
         anchors.bottom: parent.bottom
-        height: content.implicitHeight + 26 + 34
+        anchors.bottomMargin: 16
+        height: content.implicitHeight + 26 + 24
         radius: 32
         color: "white"
-
-        // The bottom corners sit on the screen's edge.
-        Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: parent.radius
-            color: "white"
-        }
 
         Column {
             id: content

@@ -35,6 +35,7 @@ Item {
     ListView {
         id: list
         objectName: "reportsList"
+        WheelScroll.enabled: true
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 16

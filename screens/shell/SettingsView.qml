@@ -23,6 +23,7 @@ Item {
     Flickable {
         id: scroll
         objectName: "settingsScroll"
+        WheelScroll.enabled: true
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 16

@@ -15,12 +15,38 @@ class tst_SceneDelegate : public QObject
     Q_OBJECT
 
 private slots:
+    void theListsAreReadWithoutAnActivation();
     void everyActivationReloadsTheLists();
     void leavingTheActiveStateSaves();
     void aFailedSaveIsPrintedAndTheProgramGoesOn();
     void quittingSaves();
     void launchConfiguresTheScene();
 };
+
+// A window that opens behind another program's is not active until it is clicked: the
+// lists are read all the same, once, and the pages leave their loading state.
+void tst_SceneDelegate::theListsAreReadWithoutAnActivation()
+{
+    QCOMPARE(QGuiApplication::applicationState(), Qt::ApplicationInactive);
+    StoreFixture store;
+    InvoiceDataBaseService lists(store.store.get());
+    lists.setLoading(true);
+    store.store->createInvoice(StoreFixture::invoice("INV-1", StoreFixture::day(3)));
+    SceneDelegate scene(store.store.get(), &lists);
+    QSignalSpy loaded(&lists, &InvoiceDataBaseService::isLoadingChanged);
+    scene.attach(qApp);
+    QTRY_VERIFY(!lists.isLoading());
+    QCOMPARE(lists.allInvoices()->rowCount(), 1);
+    // The first activation finds the lists read: no second read.
+    QSignalSpy published(lists.allInvoices(), &InvoiceListModel::itemsChanged);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    // A read would be a queued call: running what is queued shows none.
+    QCoreApplication::processEvents();
+    QCOMPARE(published.count(), 0);
+    QCOMPARE(loaded.count(), 1);
+    QTest::ignoreMessage(QtInfoMsg, "Saved context successfully.");
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+}
 
 void tst_SceneDelegate::everyActivationReloadsTheLists()
 {

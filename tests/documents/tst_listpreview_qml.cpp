@@ -81,6 +81,22 @@ public:
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.read(5)) : QString();
     }
 
+    // Deletes the document's client as the client list does: in the store, with no
+    // notification.
+    Q_INVOKABLE bool deleteClientOf(QObject *document)
+    {
+        auto *invoice = qobject_cast<InvoiceEntity *>(document);
+        if (!invoice || !invoice->client())
+            return false;
+        try {
+            CoreDataManager::shared()->deleteClient(invoice->client());
+        } catch (const std::exception &error) {
+            qWarning() << "deleting the client failed:" << error.what();
+            return false;
+        }
+        return true;
+    }
+
     Q_INVOKABLE void removeAll()
     {
         InvoiceDataBaseService *lists = InvoiceDataBaseService::shared();

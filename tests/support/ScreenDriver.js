@@ -165,3 +165,17 @@ function grab(tc, item, dir, name) {
     tc.verify(image.save(path) !== false, "could not save " + path)
     return path
 }
+
+// Turns the mouse wheel one notch down over a scrolling view, then one notch back up: the
+// content moves by about three lines (55 to 100 pixels) and returns to where it was.
+function wheelNotchDownAndUp(tc, view) {
+    const start = view.contentY
+    tc.mouseWheel(view, view.width / 2, view.height / 3, 0, -120)
+    tc.tryVerify(function () { return view.contentY - start >= 55 }, 2000,
+                 "a notch down moved the view by less than 55 pixels")
+    tc.tryVerify(function () { return !view.moving })
+    tc.verify(view.contentY - start <= 100, "a notch down moved the view by " + (view.contentY - start))
+    tc.mouseWheel(view, view.width / 2, view.height / 3, 0, 120)
+    tc.tryVerify(function () { return Math.abs(view.contentY - start) < 1 }, 2000,
+                 "a notch up did not bring the view back")
+}

@@ -675,6 +675,7 @@ private slots:
     }
     void cleanup() { m_failed = m_failed || QTest::currentTestFailed(); }
     void startsOnTheTabShell();
+    void invoicesOnScreenAtStart();
     void listsAsStored();
     void paidInvoiceWithItsPdf();
     void reportsAsBefore();
@@ -714,6 +715,44 @@ void WalkSecondStart::startsOnTheTabShell()
     QVERIFY(AppStorage::flag(AppStorage::isOnboardingCompletedKey()));
     QVERIFY(AppStorage::flag(AppStorage::isCreatedBusinessProfileKey()));
     DRIVE(d, d.waitForPath({"TabBarView"}));
+}
+
+// The Invoices page as the start leaves it, before any other tab was opened: the segment
+// control at the top of the page and the newest invoice's row drawn right under it.
+void WalkSecondStart::invoicesOnScreenAtStart()
+{
+    AppDriver &d = *m_d;
+    QQuickItem *page = d.named("InvoicesView");
+    QVERIFY(page);
+    QQuickItem *segments = d.named("invoiceSegments", page);
+    QVERIFY(segments);
+    // The row is shown once the lists are read, and fully once it has faded in.
+    const auto shownOpacity = [](const QQuickItem *item) {
+        qreal opacity = 1;
+        for (const QQuickItem *at = item; at; at = at->parentItem())
+            opacity *= at->isVisible() ? at->opacity() : 0;
+        return opacity;
+    };
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((row = d.findNamed("documentRow_0", page)) &&
+                                 shownOpacity(row) > 0.99 && row->height() > 0,
+                             5000);
+    const QRectF pageBox = page->mapRectToScene(page->boundingRect());
+    const QRectF segmentBox = segments->mapRectToScene(segments->boundingRect());
+    const QRectF rowBox = row->mapRectToScene(row->boundingRect());
+    // The segment control keeps its place at the top, 24 below the page's top edge.
+    QCOMPARE(qRound(segmentBox.top() - pageBox.top()), 24);
+    // The row starts under it, past the list's own top margin, and lies inside the page.
+    QVERIFY2(rowBox.top() >= segmentBox.bottom() && rowBox.top() - segmentBox.bottom() <= 32,
+             qPrintable(QStringLiteral("the row's top is %1 below the segments")
+                            .arg(rowBox.top() - segmentBox.bottom())));
+    QVERIFY(pageBox.contains(rowBox));
+    QVERIFY(rowBox.height() >= 48);
+    QQuickItem *title = d.findNamed("title", row);
+    QVERIFY(title);
+    QVERIFY(AppDriver::isShown(title));
+    QCOMPARE(AppDriver::textOf(title), Day::client);
+    QVERIFY(!d.grab("again-invoices-at-start").isEmpty());
 }
 
 void WalkSecondStart::listsAsStored()

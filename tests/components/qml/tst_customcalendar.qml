@@ -101,4 +101,39 @@ TestCase {
         verify(sameDay(testCase.range.lower, new Date(2025, 3, 20)))
         verify(sameDay(testCase.range.upper, new Date(2025, 3, 20)))
     }
+
+    // The grid holds the weeks of the month and no more: the 1st in its first row and the
+    // last day in its last, whichever weekday the month starts on. The weeks start on Sunday.
+    function test_weeksOfTheMonth_data() {
+        return [
+            { tag: "February 2026, from a Sunday, four weeks", year: 2026, month: 1, last: 28, weeks: 4 },
+            { tag: "March 2026, from a Sunday", year: 2026, month: 2, last: 31, weeks: 5 },
+            { tag: "August 2026, from a Saturday", year: 2026, month: 7, last: 31, weeks: 6 },
+            { tag: "April 2026, from a Wednesday", year: 2026, month: 3, last: 30, weeks: 5 },
+        ]
+    }
+
+    function test_weeksOfTheMonth(data) {
+        calendar.shownYear = data.year
+        calendar.shownMonth = data.month
+        const grid = findChild(calendar, "monthGrid")
+        const rowOf = item => item.mapToItem(grid, 0, item.height / 2).y
+        const rowHeight = grid.height / data.weeks
+        // The grid places its cells when it is next laid out.
+        tryVerify(() => day(data.last) !== null && rowOf(day(1)) < rowHeight, 2000,
+                  "the 1st is not in the first row")
+        tryVerify(() => rowOf(day(data.last)) > grid.height - rowHeight, 2000,
+                  "the last day is not in the last row")
+        compare(Math.round(rowOf(day(8)) - rowOf(day(1))), Math.round(rowHeight))
+        compare(day(1).x / day(1).width, new Date(data.year, data.month, 1).getDay())
+        grabImage(calendar).save(testSupport.artifactsDir + "/custom-calendar-" + data.year + "-" + (data.month + 1) + ".png")
+    }
+
+    function test_title() {
+        const title = findChild(calendar, "calendarTitle")
+        verify(title !== null && title.visible)
+        compare(title.text, "Select dates")
+        const month = findChild(calendar, "monthTitle")
+        verify(title.mapToItem(calendar, 0, title.height).y <= month.mapToItem(calendar, 0, 0).y)
+    }
 }

@@ -378,4 +378,79 @@ TestCase {
         tryCompare(Coordinator, "depth", 0)
         compare(fixture.clientNames().sort(), ["Lee", "k"])
     }
+
+    // The room between "Hide details" and the rows drawn above and below it, in the form.
+    function detailsToggleGaps(form) {
+        const toggle = Driver.named(testCase, form, "detailsToggle")
+        const text = Driver.named(testCase, toggle, "toggle")
+        const top = text.mapToItem(null, 0, 0).y
+        const bottom = text.mapToItem(null, 0, text.height).y
+        let above = -Infinity
+        let below = Infinity
+        const siblings = toggle.parent.children
+        for (let i = 0; i < siblings.length; ++i) {
+            const row = siblings[i]
+            if (row === toggle || !row.visible || row.height <= 0)
+                continue
+            const rowTop = row.mapToItem(null, 0, 0).y
+            const rowBottom = row.mapToItem(null, 0, row.height).y
+            if (rowBottom <= top)
+                above = Math.max(above, rowBottom)
+            else if (rowTop >= bottom)
+                below = Math.min(below, rowTop)
+        }
+        return { above: top - above, below: below - bottom }
+    }
+
+    function test_7_detailsToggleRoom_data() {
+        return [
+            // The profile form's toggle has 12 of its own above and below, beside the rows'
+            // spacing of 12; the client form's has the spacing only.
+            { tag: "business profile", screen: "BusinessProfileView",
+              args: { stateView: "editing" }, gap: 24 },
+            { tag: "client", screen: "AddNewClientView", args: {}, gap: 12 },
+        ]
+    }
+
+    function test_7_detailsToggleRoom(data) {
+        Coordinator.push(data.screen, data.args)
+        Driver.waitForTop(testCase, Coordinator, data.screen)
+        tryVerify(() => topScreen() && topScreen().objectName === data.screen)
+        const form = topScreen()
+        Driver.clickText(testCase, form, "More details")
+        Driver.withText(testCase, form, "Hide details")
+        tryVerify(() => {
+            const gaps = detailsToggleGaps(form)
+            return Math.abs(gaps.above - data.gap) < 0.5 && Math.abs(gaps.below - data.gap) < 0.5
+        }, 3000, JSON.stringify(detailsToggleGaps(form)))
+        grab("details-toggle-" + data.screen)
+    }
+
+    // A notch of the mouse wheel moves a form or a list by about three lines, and back.
+    function test_8_wheelScrolls_data() {
+        return [
+            { tag: "business profile", screen: "BusinessProfileView", args: { stateView: "editing" },
+              scroller: "scroll", expand: true, clients: 0 },
+            { tag: "client form", screen: "AddNewClientView", args: {}, scroller: "section",
+              expand: true, clients: 0 },
+            { tag: "client list", screen: "ClientsListView", args: { viewType: "editClient" },
+              scroller: "clientList", expand: false, clients: 20 },
+        ]
+    }
+
+    function test_8_wheelScrolls(data) {
+        fixture.deleteAllClients()
+        for (let i = 0; i < data.clients; ++i)
+            fixture.createClient("Wheel client " + (i + 1))
+        Coordinator.push(data.screen, data.args)
+        Driver.waitForTop(testCase, Coordinator, data.screen)
+        tryVerify(() => topScreen() && topScreen().objectName === data.screen)
+        const screen = topScreen()
+        if (data.expand)
+            Driver.clickText(testCase, screen, "More details")
+        const scroller = Driver.named(testCase, screen, data.scroller)
+        tryVerify(() => scroller.contentHeight > scroller.height + 100,
+                  2000, "content " + scroller.contentHeight + " in " + scroller.height)
+        Driver.wheelNotchDownAndUp(testCase, scroller)
+    }
 }

@@ -109,6 +109,20 @@ Item {
         }
 
         function textOf(root, name) { return Driver.named(tc, root, name).text }
+        // The header's title shows its whole text, clear of the header's buttons.
+        function verifyTitleFits(screen, buttons) {
+            const title = Driver.named(tc, screen, "screenTitle")
+            verify(!title.truncated, title.text + " is cut short")
+            verify(title.contentWidth <= title.width + 0.5, title.text + " runs out of its room")
+            const left = title.mapToItem(null, (title.width - title.contentWidth) / 2, 0).x
+            const right = left + title.contentWidth
+            for (let i = 0; i < buttons.length; ++i) {
+                const button = Driver.named(tc, screen, buttons[i])
+                const buttonLeft = button.mapToItem(null, 0, 0).x
+                const buttonRight = button.mapToItem(null, button.width, 0).x
+                verify(right <= buttonLeft || left >= buttonRight, title.text + " runs into " + buttons[i])
+            }
+        }
         // Types into one of the form's titled fields, into its text input.
         function typeInto(root, name, text) {
             Driver.type(tc, Driver.named(tc, Driver.named(tc, root, name), "input"), text)
@@ -277,12 +291,15 @@ Item {
             Coordinator.popTo("TabBarView")
             const convert = openEditor({ viewType: "convertEstimateToInvoice", invoice: estimate })
             compare(textOf(convert, "screenTitle"), "Convert Estimate")
+            verifyTitleFits(convert, ["backButton"])
             verify(Driver.findNamed(convert, "dueDateRow") !== null)
             compare(textOf(convert, "createButton"), "Create Invoice")
             compare(convert.viewModel.currency, "EUR")
             Driver.clickNamed(tc, convert, "createButton")
             Driver.waitForTop(tc, Coordinator, "ChooseTemplateView")
             compare(textOf(topScreen(), "screenTitle"), "Convert Estimate")
+            verifyTitleFits(topScreen(), ["backButton", "cancelLink"])
+            grab("chooser-convert-estimate")
             verify(Driver.findNamed(topScreen(), "colorsSection") !== null)
             Driver.clickNamed(tc, topScreen(), "saveButton")
             Driver.waitForTop(tc, Coordinator, "PreviewView")
@@ -405,6 +422,59 @@ Item {
             const lastBottom = last.mapToItem(host, 0, last.height).y
             const panelTop = panel.mapToItem(host, 0, 0).y
             verify(lastBottom <= panelTop, lastBottom + " > " + panelTop)
+        }
+
+        // A drag on the totals strip, from any point of it, opens the panel when it pulls up
+        // and closes it when it pulls down; a click flips it. The strip moves with the panel
+        // while the pointer is still down.
+        function test_7_totalsStrip_data() {
+            const rows = []
+            const points = [{ name: "top", y: 2 }, { name: "middle", y: 12 }, { name: "bottom", y: 22 }]
+            for (let i = 0; i < points.length; ++i) {
+                rows.push({ tag: "drag up from the " + points[i].name, pressY: points[i].y,
+                            moved: -45, open: false, expected: true })
+                rows.push({ tag: "drag down from the " + points[i].name, pressY: points[i].y,
+                            moved: 45, open: true, expected: false })
+                rows.push({ tag: "click on the " + points[i].name + ", closed", pressY: points[i].y,
+                            moved: 0, open: false, expected: true })
+                rows.push({ tag: "click on the " + points[i].name + ", open", pressY: points[i].y,
+                            moved: 0, open: true, expected: false })
+            }
+            return rows
+        }
+
+        function test_7_totalsStrip(data) {
+            const editor = openEditor({ viewType: "createInvoice" })
+            const vm = editor.viewModel
+            vm.isPresenterDiskont = data.open
+            tryCompare(editor, "panelShare", data.open ? 1 : 0)
+            const strip = Driver.named(tc, editor, "handleStrip")
+            // The panel under the strip is laid out: the total and the create button.
+            const panel = Driver.named(tc, editor, "bottomPanel")
+            tryVerify(() => panel.height > strip.height + 96)
+            const start = strip.mapToItem(host, strip.width / 2, data.pressY)
+            mousePress(host, start.x, start.y)
+            // In steps, each followed by the panel settling where the strip says.
+            for (let step = 1; data.moved !== 0 && step <= 3; ++step) {
+                mouseMove(host, start.x, start.y + data.moved * step / 3)
+                tryVerify(() => editor.panelShare === (vm.isPresenterDiskont ? 1 : 0))
+            }
+            mouseRelease(host, start.x, start.y + data.moved)
+            compare(vm.isPresenterDiskont, data.expected)
+            tryCompare(editor, "panelShare", data.expected ? 1 : 0)
+        }
+
+        // A notch of the mouse wheel moves the form by about three lines, down and back up.
+        function test_8_wheelScrollsTheForm() {
+            const editor = openEditor({ viewType: "createInvoice" })
+            const lines = []
+            for (let i = 0; i < 12; ++i)
+                lines.push(seed.line("Wheel line " + (i + 1), "1", "1", "1.00", "USD"))
+            chooseClient(editor, client)
+            chooseLines(editor, lines)
+            const form = Driver.named(tc, editor, "form")
+            tryVerify(() => form.contentHeight > form.height + 200)
+            Driver.wheelNotchDownAndUp(tc, form)
         }
 
         // The choosing lists open with the editor's client and lines marked.

@@ -291,9 +291,10 @@ Item {
             // The full-screen view says so too.
             Driver.clickNamed(tc, preview, "fullscreenLink")
             Driver.waitForTop(tc, Coordinator, "FullscreenPreviewView")
-            tryVerify(function () { return Driver.isShown(findChild(topScreen(), "pdfProblem")) }, 5000)
-            if (data.how === "delete")
-                grab("FullscreenPreviewView-missing")
+            const fullscreenProblem = findChild(topScreen(), "pdfProblem")
+            tryVerify(function () { return Driver.isShown(fullscreenProblem) }, 5000)
+            compare(fullscreenProblem.text, data.problem)
+            grab("FullscreenPreviewView-pdf-" + data.tag)
         }
 
         function test_7_shareSavesACopy() {
@@ -429,5 +430,33 @@ Item {
             compare(findChild(cjk, "totalText").text, "JPY 1200000.0")
             grab("PreviewView-cjk")
         }
-    }
+
+        // A deleted client's documents leave the rows at once and still count; the preview
+        // of one of them that is open goes back to the tab shell.
+        function test_9_deletedClient_data() {
+            return [
+                { tag: "invoice", isInvoice: true, withPreview: false },
+                { tag: "estimate", isInvoice: false, withPreview: false },
+                { tag: "invoice with its preview open", isInvoice: true, withPreview: true },
+                { tag: "estimate with its preview open", isInvoice: false, withPreview: true },
+            ]
+        }
+        function test_9_deletedClient(data) {
+            shell().tab = data.isInvoice ? 0 : 1
+            const page = data.isInvoice ? invoicesPage() : estimatesPage()
+            seeds.addDocument({ clientName: "Harbour Lights Ltd", number: "20", isInvoice: data.isInvoice })
+            const gone = seeds.addDocument({ clientName: "Nordlicht GmbH", number: "21", isInvoice: data.isInvoice })
+            tryVerify(function () { return rowCount(page) === 2 })
+            if (data.withPreview)
+                compare(openPreview(page, 0).viewModel.invoiceEntity, gone)
+            verify(seeds.deleteClientOf(gone))
+            Driver.waitForTop(tc, Coordinator, "TabBarView")
+            tryVerify(function () { return rowCount(page) === 1 }, 2000, "the row of the deleted client stays")
+            compare(findChild(row(page, 0), "title").text, "Harbour Lights Ltd")
+            compare(data.isInvoice ? page.viewModel.allInvoicesCount : page.viewModel.allEstimatesCount, 2)
+            verify(!Driver.isShown(findChild(page, data.isInvoice ? "invoicesEmpty" : "estimatesEmpty")))
+            grab((data.isInvoice ? "InvoicesView" : "EstimatesView") + "-deleted-client"
+                 + (data.withPreview ? "-from-preview" : ""))
+        }
+}
 }

@@ -290,4 +290,34 @@ TestCase {
             compare(label.opacity, 1, label.objectName)
         compare(Coordinator.depth, 0)
     }
+
+    // Entries of a client's documents that draw no row (no due date) leave no room between
+    // the rows around them.
+    function test_9_entriesWithoutARowLeaveNoGap() {
+        const first = reportsTest.addInvoice("Litware", "GBP", at(60, 9), 10, false)
+        reportsTest.addInvoice("Litware", "GBP", new Date(NaN), 20, false)
+        reportsTest.addInvoice("Litware", "GBP", new Date(NaN), 30, false)
+        reportsTest.addInvoice("Litware", "GBP", at(61, 9), 40, false)
+        Coordinator.push("ClientInvoicesListView", { client: first.client })
+        Driver.waitForTop(testCase, Coordinator, "ClientInvoicesListView")
+        const list = pushed.item
+        tryCompare(list.viewModel.allInvoices, "count", 4)
+        const listView = Driver.named(testCase, list, "invoiceList")
+        let cells = []
+        tryVerify(() => {
+            cells = []
+            for (let i = 0; i < 4; ++i) {
+                const cell = findChild(listView, "invoiceRow_" + i)
+                if (cell && Driver.isShown(cell))
+                    cells.push(cell)
+            }
+            return cells.length === 2
+        })
+        const top = cells[0].mapToItem(listView, 0, 0).y
+        compare(top, 24)
+        compare(cells[1].mapToItem(listView, 0, 0).y - (top + cells[0].height), 8)
+        grab("client-invoices-rows-without-gaps")
+        Coordinator.pop()
+        tryCompare(Coordinator, "depth", 0)
+    }
 }

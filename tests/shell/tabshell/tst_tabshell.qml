@@ -42,11 +42,34 @@ TestCase {
             window.destroy()
     }
 
+    // The card, rounded on all four corners, keeps clear of the window's bottom edge, and the
+    // picture above it is never covered by it, in the phone-sized window and in a wide one.
+    function onboardingFitsTheWindow(onboarding) {
+        const card = Driver.named(test, onboarding, "card")
+        const picture = Driver.named(test, onboarding, "slideImage")
+        const sizes = [[900, 1000], [390, 844]]
+        for (let i = 0; i < sizes.length; ++i) {
+            window.width = sizes[i][0]
+            window.height = sizes[i][1]
+            tryVerify(() => onboarding.width === sizes[i][0] && onboarding.height === sizes[i][1])
+            tryVerify(() => picture.status === Image.Ready && picture.paintedHeight > 0)
+            compare(card.radius, 32)
+            const cardBox = card.mapToItem(onboarding, 0, 0, card.width, card.height)
+            verify(cardBox.y + cardBox.height < onboarding.height, "the card runs to the bottom edge")
+            const pictureBottom = picture.mapToItem(onboarding, 0, picture.paintedHeight).y
+            verify(pictureBottom <= cardBox.y + 0.5,
+                   "the card covers the picture at " + sizes[i] + ": " + pictureBottom + " > " + cardBox.y)
+            settle()
+            Driver.grab(test, onboarding, shots, "tabshell_onboarding_" + sizes[i][0] + "x" + sizes[i][1])
+        }
+    }
+
     function test_1_firstStartThroughTheSlides() {
         Driver.waitForTop(test, Coordinator, "OnboardingView")
         tryVerify(() => topScreen().objectName === "OnboardingView")
         settle()
         const onboarding = topScreen()
+        onboardingFitsTheWindow(onboarding)
         const titles = ["Create Invoices\nin Seconds", "Manage Clients\nEffortlessly",
                         "Stay Organized\n& In Control"]
         for (let slide = 0; slide < 3; ++slide) {
