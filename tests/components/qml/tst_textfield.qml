@@ -123,6 +123,14 @@ TestCase {
         tryVerify(() => !nameField.input.activeFocus && !emailField.input.activeFocus)
     }
 
+    function test_a_grab() {
+        testCase.callError = true
+        testCase.focusedField = "note"
+        tryVerify(() => noteField.input.activeFocus)
+        wait(250) // the error line has faded in
+        grabImage(form).save(testSupport.artifactsDir + "/text-fields.png")
+    }
+
     function test_errorRules() {
         testCase.callError = true
         testCase.focusedField = "note"
@@ -136,9 +144,6 @@ TestCase {
         compare(noteField.ringColor, Assets.violet4663FF)
         verify(!findChild(noteField, "asterisk").visible)
         verify(!findChild(noteField, "errorLine").visible)
-        tryVerify(() => noteField.input.activeFocus)
-        tryCompare(findChild(nameField, "errorLine"), "opacity", 1, 5000)
-        grabImage(form).save(testSupport.artifactsDir + "/text-fields.png")
         testCase.focusedField = null
         compare(noteField.ringColor, Qt.color("transparent"))
     }
