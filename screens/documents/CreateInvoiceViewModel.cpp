@@ -491,9 +491,9 @@ void CreateInvoiceViewModel::showError(const QString &text)
         emit errorTextChanged();
     }
     setShouldShowErrorView(true);
-    // Every failure hides its own banner two seconds later; a later failure does not
+    // Every failure hides its own banner errorBannerMs later; a later failure does not
     // prolong an earlier one.
-    QTimer::singleShot(2000, this, [this] { setShouldShowErrorView(false); });
+    QTimer::singleShot(m_errorBannerMs, this, [this] { setShouldShowErrorView(false); });
 }
 
 bool CreateInvoiceViewModel::validateAndContinue()

@@ -155,8 +155,11 @@ public:
     QString subtotalText() const;
     QString totalText() const;
 
-    // Shows the banner with the text for two seconds.
+    // Shows the banner with the text for errorBannerMs (two seconds).
     void showError(const QString &text);
+    // How long each failure's banner stays, in milliseconds; tests shorten it.
+    int errorBannerMs() const { return m_errorBannerMs; }
+    void setErrorBannerMs(int ms) { m_errorBannerMs = ms; }
     // Removes every line with the same id as the line at the row (the catalogue keeps it).
     Q_INVOKABLE void removeLine(int row);
     // The create button: the checks in order, the first failure shown in the banner; when
@@ -218,6 +221,7 @@ private:
     bool m_showInvoiceDatePicker = false;
     bool m_showDueDatePicker = false;
     bool m_shouldShowErrorView = false;
+    int m_errorBannerMs = 2000;
     bool m_isPresenterDiskont = false;
 
     std::optional<QUuid> m_invoiceId;

@@ -124,7 +124,7 @@ bool TabBarViewModel::requestReviewIfNeeded()
         return false;
     if (m_services.setLastReviewRequestVersion)
         m_services.setLastReviewRequestVersion(version);
-    QTimer::singleShot(reviewRequestDelayMs, this, [this] {
+    QTimer::singleShot(m_reviewDelayMs, this, [this] {
         if (m_services.reviewRequester)
             m_services.reviewRequester->requestReview();
         emit reviewRequested();

@@ -54,6 +54,9 @@ public:
 
     // How long after the popup closes the review prompt is asked for.
     static constexpr int reviewRequestDelayMs = 600;
+    // The delay this shell waits (reviewRequestDelayMs unless a test shortens it).
+    int reviewDelayMs() const { return m_reviewDelayMs; }
+    void setReviewDelayMs(int ms) { m_reviewDelayMs = ms; }
 
     explicit TabBarViewModel(Services services, QObject *parent = nullptr);
 
@@ -92,6 +95,7 @@ private:
     Services m_services;
     int m_selectedIndex = 0;
     bool m_showSentPopup = false;
+    int m_reviewDelayMs = reviewRequestDelayMs;
     bool m_showCalendar = false;
     std::optional<DateRange> m_dateRange;
 };

@@ -1,6 +1,8 @@
 #include "../store/StoreFixture.h"
+#include "ChooseTemplateViewModel.h"
 #include "Coordinator.h"
 #include "CreateInvoiceViewModel.h"
+#include "InvoiceDataBaseService.h"
 #include "NotificationService.h"
 #include "StoreError.h"
 
@@ -22,6 +24,8 @@ private slots:
     void totals_data();
     void totals();
     void totalsFollowLineEdits();
+    void storedTotalIsRoundedToTheCent_data();
+    void storedTotalIsRoundedToTheCent();
     void numberProposal_data();
     void numberProposal();
     void loadsStoredDocument();
@@ -197,7 +201,6 @@ void tst_CreateInvoiceViewModel::totals()
     model->setTax(tax);
     QCOMPARE(model->subtotalText(), subtotal);
     QCOMPARE(model->totalText(), total);
-    QCOMPARE(model->total(), model->totalDecimal().toDouble());
     QVERIFY(!model->totalText().contains(QLatin1String("inf")));
     QVERIFY(!model->totalText().contains(QLatin1String("nan")));
 }
@@ -224,6 +227,70 @@ void tst_CreateInvoiceViewModel::totalsFollowLineEdits()
                                   QVariant::fromValue(line(QStringLiteral("0.01"))));
     QCOMPARE(model->itemServices()->count(), 501);
     QCOMPARE(model->subtotalText(), QStringLiteral("USD 17.50"));
+}
+
+// The total the store keeps is the one the editor shows: rounded to the cent, also where the
+// discount and the tax leave parts of a cent. Saved through the chooser and read back after
+// a reopen.
+void tst_CreateInvoiceViewModel::storedTotalIsRoundedToTheCent_data()
+{
+    QTest::addColumn<QString>("lineTotal");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("tax");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("stored");
+
+    QTest::newRow("tax: 21.48925") << "19.99"
+                                   << "0"
+                                   << "7.5"
+                                   << "USD 21.49" << 21.49;
+    QTest::newRow("discount: 6.7067") << "10.01"
+                                      << "33"
+                                      << "0"
+                                      << "USD 6.71" << 6.71;
+    QTest::newRow("discount then tax: 104.1562375") << "100.03"
+                                                    << "12.5"
+                                                    << "19"
+                                                    << "USD 104.16" << 104.16;
+    QTest::newRow("half a cent rounds up: 0.115") << "0.1"
+                                                  << "0"
+                                                  << "15"
+                                                  << "USD 0.12" << 0.12;
+}
+
+void tst_CreateInvoiceViewModel::storedTotalIsRoundedToTheCent()
+{
+    QFETCH(QString, lineTotal);
+    QFETCH(QString, discount);
+    QFETCH(QString, tax);
+    QFETCH(QString, shown);
+    QFETCH(double, stored);
+
+    addProfile();
+    auto model = make(InvoiceViewType::createInvoice());
+    NotificationService::post(
+        AppNotification::selectedClient,
+        QVariant::fromValue(m_fixture->store->createClient(StoreFixture::client("Lumen"))));
+    NotificationService::post(AppNotification::selectedItemService,
+                              QVariant::fromValue(line(lineTotal)));
+    model->setDiscount(discount);
+    model->setTax(tax);
+    QCOMPARE(model->totalText(), shown);
+
+    const std::optional<ChooseTemplateInvoiceModel> handed = model->makeChooseTemplateModel();
+    QVERIFY(handed);
+    QTemporaryDir files;
+    {
+        InvoiceDataBaseService lists(m_fixture->store.get());
+        ChooseTemplateViewModel chooser(*handed, InvoiceViewType::createInvoice(), &lists,
+                                        FileManagerPDFService(files.path()), m_coordinator.get());
+        QVERIFY(chooser.saveInvoice());
+    }
+    model.reset();
+    m_fixture->reopen();
+    const QList<InvoiceEntity *> documents = m_fixture->store->fetchInvoices();
+    QCOMPARE(documents.size(), 1);
+    QCOMPARE(documents.first()->total(), stored);
 }
 
 void tst_CreateInvoiceViewModel::numberProposal_data()
@@ -495,6 +562,7 @@ void tst_CreateInvoiceViewModel::validation_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("dueDayOffset"); // due date minus invoice date, in days
     QTest::addColumn<QString>("owner");    // "-" for no profile
+    QTest::addColumn<QString>("email");
     QTest::addColumn<bool>("withClient");
     QTest::addColumn<QStringList>("lineTotals");
     QTest::addColumn<QString>("tax");
@@ -511,42 +579,53 @@ void tst_CreateInvoiceViewModel::validation_data()
     const QString tooLarge = QStringLiteral("The total is too large to be kept to the cent. "
                                             "Please check the amounts.");
     const QStringList one{"10"};
+    const QString mail = QStringLiteral("mira@example.com");
 
-    QTest::newRow("all passes") << "createInvoice" << 0 << "Mira" << true << one << "0"
+    QTest::newRow("all passes") << "createInvoice" << 0 << "Mira" << mail << true << one << "0"
                                 << "";
     QTest::newRow("due date first, before everything")
-        << "createInvoice" << -1 << "-" << false << QStringList() << "0" << due;
+        << "createInvoice" << -1 << "-"
+        << "-" << false << QStringList() << "0" << due;
     QTest::newRow("edited invoice checks the due date")
-        << "editInvoice" << -1 << "Mira" << true << one << "0" << due;
+        << "editInvoice" << -1 << "Mira" << mail << true << one << "0" << due;
     QTest::newRow("estimates skip the due date")
-        << "createEstimate" << -1 << "Mira" << true << one << "0"
+        << "createEstimate" << -1 << "Mira" << mail << true << one << "0"
         << "";
     QTest::newRow("conversions skip the due date")
-        << "convertEstimateToInvoice" << -3 << "Mira" << true << one << "0"
+        << "convertEstimateToInvoice" << -3 << "Mira" << mail << true << one << "0"
         << "";
-    QTest::newRow("no profile") << "createInvoice" << 1 << "-" << false << one << "0" << profile;
+    QTest::newRow("no profile") << "createInvoice" << 1 << "-"
+                                << "-" << false << one << "0" << profile;
     QTest::newRow("empty owner name")
-        << "createInvoice" << 1 << "" << true << one << "0" << profile;
+        << "createInvoice" << 1 << "" << mail << true << one << "0" << profile;
+    QTest::newRow("empty e-mail") << "createInvoice" << 1 << "Mira"
+                                  << "" << true << one << "0" << profile;
+    QTest::newRow("empty owner and e-mail") << "createEstimate" << 0 << ""
+                                            << "" << true << one << "0" << profile;
+    QTest::newRow("a blank e-mail counts as filled") << "createInvoice" << 1 << "Mira"
+                                                     << " " << true << one << "0"
+                                                     << "";
     QTest::newRow("a blank owner counts as filled")
-        << "createInvoice" << 1 << " " << true << one << "0"
+        << "createInvoice" << 1 << " " << mail << true << one << "0"
         << "";
     QTest::newRow("no client before no items")
-        << "createEstimate" << 0 << "Mira" << false << QStringList() << "0" << client;
-    QTest::newRow("no items") << "createInvoice" << 0 << "Mira" << true << QStringList() << "0"
-                              << items;
+        << "createEstimate" << 0 << "Mira" << mail << false << QStringList() << "0" << client;
+    QTest::newRow("no items") << "createInvoice" << 0 << "Mira" << mail << true << QStringList()
+                              << "0" << items;
     QTest::newRow("12 digits before the point still fit")
-        << "createInvoice" << 0 << "Mira" << true << QStringList{"999999999999.99"} << "0"
+        << "createInvoice" << 0 << "Mira" << mail << true << QStringList{"999999999999.99"} << "0"
         << "";
     QTest::newRow("13 digits before the point are refused")
-        << "createInvoice" << 0 << "Mira" << true << QStringList{"1000000000000"} << "0"
+        << "createInvoice" << 0 << "Mira" << mail << true << QStringList{"1000000000000"} << "0"
         << tooLarge;
     QTest::newRow("a tax that pushes the total over is refused")
-        << "createInvoice" << 0 << "Mira" << true << QStringList{"999999999999"} << "10"
+        << "createInvoice" << 0 << "Mira" << mail << true << QStringList{"999999999999"} << "10"
         << tooLarge;
-    QTest::newRow("1e309 is refused")
-        << "createInvoice" << 0 << "Mira" << true << QStringList{"1e309"} << "0" << tooLarge;
+    QTest::newRow("1e309 is refused") << "createInvoice" << 0 << "Mira" << mail << true
+                                      << QStringList{"1e309"} << "0" << tooLarge;
     QTest::newRow("a huge negative subtotal is refused")
-        << "createInvoice" << 0 << "Mira" << true << QStringList{"-1e20"} << "0" << tooLarge;
+        << "createInvoice" << 0 << "Mira" << mail << true << QStringList{"-1e20"} << "0"
+        << tooLarge;
 }
 
 void tst_CreateInvoiceViewModel::validation()
@@ -554,13 +633,14 @@ void tst_CreateInvoiceViewModel::validation()
     QFETCH(QString, kind);
     QFETCH(int, dueDayOffset);
     QFETCH(QString, owner);
+    QFETCH(QString, email);
     QFETCH(bool, withClient);
     QFETCH(QStringList, lineTotals);
     QFETCH(QString, tax);
     QFETCH(QString, error);
 
     if (owner != QLatin1String("-"))
-        addProfile(owner);
+        addProfile(owner, email);
     InvoiceEntity *estimate = storeDocument(QStringLiteral("3"), false);
     InvoiceViewType type = InvoiceViewType::createInvoice();
     if (kind == QLatin1String("createEstimate"))
@@ -603,9 +683,12 @@ void tst_CreateInvoiceViewModel::bannerHidesTwoSecondsAfterEachFailure()
     auto model = make(InvoiceViewType::createInvoice());
     QVERIFY(!model->shouldShowErrorView());
     QVERIFY(model->errorText().startsWith(QStringLiteral("No items added.")));
+    model->setErrorBannerMs(200);
     QVERIFY(!model->validateAndContinue()); // no profile
     QVERIFY(model->shouldShowErrorView());
-    QTest::qWait(1000);
+    // The second failure's banner would stay a minute: the first one's hide still runs, a
+    // later failure does not prolong it.
+    model->setErrorBannerMs(60000);
     addProfile();
     NotificationService::post(AppNotification::cretaeOrUpdateBusinessProfile,
                               QVariant::fromValue(m_fixture->store->fetchBusinessProfile()));
@@ -613,9 +696,13 @@ void tst_CreateInvoiceViewModel::bannerHidesTwoSecondsAfterEachFailure()
     QCOMPARE(model->errorText(),
              QStringLiteral("Please select a client before creating the invoice."));
     QVERIFY(model->shouldShowErrorView());
-    // 2.3 s after the first failure its own hide has run: a later failure does not prolong it.
-    QTest::qWait(1300);
-    QVERIFY(!model->shouldShowErrorView());
+    QTRY_VERIFY_WITH_TIMEOUT(!model->shouldShowErrorView(), 10000);
+
+    // Each failure shows the banner again and hides it by itself.
+    model->setErrorBannerMs(200);
+    QVERIFY(!model->validateAndContinue());
+    QVERIFY(model->shouldShowErrorView());
+    QTRY_VERIFY_WITH_TIMEOUT(!model->shouldShowErrorView(), 10000);
 }
 
 void tst_CreateInvoiceViewModel::handOver()

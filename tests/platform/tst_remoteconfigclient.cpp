@@ -1,7 +1,6 @@
 #include "LoopbackHttpServer.h"
 #include "RemoteConfigClient.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,12 +129,11 @@ void tst_RemoteConfigClient::silentServiceTimesOut()
     server.silent = true;
     HttpRemoteConfigClient client(server.url(), 300);
     client.setConfigSettings({0});
-    QElapsedTimer timer;
-    timer.start();
-    const Outcome outcome = fetch(client, 5000);
+    // A fetch that kept to the default timeout instead of its own would still be waiting.
+    const Outcome outcome = fetch(client, HttpRemoteConfigClient::defaultTimeoutMs / 2);
+    QVERIFY2(outcome.done, "the fetch did not give up at its own timeout");
     QCOMPARE(outcome.status, RemoteConfigClient::FetchStatus::error);
     QVERIFY(outcome.error->contains(QStringLiteral("did not answer")));
-    QVERIFY(timer.elapsed() < 4000);
 }
 
 void tst_RemoteConfigClient::tricklingServiceTimesOut()
@@ -147,13 +145,10 @@ void tst_RemoteConfigClient::tricklingServiceTimesOut()
                   QByteArray(400, ' ');
     HttpRemoteConfigClient client(server.url(), 300);
     client.setConfigSettings({0});
-    QElapsedTimer timer;
-    timer.start();
-    const Outcome outcome = fetch(client, 5000);
-    QVERIFY(outcome.done);
+    const Outcome outcome = fetch(client, HttpRemoteConfigClient::defaultTimeoutMs / 2);
+    QVERIFY2(outcome.done, "the fetch did not give up at its own timeout");
     QCOMPARE(outcome.status, RemoteConfigClient::FetchStatus::error);
     QVERIFY(outcome.error->contains(QStringLiteral("did not answer")));
-    QVERIFY(timer.elapsed() < 4000);
     QVERIFY(client.configValue(QStringLiteral("remote_config")).isEmpty());
 }
 

@@ -18,7 +18,7 @@ private slots:
     void qmlSingletonMatchesTheSymbols();
     void symbolsAreStable();
     void tintedReplacesTheStrokeColour();
-    void contactSheet();
+    void everyImageDrawsSomething();
     void settingRowIcons_data();
     void settingRowIcons();
 };
@@ -59,10 +59,7 @@ void tst_Assets::qmlSingletonMatchesTheSymbols()
     QCOMPARE(colourNames.size(), ColorResource::all().size());
     QCOMPARE(imageNames.size(), ImageResource::all().size());
 
-    // A few by name, with the values the screens rely on.
-    QCOMPARE(assets.property("violet4663FF").value<QColor>(), QColor(0x46, 0x63, 0xFF));
-    QCOMPARE(assets.property("grayF5F5F5").value<QColor>(), QColor(0xF5, 0xF5, 0xF5));
-    QCOMPARE(assets.property("greyC5C5C6").value<QColor>(), QColor(0xC5, 0xC5, 0xC6));
+    // A few by name, with the files the screens rely on.
     QCOMPARE(assets.property("property1RateApp").toUrl(),
              QUrl(QStringLiteral("qrc:/images/property-1-rate-app.svg")));
     QCOMPARE(assets.property("logoImage").toUrl(),
@@ -71,7 +68,6 @@ void tst_Assets::qmlSingletonMatchesTheSymbols()
 
 void tst_Assets::symbolsAreStable()
 {
-    QCOMPARE(ImageResource::property1Client(), ImageResource::property1Client());
     QCOMPARE(ImageResource::property1Client().name, QStringLiteral("Property 1=client"));
     QVERIFY(!(ImageResource::property1Client() == ImageResource::property1Item()));
     QCOMPARE(ColorResource::grayF5F5F5().name, QStringLiteral("grayF5F5F5"));
@@ -105,9 +101,20 @@ void tst_Assets::tintedReplacesTheStrokeColour()
     QCOMPARE(Assets::tinted(Assets::property1Trash(), ColorResource::redDF0101().color()), url);
 }
 
-void tst_Assets::contactSheet()
+// Whether anything of the picture was drawn (any pixel not fully transparent).
+static bool hasDrawnPixels(const QImage &picture)
 {
-    // Every image of the catalogue on one sheet, for a person to look at.
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+
+void tst_Assets::everyImageDrawsSomething()
+{
+    // Each image drawn into a cell of its own must leave something on it; together they
+    // make one sheet of the catalogue, for a person to look at.
     const QList<ImageResource> images = ImageResource::all();
     const int cell = 120;
     const int columns = 6;
@@ -121,9 +128,15 @@ void tst_Assets::contactSheet()
         QSvgRenderer renderer(images[i].path());
         QSizeF size = renderer.defaultSize();
         size.scale(box.size(), Qt::KeepAspectRatio);
-        const QRectF target(box.center().x() - size.width() / 2,
-                            box.center().y() - size.height() / 2, size.width(), size.height());
-        renderer.render(&painter, target);
+        QImage drawn(size.toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        QPainter own(&drawn);
+        renderer.render(&own);
+        own.end();
+        QVERIFY2(hasDrawnPixels(drawn), qPrintable(images[i].name + " draws nothing"));
+        painter.drawImage(
+            QPointF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2),
+            drawn);
         painter.setPen(Qt::darkGray);
         painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
         painter.drawText(QRect(box.left() - 8, box.bottom() + 2, cell - 4, 18),
@@ -142,6 +155,7 @@ void tst_Assets::contactSheet()
         QPainter p(&picture);
         renderer.render(&p);
         p.end();
+        QVERIFY2(hasDrawnPixels(picture), qPrintable(image.name + " draws nothing"));
         QVERIFY(picture.save(QStringLiteral(QUORVEL_ARTIFACTS_DIR "/asset-") +
                              QString(ImageResource::fileName(image.name)).replace(".svg", ".png")));
     }

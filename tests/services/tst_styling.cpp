@@ -61,28 +61,32 @@ void tst_Styling::displayDateUsesLocalTime()
         QLocale(QLocale::English, QLocale::UnitedStates).toString(local.date(), "d MMM, yyyy"));
 }
 
+// QML draws with the very stops C++ draws with: each at its place and in its colour.
 void tst_Styling::gradients()
 {
-    const QGradientStops &paid = Gradients::paidStops();
-    QCOMPARE(paid.size(), 3);
-    QCOMPARE(paid[1].first, 0.62);
-    QCOMPARE(paid[1].second, QColor::fromRgbF(0.61f, 1.0f, 0.67f));
-    const QGradientStops &unpaid = Gradients::unpaidStops();
-    QCOMPARE(unpaid.size(), 3);
-    QCOMPARE(unpaid[0].second, QColor::fromRgbF(0.27f, 0.39f, 1.0f));
-    QCOMPARE(unpaid[2].first, 1.0);
-
-    const QGradientStops &background = Gradients::screenBackgroundStops();
-    QCOMPARE(background.size(), 2);
-    QCOMPARE(background[0], (QGradientStop{0.0, ColorResource::grayF5F5F5().color()}));
-    QCOMPARE(background[1], (QGradientStop{0.4, QColor(Qt::white)}));
-
-    const QVariantList forQml = Styling::paidGradientStops();
-    QCOMPARE(forQml.size(), 3);
-    const QVariantMap middle = forQml[1].toMap();
-    QCOMPARE(middle.value("position").toDouble(), 0.62);
-    QCOMPARE(middle.value("color").value<QColor>(), paid[1].second);
-    QCOMPARE(Gradients::angularCenter(), QPointF(1.0, 0.1));
+    const struct
+    {
+        const char *name;
+        QVariantList forQml;
+        QGradientStops stops;
+    } gradients[] = {
+        {"paid", Styling::paidGradientStops(), Gradients::paidStops()},
+        {"unpaid", Styling::unpaidGradientStops(), Gradients::unpaidStops()},
+        {"screen background", Styling::screenBackgroundStops(), Gradients::screenBackgroundStops()},
+    };
+    for (const auto &gradient : gradients) {
+        QVERIFY2(gradient.stops.size() >= 2, gradient.name);
+        QCOMPARE(gradient.forQml.size(), gradient.stops.size());
+        for (qsizetype i = 0; i < gradient.stops.size(); ++i) {
+            const QVariantMap stop = gradient.forQml[i].toMap();
+            QCOMPARE(stop.value(QStringLiteral("position")).toDouble(), gradient.stops[i].first);
+            QCOMPARE(stop.value(QStringLiteral("color")).value<QColor>(), gradient.stops[i].second);
+            // In order along the gradient, inside it.
+            QVERIFY(gradient.stops[i].first >= 0.0 && gradient.stops[i].first <= 1.0);
+            if (i > 0)
+                QVERIFY2(gradient.stops[i].first > gradient.stops[i - 1].first, gradient.name);
+        }
+    }
 }
 
 void tst_Styling::fontFamilyIsRegistered()

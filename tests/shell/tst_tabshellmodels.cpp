@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -63,6 +64,19 @@ struct Shell
         remoteConfig.fetchAndActivate(nullptr, [&fetched] { fetched = true; });
         QTRY_VERIFY(fetched);
         model = std::make_unique<TabBarViewModel>(services());
+        model->setReviewDelayMs(reviewDelayMs);
+    }
+
+    // The review delay of these tests, shortened from the product's.
+    static constexpr int reviewDelayMs = 10;
+
+    // Returns once every timer due within the review delay has fired: a timer started now
+    // for a little longer fires after them.
+    static void letTheDelayPass()
+    {
+        bool passed = false;
+        QTimer::singleShot(reviewDelayMs + 5, [&passed] { passed = true; });
+        QTRY_VERIFY(passed);
     }
 
     TabBarViewModel::Services services()
@@ -215,10 +229,11 @@ void tst_TabShellModels::reviewRule()
     QCOMPARE(shell.storeWrites, requests ? 1 : 0);
     QCOMPARE(shell.requester.requests, 0);
     if (requests) {
-        QVERIFY(requested.wait(TabBarViewModel::reviewRequestDelayMs * 5));
+        QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 5000);
         QCOMPARE(shell.requester.requests, 1);
     } else {
-        QVERIFY(!requested.wait(TabBarViewModel::reviewRequestDelayMs * 2));
+        Shell::letTheDelayPass();
+        QCOMPARE(requested.count(), 0);
         QCOMPARE(shell.requester.requests, 0);
     }
 }
@@ -240,7 +255,7 @@ void tst_TabShellModels::reviewOncePerVersion()
     QTRY_COMPARE(shell.requester.requests, 1);
     QCOMPARE(shell.storedVersion, QStringLiteral("2.2"));
     QCOMPARE(shell.storeWrites, 1);
-    QTest::qWait(TabBarViewModel::reviewRequestDelayMs * 2);
+    Shell::letTheDelayPass();
     QCOMPARE(shell.requester.requests, 1);
 }
 
@@ -251,7 +266,7 @@ void tst_TabShellModels::reviewRequestDroppedWithTheShell()
     shell.model->setShowSentPopup(false);
     QCOMPARE(shell.storedVersion, QStringLiteral("2.1"));
     shell.model.reset();
-    QTest::qWait(TabBarViewModel::reviewRequestDelayMs * 2);
+    Shell::letTheDelayPass();
     QCOMPARE(shell.requester.requests, 0);
 }
 

@@ -186,6 +186,107 @@ private slots:
         QCOMPARE(f.store->fetchInvoices().first()->client(), nullptr);
     }
 
+    // An update sets every field to a text no other field holds; after a reopen each field
+    // reads back its own, so a value written into another field's column shows.
+    void updatesKeepEveryField_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("mark");
+        for (const char *kind : {"profile", "client", "catalogue line"}) {
+            QTest::addRow("%s, plain texts", kind) << QString::fromLatin1(kind) << "after";
+            QTest::addRow("%s, other scripts", kind) << QString::fromLatin1(kind)
+                                                     << QString::fromUtf8("Ωμέγα "
+                                                                          "中文");
+        }
+    }
+
+    void updatesKeepEveryField()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, mark);
+        StoreFixture f;
+        QVariantMap expected; // property name -> value after the update
+        const auto text = [&expected](const char *field, const QString &m) {
+            const QString value = QLatin1String(field) + QLatin1Char(' ') + m;
+            expected.insert(QLatin1String(field), value);
+            return value;
+        };
+        // The fields a profile and a client share.
+        const auto contact = [&text](auto &in, const QString &m) {
+            in.email = text("email", m);
+            in.phoneNumber = text("phoneNumber", m);
+            in.bankDetails = text("bankDetails", m);
+            in.country = text("country", m);
+            in.city = text("city", m);
+            in.street = text("street", m);
+            in.apartment = text("apartment", m);
+            in.postalCode = text("postalCode", m);
+        };
+
+        if (kind == u"profile") {
+            const auto input = [&](const QString &m) {
+                BusinessProfileInput in;
+                in.ownerName = text("ownerName", m);
+                contact(in, m);
+                in.imageData = m.toUtf8();
+                expected.insert(QStringLiteral("image"), m.toUtf8());
+                return in;
+            };
+            f.store->createOrUpdateBusinessProfile(input(QStringLiteral("before")));
+            f.store->createOrUpdateBusinessProfile(input(mark));
+        } else if (kind == u"client") {
+            const auto input = [&](const QString &m) {
+                ClientInput in;
+                in.id = QUuid::createUuid();
+                in.clientName = text("clientName", m);
+                in.fax = text("fax", m);
+                contact(in, m);
+                return in;
+            };
+            ClientEntity *client = f.store->createClient(input(QStringLiteral("before")));
+            f.store->updateClient(client, input(mark));
+        } else {
+            const auto input = [&](const QString &m, bool before) {
+                ItemServiceInput in;
+                in.id = QUuid::createUuid();
+                in.isItem = before;
+                in.name = text("name", m);
+                in.price = text("price", m);
+                in.quantity = text("quantity", m);
+                in.discountType = before ? DiscountType::none : DiscountType::flatAmount;
+                in.discount = text("discount", m);
+                in.tax = text("tax", m);
+                in.currency = before ? Currency::EUR : Currency::NOK;
+                in.total = text("total", m);
+                expected.insert(QStringLiteral("isItem"), before);
+                expected.insert(QStringLiteral("discountType"),
+                                before ? QStringLiteral("None") : QStringLiteral("Flat amount"));
+                expected.insert(QStringLiteral("currency"),
+                                before ? QStringLiteral("EUR") : QStringLiteral("NOK"));
+                return in;
+            };
+            ItemServiceEntity *line =
+                f.store->createItemService(input(QStringLiteral("before"), true));
+            f.store->updateItemService(line, input(mark, false));
+        }
+
+        f.reopen();
+        QObject *record = nullptr;
+        if (kind == u"profile")
+            record = f.store->fetchBusinessProfile();
+        else if (kind == u"client")
+            record = f.store->fetchClients().value(0);
+        else
+            record = f.store->fetchItemServices().value(0);
+        QVERIFY(record);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QVERIFY2(
+                record->property(qPrintable(it.key())) == it.value(),
+                qPrintable(QStringLiteral("%1 reads back \"%2\", not \"%3\"")
+                               .arg(it.key(), record->property(qPrintable(it.key())).toString(),
+                                    it.value().toString())));
+    }
+
     void catalogueLinesAreSharedByDocuments()
     {
         StoreFixture f;

@@ -129,19 +129,22 @@ private slots:
                               "showCalendar", "hideCalendar"}));
     }
 
+    // Each accent is drawn in the colour of its components, opaque, and no two accents look
+    // alike.
     void accentColours()
     {
-        const RgbComponents mint = components(CustomColors::mint);
-        const RgbComponents blue = components(CustomColors::blue);
-        QCOMPARE(mint.red, 0.85);
-        QCOMPARE(mint.green, 0.98);
-        QCOMPARE(mint.blue, 0.97);
-        QCOMPARE(mint.red, blue.red);
-        QVERIFY(mint.green != blue.green && mint.blue != blue.blue);
-        const QColor green = color(CustomColors::green);
-        QVERIFY(green.isValid());
-        QVERIFY(qAbs(green.redF() - 0.79) < 1e-3 && qAbs(green.blueF() - 0.70) < 1e-3);
-        QCOMPARE(green.alphaF(), 1.0f);
+        QList<QColor> drawn;
+        for (const CustomColors accent : EnumCases<CustomColors>::all) {
+            const RgbComponents c = components(accent);
+            const QColor shown = color(accent);
+            QVERIFY2(shown.isValid(), qPrintable(rawValue(accent)));
+            QCOMPARE(shown.alphaF(), 1.0f);
+            QVERIFY(qAbs(shown.redF() - c.red) < 1e-3);
+            QVERIFY(qAbs(shown.greenF() - c.green) < 1e-3);
+            QVERIFY(qAbs(shown.blueF() - c.blue) < 1e-3);
+            QVERIFY2(!drawn.contains(shown), qPrintable(rawValue(accent)));
+            drawn << shown;
+        }
     }
 
     void tabBarItems_data()

@@ -82,6 +82,20 @@ public:
         return false;
     }
 
+    // Waits until no capsule of the tab bar is still sliding to its width.
+    bool waitForTabBar()
+    {
+        const auto sliding = [](QQuickItem *item) {
+            return item->objectName().startsWith(QLatin1String("tab:")) &&
+                   item->property("shownWidth").toReal() != item->property("capsuleWidth").toReal();
+        };
+        if (QTest::qWaitFor(
+                [&] { return findNamed(QStringLiteral("tabButtons")) && !find(sliding); }, timeout))
+            return true;
+        m_lastError = QStringLiteral("the tab bar did not come to rest");
+        return false;
+    }
+
     // Whether the item and every item above it is shown.
     static bool isShown(const QQuickItem *item)
     {
@@ -372,6 +386,7 @@ public:
                                  .arg(name);
         if (image.isNull() || !image.save(file)) {
             m_lastError = QStringLiteral("the window could not be grabbed to %1").arg(file);
+            qWarning("%s", qPrintable(m_lastError));
             return {};
         }
         return file;

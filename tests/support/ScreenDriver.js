@@ -84,11 +84,13 @@ function accessible(tc, root, name, timeout) {
     return found
 }
 
-// Lets a frame that is due render before the item is used. A window renders only when
-// something changed, so waiting for a frame with nothing pending would stall for the whole
-// default timeout (5 s): a short wait is enough for a pending frame.
+// Lets the layouts that place the item run before it is used: a positioner or layout
+// places its children when the window polishes, before its next frame. Waits only for a
+// polish that is due.
 function settle(tc, item) {
-    tc.waitForRendering(item, 100)
+    for (let it = item; it; it = it.parent)
+        if (tc.isPolishScheduled(it))
+            tc.waitForItemPolished(it, 5000)
 }
 
 // Clicks the centre of an item (scrolling a Flickable ancestor to it first), after it is
@@ -157,9 +159,29 @@ function waitForTop(tc, coordinator, id, timeout) {
     }, timeout || 5000, "the top screen is not " + id + " (path: " + coordinator.pathIds + ")")
 }
 
-// Grabs an item to <dir>/<name>.png once it has rendered.
-function grab(tc, item, dir, name) {
+// Waits until the item's picture holds still: no push, fade or slide still running, so two
+// pictures a poll apart are the same. A screen that never holds still (a pulsing button, a
+// spinner) is taken as it is after `timeout` ms, with a warning. Returns whether it held.
+function waitForStillPicture(tc, item, timeout) {
+    const polls = Math.ceil((timeout || 2000) / 50)
+    let last = tc.grabImage(item)
+    for (let i = 0; i < polls; ++i) {
+        tc.wait(50) // the poll interval of tryVerify
+        const picture = tc.grabImage(item)
+        if (picture.equals(last))
+            return true
+        last = picture
+    }
+    console.warn("the picture of " + item + " did not hold still")
+    return false
+}
+
+// Grabs an item to <dir>/<name>.png once its picture holds still; a screen with an endless
+// animation (moving === true) is taken at once, its caller having waited for what matters.
+function grab(tc, item, dir, name, moving) {
     settle(tc, item)
+    if (moving !== true)
+        waitForStillPicture(tc, item)
     const image = tc.grabImage(item)
     const path = dir + "/" + name + ".png"
     tc.verify(image.save(path) !== false, "could not save " + path)

@@ -195,7 +195,7 @@ void WalkFirstDay::onboarding()
         QVERIFY(title);
         QTRY_VERIFY(!titles.contains(AppDriver::textOf(title)));
         titles << AppDriver::textOf(title);
-        QVERIFY(!d.grab(QStringLiteral("onboarding-%1").arg(slide + 1)).isEmpty());
+        d.grab(QStringLiteral("onboarding-%1").arg(slide + 1));
         DRIVE(d, d.clickNamed("continueButton"));
     }
     DRIVE(d, d.waitForPath({"OnboardingView", "BusinessProfileView"}));
@@ -211,7 +211,7 @@ void WalkFirstDay::businessProfileWithLogo()
     QCOMPARE(page->objectName(), QStringLiteral("BusinessProfileView"));
     QVERIFY(d.named("skipButton"));
     QVERIFY(!d.findNamed("backButton"));
-    QVERIFY(!d.grab("profile-empty").isEmpty());
+    d.grab("profile-empty");
 
     // The logo: the badge opens the picker on the folder holding the picture; choosing the
     // file opens the logo editor.
@@ -231,11 +231,11 @@ void WalkFirstDay::businessProfileWithLogo()
                 : QDir::homePath()));
     picker->setProperty("folder", QUrl::fromLocalFile(m_home));
     DRIVE(d, d.clickText("logo.png"));
-    QVERIFY(!d.grab("logo-picker").isEmpty());
+    d.grab("logo-picker");
     DRIVE(d, d.clickText("Open"));
     DRIVE(d, d.waitForPath({"OnboardingView", "BusinessProfileView", "EditPhotoView"}));
     QVERIFY(d.named("picture"));
-    QVERIFY(!d.grab("logo-editor").isEmpty());
+    d.grab("logo-editor");
     DRIVE(d, d.clickNamed("continueButton"));
     DRIVE(d, d.waitForPath({"OnboardingView", "BusinessProfileView"}));
     QVERIFY(d.accessible("Change the logo"));
@@ -243,12 +243,12 @@ void WalkFirstDay::businessProfileWithLogo()
     DRIVE(d, d.typeNamed("field:ownerName", Day::owner));
     DRIVE(d, d.typeNamed("field:mail", Day::ownerMail));
     DRIVE(d, d.typeNamed("field:phoneNumber", Day::ownerPhone));
-    QVERIFY(!d.grab("profile-filled").isEmpty());
+    d.grab("profile-filled");
     DRIVE(d, d.clickNamed("mainButton"));
     DRIVE(d, d.waitForPath(m_shell));
     QVERIFY(AppStorage::flag(AppStorage::isCreatedBusinessProfileKey()));
     QVERIFY(!d.coordinator()->canGoBack());
-    QVERIFY(!d.grab("invoices-empty").isEmpty());
+    d.grab("invoices-empty");
 }
 
 void WalkFirstDay::settingsRows()
@@ -261,8 +261,8 @@ void WalkFirstDay::settingsRows()
                             "Share app", "Contact us", "Terms of use"})
         QVERIFY2(d.accessible(QString::fromLatin1(row), settings), row);
     // The tab bar's capsule slides to the chosen tab first.
-    QTest::qWait(450);
-    QVERIFY(!d.grab("settings").isEmpty());
+    DRIVE(d, d.waitForTabBar());
+    d.grab("settings");
 }
 
 void WalkFirstDay::clientFromSettings()
@@ -272,12 +272,12 @@ void WalkFirstDay::clientFromSettings()
     DRIVE(d, d.clickNamed("row:clients"));
     DRIVE(d, d.waitForPath(shell + QStringList{"ClientsListView"}));
     QVERIFY(d.named("emptyState"));
-    QVERIFY(!d.grab("clients-empty").isEmpty());
+    d.grab("clients-empty");
     DRIVE(d, d.clickNamed("addNewClientButton"));
     DRIVE(d, d.waitForPath(shell + QStringList{"ClientsListView", "AddNewClientView"}));
     DRIVE(d, d.typeNamed("field:clientName", Day::client));
     DRIVE(d, d.typeNamed("field:email", Day::clientMail));
-    QVERIFY(!d.grab("client-form").isEmpty());
+    d.grab("client-form");
     DRIVE(d, d.clickNamed("mainButton"));
     DRIVE(d, d.waitForPath(shell + QStringList{"ClientsListView"}));
     // The list shows the new client at once.
@@ -285,7 +285,7 @@ void WalkFirstDay::clientFromSettings()
     QVERIFY(row);
     QVERIFY(d.withText(Day::client, row));
     QVERIFY(!d.findNamed("emptyState"));
-    QVERIFY(!d.grab("clients").isEmpty());
+    d.grab("clients");
     DRIVE(d, d.clickAccessible("Back"));
     DRIVE(d, d.waitForPath(shell));
     QVERIFY(d.named("SettingsView"));
@@ -298,7 +298,7 @@ void WalkFirstDay::itemAndServiceFromSettings()
     DRIVE(d, d.clickNamed("row:services"));
     DRIVE(d, d.waitForPath(list));
     QVERIFY(d.named("emptyState"));
-    QVERIFY(!d.grab("catalogue-empty").isEmpty());
+    d.grab("catalogue-empty");
 
     const struct
     {
@@ -312,13 +312,13 @@ void WalkFirstDay::itemAndServiceFromSettings()
         DRIVE(d, d.waitForPath(list + QStringList{"AddNewItemServiceView"}));
         DRIVE(d, d.typeNamed("nameField", line.name));
         DRIVE(d, d.typeNamed("priceField", line.price));
-        QVERIFY(!d.grab(QStringLiteral("catalogue-form-%1").arg(line.segment + 1)).isEmpty());
+        d.grab(QStringLiteral("catalogue-form-%1").arg(line.segment + 1));
         DRIVE(d, d.clickNamed("mainButton"));
         DRIVE(d, d.waitForPath(list));
         QQuickItem *row = d.named("line_0");
         QVERIFY(row);
         QCOMPARE(AppDriver::accessibleName(row), line.name);
-        QVERIFY(!d.grab(QStringLiteral("catalogue-%1").arg(line.segment + 1)).isEmpty());
+        d.grab(QStringLiteral("catalogue-%1").arg(line.segment + 1));
     }
     DRIVE(d, d.clickAccessible("Back"));
     DRIVE(d, d.waitForPath(m_shell));
@@ -341,7 +341,7 @@ void WalkFirstDay::fillEditor()
     const QStringList editor = d.path();
     DRIVE(d, d.clickNamed("billToRow"));
     DRIVE(d, d.waitForPath(editor + QStringList{"ClientsListView"}));
-    QVERIFY(!d.grab("choose-client").isEmpty());
+    d.grab("choose-client");
     DRIVE(d, d.clickNamed("clientRow:0"));
     DRIVE(d, d.waitForPath(editor));
     QVERIFY(d.withText(Day::client, d.named("billToRow")));
@@ -362,13 +362,13 @@ void WalkFirstDay::invoiceInClassic()
     DRIVE(d, d.clickNamed("tab:Invoices"));
     DRIVE(d, d.clickNamed("createInvoiceButton"));
     DRIVE(d, d.waitForPath(shell + QStringList{"CreateInvoiceView"}));
-    QVERIFY(!d.grab("invoice-new").isEmpty());
+    d.grab("invoice-new");
     fillEditor();
     if (QTest::currentTestFailed())
         return;
     // 120 + 45.50
     QCOMPARE(AppDriver::textOf(d.named("totalAmount")).right(6), QStringLiteral("165.50"));
-    QVERIFY(!d.grab("invoice-filled").isEmpty());
+    d.grab("invoice-filled");
     DRIVE(d, d.clickNamed("createButton"));
     DRIVE(d, d.waitForPath(shell + QStringList{"CreateInvoiceView", "ChooseTemplateView"}));
     QObject *chooser = d.currentPage()->property("viewModel").value<QObject *>();
@@ -376,15 +376,19 @@ void WalkFirstDay::invoiceInClassic()
     QQuickItem *carousel = d.named("carousel");
     for (int swipes = 0; swipes < 6 && chooser->property("templateType").toString() != "classic";
          ++swipes) {
+        const QString before = chooser->property("templateType").toString();
         DRIVE(d, d.swipe(carousel, -carousel->width() * 0.6));
-        QTest::qWait(350);
+        // The next swipe starts once this one has come to rest on the next template.
+        QTRY_VERIFY(chooser->property("templateType").toString() != before);
+        QTRY_VERIFY(
+            !carousel->property("contentItem").value<QQuickItem *>()->property("moving").toBool());
     }
     QCOMPARE(chooser->property("templateType").toString(), QStringLiteral("classic"));
-    QVERIFY(!d.grab("template-classic").isEmpty());
+    d.grab("template-classic");
     DRIVE(d, d.clickNamed("saveButton"));
     DRIVE(d, d.waitForPath(shell +
                            QStringList{"CreateInvoiceView", "ChooseTemplateView", "PreviewView"}));
-    QVERIFY(!d.grab("invoice-preview").isEmpty());
+    d.grab("invoice-preview");
 }
 
 void WalkFirstDay::desktopBackFromPreview()
@@ -421,14 +425,14 @@ void WalkFirstDay::markInvoicePaid()
     DRIVE(d, d.clickNamed("paidEntry"));
     QTRY_VERIFY(preview->property("isPaid").toBool());
     QVERIFY(d.accessible("Paid"));
-    QVERIFY(!d.grab("invoice-paid").isEmpty());
+    d.grab("invoice-paid");
     auto *invoice = preview->property("invoiceEntity").value<QObject *>();
     QSettings(expectationsFile(), QSettings::IniFormat)
         .setValue("paidNumber", invoice->property("invoiceNumber"));
     DRIVE(d, d.clickAccessible("Back"));
     DRIVE(d, d.waitForPath(m_shell));
     QVERIFY(d.named("documentRow_0"));
-    QVERIFY(!d.grab("invoices").isEmpty());
+    d.grab("invoices");
 }
 
 // "Save a copy…" from the preview: the owner goes into another folder, types a name of
@@ -480,19 +484,19 @@ void WalkFirstDay::estimateInAnotherTemplate()
     fillEditor();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(!d.grab("estimate-filled").isEmpty());
+    d.grab("estimate-filled");
     DRIVE(d, d.clickNamed("createButton"));
     DRIVE(d, d.waitForPath(shell + QStringList{"CreateInvoiceView", "ChooseTemplateView"}));
     QObject *chooser = d.currentPage()->property("viewModel").value<QObject *>();
     QQuickItem *carousel = d.named("carousel");
     DRIVE(d, d.swipe(carousel, -carousel->width() * 0.6));
     QTRY_COMPARE(chooser->property("templateType").toString(), QStringLiteral("cleanWhite"));
-    QVERIFY(!d.grab("template-estimate").isEmpty());
+    d.grab("template-estimate");
     DRIVE(d, d.clickNamed("saveButton"));
     DRIVE(d, d.waitForPath(shell +
                            QStringList{"CreateInvoiceView", "ChooseTemplateView", "PreviewView"}));
     QVERIFY(!d.findNamed("paidCapsule"));
-    QVERIFY(!d.grab("estimate-preview").isEmpty());
+    d.grab("estimate-preview");
 }
 
 void WalkFirstDay::convertAndSendEstimate()
@@ -501,14 +505,14 @@ void WalkFirstDay::convertAndSendEstimate()
     const QStringList shell = m_shell;
     DRIVE(d, d.clickNamed("convertButton"));
     DRIVE(d, d.waitForTop("CreateInvoiceView"));
-    QVERIFY(!d.grab("convert").isEmpty());
+    d.grab("convert");
     DRIVE(d, d.clickNamed("createButton"));
     DRIVE(d, d.waitForTop("ChooseTemplateView"));
     DRIVE(d, d.clickNamed("saveButton"));
     DRIVE(d, d.waitForTop("PreviewView"));
     QObject *preview = d.currentPage()->property("viewModel").value<QObject *>();
     QVERIFY(preview->property("isInvoice").toBool());
-    QVERIFY(!d.grab("converted-preview").isEmpty());
+    d.grab("converted-preview");
     QSettings(expectationsFile(), QSettings::IniFormat)
         .setValue("convertedNumber",
                   preview->property("invoiceEntity").value<QObject *>()->property("invoiceNumber"));
@@ -524,7 +528,7 @@ void WalkFirstDay::convertAndSendEstimate()
     QTest::qWait(100);
     QCOMPARE(d.top(), QStringLiteral("PreviewView"));
     QVERIFY(!preview->property("shouldShowError").toBool());
-    QVERIFY(!d.grab("sent").isEmpty());
+    d.grab("sent");
     DRIVE(d, d.clickAccessible("Back"));
     DRIVE(d, d.waitForPath(shell));
     DRIVE(d, d.clickNamed("tab:Estimates"));
@@ -532,8 +536,8 @@ void WalkFirstDay::convertAndSendEstimate()
     DRIVE(d, d.clickNamed("tab:Invoices"));
     QVERIFY(d.named("documentRow_1"));
     // The tab bar's capsule slides to the chosen tab first.
-    QTest::qWait(450);
-    QVERIFY(!d.grab("invoices-two").isEmpty());
+    DRIVE(d, d.waitForTabBar());
+    d.grab("invoices-two");
 }
 
 void WalkFirstDay::reportsForThePeriod()
@@ -547,8 +551,8 @@ void WalkFirstDay::reportsForThePeriod()
     QVERIFY(model);
     QCOMPARE(model->property("totalInvoiceCount").toInt(), 2);
     // The tab bar's capsule slides to the chosen tab first.
-    QTest::qWait(450);
-    QVERIFY(!d.grab("reports").isEmpty());
+    DRIVE(d, d.waitForTabBar());
+    d.grab("reports");
     QSettings expected(expectationsFile(), QSettings::IniFormat);
     for (const char *key :
          {"formattedTotal", "formattedPaidTotal", "formattedUnpaidTotal", "dateRangeText"})
@@ -561,7 +565,7 @@ void WalkFirstDay::clientDocuments()
     DRIVE(d, d.clickNamed("clientRow_0"));
     DRIVE(d, d.waitForTop("ClientInvoicesListView"));
     QVERIFY(d.named("invoiceRow_0"));
-    QVERIFY(!d.grab("client-documents").isEmpty());
+    d.grab("client-documents");
     DRIVE(d, d.clickAccessible("Back"));
     DRIVE(d, d.waitForPath(m_shell));
 }
@@ -574,7 +578,7 @@ void WalkFirstDay::profileFromSettings()
     DRIVE(d, d.waitForTop("BusinessProfileView"));
     QVERIFY(d.accessible("Change the logo"));
     QCOMPARE(AppDriver::textOf(d.named("input", d.named("field:ownerName"))), Day::owner);
-    QVERIFY(!d.grab("profile-editing").isEmpty());
+    d.grab("profile-editing");
     DRIVE(d, d.clickAccessible("Back"));
     DRIVE(d, d.waitForPath(m_shell));
 }
@@ -763,8 +767,8 @@ void WalkSecondStart::listsAsStored()
     QVERIFY(d.named("documentRow_1"));
     QVERIFY(!d.findNamed("documentRow_2"));
     // The tab bar's capsule slides to the chosen tab first.
-    QTest::qWait(450);
-    QVERIFY(!d.grab("again-invoices").isEmpty());
+    DRIVE(d, d.waitForTabBar());
+    d.grab("again-invoices");
     // Paid, then unpaid: one each.
     const struct
     {
@@ -785,8 +789,8 @@ void WalkSecondStart::listsAsStored()
     DRIVE(d, d.clickNamed("tab:Estimates"));
     QVERIFY(d.named("estimatesEmpty"));
     // The tab bar's capsule slides to the chosen tab first.
-    QTest::qWait(450);
-    QVERIFY(!d.grab("again-estimates").isEmpty());
+    DRIVE(d, d.waitForTabBar());
+    d.grab("again-estimates");
 }
 
 void WalkSecondStart::paidInvoiceWithItsPdf()
@@ -807,7 +811,7 @@ void WalkSecondStart::paidInvoiceWithItsPdf()
     QVERIFY(text.contains(Day::item));
     QVERIFY(text.contains(Day::service));
     QVERIFY(text.contains(m_expected.value("paidNumber").toString()));
-    QVERIFY(!d.grab("again-preview").isEmpty());
+    d.grab("again-preview");
     DRIVE(d, d.clickAccessible("Back"));
     DRIVE(d, d.waitForPath({"TabBarView"}));
 }
@@ -824,8 +828,8 @@ void WalkSecondStart::reportsAsBefore()
          {"formattedTotal", "formattedPaidTotal", "formattedUnpaidTotal", "dateRangeText"})
         QCOMPARE(model->property(key).toString(), m_expected.value(QLatin1String(key)).toString());
     // The tab bar's capsule slides to the chosen tab first.
-    QTest::qWait(450);
-    QVERIFY(!d.grab("again-reports").isEmpty());
+    DRIVE(d, d.waitForTabBar());
+    d.grab("again-reports");
 }
 
 void WalkSecondStart::clientDocumentsAsBefore()
@@ -835,7 +839,7 @@ void WalkSecondStart::clientDocumentsAsBefore()
     DRIVE(d, d.waitForPath({"TabBarView", "ClientInvoicesListView"}));
     QVERIFY(d.named("invoiceRow_0"));
     QVERIFY(d.named("invoiceRow_1"));
-    QVERIFY(!d.grab("again-client-documents").isEmpty());
+    d.grab("again-client-documents");
     DRIVE(d, d.clickAccessible("Back"));
     DRIVE(d, d.waitForPath({"TabBarView"}));
 }
@@ -849,7 +853,7 @@ void WalkSecondStart::profileAsStored()
     QVERIFY(d.accessible("Change the logo"));
     QCOMPARE(AppDriver::textOf(d.named("input", d.named("field:ownerName"))), Day::owner);
     QCOMPARE(AppDriver::textOf(d.named("input", d.named("field:mail"))), Day::ownerMail);
-    QVERIFY(!d.grab("again-profile").isEmpty());
+    d.grab("again-profile");
     DRIVE(d, d.clickAccessible("Back"));
     DRIVE(d, d.waitForPath({"TabBarView"}));
 }

@@ -64,15 +64,6 @@ TestCase {
         }
     }
 
-    function test_a_grab() {
-        waitForRendering(sheet)
-        wait(400) // the radio dot has grown in
-        save(sheet, "buttons")
-        mousePress(settingsCell)
-        save(sheet, "buttons-settings-pressed")
-        mouseRelease(settingsCell)
-    }
-
     function test_heights() {
         compare(mainButton.height, 48)
         compare(addButton.height, 48)
@@ -81,6 +72,16 @@ TestCase {
                                                { text: "A very long label that will never fit into the button at its size" })
         compare(longMain.height, 48)
         compare(plainDisclosure.height, requiredDisclosure.height)
+    }
+
+    // The screens' accent reaches the screen: the main capsule is drawn violet, its label
+    // white on it.
+    function test_mainButtonIsDrawnViolet() {
+        const picture = grabImage(sheet)
+        const top = mainButton.mapToItem(sheet, mainButton.width / 2, 3)
+        compare(String(picture.pixel(Math.round(top.x), Math.round(top.y))), "#4663ff")
+        const end = mainButton.mapToItem(sheet, mainButton.width - 30, mainButton.height / 2)
+        compare(String(picture.pixel(Math.round(end.x), Math.round(end.y))), "#4663ff")
     }
 
     Component {
@@ -149,6 +150,7 @@ TestCase {
         const dot = findChild(radioOff, "dot")
         compare(dot.width, 0)
         tryCompare(findChild(radioOn, "dot"), "width", 12)
+        save(sheet, "buttons")
         radioOff.isSelected = true
         tryCompare(dot, "width", 12)
         radioOff.isSelected = false
@@ -157,6 +159,7 @@ TestCase {
 
     function test_settingsCellPress() {
         mousePress(settingsCell)
+        save(sheet, "buttons-settings-pressed")
         compare(findChild(settingsCell, "title").opacity, 0.5)
         compare(findChild(settingsCell, "chevron").opacity, 0.5)
         compare(findChild(settingsCell, "rowIcon").opacity, 1)

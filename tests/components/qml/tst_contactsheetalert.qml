@@ -26,7 +26,7 @@ TestCase {
         compare(findChild(alert.contentItem, "alertTitle").text, "Mail not available")
         verify(findChild(alert.contentItem, "alertMessage").text.indexOf("support@quorvel.example") > 0)
         verify(findChild(alert.contentItem, "setUpButton").visible)
-        wait(100)
+        tryVerify(() => !alert.enter || !alert.enter.running, 5000, "the alert is still coming in")
         grabImage(testCase).save(testSupport.artifactsDir + "/mail-not-available.png")
         mouseClick(findChild(alert.contentItem, "cancelButton"))
         tryCompare(alert, "visible", false)

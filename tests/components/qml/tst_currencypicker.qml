@@ -38,13 +38,6 @@ TestCase {
         return picker
     }
 
-    function test_a_grab() {
-        const picker = makePicker()
-        waitForRendering(picker)
-        wait(400)
-        grabImage(picker).save(testSupport.artifactsDir + "/currency-picker.png")
-    }
-
     function test_allThirtyInOrder() {
         const picker = makePicker()
         compare(picker.items.length, 30)
@@ -52,6 +45,10 @@ TestCase {
         compare(picker.items[29], "COP")
         verify(findChild(picker, "currency_EUR").isSelected)
         verify(!findChild(picker, "currency_USD").isSelected)
+        // The chosen row's dot has grown in; the others show none.
+        tryCompare(findChild(findChild(picker, "currency_EUR"), "dot"), "width", 12)
+        compare(findChild(findChild(picker, "currency_USD"), "dot").width, 0)
+        grabImage(picker).save(testSupport.artifactsDir + "/currency-picker.png")
     }
 
     function test_currentRowLeavesTheSheetOpen() {

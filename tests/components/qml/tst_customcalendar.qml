@@ -71,7 +71,7 @@ TestCase {
         // The month is cut to the card's rounded corners: the backdrop shows at the very
         // corner, the white card just inside it, and the days are drawn.
         testCase.range = { lower: new Date(2025, 2, 10), upper: new Date(2025, 2, 12) }
-        wait(50)
+        waitForRendering(backdrop)
         const picture = grabImage(backdrop)
         picture.save(testSupport.artifactsDir + "/custom-calendar-corners.png")
         const colourAt = (x, y) => {

@@ -40,18 +40,13 @@ TestCase {
         return cropper
     }
 
-    function test_a_grab() {
-        const cropper = makeCropper(testSupport.jpeg(1200, 800))
-        waitForRendering(cropper)
-        grabImage(cropper).save(testSupport.artifactsDir + "/image-cropper.png")
-    }
-
     function test_confirmClosesFirstThenHandsOverPng() {
         const cropper = makeCropper(testSupport.jpeg(1200, 800))
         const view = cropper.view
         verify(view.hasImage)
         compare(view.cropRect.width, 800)
         compare(view.cropRect.x, 200)
+        grabImage(cropper).save(testSupport.artifactsDir + "/image-cropper.png")
         // Drag the photo right: the frame moves over its left part.
         mouseDrag(view, view.width / 2, view.height / 2, 120, 0)
         verify(view.cropRect.x < 200)

@@ -78,11 +78,6 @@ TestCase {
         paidEdits.clear()
     }
 
-    function test_a_grab() {
-        waitForRendering(list)
-        save(list, "invoice-view-cells")
-    }
-
     function test_texts() {
         compare(findChild(paidCell, "total").text, "EUR 7.50")
         compare(findChild(overdueCell, "total").text, "USD 1234567.89")
@@ -109,6 +104,16 @@ TestCase {
         compare(findChild(overdueCell, "statusText").text, "Unpaid")
         tryCompare(findChild(paidCell, "statusCapsule"), "color", Assets.greenB4F5C4)
         tryCompare(findChild(overdueCell, "statusCapsule"), "color", Assets.blueDAE0FF)
+        // And so they are drawn: a point just inside each capsule's rounded start.
+        const picture = grabImage(list)
+        picture.save(testSupport.artifactsDir + "/invoice-view-cells.png")
+        const cases = [[paidCell, Assets.greenB4F5C4], [overdueCell, Assets.blueDAE0FF]]
+        for (let i = 0; i < cases.length; ++i) {
+            const capsule = findChild(cases[i][0], "statusCapsule")
+            const at = capsule.mapToItem(list, 4, capsule.height / 2)
+            verify(Qt.colorEqual(picture.pixel(Math.round(at.x), Math.round(at.y)), cases[i][1]),
+                   "capsule drawn in " + picture.pixel(Math.round(at.x), Math.round(at.y)))
+        }
     }
 
     function test_longTitleKeepsTheTrailingColumn() {

@@ -99,19 +99,22 @@ TestCase {
         tryCompare(findChild(popup, "backdrop"), "opacity", 0.2, 1000)
         save(testCase, "date-picker-overlay")
 
-        // A tap on the card leaves it open.
+        // A tap on the card leaves it open (a dismissal hides the card at once).
         mouseClick(card)
-        wait(300)
         verify(popup.isVisible)
         verify(screen.showPicker)
 
-        // A tap on the backdrop fades it out; the flag clears 0.2 s later.
-        const started = Date.now()
+        // A tap on the backdrop fades it out; the flag clears once the fade has run.
+        let cardOpacityAtClear = -1
+        const recordFade = function () { cardOpacityAtClear = card.opacity }
+        datePresenter.isPresentedEdited.connect(recordFade)
         mouseClick(screen, 10, 10)
         verify(!popup.isVisible)
         verify(screen.showPicker)
-        tryCompare(screen, "showPicker", false, 1000)
-        verify(Date.now() - started >= 150)
+        tryCompare(screen, "showPicker", false, 5000)
+        datePresenter.isPresentedEdited.disconnect(recordFade)
+        verify(cardOpacityAtClear >= 0 && cardOpacityAtClear < 0.5,
+               "the flag cleared before the card faded (opacity " + cardOpacityAtClear + ")")
         compare(dateFlagWrites.count, 1)
         tryCompare(datePresenter, "current", null)
         compare(screen.contentTaps, 0)
@@ -119,10 +122,11 @@ TestCase {
 
     function test_datePickerClosedFromOutside() {
         screen.showPicker = true
-        wait(100)
+        const card = findChild(datePresenter.current, "card")
+        tryVerify(function () { return card.opacity > 0 }, 5000, "the card did not start to show")
         screen.showPicker = false
-        tryCompare(datePresenter, "current", null, 1000)
-        wait(300)
+        // Once the overlay is gone, none of its timers is left to write the flag.
+        tryCompare(datePresenter, "current", null, 5000)
         compare(dateFlagWrites.count, 0)
     }
 
@@ -143,16 +147,20 @@ TestCase {
     }
 
     function test_popupClosesWhenTheAnimationEnds() {
-        const started = Date.now()
         screen.showPopup = true
         const popup = popupPresenter.current
         verify(popup)
-        tryCompare(popup.animation, "status", LottieAnimation.Ready, 1000)
-        wait(700)
+        tryCompare(popup.animation, "status", LottieAnimation.Ready, 5000)
+        const card = findChild(popup, "card")
+        tryCompare(card, "scale", 1, 5000)
+        tryCompare(card, "opacity", 1, 5000)
         save(testCase, "message-popup")
-        tryCompare(screen, "showPopup", false, 5000)
-        // The animation plays for 1.5 s, then the card fades for 0.2 s.
-        verify(Date.now() - started >= 1500)
+        // Shown in full (0.45 s into the 1.5 s animation), it is still open and playing; then
+        // it closes by itself.
+        verify(popup.playing)
+        verify(popup.isVisible, "closed before the animation had played")
+        verify(screen.showPopup)
+        tryCompare(screen, "showPopup", false, 10000)
         compare(popupFlagWrites.count, 1)
     }
 
@@ -204,7 +212,6 @@ TestCase {
     function test_popupClosesOnAnyTap(data) {
         screen.showPopup = true
         const popup = popupPresenter.current
-        wait(150)
         if (data.onCard)
             mouseClick(findChild(popup, "card"))
         else
@@ -217,13 +224,13 @@ TestCase {
     function test_reshownPopupIsNotClosedByTheEarlierTimer() {
         screen.showPopup = true
         const first = popupPresenter.current
-        wait(150)
         mouseClick(screen, 20, 600) // the first popup's 0.2 s timer starts
         screen.showPopup = false
         screen.showPopup = true // shown again before that timer fires
         const second = popupPresenter.current
         verify(second !== first)
-        wait(400)
+        // The second card's showing (0.45 s) outlasts the first popup's timer.
+        tryCompare(findChild(second, "card"), "scale", 1, 5000)
         verify(screen.showPopup)
         verify(popupPresenter.current === second)
         verify(second.isVisible)
@@ -246,8 +253,11 @@ TestCase {
         screen.animationName = "NoSuchAnimation"
         screen.showPopup = true
         const popup = popupPresenter.current
-        tryCompare(popup.animation, "status", LottieAnimation.Error, 1000)
-        wait(2000)
+        tryCompare(popup.animation, "status", LottieAnimation.Error, 5000)
+        // Shown in full and never started playing, it has nothing to close it by itself.
+        tryCompare(findChild(popup, "card"), "scale", 1, 5000)
+        verify(!popup.playing)
+        verify(popup.isVisible)
         verify(screen.showPopup)
         mouseClick(screen, 20, 20)
         tryCompare(screen, "showPopup", false, 600)
@@ -260,8 +270,8 @@ TestCase {
         const tint = findChild(view, "tint")
         compare(tint.width, screen.width)
         compare(tint.height, screen.height)
-        tryCompare(findChild(view, "card"), "scale", 1, 1000)
-        wait(300)
+        tryCompare(findChild(view, "card"), "scale", 1, 5000)
+        tryCompare(findChild(view, "card"), "opacity", 1, 5000)
         save(testCase, "loading-overlay")
         mouseClick(screen, 30, 30)
         compare(screen.contentTaps, 0)

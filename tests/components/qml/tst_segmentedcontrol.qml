@@ -65,18 +65,13 @@ TestCase {
         testCase.selection = "All"
         edits.clear()
         waitForItemPolished(sheet)
-        wait(350) // the thumb has slid back
+        // The thumb has slid back over the first segment.
+        tryVerify(() => Math.abs(thumbOffset(invoices) + 100) < 0.01, 5000)
     }
 
     function thumbOffset(control) {
         const thumb = findChild(control, "thumb")
         return thumb.x + thumb.width / 2 - control.width / 2
-    }
-
-    function test_a_grab() {
-        testCase.selection = "Paid"
-        wait(400)
-        grabImage(sheet).save(testSupport.artifactsDir + "/segmented-control.png")
     }
 
     function test_thumbGeometry() {
@@ -87,7 +82,8 @@ TestCase {
         mouseClick(findChild(invoices, "segment_2"))
         compare(edits.count, 1)
         compare(testCase.selection, "Unpaid")
-        tryVerify(() => Math.abs(thumbOffset(invoices) - 100) < 0.01, 1000)
+        tryVerify(() => Math.abs(thumbOffset(invoices) - 100) < 0.01, 5000)
+        grabImage(sheet).save(testSupport.artifactsDir + "/segmented-control.png")
         const selected = findChild(invoices, "segment_2").contentItem
         compare(selected.color, Qt.color("white"))
         compare(selected.font.weight, Font.DemiBold)

@@ -76,11 +76,6 @@ TestCase {
         }
     }
 
-    function test_a_grab() {
-        waitForRendering(sheet)
-        grabImage(sheet).save(testSupport.artifactsDir + "/small-views.png")
-    }
-
     function test_header() {
         const name = findChild(header, "name")
         compare(name.text, Qt.application.displayName.length > 0 ? Qt.application.displayName : "Quorvel")
@@ -89,10 +84,21 @@ TestCase {
         compare(name.maximumLineCount, 1)
     }
 
-    function test_shadowHeights() {
-        compare(defaultShadow.height, 14)
-        compare(noShadow.height, 0)
-        compare(tallShadow.height, 30)
+    // A strip is drawn white at its top and ends at its height: just below it the sheet
+    // shows again.
+    function test_shadowStrips_data() {
+        return [
+            { tag: "default height", item: "defaultShadow", drawn: 14 },
+            { tag: "taller", item: "tallShadow", drawn: 30 }
+        ]
+    }
+
+    function test_shadowStrips(data) {
+        const item = data.item === "tallShadow" ? tallShadow : defaultShadow
+        const picture = grabImage(sheet)
+        picture.save(testSupport.artifactsDir + "/small-views.png")
+        compare(pixelOf(picture, item, 5, 0), "#ffffff")
+        compare(pixelOf(picture, item, 5, data.drawn + 1), "#dde3ff")
     }
 
     function test_hapticFromQml() {
@@ -135,12 +141,12 @@ TestCase {
 
     function test_roundedClipFollowsContent() {
         clippedFill.color = "#1B9E4B"
-        wait(50)
+        waitForRendering(sheet)
         let picture = grabImage(sheet)
         compare(pixelOf(picture, clippedTop, 50, 40), "#1b9e4b")
         compare(pixelOf(picture, clippedTop, 1, 1), "#dde3ff")
         clippedFill.color = "#DF0101"
-        wait(50)
+        waitForRendering(sheet)
         picture = grabImage(sheet)
         compare(pixelOf(picture, clippedTop, 50, 40), "#df0101")
     }

@@ -48,7 +48,6 @@ TestCase {
 
     // Grabs the window once the segment thumb and the list animations have ended.
     function grab(name) {
-        wait(350)
         Driver.grab(testCase, testCase, screenTest.artifactsDir, name)
     }
 
@@ -122,7 +121,6 @@ TestCase {
         // The currency sheet: EUR.
         Driver.clickNamed(testCase, form, "currencyRow")
         Driver.named(testCase, Overlay.overlay, "currencyPicker")
-        wait(300)
         grab("item-form-currency-sheet")
         Driver.clickNamed(testCase, Overlay.overlay, "currency_EUR")
         tryVerify(() => Driver.findNamed(Overlay.overlay, "currencyPicker") === null)

@@ -151,10 +151,9 @@ Item {
             compare(editor.viewModel.errorText, "Please select a client before creating the invoice.")
             const banner = Driver.named(tc, editor, "errorBanner")
             tryCompare(banner, "opacity", 1, 2000)
-            wait(800)
             grab("editor-banner")
             Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
-            tryCompare(editor.viewModel, "shouldShowErrorView", false, 3000)
+            tryCompare(editor.viewModel, "shouldShowErrorView", false, 10000)
 
             chooseClient(editor, client)
             compare(textOf(editor, "billToRow"), "Harbour Lights")
@@ -173,7 +172,6 @@ Item {
             compare(textOf(editor, "totalAmount"), "USD 1116.00")
             typeInto(editor, "taxField", "5")
             editor.focusedField = null
-            wait(400)
             grab("editor-filled-panel")
 
             // Dragging down inside the strip closes the panel again.
@@ -192,7 +190,6 @@ Item {
             compare(chooser.viewModel.templateType, "topDark")
             compare(Driver.named(tc, chooser, "dot_0").width, 12)
             verify(Driver.findNamed(chooser, "colorsSection") !== null)
-            wait(300)
             grab("chooser-new-invoice")
 
             swipeTo(chooser, 3)
@@ -202,7 +199,6 @@ Item {
             Driver.clickNamed(tc, chooser, "color_mint")
             compare(chooser.viewModel.customColor, "mint")
             verify(String(chooser.viewModel.previewImage(3)).endsWith("mint_TEMPLATE_classic.png"))
-            wait(300)
             grab("chooser-mint-classic")
 
             const before = seed.lists.allInvoices.count
@@ -232,7 +228,6 @@ Item {
             Driver.clickNamed(tc, firstLine, "deleteLine")
             compare(edit.viewModel.itemServices.count, 1)
             compare(textOf(edit, "totalAmount"), "USD 604.80") // 640 - 64 = 576, + 28.80
-            wait(300)
             grab("editor-edit-invoice")
             Driver.clickNamed(tc, edit, "createButton")
             Driver.waitForTop(tc, Coordinator, "ChooseTemplateView")
@@ -260,7 +255,6 @@ Item {
             tryCompare(editor.viewModel, "sholdShowCurrencyPicker", true)
             const sheet = editor.currencySheet
             tryCompare(sheet, "opened", true)
-            wait(300)
             grab("editor-currency-sheet")
             Driver.clickNamed(tc, sheet.contentItem, "currency_EUR")
             tryCompare(editor.viewModel, "sholdShowCurrencyPicker", false)
@@ -269,7 +263,6 @@ Item {
             chooseClient(editor, client)
             chooseLines(editor, [euroLine])
             compare(textOf(editor, "totalAmount"), "EUR 100.00")
-            wait(300)
             grab("editor-new-estimate")
             Driver.clickNamed(tc, editor, "createButton")
             Driver.waitForTop(tc, Coordinator, "ChooseTemplateView")
@@ -277,7 +270,6 @@ Item {
             compare(textOf(chooser, "screenTitle"), "New Estimate")
             compare(Driver.findNamed(chooser, "colorsSection"), null)
             verify(String(chooser.viewModel.previewImage(0)).endsWith("blue_TEMPLATE_topDark_estimate.png"))
-            wait(300)
             grab("chooser-new-estimate")
             const estimates = seed.lists.allEstimates.count
             Driver.clickNamed(tc, chooser, "saveButton")
@@ -337,7 +329,6 @@ Item {
             // The date card opens from its row and closes on a tap beside it.
             Driver.clickNamed(tc, editor, "invoiceDateRow")
             tryCompare(editor.viewModel, "showInvoiceDatePicker", true)
-            wait(500)
             grab("editor-date-picker")
             mouseClick(host, 20, 80)
             tryCompare(editor.viewModel, "showInvoiceDatePicker", false, 3000)
@@ -358,7 +349,6 @@ Item {
             const alert = topScreen().leaveAlert
             tryCompare(alert, "opened", true)
             compare(Driver.named(tc, alert.contentItem, "alertTitle").text, "Are you sure you want to leave?")
-            wait(300)
             grab("chooser-leave-alert")
             Driver.click(tc, Driver.withText(tc, alert.contentItem, "Leave"))
             Driver.waitForTop(tc, Coordinator, "TabBarView")
@@ -380,7 +370,6 @@ Item {
             compare(Driver.named(tc, alert.contentItem, "alertTitle").text, "Failed to Save")
             compare(Driver.named(tc, alert.contentItem, "alertMessage").text,
                     "An error occurred while saving the template.")
-            wait(300)
             grab("chooser-failed-save")
             compare(seed.storedDocuments(), stored)
             Driver.click(tc, Driver.withText(tc, alert.contentItem, "OK"))
@@ -414,7 +403,6 @@ Item {
             // The rows are laid out on the next frame.
             tryVerify(() => form.contentHeight > 40 * 72)
             form.contentY = form.contentHeight - form.height
-            wait(300)
             grab("editor-many-lines")
             // The last line can be scrolled above the bottom panel.
             const last = Driver.named(tc, editor, "line_39")
@@ -494,7 +482,6 @@ Item {
             Driver.clickNamed(tc, editor, "billToRow")
             Driver.waitForTop(tc, Coordinator, "ClientsListView")
             compare(markedClients(topScreen()), ["Harbour Lights"])
-            wait(300)
             grab("editor-choose-client-marked")
             Coordinator.pop()
             Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
@@ -507,7 +494,6 @@ Item {
             const marked = markedLines(list)
             compare(marked.sort(), ["Brand identity", "Website design"])
             Driver.named(tc, list, "lines").positionViewAtBeginning()
-            wait(300)
             grab("editor-choose-lines-marked")
             Coordinator.pop()
             Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")

@@ -54,8 +54,7 @@ Item {
         function estimatesPage() { return shell().estimatesPage }
         function topScreen() { return stack.currentItem }
         function grab(name) {
-            // Lets the fades and the segment's thumb come to rest.
-            wait(450)
+            // Driver.grab waits until the fades and the segment's thumb have come to rest.
             Driver.grab(tc, window, shots, name)
         }
         function backToShell() {
@@ -207,7 +206,6 @@ Item {
             const left = page.mapToItem(pdf, 0, 0).x
             const right = pdf.width - page.mapToItem(pdf, page.width, 0).x
             verify(Math.abs(left - right) <= 1, "left " + left + ", right " + right)
-            wait(300)
             grab("FullscreenPreviewView")
             // Ctrl and the wheel zoom in; the page grows around the middle.
             const pages = findChild(pdf, "pdfPages")

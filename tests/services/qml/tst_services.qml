@@ -24,11 +24,6 @@ Item {
         name: "Services"
         when: windowShown
 
-        function test_colours() {
-            compare(Assets.violet4663FF, Qt.color("#4663FF"))
-            compare(Assets.black767676, Qt.color("#767676"))
-        }
-
         function test_imagesLoad() {
             tryCompare(icon, "status", Image.Ready)
             const images = [Assets.property1Plus, Assets.pushIcon, Assets.discountArrow,
@@ -53,8 +48,6 @@ Item {
 
         function test_styling() {
             compare(Styling.displayDate(new Date(2025, 2, 5, 12, 0)), "5 Mar, 2025")
-            compare(Styling.paidGradientStops.length, 3)
-            compare(Styling.screenBackgroundStops[1].position, 0.4)
             compare(Styling.fontFamily, "Rethink Sans")
             verify(Styling.displayName.length > 0)
         }

@@ -63,7 +63,7 @@ TestCase {
 
     // The whole window (the sheets and menus too), once what changed has been drawn.
     function grab(name: string) {
-        wait(50)
+        Driver.waitForStillPicture(testCase, testCase.Window.window.contentItem)
         const path = screenTest.artifactsDir + "/" + name + ".png"
         verify(grabImage(testCase.Window.window.contentItem).save(path) !== false, "could not save " + path)
     }
@@ -142,7 +142,6 @@ TestCase {
         const picker = Driver.named(testCase, overlay, "currencyPicker")
         verify(page.viewModel.shouldShowCurrencyPicker)
         // The sheet has slid up.
-        wait(400)
         grab("reports-currency-sheet")
         Driver.clickNamed(testCase, picker, "currency_EUR")
         tryCompare(page.viewModel, "shouldShowCurrencyPicker", false)
@@ -154,7 +153,6 @@ TestCase {
         compare(text("totalText"), "JPY 0.00")
         compare(Driver.named(testCase, page, "donutChart").isEmpty, true)
         compare(page.viewModel.clientInvoiceReport.count, 0)
-        wait(300)
         grab("reports-empty")
         page.viewModel.currency = "USD"
         compare(text("totalText"), "USD 5579.50")
@@ -168,13 +166,12 @@ TestCase {
         compare(Driver.named(testCase, list, "title").text, "Northwind Traders")
         // Every invoice of the client, whatever its currency and due date.
         tryCompare(list.viewModel.allInvoices, "count", 4)
-        wait(400)
         grab("client-invoices-all")
 
         Driver.clickNamed(testCase, list, "segment_2")
         compare(list.viewModel.invoiceSelection, 2)
         tryCompare(list.viewModel.currentInvoices, "count", 3)
-        wait(400)
+        Driver.waitForStillPicture(testCase, list)
 
         // Mark the 1250.00 one paid through its row's menu.
         let row = null
@@ -191,12 +188,10 @@ TestCase {
         tryCompare(invoices.northwindOpen, "isPaid", true)
         tryCompare(list.viewModel.currentInvoices, "count", 2)
         compare(list.viewModel.paidInvoices.count, 2)
-        wait(400)
         grab("client-invoices-unpaid")
 
         Driver.clickNamed(testCase, list, "segment_1")
         tryCompare(list.viewModel.currentInvoices, "count", 2)
-        wait(400)
         grab("client-invoices-paid")
 
         // Back on the reports, the report is computed anew.
@@ -218,7 +213,6 @@ TestCase {
         Driver.clickNamed(testCase, list, "segment_1")
         verify(Driver.named(testCase, list, "emptyState").visible)
         compare(Driver.named(testCase, list, "title").text, "Tailspin Toys")
-        wait(400)
         grab("client-invoices-empty")
         Coordinator.pop()
         tryCompare(Coordinator, "depth", 0)
@@ -254,7 +248,7 @@ TestCase {
         const list = Driver.named(testCase, page, "reportsList")
         verify(list.contentHeight > list.height, "the rows do not need to scroll")
         list.positionViewAtEnd()
-        wait(50)
+        Driver.waitForStillPicture(testCase, list)
         const last = Driver.named(testCase, page, "clientRow_13")
         compare(last.name, "Client 10")
         const shown = last.mapToItem(page, 0, 0)

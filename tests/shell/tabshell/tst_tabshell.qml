@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Quorvel.Components
 import Quorvel.Navigation
@@ -23,9 +24,15 @@ TestCase {
         verify(item !== null, "no tab shell on the stack")
         return item
     }
+    // Waits until the stack has ended its push or pop and the top screen is the active one.
     function settle() {
-        // The tab bar's and the push transitions' animations take 300 ms.
-        wait(450)
+        tryVerify(() => !window.stack.busy && topScreen() !== null
+                  && topScreen().StackView.status === StackView.Active, 5000,
+                  "the stack did not settle")
+    }
+    // Waits until the button of the shown tab has grown to its wide form.
+    function settleTab(home, tag) {
+        tryCompare(Driver.named(test, home, "tab:" + tag), "width", 138, 5000)
     }
 
 
@@ -79,10 +86,11 @@ TestCase {
             for (let dot = 0; dot < 3; ++dot)
                 tryCompare(Driver.named(test, onboarding, "dot_" + dot), "width", dot === slide ? 12 : 8)
             verify(Driver.named(test, onboarding, "pulse").running, "the button does not pulse")
-            Driver.grab(test, onboarding, shots, "tabshell_onboarding_slide" + (slide + 1))
+            // The picture of a new slide dips and comes back in; the button pulses on.
+            tryCompare(Driver.named(test, onboarding, "slideImage"), "opacity", 1, 5000)
+            Driver.grab(test, onboarding, shots, "tabshell_onboarding_slide" + (slide + 1), true)
             compare(AppStorage.flag("isOnboardingCompleted"), false)
             Driver.clickText(test, onboarding, "Continue")
-            wait(250)
         }
         compare(onboarding.viewModel.tabSelection, 2)
         compare(AppStorage.flag("isOnboardingCompleted"), true)
@@ -113,7 +121,7 @@ TestCase {
         const before = home.pageAt(data.index)
         Driver.clickNamed(test, home, "tab:" + data.tag)
         compare(home.viewModel.selectedIndex, data.index)
-        settle()
+        settleTab(home, data.tag)
         const page = home.pageAt(data.index)
         verify(page !== null, "the page was not made")
         verify(page.visible)
@@ -147,13 +155,13 @@ TestCase {
     function test_4_calendarOverTheShell() {
         const home = shell()
         Driver.clickNamed(test, home, "tab:Reports")
-        settle()
+        settleTab(home, "Reports")
         const hiddenBefore = outlets.hiddenPeriods.length
         const period = CustomCalendarSelection.range(new Date(2026, 2, 1), new Date(2026, 2, 31))
         NotificationService.postNamed("showCalendar", period)
         compare(home.viewModel.showCalendar, true)
         const calendar = Driver.named(test, home, "calendar")
-        settle()
+        tryCompare(Driver.named(test, home, "calendarLayer"), "opacity", 1, 5000)
         compare(Driver.named(test, calendar, "monthTitle").text, "March 2026")
         Driver.grab(test, home, shots, "tabshell_calendar_shown")
 
@@ -176,7 +184,6 @@ TestCase {
         compare(hidden.upper.getDate(), 20)
         compare(hidden.lower.getMonth(), 2)
         tryVerify(() => Driver.findNamed(home, "calendar") === null)
-        settle()
         Driver.grab(test, home, shots, "tabshell_calendar_closed")
     }
 
@@ -187,7 +194,9 @@ TestCase {
         compare(home.viewModel.showSentPopup, true)
         const message = Driver.named(test, home, "message")
         compare(message.text, "Invoice sent!")
-        wait(500)
+        const card = Driver.named(test, Driver.named(test, home, "sentPopup"), "card")
+        tryCompare(card, "scale", 1, 5000)
+        tryCompare(card, "opacity", 1, 5000)
         Driver.grab(test, home, shots, "tabshell_sent_popup")
         // A tap closes it.
         mouseClick(home, 20, 200)
@@ -213,7 +222,7 @@ TestCase {
     function test_6_settingsRows(data) {
         const home = shell()
         Driver.clickNamed(test, home, "tab:Settings")
-        settle()
+        settleTab(home, "Settings")
         const settings = home.pageAt(3)
         if (data.tag === "profile") {
             compare(Driver.named(test, settings, "section:business").children[0].visible, false)
