@@ -132,14 +132,6 @@ TestCase {
         tryVerify(() => !nameField.input.activeFocus && !emailField.input.activeFocus)
     }
 
-    function test_a_grab() {
-        testCase.callError = true
-        testCase.focusedField = "note"
-        tryVerify(() => noteField.input.activeFocus)
-        wait(250) // the error line has faded in
-        grabImage(form).save(testSupport.artifactsDir + "/text-fields.png")
-    }
-
     function test_errorRules() {
         testCase.callError = true
         testCase.focusedField = "note"
@@ -153,6 +145,10 @@ TestCase {
         compare(noteField.ringColor, Assets.violet4663FF)
         verify(!findChild(noteField, "asterisk").visible)
         verify(!findChild(noteField, "errorLine").visible)
+        // The picture: the name field's error line once it has faded in, the note focused.
+        tryVerify(() => noteField.input.activeFocus)
+        tryCompare(findChild(nameField, "errorLine"), "opacity", 1)
+        grabImage(form).save(testSupport.artifactsDir + "/text-fields.png")
         testCase.focusedField = null
         compare(noteField.ringColor, Qt.color("transparent"))
     }
@@ -299,6 +295,7 @@ TestCase {
         keyClick(Qt.Key_End)
         keyClick(Qt.Key_Y)
         compare(testCase.clientName.length, 10001)
-        verify(nameField.height < 80)
+        // One line whatever its length, once an earlier error line has faded out.
+        tryVerify(() => nameField.height < 80, 1000, "height " + nameField.height)
     }
 }
