@@ -4,6 +4,9 @@
 #include "Coordinator.h"
 #include "RemoteConfigManager.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
+
 SplashScreenViewModel::SplashScreenViewModel(QObject *parent)
     : SplashScreenViewModel(RemoteConfigManager::shared(), parent)
 {}
@@ -36,10 +39,31 @@ void SplashScreenViewModel::startRouting()
     m_isRouting = true;
     emit isRoutingChanged();
     m_remoteConfigManager->fetchAndActivate(this, [this] {
-        m_isRouting = false;
-        emit isRoutingChanged();
-        routeAfterLaunch();
+        afterDrawn([this] {
+            m_isRouting = false;
+            emit isRoutingChanged();
+            routeAfterLaunch();
+        });
     });
+}
+
+void SplashScreenViewModel::afterDrawn(std::function<void()> step)
+{
+    auto *item = qobject_cast<QQuickItem *>(parent());
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (m_drawn || !window || !window->isVisible()) {
+        step();
+        return;
+    }
+    // The window may draw on a thread of its own: the step runs here, on this object's.
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this, step = std::move(step)] {
+            m_drawn = true;
+            step();
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    window->update();
 }
 
 void SplashScreenViewModel::routeAfterLaunch()

@@ -4,12 +4,16 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class Coordinator;
 class RemoteConfigManager;
 
 // The splash screen's routing: once the remote configuration is fetched (or has failed),
 // it pushes the first real screen by the two stored flags, and sets the back gesture's
-// threshold for the route taken.
+// threshold for the route taken. On the splash screen's item (its parent) in a window, the
+// first push waits for a frame of the window, so that the icon is on screen before the
+// first real screen is made.
 class SplashScreenViewModel : public QObject
 {
     Q_OBJECT
@@ -45,7 +49,12 @@ signals:
     void routed(Route route);
 
 private:
+    // Runs the step at once, or after the window's next frame while the splash screen has
+    // not been drawn yet.
+    void afterDrawn(std::function<void()> step);
+
     RemoteConfigManager *m_remoteConfigManager;
     QPointer<Coordinator> m_coordinator;
     bool m_isRouting = false;
+    bool m_drawn = false;
 };
