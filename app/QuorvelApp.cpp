@@ -97,7 +97,8 @@ QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application
     // pages show no empty state.
     InvoiceDataBaseService::shared()->setLoading(true);
 
-    if (QuorvelFonts::load())
+    // The first frame shows no emoji: their face is registered after it.
+    if (QuorvelFonts::loadTextFaces())
         QGuiApplication::setFont(QFont(QuorvelFonts::family()));
 
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -116,6 +117,7 @@ QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application
             });
         }
         prepareStoreAfterFirstFrame(window);
+        afterFirstFrame(window, [] { QuorvelFonts::load(); });
     }
     m_sceneDelegate->attach(&m_application);
 }
