@@ -7,6 +7,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <utility>
+
 SplashScreenViewModel::SplashScreenViewModel(QObject *parent)
     : SplashScreenViewModel(RemoteConfigManager::shared(), parent)
 {}
@@ -38,6 +40,7 @@ void SplashScreenViewModel::startRouting()
         return;
     m_isRouting = true;
     emit isRoutingChanged();
+    watchFirstFrame();
     m_remoteConfigManager->fetchAndActivate(this, [this] {
         afterDrawn([this] {
             m_isRouting = false;
@@ -47,22 +50,41 @@ void SplashScreenViewModel::startRouting()
     });
 }
 
-void SplashScreenViewModel::afterDrawn(std::function<void()> step)
+QQuickWindow *SplashScreenViewModel::shownWindow() const
 {
     auto *item = qobject_cast<QQuickItem *>(parent());
     QQuickWindow *window = item ? item->window() : nullptr;
-    if (m_drawn || !window || !window->isVisible()) {
+    return window && window->isVisible() ? window : nullptr;
+}
+
+void SplashScreenViewModel::watchFirstFrame()
+{
+    // A window that is not shown yet is watched too: its first frame comes once it is.
+    auto *item = qobject_cast<QQuickItem *>(parent());
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (m_drawn || m_watching || !window)
+        return;
+    m_watching = true;
+    // The window may draw on a thread of its own: this runs on this object's.
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            m_drawn = true;
+            if (m_pending)
+                std::exchange(m_pending, {})();
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
+void SplashScreenViewModel::afterDrawn(std::function<void()> step)
+{
+    QQuickWindow *window = shownWindow();
+    if (m_drawn || !window) {
         step();
         return;
     }
-    // The window may draw on a thread of its own: the step runs here, on this object's.
-    connect(
-        window, &QQuickWindow::frameSwapped, this,
-        [this, step = std::move(step)] {
-            m_drawn = true;
-            step();
-        },
-        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    watchFirstFrame();
+    m_pending = std::move(step);
     window->update();
 }
 
