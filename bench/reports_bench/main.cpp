@@ -14,12 +14,14 @@
 #include "ReportsViewModel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -63,9 +65,14 @@ int main(int argc, char *argv[])
     // Headless unless a platform is asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A home of its own: the process-wide store the tab shell opens is the one filled here.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     QGuiApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("CoreDataModel.sqlite"));
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dataFolder);
+    const QString path = CoreDataManager::defaultDatabasePath();
     BenchStoreContents contents;
     contents.documents = invoiceCount;
     contents.currencies = {QStringLiteral("USD"), QStringLiteral("EUR"), QStringLiteral("GBP")};
@@ -178,7 +185,7 @@ int main(int argc, char *argv[])
     print("open a client's document list (reloads the lists)", openList);
 
 #ifdef QUORVEL_TAB_SHELL_FIGURES
-    printTabShellFigures(dir.path());
+    printTabShellFigures(dataFolder);
 #endif
     delete store;
     return 0;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -110,6 +111,41 @@ struct Figures
     double memory() const { return median(memories); }
 };
 
+struct Turn
+{
+    Run bare;
+    Run ours;
+};
+
+// The bare window's figures and the program's, from starts of one and the other in turn.
+struct Comparison
+{
+    Figures floor;
+    Figures ours;
+
+    // One start of each; none, with the output of the one that showed no frame on stderr,
+    // when either did not show it.
+    std::optional<Turn> next(const QString &bare, const QString &program,
+                             const QProcessEnvironment &environment, const QByteArray &marker)
+    {
+        // What was printed so far is on screen while the programs start.
+        std::fflush(stdout);
+        Turn turn{measure(bare, environment, firstFrameMarker),
+                  measure(program, environment, marker)};
+        for (const Run *each : {&turn.bare, &turn.ours}) {
+            if (each->frameMs < 0) {
+                std::fprintf(stderr, "startup_bench: %s showed no frame (%s)\n%s\n",
+                             qPrintable(each == &turn.ours ? program : bare), marker.constData(),
+                             each->errors.constData());
+                return std::nullopt;
+            }
+        }
+        floor.add(turn.bare);
+        ours.add(turn.ours);
+        return turn;
+    }
+};
+
 const char *verdict(bool met)
 {
     return met ? "met" : "NOT met";
@@ -123,24 +159,18 @@ int splashStart(int runs, const QString &program, const QString &bare)
                 qPrintable(program));
     std::printf("%5s %22s %22s %8s %16s %16s\n", "run", "bare first frame (ms)", "first frame (ms)",
                 "ratio", "bare memory (MB)", "memory (MB)");
-    Figures floor;
-    Figures ours;
+    Comparison comparison;
     for (int index = 1; index <= runs; ++index) {
-        const Run bareRun = measure(bare, environment, firstFrameMarker);
-        const Run run = measure(program, environment, firstFrameMarker);
-        for (const Run &each : {bareRun, run}) {
-            if (each.frameMs < 0) {
-                std::fprintf(stderr, "startup_bench: run %d showed no frame\n%s\n", index,
-                             each.errors.constData());
-                return 1;
-            }
-        }
-        floor.add(bareRun);
-        ours.add(run);
-        std::printf("%5d %22.1f %22.1f %7.2fx %16.1f %16.1f\n", index, bareRun.frameMs, run.frameMs,
-                    run.frameMs / bareRun.frameMs, bareRun.memoryMb, run.memoryMb);
-        std::fflush(stdout);
+        const std::optional<Turn> turn =
+            comparison.next(bare, program, environment, firstFrameMarker);
+        if (!turn)
+            return 1;
+        std::printf("%5d %22.1f %22.1f %7.2fx %16.1f %16.1f\n", index, turn->bare.frameMs,
+                    turn->ours.frameMs, turn->ours.frameMs / turn->bare.frameMs,
+                    turn->bare.memoryMb, turn->ours.memoryMb);
     }
+    const Figures &floor = comparison.floor;
+    const Figures &ours = comparison.ours;
     const double ratio = ours.frame() / floor.frame();
     std::printf("median first frame: %.1f ms, bare window %.1f ms: %.2fx (target at most "
                 "%.1fx: %s)\n",
@@ -188,25 +218,19 @@ int shellStart(int runs, const QList<int> &sizes, const QString &program, const 
             return 1;
         }
         const QProcessEnvironment environment = environmentIn(home);
-        Figures floor;
-        Figures ours;
+        Comparison comparison;
         for (int index = 1; index <= runs; ++index) {
-            const Run bareRun = measure(bare, environment, firstFrameMarker);
-            const Run run = measure(program, environment, shellFrameMarker);
-            for (const Run &each : {bareRun, run}) {
-                if (each.frameMs < 0) {
-                    std::fprintf(stderr, "startup_bench: run %d showed no tab shell\n%s\n", index,
-                                 each.errors.constData());
-                    return 1;
-                }
-            }
-            floor.add(bareRun);
-            ours.add(run);
+            const std::optional<Turn> turn =
+                comparison.next(bare, program, environment, shellFrameMarker);
+            if (!turn)
+                return 1;
             std::printf("%10d %5d %18.1f %18.1f %22.1f %7.2fx %16.1f\n", documents, index,
-                        bareRun.frameMs, run.windowFrameMs, run.frameMs,
-                        run.frameMs / bareRun.frameMs, run.memoryMb);
-            std::fflush(stdout);
+                        turn->bare.frameMs, turn->ours.windowFrameMs, turn->ours.frameMs,
+                        turn->ours.frameMs / turn->bare.frameMs, turn->ours.memoryMb);
         }
+        std::fflush(stdout);
+        const Figures &floor = comparison.floor;
+        const Figures &ours = comparison.ours;
         // The program must have opened the seeded store, not made a new one elsewhere.
         QStringList stores;
         QDirIterator it(home.path(), {QStringLiteral("CoreDataModel.sqlite")}, QDir::Files,
