@@ -98,7 +98,8 @@ QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application
     // whether or not the window is active: until then the pages show no empty state.
     InvoiceDataBaseService::shared()->setLoading(true);
 
-    if (QuorvelFonts::load())
+    // The first frame shows no emoji: their face is registered after it.
+    if (QuorvelFonts::loadTextFaces())
         QGuiApplication::setFont(QFont(QuorvelFonts::family()));
 
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -118,6 +119,7 @@ QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application
             });
         }
         prepareStoreAfterFirstFrame(window);
+        afterFirstFrame(window, [] { QuorvelFonts::load(); });
     }
     m_sceneDelegate->attach(&m_application);
 }

@@ -8,10 +8,12 @@
 
 // What the benchmarks print beside their times.
 
-// The process's resident memory in megabytes (-1 when it cannot be read).
-inline double residentMegabytes()
+// A process's resident memory in megabytes (-1 when it cannot be read); this process's
+// when no process is named.
+inline double residentMegabytes(qint64 pid = 0)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid)
+                         : QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {

@@ -8,41 +8,49 @@ namespace QuorvelFonts {
 namespace {
 QString loadedFamily;
 QString loadedEmojiFamily;
-bool loaded = false;
-bool loadedOk = false;
+bool textLoaded = false;
+bool textLoadedOk = false;
+bool emojiLoaded = false;
 } // namespace
 
-bool load()
+bool loadTextFaces()
 {
-    if (loaded)
-        return loadedOk;
-    loaded = true;
-    loadedOk = true;
+    if (textLoaded)
+        return textLoadedOk;
+    textLoaded = true;
+    textLoadedOk = true;
     for (const char *face : {regular, semiBold, bold}) {
         const int id =
             QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/%1.ttf").arg(face));
         if (id < 0) {
-            loadedOk = false;
+            textLoadedOk = false;
             continue;
         }
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (!families.isEmpty() && loadedFamily.isEmpty())
             loadedFamily = families.first();
     }
-    const int emojiId =
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/%1.ttf").arg(emoji));
-    const QStringList emojiFamilies =
-        emojiId < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(emojiId);
-    if (emojiFamilies.isEmpty())
-        loadedOk = false;
-    else
-        loadedEmojiFamily = emojiFamilies.first();
-    return loadedOk;
+    return textLoadedOk;
+}
+
+bool load()
+{
+    const bool textOk = loadTextFaces();
+    if (!emojiLoaded) {
+        emojiLoaded = true;
+        const int emojiId =
+            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/%1.ttf").arg(emoji));
+        const QStringList emojiFamilies =
+            emojiId < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(emojiId);
+        if (!emojiFamilies.isEmpty())
+            loadedEmojiFamily = emojiFamilies.first();
+    }
+    return textOk && !loadedEmojiFamily.isEmpty();
 }
 
 QString family()
 {
-    load();
+    loadTextFaces();
     return loadedFamily;
 }
 

@@ -15,6 +15,10 @@ inline constexpr const char *emoji = "NotoEmoji-Regular";
 // Returns false when a face could not be loaded.
 bool load();
 
+// Registers only the three faces of the typeface, what a screen without emoji needs: the
+// emoji face, the largest, waits for load(). Returns false when a face could not be loaded.
+bool loadTextFaces();
+
 // The family name under which the bundled faces are registered ("Rethink Sans").
 QString family();
 

@@ -4,7 +4,7 @@
 // resident memory after it.
 #include "AddNewItemServiceViewModel.h"
 #include "BenchFigures.h"
-#include "CatalogueFormRules.h"
+#include "BenchStore.h"
 #include "CoreDataManager.h"
 #include "ItemServiceEntity.h"
 #include "ItemServiceListModel.h"
@@ -13,10 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,41 +27,6 @@ constexpr int catalogueLines = 10000;
 double milliseconds(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// Adds catalogue lines behind the store's back, in one transaction, until there are
-// `wanted`: three items for every two services, in five currencies.
-bool seedLines(const QString &path, int existing, int wanted)
-{
-    const QString connection = QStringLiteral("catalogue-seed");
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        ok = db.open() && db.transaction();
-        QSqlQuery insert(db);
-        ok = ok && insert.prepare(QStringLiteral(
-                       "INSERT INTO item_service (id, is_item, name, price, quantity,"
-                       " discount_type, discount, tax, currency, total)"
-                       " VALUES (?, ?, ?, ?, '2', 'Percentage', '10', '25', ?, ?)"));
-        static const char *const currencies[] = {"EUR", "USD", "NOK", "GBP", "SEK"};
-        for (int n = existing; ok && n < wanted; ++n) {
-            const QString price = QStringLiteral("%1.50").arg(10 + n % 490);
-            insert.addBindValue(QUuid::createUuid().toRfc4122());
-            insert.addBindValue(n % 5 < 3);
-            insert.addBindValue(QStringLiteral("Catalogue line %1").arg(n + 1));
-            insert.addBindValue(price);
-            insert.addBindValue(QString::fromLatin1(currencies[n % 5]));
-            insert.addBindValue(CatalogueFormRules::totalText(CatalogueFormRules::lineTotal(
-                price, u"2", DiscountType::percentage, u"10", u"25")));
-            ok = insert.exec();
-            if (!ok)
-                std::fprintf(stderr, "seeding failed: %s\n", qPrintable(insert.lastError().text()));
-        }
-        ok = ok && db.commit();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return ok;
 }
 
 // What one sync of a small write costs on the disk of the data folder by itself: the floor
@@ -103,7 +64,10 @@ void printCatalogueFigures(const QString &dataFolder)
     const int existing = int(store->fetchItemServices().size());
     if (existing < catalogueLines) {
         store.reset();
-        if (!seedLines(path, existing, catalogueLines))
+        BenchStoreContents lines;
+        lines.catalogueLines = catalogueLines - existing;
+        lines.currencies = catalogueCurrencies();
+        if (!fillBenchStore(path, lines))
             return;
         store = std::make_unique<CoreDataManager>(path);
     }

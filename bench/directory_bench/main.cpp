@@ -5,6 +5,7 @@
 // with the resident memory. The catalogue's figures follow when they are built in.
 #include "AddNewClientViewModel.h"
 #include "BenchFigures.h"
+#include "BenchStore.h"
 #include "ClientsListViewModel.h"
 #include "CoreDataManager.h"
 
@@ -12,8 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -44,50 +43,6 @@ Figure summarise(QList<double> values)
     return values.isEmpty() ? Figure{} : Figure{values.at(values.size() / 2), values.last()};
 }
 
-bool populate(const QString &path)
-{
-    bool ok = true;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("populate"));
-        db.setDatabaseName(path);
-        if (!db.open())
-            return false;
-        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = OFF"));
-        db.transaction();
-        QSqlQuery client(db), item(db);
-        client.prepare(QStringLiteral(
-            "INSERT INTO client (pk, id, client_name, email, phone_number, fax, bank_details,"
-            " country, city, street, apartment, postal_code) VALUES (?, ?, ?, ?,"
-            " '+47 22 00 00 00', '', 'IBAN NO93 8601 1117 947', 'Norway', 'Oslo', 'Storgata 1',"
-            " '', '0155')"));
-        item.prepare(QStringLiteral(
-            "INSERT INTO item_service (pk, id, is_item, name, price, quantity, discount_type,"
-            " discount, tax, currency, total) VALUES (?, ?, ?, ?, ?, '2', 'Percentage', '10',"
-            " '25', 'NOK', ?)"));
-        for (int c = 1; ok && c <= storedClients; ++c) {
-            client.addBindValue(c);
-            client.addBindValue(QUuid::createUuid().toRfc4122());
-            client.addBindValue(QStringLiteral("Client %1 AS").arg(c));
-            client.addBindValue(QStringLiteral("billing%1@client.example").arg(c));
-            ok = client.exec();
-        }
-        for (int l = 1; ok && l <= storedLines; ++l) {
-            item.addBindValue(l);
-            item.addBindValue(QUuid::createUuid().toRfc4122());
-            item.addBindValue(l % 2 == 0);
-            item.addBindValue(QStringLiteral("Consulting hours, batch %1").arg(l));
-            item.addBindValue(QString::number(100 + l % 50));
-            item.addBindValue(QString::number((100 + l % 50) * 2 * 0.9 * 1.25, 'f', 2));
-            ok = item.exec();
-        }
-        ok = db.commit() && ok;
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("populate"));
-    return ok;
-}
-
 void print(const char *what, const Figure &figure, const char *target)
 {
     std::printf("%-50s median %8.3f ms  worst %8.3f ms  (target %s)  RSS %.1f MB\n", what,
@@ -110,13 +65,11 @@ int main(int argc, char **argv)
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dataFolder);
     const QString path = CoreDataManager::defaultDatabasePath();
-    {
-        // Creates the file with its tables.
-        CoreDataManager schema(path);
-        if (!schema.isOpen())
-            return 1;
-    }
-    if (!populate(path)) {
+    BenchStoreContents contents;
+    contents.clients = storedClients;
+    contents.catalogueLines = storedLines;
+    contents.currencies = catalogueCurrencies();
+    if (!fillBenchStore(path, contents)) {
         std::fprintf(stderr, "could not fill the store\n");
         return 1;
     }

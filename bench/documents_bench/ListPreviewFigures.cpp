@@ -3,6 +3,7 @@
 // 100,000 stored documents. The benchmark's main calls printListPreviewFigures().
 
 #include "BenchFigures.h"
+#include "BenchStore.h"
 #include "CoreDataManager.h"
 #include "CustomColors.h"
 #include "FileManagerPDFService.h"
@@ -17,8 +18,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QUuid>
 #include <QtConcurrent>
 
@@ -91,72 +90,17 @@ void printThumbnailFigure(const QString &dataFolder)
     }
 }
 
-// Writes the documents straight into the store's file, in one transaction.
-bool populate(const QString &path, int documents)
-{
-    const QString connection = QStringLiteral("list-preview-populate");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        if (!db.open())
-            return false;
-        QSqlQuery pragma(db);
-        pragma.exec(QStringLiteral("PRAGMA synchronous = OFF"));
-        db.transaction();
-        QSqlQuery client(db), invoice(db);
-        client.prepare(
-            QStringLiteral("INSERT INTO client (pk, id, client_name, email) VALUES (?, ?, ?, ?)"));
-        invoice.prepare(QStringLiteral(
-            "INSERT INTO invoice (pk, id, invoice_number, invoice_date, due_date, free_field,"
-            " currency, discount, tax, total, is_paid, is_invoice, pdf_file_path, type, client_pk)"
-            " VALUES (?, ?, ?, ?, ?, 'Thank you for your business.', 'EUR', '0', '25', ?, ?, ?, ?,"
-            " 'classic', ?)"));
-        const int clients = std::max(1, documents / 10);
-        for (int c = 1; c <= clients; ++c) {
-            client.addBindValue(c);
-            client.addBindValue(QUuid::createUuid().toRfc4122());
-            client.addBindValue(QStringLiteral("Client %1 Ltd").arg(c));
-            client.addBindValue(QStringLiteral("billing%1@client.example").arg(c));
-            if (!client.exec())
-                return false;
-        }
-        const qint64 start = QDateTime(QDate(2020, 1, 1), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
-        for (int d = 1; d <= documents; ++d) {
-            invoice.addBindValue(d);
-            invoice.addBindValue(QUuid::createUuid().toRfc4122());
-            invoice.addBindValue(QString::number(d));
-            invoice.addBindValue(start + qint64(d % 2000) * 86400000);
-            invoice.addBindValue(start + qint64(d % 2000 + 14) * 86400000);
-            invoice.addBindValue(1250.0 + d % 100);
-            invoice.addBindValue(d % 3 == 0);
-            invoice.addBindValue(d % 4 != 0);
-            invoice.addBindValue(QStringLiteral("file:///nowhere/invoice_%1.pdf").arg(d));
-            invoice.addBindValue(1 + d % clients);
-            if (!invoice.exec())
-                return false;
-        }
-        ok = db.commit();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return ok;
-}
-
 void printListSwitchingFigure(const QString &dataFolder)
 {
     constexpr int documents = 100000;
     const QString path = QDir(dataFolder).filePath(QStringLiteral("list-switching.sqlite"));
     QFile::remove(path);
-    {
-        CoreDataManager schema(path);
-        if (!schema.isOpen()) {
-            std::printf("list switching: the store could not be made\n");
-            return;
-        }
-    }
-    if (!populate(path, documents)) {
-        std::printf("list switching: the store could not be filled\n");
+    BenchStoreContents contents;
+    contents.documents = documents;
+    contents.currencies = {QStringLiteral("EUR")};
+    contents.clients = documents / 10;
+    if (!fillBenchStore(path, contents)) {
+        std::printf("list switching: the store could not be made\n");
         return;
     }
     CoreDataManager store(path);

@@ -7,7 +7,7 @@
 #include "DestinationTable.h"
 #include "InvoiceDataBaseService.h"
 #include "NavigationPathItem.h"
-#include "ShellScreens.h"
+#include "QuorvelApp.h"
 #include "TabBarViewModel.h"
 
 #include <QElapsedTimer>
@@ -18,10 +18,15 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+
+// The program's QML modules, registered as the application has them, so that the shell's
+// imports resolve from any working folder.
+Q_IMPORT_QML_PLUGIN(Quorvel_AppPlugin)
 
 namespace {
 
@@ -55,7 +60,7 @@ double untilNextFrame(QQuickWindow *window, const QElapsedTimer &timer)
 
 void printTabShellFigures(const QString &dataFolder)
 {
-    registerShellScreens();
+    QuorvelApp::registerScreens();
     InvoiceDataBaseService *lists = InvoiceDataBaseService::shared();
     if (lists->allInvoices()->rowCount() == 0 && lists->allEstimates()->rowCount() == 0)
         lists->fetchInvoices();

@@ -5,6 +5,7 @@
 // directly, and the time to open a client's document list (which reloads the lists), each
 // with the resident memory.
 #include "BenchFigures.h"
+#include "BenchStore.h"
 #include "ClientEntity.h"
 #include "ClientInvoicesListViewModel.h"
 #include "CoreDataManager.h"
@@ -13,12 +14,14 @@
 #include "ReportsViewModel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -55,57 +58,6 @@ void print(const char *what, double ms, const QString &detail = QString())
     std::fflush(stdout);
 }
 
-const QDate firstDay(2023, 1, 1);
-
-bool populate(const QString &path)
-{
-    QSqlDatabase db =
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("populate"));
-    db.setDatabaseName(path);
-    if (!db.open())
-        return false;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA synchronous = OFF"));
-    db.transaction();
-    QSqlQuery client(db), invoice(db);
-    client.prepare(QStringLiteral("INSERT INTO client (pk, id, client_name, email) VALUES (?, ?, "
-                                  "?, ?)"));
-    invoice.prepare(QStringLiteral(
-        "INSERT INTO invoice (pk, id, invoice_number, invoice_date, due_date, free_field, currency,"
-        " discount, tax, total, is_paid, is_invoice, pdf_file_path, type, client_pk)"
-        " VALUES (?, ?, ?, ?, ?, 'Thank you for your business.', ?, '0', '25', ?, ?, 1,"
-        " 'file:///tmp/invoice.pdf', 'classic', ?)"));
-    for (int c = 1; c <= clientCount; ++c) {
-        client.addBindValue(c);
-        client.addBindValue(QUuid::createUuid().toRfc4122());
-        client.addBindValue(QStringLiteral("Client %1 AS").arg(c));
-        client.addBindValue(QStringLiteral("billing%1@client.example").arg(c));
-        if (!client.exec())
-            return false;
-    }
-    const QStringList currencies = {QStringLiteral("USD"), QStringLiteral("EUR"),
-                                    QStringLiteral("GBP")};
-    const qint64 start = firstDay.startOfDay().toMSecsSinceEpoch();
-    for (int d = 1; d <= invoiceCount; ++d) {
-        const qint64 issued = start + qint64(d % 1095) * 86400000 + qint64(d % 86400) * 1000;
-        invoice.addBindValue(d);
-        invoice.addBindValue(QUuid::createUuid().toRfc4122());
-        invoice.addBindValue(QString::number(d));
-        invoice.addBindValue(issued);
-        invoice.addBindValue(issued + 14LL * 86400000);
-        invoice.addBindValue(currencies.at(d % 3));
-        invoice.addBindValue(double(100 + d % 9000) + (d % 100) / 100.0);
-        invoice.addBindValue(d % 3 == 0);
-        invoice.addBindValue(d % 50 == 0 ? QVariant(QMetaType::fromType<qint64>())
-                                         : QVariant(1 + d % clientCount));
-        if (!invoice.exec())
-            return false;
-    }
-    const bool ok = db.commit();
-    db.close();
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -113,19 +65,24 @@ int main(int argc, char *argv[])
     // Headless unless a platform is asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A home of its own: the process-wide store the tab shell opens is the one filled here.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     QGuiApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("CoreDataModel.sqlite"));
-    {
-        CoreDataManager schema(path);
-        if (!schema.isOpen())
-            return 1;
-    }
-    if (!populate(path)) {
-        std::fprintf(stderr, "could not populate the store\n");
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(dataFolder);
+    const QString path = CoreDataManager::defaultDatabasePath();
+    BenchStoreContents contents;
+    contents.documents = invoiceCount;
+    contents.currencies = {QStringLiteral("USD"), QStringLiteral("EUR"), QStringLiteral("GBP")};
+    contents.clients = clientCount;
+    contents.estimateEvery = 0;
+    contents.withoutClientEvery = 50;
+    contents.firstDay = QDate(2023, 1, 1);
+    contents.days = 3 * 365;
+    if (!fillBenchStore(path, contents))
         return 1;
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("populate"));
     std::printf("%d invoices in USD, EUR and GBP, %d clients\n", invoiceCount, clientCount);
 
     // The floor: SQLite summing the same invoices by itself.
@@ -228,7 +185,7 @@ int main(int argc, char *argv[])
     print("open a client's document list (reloads the lists)", openList);
 
 #ifdef QUORVEL_TAB_SHELL_FIGURES
-    printTabShellFigures(dir.path());
+    printTabShellFigures(dataFolder);
 #endif
     delete store;
     return 0;

@@ -1,5 +1,6 @@
 // Starts the real executable headless and prints the time to a first frame and the
-// resident memory one second after it.
+// resident memory one second after it, beside the same figures of Qt's floor: a bare Qt
+// Quick window (startup_bench_bare) started the same way, one run of each in turn.
 //
 //   startup_bench [runs] [path to quorvel]
 //       a first start: the time to the first frame of the splash screen.
@@ -7,6 +8,9 @@
 //       a store of N documents (10,000 and 100,000 unless given) in a data folder of its
 //       own, with onboarding and the first profile done, so the application opens the tab
 //       shell: the time to the shell's first frame.
+#include "BenchFigures.h"
+#include "BenchStore.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -19,33 +23,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-// The resident set of a process in megabytes, from /proc; -1 when unreadable.
-double residentMegabytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            const QList<QByteArray> parts = line.simplified().split(' ');
-            if (parts.size() >= 2)
-                return parts.at(1).toDouble() / 1024.0;
-        }
-    }
-    return -1;
-}
+// What the first start may cost beside the bare window, and the shell over 10,000
+// documents; the memory neither may pass.
+constexpr double firstStartRatioTarget = 2.0;
+constexpr double shellRatioTarget = 3.0;
+constexpr double firstStartMemoryTarget = 56;
+constexpr double shellMemoryTarget = 82;
 
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+const QByteArray firstFrameMarker = "quorvel: first frame";
+const QByteArray shellFrameMarker = "quorvel: tab shell first frame";
 
 // A home of its own, so the runs neither read nor write the user's data.
 QProcessEnvironment environmentIn(const QTemporaryDir &home)
@@ -89,7 +79,7 @@ Run measure(const QString &program, const QProcessEnvironment &environment,
     while (run.frameMs < 0 && timer.elapsed() < 60000 && process.state() == QProcess::Running) {
         process.waitForReadyRead(20);
         run.errors += process.readAllStandardError();
-        if (run.windowFrameMs < 0 && run.errors.contains("quorvel: first frame"))
+        if (run.windowFrameMs < 0 && run.errors.contains(firstFrameMarker))
             run.windowFrameMs = timer.nsecsElapsed() / 1e6;
         if (run.errors.contains(marker))
             run.frameMs = timer.nsecsElapsed() / 1e6;
@@ -106,27 +96,90 @@ Run measure(const QString &program, const QProcessEnvironment &environment,
     return run;
 }
 
-int splashStart(int runs, const QString &program)
+// The medians of the runs of one program.
+struct Figures
+{
+    QList<double> frames;
+    QList<double> memories;
+
+    void add(const Run &run)
+    {
+        frames.append(run.frameMs);
+        memories.append(run.memoryMb);
+    }
+    double frame() const { return median(frames); }
+    double memory() const { return median(memories); }
+};
+
+struct Turn
+{
+    Run bare;
+    Run ours;
+};
+
+// The bare window's figures and the program's, from starts of one and the other in turn.
+struct Comparison
+{
+    Figures floor;
+    Figures ours;
+
+    // One start of each; none, with the output of the one that showed no frame on stderr,
+    // when either did not show it.
+    std::optional<Turn> next(const QString &bare, const QString &program,
+                             const QProcessEnvironment &environment, const QByteArray &marker)
+    {
+        // What was printed so far is on screen while the programs start.
+        std::fflush(stdout);
+        Turn turn{measure(bare, environment, firstFrameMarker),
+                  measure(program, environment, marker)};
+        for (const Run *each : {&turn.bare, &turn.ours}) {
+            if (each->frameMs < 0) {
+                std::fprintf(stderr, "startup_bench: %s showed no frame (%s)\n%s\n",
+                             qPrintable(each == &turn.ours ? program : bare), marker.constData(),
+                             each->errors.constData());
+                return std::nullopt;
+            }
+        }
+        floor.add(turn.bare);
+        ours.add(turn.ours);
+        return turn;
+    }
+};
+
+const char *verdict(bool met)
+{
+    return met ? "met" : "NOT met";
+}
+
+int splashStart(int runs, const QString &program, const QString &bare)
 {
     QTemporaryDir home;
     const QProcessEnvironment environment = environmentIn(home);
-    std::printf("startup_bench: %d runs of %s (offscreen)\n", runs, qPrintable(program));
-    std::printf("%5s %18s %18s\n", "run", "first frame (ms)", "memory at 1 s (MB)");
-    QList<double> frames;
-    QList<double> memories;
+    std::printf("startup_bench: %d runs of %s and of the bare window (offscreen)\n", runs,
+                qPrintable(program));
+    std::printf("%5s %22s %22s %8s %16s %16s\n", "run", "bare first frame (ms)", "first frame (ms)",
+                "ratio", "bare memory (MB)", "memory (MB)");
+    Comparison comparison;
     for (int index = 1; index <= runs; ++index) {
-        const Run run = measure(program, environment, "quorvel: first frame");
-        if (run.frameMs < 0) {
-            std::fprintf(stderr, "startup_bench: run %d showed no frame\n%s\n", index,
-                         run.errors.constData());
+        const std::optional<Turn> turn =
+            comparison.next(bare, program, environment, firstFrameMarker);
+        if (!turn)
             return 1;
-        }
-        frames.append(run.frameMs);
-        memories.append(run.memoryMb);
-        std::printf("%5d %18.1f %18.1f\n", index, run.frameMs, run.memoryMb);
+        std::printf("%5d %22.1f %22.1f %7.2fx %16.1f %16.1f\n", index, turn->bare.frameMs,
+                    turn->ours.frameMs, turn->ours.frameMs / turn->bare.frameMs,
+                    turn->bare.memoryMb, turn->ours.memoryMb);
     }
-    std::printf("median first frame: %.1f ms (target < 300 ms)\n", median(frames));
-    std::printf("median memory after 1 s: %.1f MB (target < 90 MB)\n", median(memories));
+    const Figures &floor = comparison.floor;
+    const Figures &ours = comparison.ours;
+    const double ratio = ours.frame() / floor.frame();
+    std::printf("median first frame: %.1f ms, bare window %.1f ms: %.2fx (target at most "
+                "%.1fx: %s)\n",
+                ours.frame(), floor.frame(), ratio, firstStartRatioTarget,
+                verdict(ratio <= firstStartRatioTarget));
+    std::printf("median memory after 1 s: %.1f MB, bare window %.1f MB (target at most %.0f MB: "
+                "%s)\n",
+                ours.memory(), floor.memory(), firstStartMemoryTarget,
+                verdict(ours.memory() <= firstStartMemoryTarget));
     return 0;
 }
 
@@ -139,9 +192,8 @@ bool seed(const QTemporaryDir &home, int documents)
     const QString configFolder = home.filePath(QStringLiteral("config/Quorvel"));
     if (!QDir().mkpath(dataFolder) || !QDir().mkpath(configFolder))
         return false;
-    const QString store = dataFolder + QStringLiteral("/CoreDataModel.sqlite");
-    if (QProcess::execute(QStringLiteral(QUORVEL_STORE_BENCH_PATH),
-                          {QStringLiteral("--make"), store, QString::number(documents)}) != 0)
+    if (!fillBenchStore(dataFolder + QStringLiteral("/CoreDataModel.sqlite"),
+                        BenchStoreContents::ofOwner(documents)))
         return false;
     QSettings settings(configFolder + QStringLiteral("/Quorvel.conf"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("isOnboardingCompleted"), true);
@@ -150,12 +202,13 @@ bool seed(const QTemporaryDir &home, int documents)
     return settings.status() == QSettings::NoError;
 }
 
-int shellStart(int runs, const QList<int> &sizes, const QString &program)
+int shellStart(int runs, const QList<int> &sizes, const QString &program, const QString &bare)
 {
-    std::printf("startup_bench --shell: %d runs per store of %s (offscreen)\n", runs,
-                qPrintable(program));
-    std::printf("%10s %5s %20s %24s %18s\n", "documents", "run", "splash frame (ms)",
-                "tab shell frame (ms)", "memory at 1 s (MB)");
+    std::printf("startup_bench --shell: %d runs per store of %s and of the bare window "
+                "(offscreen)\n",
+                runs, qPrintable(program));
+    std::printf("%10s %5s %18s %18s %22s %8s %16s\n", "documents", "run", "bare frame (ms)",
+                "splash frame (ms)", "tab shell frame (ms)", "ratio", "memory (MB)");
     QStringList summary;
     for (int documents : sizes) {
         QTemporaryDir home;
@@ -165,21 +218,19 @@ int shellStart(int runs, const QList<int> &sizes, const QString &program)
             return 1;
         }
         const QProcessEnvironment environment = environmentIn(home);
-        QList<double> frames;
-        QList<double> memories;
+        Comparison comparison;
         for (int index = 1; index <= runs; ++index) {
-            const Run run = measure(program, environment, "quorvel: tab shell first frame");
-            if (run.frameMs < 0) {
-                std::fprintf(stderr, "startup_bench: run %d showed no tab shell\n%s\n", index,
-                             run.errors.constData());
+            const std::optional<Turn> turn =
+                comparison.next(bare, program, environment, shellFrameMarker);
+            if (!turn)
                 return 1;
-            }
-            frames.append(run.frameMs);
-            memories.append(run.memoryMb);
-            std::printf("%10d %5d %20.1f %24.1f %18.1f\n", documents, index, run.windowFrameMs,
-                        run.frameMs, run.memoryMb);
-            std::fflush(stdout);
+            std::printf("%10d %5d %18.1f %18.1f %22.1f %7.2fx %16.1f\n", documents, index,
+                        turn->bare.frameMs, turn->ours.windowFrameMs, turn->ours.frameMs,
+                        turn->ours.frameMs / turn->bare.frameMs, turn->ours.memoryMb);
         }
+        std::fflush(stdout);
+        const Figures &floor = comparison.floor;
+        const Figures &ours = comparison.ours;
         // The program must have opened the seeded store, not made a new one elsewhere.
         QStringList stores;
         QDirIterator it(home.path(), {QStringLiteral("CoreDataModel.sqlite")}, QDir::Files,
@@ -191,16 +242,36 @@ int shellStart(int runs, const QList<int> &sizes, const QString &program)
                          qPrintable(stores.join(QStringLiteral(", "))));
             return 1;
         }
-        summary << QStringLiteral("%1 documents: tab shell first frame %2 ms (median), "
-                                  "resident %3 MB")
-                       .arg(documents)
-                       .arg(median(frames), 0, 'f', 1)
-                       .arg(median(memories), 0, 'f', 1);
+        const double ratio = ours.frame() / floor.frame();
+        QString line = QStringLiteral("%1 documents: tab shell first frame %2 ms, bare window "
+                                      "%3 ms: %4x; resident %5 MB (medians)")
+                           .arg(documents)
+                           .arg(ours.frame(), 0, 'f', 1)
+                           .arg(floor.frame(), 0, 'f', 1)
+                           .arg(ratio, 0, 'f', 2)
+                           .arg(ours.memory(), 0, 'f', 1);
+        if (documents == 10000)
+            line += QStringLiteral(" (target at most %1x and %2 MB: %3)")
+                        .arg(shellRatioTarget, 0, 'f', 1)
+                        .arg(shellMemoryTarget, 0, 'f', 0)
+                        .arg(QString::fromLatin1(verdict(ratio <= shellRatioTarget &&
+                                                         ours.memory() <= shellMemoryTarget)));
+        summary << line;
     }
     for (const QString &line : summary)
         std::printf("%s\n", qPrintable(line));
-    std::printf("target: first frame of the tab shell < 400 ms with 10,000 documents\n");
     return 0;
+}
+
+bool exists(const QString &program)
+{
+    if (QFile::exists(program))
+        return true;
+    std::fprintf(stderr,
+                 "startup_bench: %s does not exist; build the quorvel and "
+                 "startup_bench targets\n",
+                 qPrintable(program));
+    return false;
 }
 
 } // namespace
@@ -208,8 +279,9 @@ int shellStart(int runs, const QList<int> &sizes, const QString &program)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
+    const QStringList args = app.arguments();
     const QString program = QStringLiteral(QUORVEL_APP_PATH);
+    const QString bare = QStringLiteral(QUORVEL_BARE_WINDOW_PATH);
     if (args.size() > 1 && args.at(1) == u"--shell") {
         const int runs = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 3;
         QList<int> sizes;
@@ -218,19 +290,13 @@ int main(int argc, char *argv[])
                 sizes.append(args.at(i).toInt());
         if (sizes.isEmpty())
             sizes = {10000, 100000};
-        if (!QFile::exists(program)) {
-            std::fprintf(stderr, "startup_bench: %s does not exist; build the quorvel target\n",
-                         qPrintable(program));
+        if (!exists(program) || !exists(bare))
             return 1;
-        }
-        return shellStart(runs, sizes, program);
+        return shellStart(runs, sizes, program, bare);
     }
     const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 5;
     const QString chosen = args.size() > 2 ? args.at(2) : program;
-    if (!QFile::exists(chosen)) {
-        std::fprintf(stderr, "startup_bench: %s does not exist; build the quorvel target\n",
-                     qPrintable(chosen));
+    if (!exists(chosen) || !exists(bare))
         return 1;
-    }
-    return splashStart(runs, chosen);
+    return splashStart(runs, chosen, bare);
 }

@@ -5,6 +5,7 @@
 // nextInvoiceNumber and the resident memory. Each N runs in a fresh process so that its
 // memory figure is its own.
 #include "BenchFigures.h"
+#include "BenchStore.h"
 #include "ClientEntity.h"
 #include "CoreDataManager.h"
 #include "InvoiceDataBaseService.h"
@@ -15,104 +16,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-bool populate(const QString &path, int documents)
-{
-    QSqlDatabase db =
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("populate"));
-    db.setDatabaseName(path);
-    if (!db.open())
-        return false;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA synchronous = OFF"));
-    db.transaction();
-    QSqlQuery client(db), item(db), invoice(db), link(db);
-    client.prepare(QStringLiteral(
-        "INSERT INTO client (pk, id, client_name, email, phone_number, fax, bank_details, country,"
-        " city, street, apartment, postal_code) VALUES (?, ?, ?, ?, '+47 22 00 00 00', '',"
-        " 'IBAN NO93 8601 1117 947', 'Norway', 'Oslo', 'Storgata 1', '', '0155')"));
-    item.prepare(QStringLiteral(
-        "INSERT INTO item_service (pk, id, is_item, name, price, quantity, discount_type,"
-        " discount, tax, currency, total) VALUES (?, ?, ?, ?, ?, '2', 'None', '0', '25', 'NOK', "
-        "?)"));
-    invoice.prepare(QStringLiteral(
-        "INSERT INTO invoice (pk, id, invoice_number, invoice_date, due_date, free_field, currency,"
-        " discount, tax, total, is_paid, is_invoice, pdf_file_path, type, client_pk)"
-        " VALUES (?, ?, ?, ?, ?, 'Thank you for your business.', 'NOK', '0', '25', ?, ?, ?, ?,"
-        " 'classic', ?)"));
-    link.prepare(QStringLiteral("INSERT INTO invoice_item (invoice_pk, item_pk) VALUES (?, ?)"));
-    const int clients = std::max(1, documents / 10);
-    for (int c = 1; c <= clients; ++c) {
-        client.addBindValue(c);
-        client.addBindValue(QUuid::createUuid().toRfc4122());
-        client.addBindValue(QStringLiteral("Client %1 AS").arg(c));
-        client.addBindValue(QStringLiteral("billing%1@client.example").arg(c));
-        if (!client.exec())
-            return false;
-    }
-    const qint64 start = QDateTime(QDate(2020, 1, 1), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
-    int itemRow = 0;
-    for (int d = 1; d <= documents; ++d) {
-        const bool isInvoice = d % 4 != 0;
-        invoice.addBindValue(d);
-        invoice.addBindValue(QUuid::createUuid().toRfc4122());
-        invoice.addBindValue(QString::number(d));
-        invoice.addBindValue(start + qint64(d % 2000) * 86400000);
-        invoice.addBindValue(start + qint64(d % 2000 + 14) * 86400000);
-        invoice.addBindValue(1250.0 + d % 100);
-        invoice.addBindValue(d % 3 == 0);
-        invoice.addBindValue(isInvoice);
-        invoice.addBindValue(
-            QStringLiteral(
-                "file:///home/owner/.local/share/Quorvel/Documents/invoice/invoice_%1.pdf")
-                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
-        invoice.addBindValue(1 + d % clients);
-        if (!invoice.exec())
-            return false;
-        for (int line = 0; line < 5; ++line) {
-            ++itemRow;
-            item.addBindValue(itemRow);
-            item.addBindValue(QUuid::createUuid().toRfc4122());
-            item.addBindValue(line % 2 == 0);
-            item.addBindValue(QStringLiteral("Consulting hours, batch %1").arg(itemRow));
-            item.addBindValue(QString::number(100 + line * 25));
-            item.addBindValue(QString::number((100 + line * 25) * 2.5));
-            if (!item.exec())
-                return false;
-            link.addBindValue(d);
-            link.addBindValue(itemRow);
-            if (!link.exec())
-                return false;
-        }
-    }
-    const bool ok = db.commit();
-    db.close();
-    return ok;
-}
-
-int makeStore(const QString &path, int documents)
-{
-    {
-        CoreDataManager schema(path);
-        if (!schema.isOpen())
-            return 1;
-    }
-    if (!populate(path, documents)) {
-        std::fprintf(stderr, "could not populate the store\n");
-        return 1;
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("populate"));
-    return 0;
-}
 
 int runCase(const QString &path, int documents)
 {
@@ -193,7 +102,7 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     // store_bench --make PATH N | --case PATH N: one step, in a process of its own.
     if (args.size() == 4 && args.at(1) == u"--make")
-        return makeStore(args.at(2), args.at(3).toInt());
+        return fillBenchStore(args.at(2), BenchStoreContents::ofOwner(args.at(3).toInt())) ? 0 : 1;
     if (args.size() == 4 && args.at(1) == u"--case")
         return runCase(args.at(2), args.at(3).toInt());
 

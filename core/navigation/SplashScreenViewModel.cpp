@@ -4,6 +4,11 @@
 #include "Coordinator.h"
 #include "RemoteConfigManager.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <utility>
+
 SplashScreenViewModel::SplashScreenViewModel(QObject *parent)
     : SplashScreenViewModel(RemoteConfigManager::shared(), parent)
 {}
@@ -35,11 +40,52 @@ void SplashScreenViewModel::startRouting()
         return;
     m_isRouting = true;
     emit isRoutingChanged();
+    watchFirstFrame();
     m_remoteConfigManager->fetchAndActivate(this, [this] {
-        m_isRouting = false;
-        emit isRoutingChanged();
-        routeAfterLaunch();
+        afterDrawn([this] {
+            m_isRouting = false;
+            emit isRoutingChanged();
+            routeAfterLaunch();
+        });
     });
+}
+
+QQuickWindow *SplashScreenViewModel::shownWindow() const
+{
+    auto *item = qobject_cast<QQuickItem *>(parent());
+    QQuickWindow *window = item ? item->window() : nullptr;
+    return window && window->isVisible() ? window : nullptr;
+}
+
+void SplashScreenViewModel::watchFirstFrame()
+{
+    // A window that is not shown yet is watched too: its first frame comes once it is.
+    auto *item = qobject_cast<QQuickItem *>(parent());
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (m_drawn || m_watching || !window)
+        return;
+    m_watching = true;
+    // The window may draw on a thread of its own: this runs on this object's.
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            m_drawn = true;
+            if (m_pending)
+                std::exchange(m_pending, {})();
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
+void SplashScreenViewModel::afterDrawn(std::function<void()> step)
+{
+    QQuickWindow *window = shownWindow();
+    if (m_drawn || !window) {
+        step();
+        return;
+    }
+    watchFirstFrame();
+    m_pending = std::move(step);
+    window->update();
 }
 
 void SplashScreenViewModel::routeAfterLaunch()

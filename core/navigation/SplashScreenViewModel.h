@@ -4,12 +4,17 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class Coordinator;
+class QQuickWindow;
 class RemoteConfigManager;
 
 // The splash screen's routing: once the remote configuration is fetched (or has failed),
 // it pushes the first real screen by the two stored flags, and sets the back gesture's
-// threshold for the route taken.
+// threshold for the route taken. On the splash screen's item (its parent) in a window, the
+// first push waits for the window's first frame since routing started, so that the icon is
+// on screen before the first real screen is made.
 class SplashScreenViewModel : public QObject
 {
     Q_OBJECT
@@ -45,7 +50,17 @@ signals:
     void routed(Route route);
 
 private:
+    // The visible window the splash screen's item is on, if any.
+    QQuickWindow *shownWindow() const;
+    // Notes the window's first frame from now on.
+    void watchFirstFrame();
+    // Runs the step at once, or after the window's first frame while it has not come yet.
+    void afterDrawn(std::function<void()> step);
+
     RemoteConfigManager *m_remoteConfigManager;
     QPointer<Coordinator> m_coordinator;
     bool m_isRouting = false;
+    bool m_drawn = false;
+    bool m_watching = false;
+    std::function<void()> m_pending;
 };

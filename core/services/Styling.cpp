@@ -75,7 +75,7 @@ QString AppBundle::displayName()
 
 Styling::Styling(QObject *parent) : QObject(parent)
 {
-    QuorvelFonts::load();
+    QuorvelFonts::loadTextFaces();
 }
 
 QString Styling::displayDate(const QDateTime &dateTime) const

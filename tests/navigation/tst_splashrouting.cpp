@@ -4,6 +4,8 @@
 #include "RemoteConfigManager.h"
 #include "SplashScreenViewModel.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -24,6 +26,7 @@ private slots:
     void failedFetchStillRoutes();
     void flagsAreReadFresh();
     void routesAgainWhenShownAgain();
+    void firstPushWaitsForTheWindowsFrame();
 
 private:
     void storeFlags(QVariant onboarding, QVariant profile);
@@ -185,5 +188,41 @@ void tst_SplashRouting::routesAgainWhenShownAgain()
     QCOMPARE(client.fetches, 2);
 }
 
-QTEST_GUILESS_MAIN(tst_SplashRouting)
+void tst_SplashRouting::firstPushWaitsForTheWindowsFrame()
+{
+    storeFlags(true, true);
+    FakeRemoteConfigClient client;
+    RemoteConfigManager manager(&client);
+    Coordinator coordinator;
+    QQuickWindow window;
+    window.resize(200, 300);
+    auto *splash = new QQuickItem(window.contentItem());
+    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(frames.count() > 0);
+    // The window has drawn and nothing asks for another frame; the splash screen on it
+    // has not been drawn yet.
+    SplashScreenViewModel viewModel(&manager, splash);
+    viewModel.setCoordinator(&coordinator);
+    frames.clear();
+    int framesBeforePush = -1;
+    connect(&viewModel, &SplashScreenViewModel::routed, this,
+            [&] { framesBeforePush = int(frames.count()); });
+
+    viewModel.startRouting();
+    QTRY_COMPARE(coordinator.pathIds(), QStringList{"TabBarView"});
+    QCOMPARE(framesBeforePush, 1);
+    QVERIFY(!viewModel.isRouting());
+
+    // Shown again later, it routes without waiting for a frame.
+    coordinator.pop();
+    frames.clear();
+    framesBeforePush = -1;
+    viewModel.startRouting();
+    QTRY_COMPARE(coordinator.depth(), 1);
+    QCOMPARE(framesBeforePush, 0);
+}
+
+QTEST_MAIN(tst_SplashRouting)
 #include "tst_splashrouting.moc"
