@@ -1,5 +1,6 @@
 #include "AddNewItemServiceViewModel.h"
 
+#include "AmountMessages.h"
 #include "CatalogueFormRules.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
@@ -101,17 +102,13 @@ QString unreadableAmountMessage(AmountField field)
 {
     switch (field) {
     case AmountField::price:
-        return QStringLiteral("The price could not be read as a number. Please enter it in "
-                              "digits, such as 1234.56.");
+        return Amounts::unreadableMessage(u"price", u"1234.56");
     case AmountField::quantity:
-        return QStringLiteral("The quantity could not be read as a number. Please enter it in "
-                              "digits, such as 2 or 1.5.");
+        return Amounts::unreadableMessage(u"quantity", u"2 or 1.5");
     case AmountField::discount:
-        return QStringLiteral("The discount could not be read as a number. Please enter it in "
-                              "digits, such as 10 or 7.5.");
+        return Amounts::unreadableMessage(u"discount", u"10 or 7.5");
     case AmountField::tax:
-        return QStringLiteral("The tax could not be read as a number. Please enter it in "
-                              "digits, such as 5 or 7.5.");
+        return Amounts::unreadableMessage(u"tax", u"5 or 7.5");
     case AmountField::none:
         break;
     }

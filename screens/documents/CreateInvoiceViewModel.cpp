@@ -1,5 +1,6 @@
 #include "CreateInvoiceViewModel.h"
 
+#include "AmountMessages.h"
 #include "BusinessProfileEntity.h"
 #include "ClientEntity.h"
 #include "Coordinator.h"
@@ -30,10 +31,8 @@ const QString noItemsText = QString::fromUtf8(
 const QString tooLargeText = QStringLiteral("The total is too large to be kept to the cent. "
                                             "Please check the amounts.");
 
-const QString discountText = QStringLiteral("The discount could not be read as a number. "
-                                            "Please enter it in digits, such as 10 or 7.5.");
-const QString taxText = QStringLiteral("The tax could not be read as a number. Please enter it "
-                                       "in digits, such as 5 or 7.5.");
+const QString discountText = Amounts::unreadableMessage(u"discount", u"10 or 7.5");
+const QString taxText = Amounts::unreadableMessage(u"tax", u"5 or 7.5");
 
 // Lines are told apart by their optional id; two lines without one count as the same.
 bool sameId(const ItemServiceEntity *a, const QUuid &id)
