@@ -81,15 +81,22 @@ Rectangle {
 
         ColumnLayout {
             Layout.alignment: Qt.AlignVCenter
+            // However long the amount, the name keeps the other half of the row.
+            Layout.maximumWidth: row.width / 2
             spacing: 4
 
             Text {
                 objectName: "total"
                 Layout.alignment: Qt.AlignRight
+                Layout.maximumWidth: row.width / 2
                 text: InvoiceViewCellFormat.totalText(root.currency, root.totalPrice)
                 font.family: Styling.fontFamily
                 font.weight: Font.DemiBold
                 font.pixelSize: 16
+                // A long amount is drawn smaller, as the reports' totals are.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 10
+                elide: Text.ElideRight
                 color: "black"
                 maximumLineCount: 1
             }

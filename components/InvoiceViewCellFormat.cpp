@@ -1,6 +1,7 @@
 #include "InvoiceViewCellFormat.h"
 
 #include "AssetResource.h"
+#include "Decimal.h"
 #include "Styling.h"
 
 #include <QCoreApplication>
@@ -20,9 +21,8 @@ QColor InvoiceViewCellRules::dueDateColor(const QDateTime &dueDate, const QDateT
 
 QString InvoiceViewCellRules::totalText(const QString &currencyCode, double totalPrice)
 {
-    // asprintf formats in the C locale: a point, no thousands separators.
-    const QString amount = QString::asprintf("%.2f", totalPrice);
-    return QCoreApplication::translate("InvoiceViewCell", "%1 %2").arg(currencyCode, amount);
+    return QCoreApplication::translate("InvoiceViewCell", "%1 %2")
+        .arg(currencyCode, Amounts::twoPlacesText(totalPrice));
 }
 
 QColor InvoiceViewCellFormat::dueDateColor(const QDateTime &dueDate) const

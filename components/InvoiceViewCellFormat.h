@@ -17,7 +17,8 @@ bool isDueDayPassed(const QDateTime &dueDate, const QDateTime &now);
 // day has passed.
 QColor dueDateColor(const QDateTime &dueDate, const QDateTime &now);
 
-// The currency code, a blank and the total with exactly two decimals: "EUR 7.50".
+// The currency code, a blank and the total with exactly two decimals: "EUR 7.50"; a total
+// that is no number shows as "EUR —".
 QString totalText(const QString &currencyCode, double totalPrice);
 
 } // namespace InvoiceViewCellRules

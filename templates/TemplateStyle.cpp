@@ -1,13 +1,13 @@
 #include "TemplateStyle.h"
 
 #include "AssetResource.h"
+#include "Decimal.h"
 #include "QuorvelFonts.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QHash>
 
-#include <charconv>
 #include <cmath>
 
 namespace TemplateStyle {
@@ -62,31 +62,14 @@ QColor separator()
     return QColor::fromRgbF(0, 0, 0, 0.3f);
 }
 
-QString numberText(double value)
-{
-    // A value that is no number has no digits to print; it is shown as a dash rather than
-    // as a word the reader could take for an amount.
-    if (!std::isfinite(value))
-        return QStringLiteral("\u2014");
-    // All the digits, never an exponent: the shortest fixed text that reads back as the
-    // same double (1e20 is 100000000000000000000.0, 1e-7 is 0.0000001).
-    char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
-    if (!text.contains(u'.'))
-        text += QStringLiteral(".0");
-    return text;
-}
-
 QString amountText(const QString &currency, double value)
 {
-    return currency + u' ' + numberText(value);
+    return currency + u' ' + Amounts::shortestText(value);
 }
 
 QString percentText(const QString &stored)
 {
-    return stored + u'%';
+    return Amounts::withoutPercentSign(stored) + u'%';
 }
 
 QString documentTitle(DocumentKind kind)

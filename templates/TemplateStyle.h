@@ -27,12 +27,10 @@ QColor valueGrey();     // the grey of header values
 QColor secondaryGrey(); // the catalogue colour "black767676"
 QColor separator();     // black at opacity 0.3
 
-// An amount as printed: the currency code, a blank and the shortest text of the number
-// that reads back as the same double, with at least one digit after the point, in plain
-// digits whatever its size (no exponent); a value that is not finite prints as a dash.
+// An amount as printed: the currency code, a blank and Amounts::shortestText of the value.
 QString amountText(const QString &currency, double value);
-QString numberText(double value);
-// A percentage as printed: the stored text followed by "%".
+// A percentage as printed: the stored text followed by one "%" (a "%" typed with it is not
+// printed twice).
 QString percentText(const QString &stored);
 
 // The words that name the document in its title and header.

@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -761,6 +762,10 @@ void CoreDataManager::loadAll()
             invoice->m_invoiceDateMs = row.isNull(9) ? InvoiceEntity::noDate : row.integer(9);
             invoice->m_dueDateMs = row.isNull(10) ? InvoiceEntity::noDate : row.integer(10);
             invoice->m_total = row.real(11);
+            if (!std::isfinite(invoice->m_total))
+                qWarning("Document %s: the stored total is no number; it shows as a dash and is "
+                         "left out of every sum.",
+                         qPrintable(invoice->m_id.toString(QUuid::WithoutBraces)));
             invoice->m_isPaid = row.integer(12) != 0;
             invoice->m_isInvoice = row.integer(13) != 0;
             if (!row.isNull(14))

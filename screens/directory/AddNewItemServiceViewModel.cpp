@@ -1,5 +1,6 @@
 #include "AddNewItemServiceViewModel.h"
 
+#include "AmountMessages.h"
 #include "CatalogueFormRules.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
@@ -85,6 +86,26 @@ DiscountType discountTypeOf(const ItemServiceEntity *entity)
     if (!stored)
         return DiscountType::none;
     return fromRawValue<DiscountType>(*stored).value_or(DiscountType::none);
+}
+
+using AmountField = CatalogueFormRules::AmountField;
+
+// What the alert says of an amount that cannot be read; the text is left as typed.
+QString unreadableAmountMessage(AmountField field)
+{
+    switch (field) {
+    case AmountField::price:
+        return Amounts::unreadableMessage(u"price", u"1234.56");
+    case AmountField::quantity:
+        return Amounts::unreadableMessage(u"quantity", u"2 or 1.5");
+    case AmountField::discount:
+        return Amounts::unreadableMessage(u"discount", u"10 or 7.5");
+    case AmountField::tax:
+        return Amounts::unreadableMessage(u"tax", u"5 or 7.5");
+    case AmountField::none:
+        break;
+    }
+    return QString();
 }
 
 } // namespace
@@ -245,8 +266,11 @@ ItemServiceInput AddNewItemServiceViewModel::makeInput() const
     input.price = m_price;
     input.quantity = m_quantity;
     input.discountType = m_discountType;
-    input.discount = m_discount;
-    input.tax = m_tax;
+    // A "%" typed after a percentage is not kept: the rows print their own.
+    input.discount = m_discountType == DiscountType::percentage
+                         ? Amounts::withoutPercentSign(m_discount)
+                         : m_discount;
+    input.tax = Amounts::withoutPercentSign(m_tax);
     input.currency = m_currency;
     input.total = calculateTotal();
     return input;
@@ -351,6 +375,12 @@ bool AddNewItemServiceViewModel::validate()
                    QStringLiteral("The name you entered contains only punctuation or spacing "
                                   "characters. Please enter a valid name using letters or "
                                   "numbers."));
+        return false;
+    }
+    if (const AmountField field = CatalogueFormRules::unreadableField(
+            m_price, m_quantity, m_discountType, m_discount, m_tax);
+        field != AmountField::none) {
+        raiseAlert(QStringLiteral("Invalid Amount"), unreadableAmountMessage(field));
         return false;
     }
     const Decimal total =

@@ -1,5 +1,6 @@
 #include "CreateInvoiceViewModel.h"
 
+#include "AmountMessages.h"
 #include "BusinessProfileEntity.h"
 #include "ClientEntity.h"
 #include "Coordinator.h"
@@ -30,14 +31,8 @@ const QString noItemsText = QString::fromUtf8(
 const QString tooLargeText = QStringLiteral("The total is too large to be kept to the cent. "
                                             "Please check the amounts.");
 
-// An amount as typed: trimmed, blanks removed, "," read as "."; none when empty or
-// unreadable.
-std::optional<Decimal> amountValue(const QString &text)
-{
-    if (!Amounts::isReadable(text))
-        return std::nullopt;
-    return Amounts::read(text);
-}
+const QString discountText = Amounts::unreadableMessage(u"discount", u"10 or 7.5");
+const QString taxText = Amounts::unreadableMessage(u"tax", u"5 or 7.5");
 
 // Lines are told apart by their optional id; two lines without one count as the same.
 bool sameId(const ItemServiceEntity *a, const QUuid &id)
@@ -447,7 +442,7 @@ Decimal CreateInvoiceViewModel::subtotal() const
         if (!line)
             continue;
         if (const std::optional<Decimal> value =
-                amountValue(line->total().value_or(QStringLiteral("0"))))
+                Amounts::parse(line->total().value_or(QStringLiteral("0"))))
             sum += *value;
     }
     return Amounts::rounded(sum);
@@ -458,7 +453,7 @@ Decimal CreateInvoiceViewModel::totalDecimal() const
     const Decimal s = subtotal();
     Decimal amount = s;
     Decimal base = s;
-    const std::optional<Decimal> d = amountValue(m_discount);
+    const std::optional<Decimal> d = Amounts::parse(m_discount, Amounts::Field::percentage);
     if (d && *d > Decimal(0)) {
         amount = amount - s * d->shifted(2);
         base = amount;
@@ -468,7 +463,7 @@ Decimal CreateInvoiceViewModel::totalDecimal() const
         amount = Decimal(0);
         base = Decimal(0);
     }
-    const std::optional<Decimal> t = amountValue(m_tax);
+    const std::optional<Decimal> t = Amounts::parse(m_tax, Amounts::Field::percentage);
     if (t && *t > Decimal(0))
         amount = amount + base * t->shifted(2);
     return Amounts::rounded(amount);
@@ -525,6 +520,15 @@ bool CreateInvoiceViewModel::validateAndContinue()
             m_itemServices->removeAt(row);
     if (m_itemServices->count() == 0) {
         showError(noItemsText);
+        return false;
+    }
+    // While typing, a percentage that cannot be read counts for nothing; it is never stored.
+    if (Amounts::isRefused(m_discount, Amounts::Field::percentage)) {
+        showError(discountText);
+        return false;
+    }
+    if (Amounts::isRefused(m_tax, Amounts::Field::percentage)) {
+        showError(taxText);
         return false;
     }
     // The stored total is a 64-bit floating-point number: beyond 12 digits before the point
@@ -586,8 +590,9 @@ std::optional<ChooseTemplateInvoiceModel> CreateInvoiceViewModel::makeChooseTemp
     model.dueDate = m_dueDate;
     model.freeField = m_freeField;
     model.currency = currencyCode();
-    model.discount = m_discount;
-    model.tax = m_tax;
+    // The document prints its own "%" after each.
+    model.discount = Amounts::withoutPercentSign(m_discount);
+    model.tax = Amounts::withoutPercentSign(m_tax);
     model.subtotal = subtotal().toDouble();
     model.total = total();
     model.itemOrServices = m_itemServices->items();

@@ -3,6 +3,7 @@
 #include "ClientEntity.h"
 #include "ContactSheet.h"
 #include "Coordinator.h"
+#include "Decimal.h"
 #include "InvoiceDataBaseService.h"
 #include "InvoiceEntity.h"
 #include "NotificationService.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QStandardPaths>
 #include <memory>
 
@@ -116,14 +116,8 @@ QString PreviewViewModel::clientName() const
 
 QString PreviewViewModel::totalText(const QString &currencyCode, double total)
 {
-    QString amount = QString::number(total, 'g', QLocale::FloatingPointShortest);
-    const bool plainWhole =
-        !amount.contains(QLatin1Char('.')) && !amount.contains(QLatin1Char('e')) &&
-        !amount.contains(QLatin1String("inf")) && !amount.contains(QLatin1String("nan"));
-    if (plainWhole)
-        amount += QStringLiteral(".0");
     return (currencyCode.isEmpty() ? QStringLiteral("USD") : currencyCode) + QLatin1Char(' ') +
-           amount;
+           Amounts::shortestText(total);
 }
 
 QString PreviewViewModel::totalText() const

@@ -1,9 +1,5 @@
 #include "ReportAmount.h"
 
-#include <QLocale>
-
-#include <cmath>
-
 namespace {
 Decimal fromInt128(__int128 value)
 {
@@ -20,20 +16,13 @@ Decimal fromInt128(__int128 value)
 }
 } // namespace
 
-Decimal ReportAmount::decimalOf(double total)
-{
-    if (!std::isfinite(total))
-        return Decimal();
-    const QString shortest = QString::number(total, 'g', QLocale::FloatingPointShortest);
-    return Decimal::fromText(shortest).value_or(Decimal());
-}
-
 void ReportAmount::addSlow(double total)
 {
-    const Decimal value = decimalOf(total);
-    if (value.isZero())
+    // A total that is no number is damaged data and counts for nothing.
+    const std::optional<Decimal> value = Amounts::ofDouble(total);
+    if (!value || value->isZero())
         return;
-    m_rest = m_rest ? *m_rest + value : value;
+    m_rest = m_rest ? *m_rest + *value : *value;
 }
 
 ReportAmount &ReportAmount::operator+=(const ReportAmount &other)

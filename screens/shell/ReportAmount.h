@@ -7,18 +7,15 @@
 #include <optional>
 
 // An exact sum of stored document totals. A stored total is a double that holds a decimal
-// amount (the editor rounds it to cents before it is stored); it counts as the shortest
-// decimal that reads back as the same double, so 0.1 is one tenth, not the binary value
-// next to it. Totals that are whole cents (nearly all) are added as an integer count of
-// cents; any other total is added as a Decimal. Nothing is lost however many are added.
+// amount (the editor rounds it to cents before it is stored); it counts as the decimal it
+// stands for (Amounts::ofDouble), so 0.1 is one tenth, not the binary value next to it; a
+// total that is no number is left out. Totals that are whole cents (nearly all) are added
+// as an integer count of cents; any other total is added as a Decimal. Nothing is lost
+// however many are added.
 class ReportAmount
 {
 public:
     ReportAmount() = default;
-
-    // The stored total as the decimal it stands for; a total that is not a finite number
-    // counts as 0.
-    static Decimal decimalOf(double total);
 
     void add(double total)
     {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 // The drawing-free rules of the document row, the segmented control and the wheel date
 // picker.
@@ -74,6 +75,10 @@ private slots:
         QTest::newRow("no thousands separator") << "USD" << 1234567.891 << "USD 1234567.89";
         QTest::newRow("negative") << "GBP" << -12.345 << "GBP -12.35";
         QTest::newRow("rounded up") << "CHF" << 0.999 << "CHF 1.00";
+        QTest::newRow("a total that is no number is damaged")
+            << "USD" << std::numeric_limits<double>::infinity() << "USD \u2014";
+        QTest::newRow("negative infinity alike")
+            << "EUR" << -std::numeric_limits<double>::infinity() << "EUR \u2014";
     }
 
     void totalText()

@@ -88,6 +88,22 @@ private slots:
                                       << "1" << none << "0"
                                       << "-10"
                                       << "9.00" << true;
+        QTest::newRow("comma groups, point decimal") << "1,234.56"
+                                                     << "1" << none << "0"
+                                                     << "0"
+                                                     << "1234.56" << true;
+        QTest::newRow("point groups, comma decimal") << "1.234,56"
+                                                     << "2" << none << "0"
+                                                     << "0"
+                                                     << "2469.12" << true;
+        QTest::newRow("currency sign and code")
+            << QString::fromUtf8("12 \u20ac") << "1" << flat << "USD 2"
+            << "0"
+            << "10.00" << true;
+        QTest::newRow("percent signs") << "$100"
+                                       << "1" << pct << "10%"
+                                       << "5 %"
+                                       << "94.50" << true;
         QTest::newRow("letters count as 0") << "abc"
                                             << "3" << none << "0"
                                             << "0"
@@ -342,9 +358,9 @@ private slots:
         QTest::newRow("symbols are no punctuation") << SegmentOfferType::items << "$$$"
                                                     << "1"
                                                     << "1.00";
-        QTest::newRow("unreadable price") << SegmentOfferType::items << "Desk"
-                                          << "abc"
-                                          << "0.00";
+        QTest::newRow("grouped price with a sign") << SegmentOfferType::items << "Desk"
+                                                   << "$1,234.56"
+                                                   << "1234.56";
         QTest::newRow("negative price") << SegmentOfferType::services << "Refund"
                                         << "-1"
                                         << "-1.00";
@@ -384,6 +400,126 @@ private slots:
         // What was written is what reads back after a restart.
         f.reopen();
         QCOMPARE(f.store->fetchItemServices().constFirst()->name(), std::optional<QString>(name));
+    }
+
+    void unreadableAmountsAreRefused_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<DiscountType>("type");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("tax");
+        QTest::addColumn<QString>("field"); // the field the alert names
+
+        const auto none = DiscountType::none;
+        const auto pct = DiscountType::percentage;
+        const auto flat = DiscountType::flatAmount;
+        QTest::newRow("price in words") << "twelve"
+                                        << "1" << none << "0"
+                                        << "0"
+                                        << "price";
+        QTest::newRow("price with an unknown code") << "12 abc"
+                                                    << "1" << none << "0"
+                                                    << "0"
+                                                    << "price";
+        QTest::newRow("price with a percent") << "12%"
+                                              << "1" << none << "0"
+                                              << "0"
+                                              << "price";
+        QTest::newRow("broken groups") << "1,23.45"
+                                       << "1" << none << "0"
+                                       << "0"
+                                       << "price";
+        QTest::newRow("quantity with a unit") << "10"
+                                              << "2 h" << none << "0"
+                                              << "0"
+                                              << "quantity";
+        QTest::newRow("percentage discount in currency") << "10"
+                                                         << "1" << pct << "$2"
+                                                         << "0"
+                                                         << "discount";
+        QTest::newRow("flat discount with a percent") << "10"
+                                                      << "1" << flat << "2%"
+                                                      << "0"
+                                                      << "discount";
+        QTest::newRow("tax twice marked") << "10"
+                                          << "1" << pct << "10%"
+                                          << "5%%"
+                                          << "tax";
+    }
+
+    // An amount that cannot be read is refused with the form's alert naming it: nothing is
+    // stored, and every text stays as typed.
+    void unreadableAmountsAreRefused()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        QFETCH(DiscountType, type);
+        QFETCH(QString, discount);
+        QFETCH(QString, tax);
+        QFETCH(QString, field);
+
+        StoreFixture f;
+        Form form(f, SegmentOfferType::items, ViewState::initial());
+        BusRecorder bus;
+        form.model.setName(QStringLiteral("Desk"));
+        fill(form.model, price, quantity, type, discount, tax);
+        form.model.submit();
+        QVERIFY(form.model.showErrorAlert());
+        QCOMPARE(form.model.alert().title, QStringLiteral("Invalid Amount"));
+        QVERIFY2(form.model.alert().subtitle.startsWith("The " + field + " could not be read"),
+                 qPrintable(form.model.alert().subtitle));
+        QVERIFY(!form.left());
+        QCOMPARE(f.sideCount("item_service"), 0);
+        QVERIFY(bus.posts.isEmpty());
+        QCOMPARE((QStringList{form.model.name(), form.model.price(), form.model.quantity(),
+                              form.model.discount(), form.model.tax()}),
+                 (QStringList{"Desk", price, quantity, discount, tax}));
+        QCOMPARE(form.model.discountType(), type);
+    }
+
+    // A "%" typed after a percentage is not stored (the rows print their own); a flat
+    // discount and the price are kept as typed.
+    void percentSignsAreNotStored_data()
+    {
+        QTest::addColumn<DiscountType>("type");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("tax");
+        QTest::addColumn<QString>("storedDiscount");
+        QTest::addColumn<QString>("storedTax");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("percentage discount and tax") << DiscountType::percentage << "10%"
+                                                     << " 5 % "
+                                                     << "10"
+                                                     << "5"
+                                                     << "94.50";
+        QTest::newRow("flat discount as typed") << DiscountType::flatAmount << "$2"
+                                                << "0"
+                                                << "$2"
+                                                << "0"
+                                                << "98.00";
+    }
+
+    void percentSignsAreNotStored()
+    {
+        QFETCH(DiscountType, type);
+        QFETCH(QString, discount);
+        QFETCH(QString, tax);
+        QFETCH(QString, storedDiscount);
+        QFETCH(QString, storedTax);
+        QFETCH(QString, total);
+
+        StoreFixture f;
+        Form form(f, SegmentOfferType::items, ViewState::initial());
+        form.model.setName(QStringLiteral("Desk"));
+        fill(form.model, QStringLiteral("100"), QStringLiteral("1"), type, discount, tax);
+        form.model.submit();
+        QVERIFY(form.left());
+        f.reopen();
+        const ItemServiceEntity *stored = f.store->fetchItemServices().constFirst();
+        QCOMPARE(stored->discount(), std::optional<QString>(storedDiscount));
+        QCOMPARE(stored->tax(), std::optional<QString>(storedTax));
+        QCOMPARE(stored->total(), std::optional<QString>(total));
     }
 
     // A second tap on the way out stores nothing more and leaves the list beneath alone.

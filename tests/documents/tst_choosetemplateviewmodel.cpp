@@ -47,6 +47,8 @@ private slots:
     void saveWhileSavingDoesNothing();
     void saveAgainUpdatesTheSameDocument();
     void longTextsSave();
+    void percentagesPrintOneSign_data();
+    void percentagesPrintOneSign();
 
 private:
     ChooseTemplateInvoiceModel handOver(bool withLines = true);
@@ -371,6 +373,42 @@ void tst_ChooseTemplateViewModel::createsDocument()
     keepArtifact(path, QStringLiteral("chooser-%1-%2-%3.pdf")
                            .arg(isEstimate ? "estimate" : "invoice", model->templateTypeText())
                            .arg(lines));
+}
+
+void tst_ChooseTemplateViewModel::percentagesPrintOneSign_data()
+{
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("tax");
+    QTest::newRow("plain") << "10"
+                           << "5";
+    QTest::newRow("typed with a sign") << "10%"
+                                       << "5 %";
+}
+
+// The summary prints each percentage with one "%", also when the text handed over carries
+// the one the owner typed.
+void tst_ChooseTemplateViewModel::percentagesPrintOneSign()
+{
+    QFETCH(QString, discount);
+    QFETCH(QString, tax);
+    addProfile();
+    ChooseTemplateInvoiceModel given = handOver();
+    given.discount = discount;
+    given.tax = tax;
+    auto model = make(given, InvoiceViewType::createInvoice());
+    model->setTemplateIndex(3);
+    InvoiceEntity *stored = model->saveInvoice();
+    QVERIFY(stored);
+    const QString path = stored->pdfFilePathValue().toLocalFile();
+    const QString text = pdfText(path);
+    QVERIFY2(!text.contains(QLatin1String("%%")), qPrintable(text));
+    QVERIFY2(QRegularExpression(QStringLiteral("Discount:\\s+10%")).match(text).hasMatch(),
+             qPrintable(text));
+    QVERIFY2(QRegularExpression(QStringLiteral("Tax\\s+5%")).match(text).hasMatch(),
+             qPrintable(text));
+    keepArtifact(path, QStringLiteral("chooser-percentages-%1.pdf")
+                           .arg(QTest::currentDataTag())
+                           .replace(u' ', u'-'));
 }
 
 void tst_ChooseTemplateViewModel::noProfileWritesNothing()

@@ -40,6 +40,8 @@ private slots:
     void validation();
     void bannerHidesTwoSecondsAfterEachFailure();
     void handOver();
+    void unreadablePercentagesAreRefused_data();
+    void unreadablePercentagesAreRefused();
 
 private:
     std::unique_ptr<CreateInvoiceViewModel> make(InvoiceViewType type);
@@ -132,6 +134,10 @@ void tst_CreateInvoiceViewModel::totals_data()
                                                  << "0"
                                                  << "USD 100.00"
                                                  << "USD 100.00";
+    QTest::newRow("percent signs typed") << QStringList{"25"} << "10%"
+                                         << "5 %"
+                                         << "USD 25.00"
+                                         << "USD 23.63";
     QTest::newRow("negative tax ignored") << QStringList{"100"} << "0"
                                           << "-5"
                                           << "USD 100.00"
@@ -746,6 +752,65 @@ void tst_CreateInvoiceViewModel::handOver()
     QVERIFY(!edit->validateAndContinue());
     QCOMPARE(edit->errorText(),
              QStringLiteral("Please select a client before creating the invoice."));
+}
+
+void tst_CreateInvoiceViewModel::unreadablePercentagesAreRefused_data()
+{
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("tax");
+    QTest::addColumn<QString>("error");          // empty when the chooser opens
+    QTest::addColumn<QStringList>("handedOver"); // discount and tax as the chooser gets them
+
+    const QString discount = QStringLiteral("The discount could not be read as a number. "
+                                            "Please enter it in digits, such as 10 or 7.5.");
+    const QString tax = QStringLiteral("The tax could not be read as a number. Please enter it "
+                                       "in digits, such as 5 or 7.5.");
+    QTest::newRow("percent signs") << "10%"
+                                   << "5 %"
+                                   << "" << QStringList{"10", "5"};
+    QTest::newRow("empty and blank count as 0") << ""
+                                                << " "
+                                                << "" << QStringList{"", " "};
+    QTest::newRow("discount in words") << "ten"
+                                       << "5" << discount << QStringList();
+    QTest::newRow("discount marked twice") << "10%%"
+                                           << "5" << discount << QStringList();
+    QTest::newRow("tax in a currency") << "10"
+                                       << "$5" << tax << QStringList();
+}
+
+// The discount and the tax are read as the owner types them; one that still cannot be read
+// stops the editor with its banner instead of being left out of the total.
+void tst_CreateInvoiceViewModel::unreadablePercentagesAreRefused()
+{
+    QFETCH(QString, discount);
+    QFETCH(QString, tax);
+    QFETCH(QString, error);
+    QFETCH(QStringList, handedOver);
+
+    addProfile();
+    auto model = make(InvoiceViewType::createInvoice());
+    NotificationService::post(
+        AppNotification::selectedClient,
+        QVariant::fromValue(m_fixture->store->createClient(StoreFixture::client("Lumen"))));
+    NotificationService::post(AppNotification::selectedItemService,
+                              QVariant::fromValue(line(QStringLiteral("25"))));
+    model->setDiscount(discount);
+    model->setTax(tax);
+
+    QCOMPARE(model->validateAndContinue(), error.isEmpty());
+    QCOMPARE(model->shouldShowErrorView(), !error.isEmpty());
+    if (!error.isEmpty()) {
+        QCOMPARE(model->errorText(), error);
+        QVERIFY(m_coordinator->pathIds().isEmpty());
+        QCOMPARE(model->discount(), discount);
+        QCOMPARE(model->tax(), tax);
+        return;
+    }
+    QCOMPARE(m_coordinator->pathIds(), QStringList{QStringLiteral("ChooseTemplateView")});
+    const std::optional<ChooseTemplateInvoiceModel> handed = model->makeChooseTemplateModel();
+    QVERIFY(handed);
+    QCOMPARE((QStringList{handed->discount, handed->tax}), handedOver);
 }
 
 QTEST_MAIN(tst_CreateInvoiceViewModel)

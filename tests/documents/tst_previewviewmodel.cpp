@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using DocumentSeeds::Document;
 
 namespace {
@@ -109,6 +111,9 @@ private slots:
         QTest::newRow("zero") << "JPY" << 0.0 << "JPY 0.0";
         QTest::newRow("stored code as it is") << "XYZ" << 1.0 << "XYZ 1.0";
         QTest::newRow("large") << "USD" << 1234567.0 << "USD 1234567.0";
+        QTest::newRow("never an exponent") << "USD" << 100000.0 << "USD 100000.0";
+        QTest::newRow("damaged total")
+            << "EUR" << std::numeric_limits<double>::infinity() << "EUR \u2014";
     }
     void totalText()
     {

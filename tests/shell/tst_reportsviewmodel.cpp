@@ -7,6 +7,7 @@
 #include "ReportAmount.h"
 #include "ReportsViewModel.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -67,6 +68,8 @@ private slots:
     void documentsWithoutCurrencyOrDueDateAreSkipped();
     void totalsAreExactDecimalSums_data();
     void totalsAreExactDecimalSums();
+    void damagedTotalsAreLeftOut_data();
+    void damagedTotalsAreLeftOut();
     void clientRowsOfStoredClients();
     void changesOfStoredInvoicesShowOnTheNextRefresh();
     void freshModelShowsTodayAfterReload();
@@ -257,6 +260,51 @@ void TestReportsViewModel::totalsAreExactDecimalSums()
     QTEST(model.formattedTotal(), "expected");
     QTEST(model.formattedUnpaidTotal(), "expected");
     QCOMPARE(model.formattedPaidTotal(), QStringLiteral("USD 0.00"));
+}
+
+void TestReportsViewModel::damagedTotalsAreLeftOut_data()
+{
+    QTest::addColumn<QStringList>("stored"); // totals as written into the file
+    QTest::addColumn<int>("damaged");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("infinity") << QStringList{"10.5", "1e999"} << 1 << "10.50";
+    QTest::newRow("negative infinity") << QStringList{"-1e999", "4"} << 1 << "4.00";
+    QTest::newRow("both") << QStringList{"1e999", "-1e999", "1.25"} << 2 << "1.25";
+    // The largest doubles are amounts, however absurd, and are added exactly.
+    QTest::newRow("1e308 counts") << QStringList{"1e308", "1"} << 0
+                                  << "1" + QString(307, u'0') + "1.00";
+}
+
+// A stored total that is no number is damaged data: a line is printed for each such
+// document when the store is read (not again at each refresh), and the sums leave it out.
+void TestReportsViewModel::damagedTotalsAreLeftOut()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(int, damaged);
+    QFETCH(QString, expected);
+
+    ReportsFixture fixture;
+    for (int i = 0; i < stored.size(); ++i) {
+        InvoiceEntity *invoice =
+            fixture.addInvoice(QStringLiteral("Ann"), QStringLiteral("USD"), at(first, 12), 0);
+        fixture.sideExec(QStringLiteral("UPDATE invoice SET total = %1 WHERE invoice_number = '%2'")
+                             .arg(stored.at(i), *invoice->invoiceNumber()));
+    }
+    const QRegularExpression line(QStringLiteral("^Document [0-9a-f-]{36}: the stored total is "
+                                                 "no number"));
+    for (int i = 0; i < damaged; ++i)
+        QTest::ignoreMessage(QtWarningMsg, line);
+    QTest::failOnWarning(line);
+    fixture.reload();
+
+    ReportsViewModel model(Currency::USD, fixture.service.get());
+    model.setDateRange({first.startOfDay(), first.startOfDay()});
+    model.setDateRange({first.startOfDay(), last.startOfDay()});
+    QCOMPARE(model.formattedTotal(), "USD " + expected);
+    QCOMPARE(model.formattedUnpaidTotal(), "USD " + expected);
+    QCOMPARE(rowsOf(model),
+             QStringList{QStringLiteral("Ann %1 %2 0.00 %2").arg(stored.size()).arg(expected)});
 }
 
 void TestReportsViewModel::clientRowsOfStoredClients()

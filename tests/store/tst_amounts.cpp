@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+Q_DECLARE_METATYPE(Amounts::Field)
+
 class TestAmounts : public QObject
 {
     Q_OBJECT
@@ -50,8 +52,6 @@ private slots:
                                           << "0" << false;
         QTest::newRow("two points") << "1.2.3"
                                     << "0" << false;
-        QTest::newRow("comma and point") << "1,234.56"
-                                         << "0" << false;
         QTest::newRow("lone sign") << "-"
                                    << "0" << false;
         QTest::newRow("exponent without digits") << "1e"
@@ -73,6 +73,168 @@ private slots:
         QFETCH(bool, readable);
         QCOMPARE(Amounts::read(text).toString(), expected);
         QCOMPARE(Amounts::isReadable(text), readable);
+    }
+
+    // What an owner types around the digits: group separators, a currency sign or code in
+    // a money field, a "%" in a percentage field. What still cannot be read gives nothing,
+    // never a 0 taken for an amount.
+    void typedAmounts_data()
+    {
+        using F = Amounts::Field;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Amounts::Field>("field");
+        QTest::addColumn<QString>("expected"); // empty when refused
+
+        // Group separators, where the other mark is the decimal one or the mark repeats.
+        QTest::newRow("comma groups, point decimal") << "1,234.56" << F::number << "1234.56";
+        QTest::newRow("point groups, comma decimal") << "1.234,56" << F::number << "1234.56";
+        QTest::newRow("blank groups, comma decimal") << "1 234,56" << F::number << "1234.56";
+        QTest::newRow("apostrophe groups") << "1'234'567.5" << F::number << "1234567.5";
+        QTest::newRow("typographic apostrophe")
+            << QString::fromUtf8("1’234,50") << F::number << "1234.5";
+        QTest::newRow("repeated points") << "1.000.000" << F::number << "1000000";
+        QTest::newRow("repeated commas, point decimal")
+            << "12,345,678.9" << F::number << "12345678.9";
+        QTest::newRow("lakh groups") << "12,34,567.89" << F::number << "1234567.89";
+        QTest::newRow("negative grouped") << "-1,234.50" << F::number << "-1234.5";
+        QTest::newRow("a lone comma stays the decimal mark") << "1,234" << F::number << "1.234";
+        QTest::newRow("group of two before the point") << "1,23.45" << F::number << "";
+        QTest::newRow("group of four") << "1,2345.6" << F::number << "";
+        QTest::newRow("no digits before the first group") << ",234.5" << F::number << "";
+        QTest::newRow("decimal mark twice") << "1.234,567.8" << F::number << "";
+        QTest::newRow("apostrophe and point both grouping") << "1'234.567,5" << F::number << "";
+        QTest::newRow("group in the fraction") << "1.5,000" << F::number << "";
+        // A currency sign or code, before or after, in a money field only.
+        QTest::newRow("dollar before") << "$12" << F::money << "12";
+        QTest::newRow("euro after, blank between") << QString::fromUtf8("12 €") << F::money << "12";
+        QTest::newRow("euro before, comma decimal")
+            << QString::fromUtf8("€12,50") << F::money << "12.5";
+        QTest::newRow("code before, grouped") << "USD 1,234.56" << F::money << "1234.56";
+        QTest::newRow("code after, grouped") << "1.234,56 EUR" << F::money << "1234.56";
+        QTest::newRow("code in lower case") << "eur5" << F::money << "5";
+        QTest::newRow("sign before the dollar") << "-$12" << F::money << "-12";
+        QTest::newRow("sign after the dollar") << "$-12" << F::money << "-12";
+        QTest::newRow("letters with a sign") << "US$ 3" << F::money << "3";
+        QTest::newRow("exponent kept") << "$1.5e3" << F::money << "1500";
+        QTest::newRow("two signs") << "-$-12" << F::money << "";
+        QTest::newRow("unknown code") << "12 abc" << F::money << "";
+        QTest::newRow("sign alone") << "$" << F::money << "";
+        QTest::newRow("percent in a money field") << "10%" << F::money << "";
+        QTest::newRow("currency in a quantity") << "$12" << F::number << "";
+        QTest::newRow("code in a quantity") << "12 USD" << F::number << "";
+        // One "%" after a percentage.
+        QTest::newRow("percent") << "10%" << F::percentage << "10";
+        QTest::newRow("blank before percent") << "5 %" << F::percentage << "5";
+        QTest::newRow("comma decimal percent") << "7,5%" << F::percentage << "7.5";
+        QTest::newRow("plain percentage") << "20" << F::percentage << "20";
+        QTest::newRow("percent twice") << "10%%" << F::percentage << "";
+        QTest::newRow("percent before") << "%10" << F::percentage << "";
+        QTest::newRow("percent alone") << "%" << F::percentage << "";
+        QTest::newRow("currency in a percentage") << "$10" << F::percentage << "";
+        QTest::newRow("percent in a quantity") << "10%" << F::number << "";
+    }
+
+    void typedAmounts()
+    {
+        QFETCH(QString, text);
+        QFETCH(Amounts::Field, field);
+        QFETCH(QString, expected);
+        const std::optional<Decimal> value = Amounts::parse(text, field);
+        QCOMPARE(value ? value->toString() : QString(), expected);
+        QCOMPARE(Amounts::read(text, field).toString(), expected.isEmpty() ? "0" : expected);
+        QCOMPARE(Amounts::isRefused(text, field), expected.isEmpty());
+    }
+
+    void withoutPercentSign_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("sign dropped") << "10%"
+                                      << "10";
+        QTest::newRow("blanks around the sign") << " 5 % "
+                                                << "5";
+        QTest::newRow("without a sign, as typed") << " 7,5 "
+                                                  << " 7,5 ";
+        QTest::newRow("sign alone") << "%"
+                                    << "";
+    }
+
+    void withoutPercentSign()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QCOMPARE(Amounts::withoutPercentSign(typed), kept);
+    }
+
+    // One text for a stored double wherever it is shown in full: shortest, with a point and a
+    // digit after it, never an exponent.
+    void shortestText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("100") << 100.0 << "100.0";
+        QTest::newRow("15") << 15.0 << "15.0";
+        QTest::newRow("2.5") << 2.5 << "2.5";
+        QTest::newRow("99.5") << 99.5 << "99.5";
+        QTest::newRow("0.1") << 0.1 << "0.1";
+        QTest::newRow("2.34") << 2.34 << "2.34";
+        QTest::newRow("0") << 0.0 << "0.0";
+        QTest::newRow("negative zero") << -0.0 << "0.0";
+        QTest::newRow("-5") << -5.0 << "-5.0";
+        QTest::newRow("1e5") << 1e5 << "100000.0";
+        QTest::newRow("2e5") << 2e5 << "200000.0";
+        QTest::newRow("1e6") << 1e6 << "1000000.0";
+        QTest::newRow("123456789012.5") << 123456789012.5 << "123456789012.5";
+        QTest::newRow("1234567.891") << 1234567.891 << "1234567.891";
+        QTest::newRow("0.1 + 0.2") << (0.1 + 0.2) << "0.30000000000000004";
+        QTest::newRow("one third") << (1.0 / 3) << "0.3333333333333333";
+        QTest::newRow("1e16") << 1e16 << "10000000000000000.0";
+        QTest::newRow("1e20") << 1e20 << "100000000000000000000.0";
+        QTest::newRow("-2.5e17") << -2.5e17 << "-250000000000000000.0";
+        QTest::newRow("1e-7") << 1e-7 << "0.0000001";
+        // The double nearest 1e25 is 10000000000000000905969664; the shortest decimal that
+        // reads back as it has one significant digit, and is printed so.
+        QTest::newRow("1e25") << 1e25 << "1" + QString(25, u'0') + ".0";
+        QTest::newRow("1e308") << 1e308 << "1" + QString(308, u'0') + ".0";
+        QTest::newRow("inf") << std::numeric_limits<double>::infinity() << "\u2014";
+        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << "\u2014";
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "\u2014";
+    }
+
+    void shortestText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(Amounts::shortestText(value), expected);
+        // Every finite text reads back as the same double.
+        if (std::isfinite(value))
+            QCOMPARE(Amounts::read(expected).toDouble(), value);
+    }
+
+    // The two-place text of lists and reports, from the decimal the double stands for.
+    void twoPlacesText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << 5.0 << "5.00";
+        QTest::newRow("one place padded") << 7.5 << "7.50";
+        QTest::newRow("no grouping") << 1234567.891 << "1234567.89";
+        QTest::newRow("half away from zero") << 2.675 << "2.68";
+        QTest::newRow("negative half away from zero") << -12.345 << "-12.35";
+        QTest::newRow("rounds into the whole") << 0.999 << "1.00";
+        QTest::newRow("no negative zero") << -0.004 << "0.00";
+        QTest::newRow("1e5") << 1e5 << "100000.00";
+        QTest::newRow("1e308 in digits") << 1e308 << "1" + QString(308, u'0') + ".00";
+        QTest::newRow("inf") << std::numeric_limits<double>::infinity() << "\u2014";
+        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << "\u2014";
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "\u2014";
+    }
+
+    void twoPlacesText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(Amounts::twoPlacesText(value), expected);
     }
 
     void rounding_data()

@@ -430,40 +430,6 @@ private slots:
         QCOMPARE(empty.body()->measure(QSizeF(535, 842)).height(), 0.0);
     }
 
-    void amountTexts_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("100") << 100.0 << "100.0";
-        QTest::newRow("99.5") << 99.5 << "99.5";
-        QTest::newRow("0.1") << 0.1 << "0.1";
-        QTest::newRow("2.34") << 2.34 << "2.34";
-        QTest::newRow("0") << 0.0 << "0.0";
-        QTest::newRow("-5") << -5.0 << "-5.0";
-        QTest::newRow("1234567.891") << 1234567.891 << "1234567.891";
-        QTest::newRow("0.1 + 0.2") << (0.1 + 0.2) << "0.30000000000000004";
-        // Large and tiny values keep all their digits; values that are no number print as a
-        // dash, never as a word.
-        QTest::newRow("1e16") << 1e16 << "10000000000000000.0";
-        QTest::newRow("1e20") << 1e20 << "100000000000000000000.0";
-        QTest::newRow("-2.5e17") << -2.5e17 << "-250000000000000000.0";
-        QTest::newRow("1e-7") << 1e-7 << "0.0000001";
-        // The double nearest 1e25 is printed as the whole number it is.
-        QTest::newRow("1e25") << 1e25 << "10000000000000000905969664.0";
-        QTest::newRow("inf") << std::numeric_limits<double>::infinity() << "\u2014";
-        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << "\u2014";
-        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "\u2014";
-    }
-
-    void amountTexts()
-    {
-        QFETCH(double, value);
-        QFETCH(QString, expected);
-        QCOMPARE(TemplateStyle::numberText(value), expected);
-        QCOMPARE(TemplateStyle::amountText(QStringLiteral("USD"), value),
-                 QStringLiteral("USD ") + expected);
-    }
-
     // A value too wide for its cell: names and counts are cut with an ellipsis that keeps
     // 4 points clear of the next column; prices and totals are drawn whole, smaller.
     void tableCells_data()

@@ -69,6 +69,40 @@ TestCase {
         }
     }
 
+    // Rows of damaged stored totals: one of 309 digits, one that is no number.
+    Rectangle {
+        id: damagedList
+        y: list.height
+        width: 375
+        height: damagedCells.height + 32
+        color: "white"
+
+        Column {
+            id: damagedCells
+            x: 16
+            y: 16
+            width: 343
+            spacing: 12
+
+            InvoiceViewCell {
+                id: hugeCell
+                width: parent.width
+                title: "Harbour Lights"
+                dueDate: testCase.daysFromToday(3, 12)
+                currency: "USD"
+                totalPrice: 1e308
+            }
+            InvoiceViewCell {
+                id: infiniteCell
+                width: parent.width
+                title: "Harbour Lights"
+                dueDate: testCase.daysFromToday(3, 12)
+                currency: "USD"
+                totalPrice: Infinity
+            }
+        }
+    }
+
     SignalSpy { id: overdueEdits; target: overdueCell; signalName: "isPaidEdited" }
     SignalSpy { id: paidEdits; target: paidCell; signalName: "isPaidEdited" }
 
@@ -160,5 +194,30 @@ TestCase {
         compare(overdueEdits.count, 1)
         compare(overdueEdits.signalArguments[0][0], true)
         compare(findChild(overdueCell, "statusText").text, "Unpaid")
+    }
+
+    function test_damagedTotalsKeepTheName_data() {
+        return [
+            { tag: "309 digits", cell: hugeCell, start: "USD 1000000" },
+            { tag: "no number", cell: infiniteCell, start: "USD \u2014" },
+        ]
+    }
+
+    // The client's name stays whole beside a damaged total, and the amount is drawn inside
+    // its own part of the row.
+    function test_damagedTotalsKeepTheName(data) {
+        waitForRendering(damagedList)
+        const cell = data.cell
+        const title = findChild(cell, "title")
+        const total = findChild(cell, "total")
+        verify(total.text.startsWith(data.start), total.text)
+        verify(!title.truncated, "the name is cut")
+        verify(title.width >= title.implicitWidth)
+        const titleRight = title.mapToItem(cell, title.width, 0).x
+        const totalLeft = total.mapToItem(cell, 0, 0).x
+        verify(titleRight <= totalLeft, "the name runs under the total")
+        verify(totalLeft + total.width <= cell.width - 16 + 0.5, "the total runs past the row")
+        verify(total.contentWidth <= total.width + 0.5, "the drawn total is wider than its box")
+        save(damagedList, "invoice-view-cells-damaged-totals")
     }
 }

@@ -173,8 +173,25 @@ TestCase {
         alertShown("Total Too Large")
         closeAlert("alertCancel")
 
+        // A price that cannot be read is refused by name, never stored as 0.00; the form
+        // keeps every text as typed.
+        typeInto("priceField", "12 abc")
+        typeInto("taxField", "5%")
+        Driver.clickNamed(testCase, form, "mainButton")
+        alertShown("Invalid Amount")
+        verify(Driver.named(testCase, Overlay.overlay, "alertMessage").text
+               .startsWith("The price could not be read as a number."))
+        grab("service-form-invalid-amount")
+        closeAlert("alertCancel")
+        compare(Coordinator.pathIds[Coordinator.depth - 1], "AddNewItemServiceView")
+        compare(form.viewModel.price, "12 abc")
+        compare(form.viewModel.tax, "5%")
+        compare(form.viewModel.name, "Design")
+        compare(catalogue.storedCount(), 1)
+
         // A store that refuses the write: the alert, the form stays with what was typed.
-        typeInto("priceField", "100")
+        // The price as an owner writes it, with its sign and groups.
+        typeInto("priceField", "$1,234.56")
         catalogue.refuseWrites(true)
         Driver.clickNamed(testCase, form, "mainButton")
         alertShown("Failed to Save Service")
@@ -189,6 +206,9 @@ TestCase {
         Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
         compare(catalogue.stored("Design").currency, "USD")
         compare(catalogue.stored("Design").isItem, false)
+        compare(catalogue.stored("Design").price, "$1,234.56")
+        compare(catalogue.stored("Design").tax, "5")
+        compare(catalogue.stored("Design").total, "1296.29")
         tryCompare(testCase.screen.viewModel.services, "count", 1)
         grab("services-list")
     }

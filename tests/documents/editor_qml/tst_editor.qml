@@ -170,6 +170,9 @@ Item {
             // Unreadable tax: no tax, never "nan".
             typeInto(editor, "taxField", "abc")
             compare(textOf(editor, "totalAmount"), "USD 1116.00")
+            // A "%" typed after the tax is what the owner means.
+            typeInto(editor, "taxField", "5 %")
+            compare(textOf(editor, "totalAmount"), "USD 1171.80")
             typeInto(editor, "taxField", "5")
             editor.focusedField = null
             grab("editor-filled-panel")
