@@ -1,5 +1,7 @@
 #include "Layout.h"
 
+#include "SafeSvg.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
@@ -25,20 +27,25 @@ std::shared_ptr<const ImageSource> ImageSource::fromData(const QByteArray &data,
     if (data.isEmpty())
         return nullptr;
     std::shared_ptr<ImageSource> source(new ImageSource);
-    const QByteArray head = data.left(512).trimmed();
-    if (head.startsWith('<') && data.contains("<svg")) {
-        auto renderer = std::make_unique<QSvgRenderer>(data);
-        if (renderer->isValid()) {
-            source->m_size = renderer->defaultSize();
-            source->m_svg = std::move(renderer);
-            return source;
-        }
-    }
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // A vector picture is drawn from what it holds itself, never from the files it points
+    // at (a logo stored as SVG may name any picture on the machine); a compressed one cannot
+    // be looked into and is no image here.
+    const QByteArray format = reader.format();
+    if (format == "svgz")
+        return nullptr;
+    if (format == "svg" || SafeSvg::isSvg(data)) {
+        auto renderer = std::make_unique<QSvgRenderer>(SafeSvg::withoutExternalReferences(data));
+        if (!renderer->isValid())
+            return nullptr;
+        source->m_size = renderer->defaultSize();
+        source->m_svg = std::move(renderer);
+        return source;
+    }
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > maxPixels || size.height() > maxPixels))
         reader.setScaledSize(size.scaled(maxPixels, maxPixels, Qt::KeepAspectRatio));

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -377,6 +378,62 @@ private slots:
                                  [](const QString &f) { return !f.contains("RethinkSans"); }),
                      qPrintable(facts.fonts.join(u',')));
         }
+    }
+
+    // A logo stored as SVG by an earlier version may point at other files: the PDF draws
+    // only what the picture holds itself, so no picture from the disk ends up in it. A
+    // picture embedded in the SVG as data is its own and is drawn.
+    void storedSvgLogoDrawsOnlyItself_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("bom");
+        QTest::addColumn<bool>("drawsPicture");
+        QTest::newRow("a path") << "xlink:href=\"path\"" << false << false;
+        QTest::newRow("a path from the working folder")
+            << "xlink:href=\"relative\"" << false << false;
+        QTest::newRow("behind a byte order mark") << "xlink:href=\"path\"" << true << false;
+        QTest::newRow("picture held as data") << "xlink:href=\"data\"" << false << true;
+    }
+    void storedSvgLogoDrawsOnlyItself()
+    {
+        QFETCH(QString, reference);
+        QFETCH(bool, bom);
+        QFETCH(bool, drawsPicture);
+        QTemporaryDir dir;
+        const QString secret = dir.filePath(QStringLiteral("secret.png"));
+        QImage red(300, 200, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(secret));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        reference.replace(QStringLiteral("\"path\""), u'"' + secret + u'"');
+        const QString relative = QDir::current().relativeFilePath(secret);
+        reference.replace(QStringLiteral("\"relative\""), u'"' + relative + u'"');
+        reference.replace(QStringLiteral("\"data\""),
+                          QStringLiteral("\"data:image/png;base64,%1\"")
+                              .arg(QString::fromLatin1(png.toBase64())));
+        InvoiceTemplateModel model = document(3);
+        model.header.logo =
+            (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) +
+            QStringLiteral(
+                R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                R"(width="100" height="100"><circle cx="50" cy="50" r="40" fill="#3050e0"/>)"
+                R"(<image x="0" y="0" width="100" height="100" %1/></svg>)")
+                .arg(reference)
+                .toUtf8();
+        const QString file =
+            QStringLiteral("classic-svg-logo-%1.pdf")
+                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        renderToArtifact(TemplateType::classic, model, color(CustomColors::blue), file);
+        QCOMPARE(readBack(artifactPath(file)).pages, 1);
+        // pdfimages lists one line per picture below its two heading lines.
+        const QStringList pictures =
+            runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), artifactPath(file)})
+                .split(u'\n', Qt::SkipEmptyParts)
+                .mid(2);
+        QCOMPARE(!pictures.isEmpty(), drawsPicture);
     }
 
     // A thousand rows: every row on some page, in order, and the closing block at the end.
