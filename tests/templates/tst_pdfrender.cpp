@@ -436,6 +436,57 @@ private slots:
         QCOMPARE(!pictures.isEmpty(), drawsPicture);
     }
 
+    // A client name or a free text of 20,000 letters without a blank, in every template:
+    // printed whole, in order, every line on the paper. (Much longer, the page is drawn so
+    // small that the text tool no longer reads every letter back; the layout toolkit's own
+    // test checks such words line for line.)
+    void unbrokenTexts_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<bool>("inName");
+        for (TemplateType type : allCases<TemplateType>()) {
+            QTest::addRow("%s client name", qPrintable(rawValue(type))) << type << true;
+            QTest::addRow("%s free text", qPrintable(rawValue(type))) << type << false;
+        }
+    }
+    void unbrokenTexts()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(bool, inName);
+        const QString word = QStringLiteral("abcdefghij").repeated(2000);
+        InvoiceTemplateModel model = document(3);
+        (inName ? model.header.billTo.name : model.summary.freeField) = word;
+
+        const QString file = QStringLiteral("%1-unbroken-%2.pdf")
+                                 .arg(rawValue(type), inName ? QStringLiteral("client-name")
+                                                             : QStringLiteral("free-text"));
+        renderToArtifact(type, model, color(CustomColors::blue), file);
+        // In drawing order, the lines of the word join up again once the breaks are gone.
+        QString text = runTool(QStringLiteral("pdftotext"),
+                               {QStringLiteral("-raw"), artifactPath(file), QStringLiteral("-")});
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY(text.contains(word));
+        // Every word drawn on the paper: a page taller than the paper is drawn smaller,
+        // never cut at its edge.
+        const QString boxes =
+            runTool(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), artifactPath(file), QStringLiteral("-")});
+        const QRegularExpression box(QStringLiteral(
+            R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)")re"));
+        int words = 0;
+        for (auto match = box.globalMatch(boxes); match.hasNext(); ++words) {
+            const QRegularExpressionMatch m = match.next();
+            const QRectF rect(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                              QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+            QVERIFY2(QRectF(0, 0, 595, 842).contains(rect), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                           .arg(rect.x())
+                                                                           .arg(rect.y())
+                                                                           .arg(rect.width())
+                                                                           .arg(rect.height())));
+        }
+        QVERIFY(words > 0);
+    }
+
     // A thousand rows: every row on some page, in order, and the closing block at the end.
     void thousandRows()
     {
