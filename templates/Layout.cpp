@@ -428,43 +428,19 @@ private:
     QColor m_color;
 };
 
-class Fill final : public Node
+// Takes all the room it is offered (none along an unbounded dimension) and draws one item
+// over it: a filled rectangle or an image; nothing when it has no item.
+class RoomFiller final : public Node
 {
 public:
-    explicit Fill(QColor color) : m_color(color) {}
+    explicit RoomFiller(std::optional<DisplayItem> item) : m_item(std::move(item)) {}
 
     void place(const QRectF &rect, DisplayList &out) const override
     {
-        DisplayItem item;
-        item.kind = DisplayItem::Kind::fill;
-        item.rect = rect;
-        item.color = m_color;
-        out.push_back(std::move(item));
-    }
-
-protected:
-    QSizeF computeSize(const QSizeF &proposal) const override
-    {
-        return {finiteOr(proposal.width(), 0), finiteOr(proposal.height(), 0)};
-    }
-
-private:
-    QColor m_color;
-};
-
-class Image final : public Node
-{
-public:
-    explicit Image(std::shared_ptr<const ImageSource> source) : m_source(std::move(source)) {}
-
-    void place(const QRectF &rect, DisplayList &out) const override
-    {
-        if (!m_source)
+        if (!m_item)
             return;
-        DisplayItem item;
-        item.kind = DisplayItem::Kind::image;
+        DisplayItem item = *m_item;
         item.rect = rect;
-        item.image = m_source;
         out.push_back(std::move(item));
     }
 
@@ -475,7 +451,7 @@ protected:
     }
 
 private:
-    std::shared_ptr<const ImageSource> m_source;
+    std::optional<DisplayItem> m_item;
 };
 
 class Marker final : public Node
@@ -1110,7 +1086,10 @@ NodePtr background(NodePtr child, QColor color)
 
 NodePtr fill(QColor color)
 {
-    return std::make_shared<Fill>(color);
+    DisplayItem item;
+    item.kind = DisplayItem::Kind::fill;
+    item.color = color;
+    return std::make_shared<RoomFiller>(std::move(item));
 }
 
 NodePtr text(QString content, QFont font, QColor color, TextMode mode)
@@ -1120,7 +1099,12 @@ NodePtr text(QString content, QFont font, QColor color, TextMode mode)
 
 NodePtr image(std::shared_ptr<const ImageSource> source)
 {
-    return std::make_shared<Image>(std::move(source));
+    if (!source)
+        return std::make_shared<RoomFiller>(std::nullopt);
+    DisplayItem item;
+    item.kind = DisplayItem::Kind::image;
+    item.image = std::move(source);
+    return std::make_shared<RoomFiller>(std::move(item));
 }
 
 NodePtr marker(QString name, NodePtr child)
