@@ -1,3 +1,4 @@
+#include "../support/PngCrc.h"
 #include "AppStorage.h"
 #include "BusinessProfileViewModel.h"
 #include "Coordinator.h"
@@ -52,18 +53,6 @@ QImage decodedUpright(const QByteArray &data)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     return reader.read();
-}
-
-// The CRC of a PNG chunk (over its type and data).
-quint32 pngCrc(const QByteArray &bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
 }
 
 // A PNG with a chunk of `size` bytes of other data put in before its end.
