@@ -18,6 +18,8 @@ namespace ImageCropEngine {
 inline constexpr int maxDecodedSide = 4096;
 // Pictures declaring more pixels than this are not read at all.
 inline constexpr qint64 maxSourcePixels = 250'000'000;
+// Vector pictures are drawn in pixels at this long side.
+inline constexpr int svgSide = 1024;
 // How far the photo can be enlarged beyond filling the frame.
 inline constexpr qreal maxZoom = 8.0;
 
@@ -28,8 +30,11 @@ struct DecodedImage
 };
 
 // Reads encoded image data of any format Qt reads, turned the way the photo was taken
-// (its orientation tag applied).
+// (its orientation tag applied). An SVG picture is drawn at svgSide from what it holds
+// itself: pictures and documents it points at are left out.
 DecodedImage decode(const QByteArray &data);
+// Whether the data is a vector picture (SVG, plain or compressed).
+bool isVectorFormat(const QByteArray &data);
 
 // The square crop frame centred in a view, `margin` inside its shorter side.
 QRectF frameRect(const QSizeF &viewSize, qreal margin);

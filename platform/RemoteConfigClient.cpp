@@ -12,6 +12,9 @@
 
 namespace {
 
+// Set on a reply that was stopped for being larger than the limit.
+constexpr char tooLargeProperty[] = "quorvelTooLarge";
+
 HttpRemoteConfigClient *configuredClient = nullptr;
 RemoteConfigClient *installedClient = nullptr;
 
@@ -114,6 +117,19 @@ void HttpRemoteConfigClient::fetchAndActivate(QObject *context, Completion compl
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setRawHeader("Accept", "application/json");
     QNetworkReply *reply = m_network->get(request);
+    // The configuration is a few hundred bytes: a reply declaring more than the limit, or
+    // sending more, is stopped at once instead of being buffered to the deadline.
+    reply->setReadBufferSize(maxReplyBytes + 1);
+    const auto stopWhenTooLarge = [reply] {
+        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if ((declared > maxReplyBytes || reply->bytesAvailable() > maxReplyBytes) &&
+            !reply->property(tooLargeProperty).toBool()) {
+            reply->setProperty(tooLargeProperty, true);
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, stopWhenTooLarge);
+    connect(reply, &QNetworkReply::readyRead, reply, stopWhenTooLarge);
     // The transfer timeout only notices a silent service; one that keeps sending a byte now
     // and then is stopped by this deadline, so the fetch never takes longer than the timeout.
     QTimer::singleShot(m_timeoutMs, reply, [reply] {
@@ -132,6 +148,11 @@ void HttpRemoteConfigClient::fetchAndActivate(QObject *context, Completion compl
 
 void HttpRemoteConfigClient::finish(QNetworkReply *reply, const Completion &completion)
 {
+    if (reply->property(tooLargeProperty).toBool()) {
+        completion(FetchStatus::error, tr("The remote configuration is larger than %n KB.", nullptr,
+                                          int(maxReplyBytes / 1024)));
+        return;
+    }
     if (reply->error() == QNetworkReply::OperationCanceledError) {
         // A transfer timeout aborts the request as a cancellation.
         completion(FetchStatus::error,

@@ -65,6 +65,8 @@ class HttpRemoteConfigClient : public RemoteConfigClient
 
 public:
     static constexpr int defaultTimeoutMs = 10'000;
+    // A reply larger than this is refused: the values in use stay as they are.
+    static constexpr qint64 maxReplyBytes = 64 * 1024;
 
     explicit HttpRemoteConfigClient(const QUrl &endpoint, int timeoutMs = defaultTimeoutMs,
                                     QObject *parent = nullptr);

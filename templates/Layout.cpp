@@ -1,5 +1,7 @@
 #include "Layout.h"
 
+#include "SafeSvg.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 namespace Layout {
 
@@ -25,20 +28,25 @@ std::shared_ptr<const ImageSource> ImageSource::fromData(const QByteArray &data,
     if (data.isEmpty())
         return nullptr;
     std::shared_ptr<ImageSource> source(new ImageSource);
-    const QByteArray head = data.left(512).trimmed();
-    if (head.startsWith('<') && data.contains("<svg")) {
-        auto renderer = std::make_unique<QSvgRenderer>(data);
-        if (renderer->isValid()) {
-            source->m_size = renderer->defaultSize();
-            source->m_svg = std::move(renderer);
-            return source;
-        }
-    }
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // A vector picture is drawn from what it holds itself, never from the files it points
+    // at (a logo stored as SVG may name any picture on the machine); a compressed one cannot
+    // be looked into and is no image here.
+    const QByteArray format = reader.format();
+    if (format == "svgz")
+        return nullptr;
+    if (format == "svg" || SafeSvg::isSvg(data)) {
+        auto renderer = std::make_unique<QSvgRenderer>(SafeSvg::withoutExternalReferences(data));
+        if (!renderer->isValid())
+            return nullptr;
+        source->m_size = renderer->defaultSize();
+        source->m_svg = std::move(renderer);
+        return source;
+    }
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > maxPixels || size.height() > maxPixels))
         reader.setScaledSize(size.scaled(maxPixels, maxPixels, Qt::KeepAspectRatio));
@@ -420,43 +428,19 @@ private:
     QColor m_color;
 };
 
-class Fill final : public Node
+// Takes all the room it is offered (none along an unbounded dimension) and draws one item
+// over it: a filled rectangle or an image; nothing when it has no item.
+class RoomFiller final : public Node
 {
 public:
-    explicit Fill(QColor color) : m_color(color) {}
+    explicit RoomFiller(std::optional<DisplayItem> item) : m_item(std::move(item)) {}
 
     void place(const QRectF &rect, DisplayList &out) const override
     {
-        DisplayItem item;
-        item.kind = DisplayItem::Kind::fill;
-        item.rect = rect;
-        item.color = m_color;
-        out.push_back(std::move(item));
-    }
-
-protected:
-    QSizeF computeSize(const QSizeF &proposal) const override
-    {
-        return {finiteOr(proposal.width(), 0), finiteOr(proposal.height(), 0)};
-    }
-
-private:
-    QColor m_color;
-};
-
-class Image final : public Node
-{
-public:
-    explicit Image(std::shared_ptr<const ImageSource> source) : m_source(std::move(source)) {}
-
-    void place(const QRectF &rect, DisplayList &out) const override
-    {
-        if (!m_source)
+        if (!m_item)
             return;
-        DisplayItem item;
-        item.kind = DisplayItem::Kind::image;
+        DisplayItem item = *m_item;
         item.rect = rect;
-        item.image = m_source;
         out.push_back(std::move(item));
     }
 
@@ -467,7 +451,7 @@ protected:
     }
 
 private:
-    std::shared_ptr<const ImageSource> m_source;
+    std::optional<DisplayItem> m_item;
 };
 
 class Marker final : public Node
@@ -804,6 +788,7 @@ private:
                 if (!foreign && !covers(family, script))
                     foreign = script;
             }
+            m_longestWord = std::max(m_longestWord, i - start);
             if (!foreign)
                 continue;
             QFont face = fallbackFont(m_font, *foreign);
@@ -855,36 +840,119 @@ private:
         return width;
     }
 
-    std::vector<Line> breakLines(double width) const
+    // The line layout of [from, from + length), each stretch in its face.
+    std::unique_ptr<QTextLayout> layoutOf(int from, int length) const
     {
-        std::vector<Line> lines;
-        QTextLayout layout(m_content, m_font);
+        auto layout = std::make_unique<QTextLayout>(m_content.mid(from, length), m_font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
+        layout->setTextOption(option);
         if (!m_runs.empty()) {
             QList<QTextLayout::FormatRange> formats;
             for (const Run &run : m_runs) {
+                const int start = std::max(run.start, from);
+                const int end = std::min(run.end, from + length);
+                if (start >= end)
+                    continue;
                 QTextLayout::FormatRange range;
-                range.start = run.start;
-                range.length = run.end - run.start;
+                range.start = start - from;
+                range.length = end - start;
                 range.format.setFont(run.font);
                 formats << range;
             }
-            layout.setFormats(formats);
+            layout->setFormats(formats);
         }
-        layout.beginLayout();
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
+        return layout;
+    }
+
+    // Takes a line of `layout` (which starts at `offset` in the text) broken at `width`.
+    Line takeLine(QTextLayout &layout, int offset, double width, QTextLine &line) const
+    {
+        line = layout.createLine();
+        if (!line.isValid())
+            return {offset, 0, 0};
+        line.setLineWidth(std::min(width, double(unbounded)));
+        const int start = offset + line.textStart();
+        int length = line.textLength();
+        while (length > 0 && isBreak(m_content[start + length - 1]))
+            --length;
+        return {start, length, std::min(line.naturalTextWidth(), width)};
+    }
+
+    // The lines of the text broken at `width`. The page split builds and measures a page's
+    // nodes many times over: a long text keeps its lines per width, so it is broken once.
+    std::vector<Line> breakLines(double width) const
+    {
+        if (m_content.size() < longText)
+            return breakLinesAnew(width);
+        struct Key
+        {
+            QString content;
+            QString font;
+            double width;
+            bool operator==(const Key &) const = default;
+        };
+        struct KeyHash
+        {
+            size_t operator()(const Key &key) const
+            {
+                return qHashMulti(0, key.content, key.font, key.width);
+            }
+        };
+        thread_local std::unordered_map<Key, std::vector<Line>, KeyHash> known;
+        Key key{m_content, m_font.key(), width};
+        auto it = known.find(key);
+        if (it == known.end()) {
+            if (known.size() >= 32)
+                known.clear();
+            it = known.emplace(std::move(key), breakLinesAnew(width)).first;
+        }
+        return it->second;
+    }
+
+    std::vector<Line> breakLinesAnew(double width) const
+    {
+        std::vector<Line> lines;
+        const int length = int(m_content.size());
+        // Qt's line breaker, breaking a word longer than the line, first walks the whole word
+        // to learn that it does not fit: in a word of many thousand letters every line would
+        // cost the whole rest of the word. A text holding such a word is therefore laid out
+        // a line at a time from a stretch a little longer than the line can hold; a line that
+        // reaches the end of its stretch is laid out again from a longer one.
+        int start = 0;
+        int stretch = length;
+        if (m_longestWord > longWord) {
+            const double perLetter = std::max(m_metrics.averageCharWidth(), 1.0);
+            stretch = int(std::min(2 * width / perLetter + 64, double(length)));
+        }
+        // Letters kept after a line's end, so that the break is decided as in the whole text.
+        constexpr int lookAhead = 16;
+        while (start < length) {
+            const int take = std::min(stretch, length - start);
+            std::unique_ptr<QTextLayout> layout = layoutOf(start, take);
+            layout->beginLayout();
+            QTextLine line;
+            if (start + take >= length) {
+                // The rest of the text: all its lines.
+                for (;;) {
+                    const Line taken = takeLine(*layout, start, width, line);
+                    if (!line.isValid())
+                        break;
+                    lines.push_back(taken);
+                }
+                layout->endLayout();
                 break;
-            line.setLineWidth(std::min(width, double(unbounded)));
-            int length = line.textLength();
-            while (length > 0 && isBreak(m_content[line.textStart() + length - 1]))
-                --length;
-            lines.push_back({line.textStart(), length, std::min(line.naturalTextWidth(), width)});
+            }
+            const Line taken = takeLine(*layout, start, width, line);
+            const int used = line.isValid() ? line.textLength() : 0;
+            layout->endLayout();
+            if (used == 0 || used > take - lookAhead) {
+                stretch *= 2;
+                continue;
+            }
+            lines.push_back(taken);
+            start += used;
         }
-        layout.endLayout();
         return lines;
     }
 
@@ -960,6 +1028,12 @@ private:
     TextMode m_mode;
     const QFontMetricsF &m_metrics;
     std::vector<Run> m_runs; // empty: the whole text in m_font
+    // The letters of the longest stretch between blanks; beyond longWord the lines are laid
+    // out a stretch at a time (see breakLines()).
+    int m_longestWord = 0;
+    static constexpr int longWord = 200;
+    // Texts at least this long keep their broken lines (see breakLines()).
+    static constexpr int longText = 1000;
     double m_lineHeight = 0;
     double m_naturalWidth = 0;
 };
@@ -1012,7 +1086,10 @@ NodePtr background(NodePtr child, QColor color)
 
 NodePtr fill(QColor color)
 {
-    return std::make_shared<Fill>(color);
+    DisplayItem item;
+    item.kind = DisplayItem::Kind::fill;
+    item.color = color;
+    return std::make_shared<RoomFiller>(std::move(item));
 }
 
 NodePtr text(QString content, QFont font, QColor color, TextMode mode)
@@ -1022,7 +1099,12 @@ NodePtr text(QString content, QFont font, QColor color, TextMode mode)
 
 NodePtr image(std::shared_ptr<const ImageSource> source)
 {
-    return std::make_shared<Image>(std::move(source));
+    if (!source)
+        return std::make_shared<RoomFiller>(std::nullopt);
+    DisplayItem item;
+    item.kind = DisplayItem::Kind::image;
+    item.image = std::move(source);
+    return std::make_shared<RoomFiller>(std::move(item));
 }
 
 NodePtr marker(QString name, NodePtr child)

@@ -1,7 +1,9 @@
 // Renders each template with 1, 9, 13, 50, 200 and 1,000 rows and prints, per case, the
 // median milliseconds per document, the pages, the bytes and the milliseconds per page;
 // then the same for documents whose texts mix scripts and emoji (words set in fallback
-// faces) and hold amounts too wide for their cells, and the peak resident memory.
+// faces) and hold amounts too wide for their cells; then documents whose client name or free
+// text is 50,000 or 100,000 letters long, in one word or in words; and the peak resident
+// memory.
 //
 //   pdf_bench [runs]     (default 7 runs per case; QT_QPA_PLATFORM=offscreen when headless)
 
@@ -132,6 +134,32 @@ int main(int argc, char **argv)
                         r.milliseconds, r.pages, static_cast<long long>(r.bytes),
                         r.milliseconds / r.pages);
         }
+    }
+    std::printf("long texts (client name, free text), with and without blanks:\n");
+    struct LongText
+    {
+        const char *name;
+        int letters;
+        bool blanks;
+        bool inName;
+    };
+    const LongText longTexts[] = {
+        {"name, one word", 50'000, false, true},   {"name, one word", 100'000, false, true},
+        {"name, words", 50'000, true, true},       {"free text, one word", 50'000, false, false},
+        {"free text, words", 50'000, true, false},
+    };
+    std::printf("%-22s %8s %10s %6s %10s\n", "text", "letters", "ms/doc", "pages", "bytes");
+    for (const LongText &text : longTexts) {
+        QString content(text.letters, u'x');
+        if (text.blanks) {
+            for (int i = 9; i < content.size(); i += 10)
+                content[i] = u' ';
+        }
+        InvoiceTemplateModel model = document(9);
+        (text.inName ? model.header.billTo.name : model.summary.freeField) = content;
+        const Result r = measure(TemplateType::classic, model, std::min(runs, 3));
+        std::printf("%-22s %8d %10.2f %6d %10lld\n", text.name, text.letters, r.milliseconds,
+                    r.pages, static_cast<long long>(r.bytes));
     }
     std::printf("peak resident memory: %lld kB\n", peakResidentKilobytes());
     return 0;

@@ -284,6 +284,8 @@ Item {
             anchors.rightMargin: 16
             anchors.topMargin: 8
             text: root.viewModel.isCreating ? qsTr("Continue") : qsTr("Save")
+            // A picked photo still loading is part of what is saved.
+            busy: root.viewModel.isLoadingPhoto
             onClicked: {
                 root.focusedField = null
                 root.viewModel.save()

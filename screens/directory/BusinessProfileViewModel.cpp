@@ -60,9 +60,11 @@ void BusinessProfileViewModel::setSelectedImageData(const QByteArray &data)
     m_selectedImageData = data;
     emit selectedImageDataChanged();
     // A newly picked photo opens the logo editor, once; a stored logo or a crop never does.
+    // The editor opens over the form that asked for the photo, never over a screen shown
+    // since (the form may have been left while the photo loaded).
     if (!m_selectedImageData.isEmpty() && m_isFromGallerySelection) {
         setIsFromGallerySelection(false);
-        if (m_coordinator)
+        if (m_coordinator && topOfPath() == m_pickedOver)
             m_coordinator->push(
                 QStringLiteral("EditPhotoView"),
                 {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(this)}});
@@ -173,11 +175,18 @@ void BusinessProfileViewModel::fetchProfile()
     }
 }
 
+NavigationPathItem *BusinessProfileViewModel::topOfPath() const
+{
+    return m_coordinator && !m_coordinator->path().isEmpty() ? m_coordinator->path().last()
+                                                             : nullptr;
+}
+
 void BusinessProfileViewModel::loadPickedPhoto()
 {
     if (m_pickerItem.isEmpty())
         return;
     setIsFromGallerySelection(true);
+    m_pickedOver = topOfPath();
     const int generation = ++m_photoLoadGeneration;
     if (!m_isLoadingPhoto) {
         m_isLoadingPhoto = true;
@@ -288,6 +297,9 @@ void BusinessProfileViewModel::finishCreating()
 
 void BusinessProfileViewModel::save()
 {
+    // The picked photo is part of what is saved: the main button waits for it.
+    if (m_isLoadingPhoto)
+        return;
     QPointer<BusinessProfileViewModel> self(this);
     saveProfile([self] {
         if (!self)

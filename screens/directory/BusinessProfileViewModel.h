@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlertModel.h"
+#include "NavigationPathItem.h"
 #include "PickedPhoto.h"
 
 #include <QByteArray>
@@ -129,7 +130,7 @@ public:
 
     // The form's actions.
     // "Save" / "Continue": saves; then pops (editing) or marks the profile created and opens
-    // the tab shell (creating).
+    // the tab shell (creating). Nothing while a picked photo is still loading.
     Q_INVOKABLE void save();
     // "Skip" (creating): marks the profile created and opens the tab shell; stores nothing.
     Q_INVOKABLE void skip();
@@ -174,6 +175,7 @@ private:
     void showAlert(const AlertModel &alert);
     void applyPickedPhoto(const PickedPhoto::Prepared &prepared, bool transferred);
     void finishCreating();
+    NavigationPathItem *topOfPath() const;
 
     StateView m_stateView;
     CoreDataManager *m_dataBaseManager;
@@ -197,4 +199,6 @@ private:
     // The logo shown before the last picked photo replaced it, for the editor's back.
     QByteArray m_logoBeforePick;
     int m_photoLoadGeneration = 0;
+    // The screen on top when the last photo was picked: the editor opens only over it.
+    QPointer<NavigationPathItem> m_pickedOver;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -14,7 +15,7 @@ namespace PickedPhoto {
 // thread.
 using DataLoader = std::function<std::optional<QByteArray>(const QUrl &item)>;
 
-// Reads a local file, refusing files larger than maxFileBytes.
+// Reads a local regular file, refusing files larger than maxFileBytes, pipes and devices.
 DataLoader fileLoader();
 inline constexpr qint64 maxFileBytes = 200LL * 1024 * 1024;
 
@@ -29,10 +30,15 @@ struct Prepared
     QString errorText;
 };
 
-// Checks that the bytes are an image that can be shown. An image that is already upright
-// and no larger than maxLogoSide keeps its bytes as they are; a photo carrying a rotation
-// tag, or a larger one, is turned upright and scaled down, and stored as JPEG (PNG when it
-// has transparency).
+// The most bytes a picture of this many pixels keeps as they came: one byte a pixel and a
+// little for its header, far above what a picture of a logo needs.
+qint64 byteBudget(const QSize &pixels);
+
+// Checks that the bytes are an image that can be shown. An image that is already upright,
+// no larger than maxLogoSide and within byteBudget() keeps its bytes as they are; a photo
+// carrying a rotation tag, a larger one or one with far more bytes than its pixels need is
+// turned upright, scaled down and stored as JPEG (PNG when it has transparency). An SVG
+// picture is drawn in pixels (see ImageCropEngine::decode) and stored as PNG.
 Prepared prepare(const QByteArray &bytes);
 
 } // namespace PickedPhoto

@@ -1,3 +1,4 @@
+#include "../support/PngCrc.h"
 #include "CropImageView.h"
 #include "ImageCropEngine.h"
 
@@ -48,17 +49,6 @@ QByteArray jpegWithOrientation(const QImage &image, quint16 orientation)
     return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
-quint32 crc32(const QByteArray &data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : data) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // Only the header of a PNG that claims the given size.
 QByteArray pngHeaderClaiming(quint32 width, quint32 height)
 {
@@ -71,13 +61,13 @@ QByteArray pngHeaderClaiming(quint32 width, quint32 height)
     char length[4];
     qToBigEndian(quint32(13), length);
     char crc[4];
-    qToBigEndian(crc32(ihdr), crc);
+    qToBigEndian(pngCrc(ihdr), crc);
     QByteArray png =
         QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(length, 4) + ihdr + QByteArray(crc, 4);
     // An empty data chunk and the end, so that the header can be read on its own.
     for (const char *type : {"IDAT", "IEND"}) {
         char chunkCrc[4];
-        qToBigEndian(crc32(QByteArray(type)), chunkCrc);
+        qToBigEndian(pngCrc(QByteArray(type)), chunkCrc);
         png += QByteArray(4, '\0') + QByteArray(type) + QByteArray(chunkCrc, 4);
     }
     return png;

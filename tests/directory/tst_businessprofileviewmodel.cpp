@@ -1,3 +1,4 @@
+#include "../support/PngCrc.h"
 #include "AppStorage.h"
 #include "BusinessProfileViewModel.h"
 #include "Coordinator.h"
@@ -5,12 +6,18 @@
 #include "StoreFixture.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtEndian>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +53,19 @@ QImage decodedUpright(const QByteArray &data)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     return reader.read();
+}
+
+// A PNG with a chunk of `size` bytes of other data put in before its end.
+QByteArray pngWithExtraChunk(const QByteArray &png, qsizetype size)
+{
+    QByteArray chunk = "prVt" + QByteArray(size, 'q');
+    QByteArray length(4, '\0');
+    qToBigEndian(quint32(size), length.data());
+    QByteArray crc(4, '\0');
+    qToBigEndian(pngCrc(chunk), crc.data());
+    QByteArray result = png;
+    result.insert(result.size() - 12, length + chunk + crc); // before IEND
+    return result;
 }
 
 struct Posts
@@ -378,6 +398,105 @@ private slots:
         QCOMPARE(coordinator.pathIds().last(), QStringLiteral("EditPhotoView"));
         QCOMPARE(coordinator.depth(), 2);
         QVERIFY(!model->isFromGallerySelection());
+    }
+
+    // Files picked from the disk that would harm the logo or the loader: far more bytes than
+    // the picture needs, an SVG that draws another file in, a pipe or a device that never
+    // ends. Each is read through the real file loader.
+    void hostileFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("becomesLogo");
+        QTest::addColumn<QSize>("shownSize");
+        QTest::newRow("PNG carrying 24 MB of extra chunks") << "chunk" << true << QSize(64, 64);
+        QTest::newRow("PNG followed by 24 MB of other bytes") << "tail" << true << QSize(64, 64);
+        QTest::newRow("SVG drawing a picture file by href")
+            << "svg-href" << true << QSize(1024, 512);
+        QTest::newRow("SVG drawing a picture file by xlink:href")
+            << "svg-xlink" << true << QSize(1024, 512);
+        QTest::newRow("SVG with a byte order mark") << "svg-bom" << true << QSize(1024, 512);
+        QTest::newRow("a named pipe") << "fifo" << false << QSize();
+        QTest::newRow("/dev/zero") << "zero" << false << QSize();
+        QTest::newRow("a link to /dev/zero") << "zero-link" << false << QSize();
+    }
+    void hostileFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, becomesLogo);
+        QFETCH(QSize, shownSize);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // A red picture that no logo may show.
+        const QString secret = dir.filePath(QStringLiteral("secret.png"));
+        QImage red(50, 50, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(secret));
+
+        const QByteArray picture = encoded(halves(64, 64), "png");
+        const QByteArray svg =
+            QStringLiteral(
+                R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                R"(width="200" height="100" viewBox="0 0 200 100">)"
+                R"(<rect x="0" y="0" width="100" height="100" fill="#0000ff"/>)"
+                R"(<image x="100" y="0" width="100" height="100" %1="%2"/></svg>)")
+                .arg(kind == QLatin1String("svg-href") ? QStringLiteral("href")
+                                                       : QStringLiteral("xlink:href"),
+                     secret)
+                .toUtf8();
+        QString path = dir.filePath(QStringLiteral("picked"));
+        if (kind == QLatin1String("chunk") || kind == QLatin1String("tail") ||
+            kind.startsWith(QLatin1String("svg"))) {
+            QByteArray bytes = kind == QLatin1String("chunk") ? pngWithExtraChunk(picture, 24 << 20)
+                               : kind == QLatin1String("tail")
+                                   ? picture + QByteArray(24 << 20, '\x01')
+                               : kind == QLatin1String("svg-bom") ? "\xEF\xBB\xBF" + svg
+                                                                  : svg;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            path = QStringLiteral("/dev/zero");
+        } else {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        }
+
+        StoreFixture f;
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("BusinessProfileView"));
+        BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
+                                       f.store.get(), &coordinator, nullptr,
+                                       PickedPhoto::fileLoader());
+        QSignalSpy finished(&model, &BusinessProfileViewModel::photoLoadFinished);
+        model.setPickerItem(QUrl::fromLocalFile(path));
+        const bool ended = finished.wait(30'000);
+        if (!ended && kind == QLatin1String("fifo")) {
+            // Let a loader stuck on the pipe go before failing.
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        QVERIFY2(ended, "the loader never came back");
+        QVERIFY(!model.shouldShowAlert());
+        if (!becomesLogo) {
+            QVERIFY(!model.hasSelectedImageData());
+            QCOMPARE(coordinator.depth(), 1);
+            return;
+        }
+        const QByteArray logo = model.selectedImageData();
+        QVERIFY2(logo.size() <= PickedPhoto::byteBudget(shownSize),
+                 qPrintable(QString::number(logo.size())));
+        QVERIFY(!logo.trimmed().startsWith('<') && !logo.contains("<svg"));
+        const QImage shown = decodedUpright(logo);
+        QCOMPARE(shown.size(), shownSize);
+        QCOMPARE(coordinator.pathIds().last(), QStringLiteral("EditPhotoView"));
+        if (!kind.startsWith(QLatin1String("svg")))
+            return;
+        // The picture's own half is drawn; where the file would have been, nothing.
+        QCOMPARE(shown.pixelColor(256, 256).rgb(), QColor(Qt::blue).rgb());
+        const QColor right = shown.pixelColor(768, 256);
+        QVERIFY2(right.alpha() == 0, qPrintable(right.name(QColor::HexArgb)));
     }
 
     void rotatedPhotoKeepsItsLeftSideOnTop()

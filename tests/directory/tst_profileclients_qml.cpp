@@ -1,5 +1,7 @@
 #include "BusinessProfileEntity.h"
+#include "BusinessProfileViewModel.h"
 #include "ClientEntity.h"
+#include "Coordinator.h"
 #include "CoreDataManager.h"
 #include "DirectoryScreens.h"
 #include "NotificationService.h"
@@ -8,9 +10,11 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QWaitCondition>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Quorvel_StorePlugin)
@@ -132,9 +136,61 @@ public:
 
     Q_INVOKABLE QString lastChosenClient() const { return m_lastChosen; }
 
+    // Pushes the business-profile form in the state named, over a view model whose picked
+    // photos are read only once releasePhotos() lets them: a photo that takes its time.
+    Q_INVOKABLE void pushProfileWithSlowPhotos(Coordinator *coordinator, const QString &state)
+    {
+        {
+            QMutexLocker lock(&m_gate->mutex);
+            m_gate->open = false;
+        }
+        const auto stateView = state == QLatin1String("editing")
+                                   ? BusinessProfileViewModel::StateView::editing
+                                   : BusinessProfileViewModel::StateView::createing;
+        coordinator->push(
+            QStringLiteral("BusinessProfileView"),
+            [coordinator, stateView, gate = m_gate](NavigationPathItem *item) {
+                PickedPhoto::DataLoader held = [gate](const QUrl &url) {
+                    QMutexLocker lock(&gate->mutex);
+                    // Never held longer than a test can wait.
+                    const QDeadlineTimer deadline(60'000);
+                    while (!gate->open && !deadline.hasExpired())
+                        gate->opened.wait(&gate->mutex, deadline);
+                    lock.unlock();
+                    return PickedPhoto::fileLoader()(url);
+                };
+                auto *viewModel = new BusinessProfileViewModel(stateView, CoreDataManager::shared(),
+                                                               coordinator, item, std::move(held));
+                gate->viewModel = viewModel;
+                return NavigationDestination{
+                    QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/Directory/BusinessProfileView.qml")),
+                    {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(viewModel)}}};
+            });
+    }
+    // Whether the held form's last photo has loaded, or the form is gone with it.
+    Q_INVOKABLE bool slowPhotoSettled() const
+    {
+        return !m_gate->viewModel || !m_gate->viewModel->isLoadingPhoto();
+    }
+    Q_INVOKABLE void releasePhotos()
+    {
+        QMutexLocker lock(&m_gate->mutex);
+        m_gate->open = true;
+        m_gate->opened.wakeAll();
+    }
+
 private:
+    struct Gate
+    {
+        QMutex mutex;
+        QWaitCondition opened;
+        bool open = true;
+        QPointer<BusinessProfileViewModel> viewModel;
+    };
+
     QTemporaryDir m_files;
     QString m_lastChosen;
+    std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
 };
 
 class Setup : public ScreenTestSetup

@@ -10,7 +10,8 @@
 
 // A one-route HTTP server on 127.0.0.1 that answers every request with the status and body
 // it is given, or, when silent, reads the request and never answers, or, when trickling,
-// sends the body one byte every 50 ms.
+// sends the body one byte every 50 ms; it can also announce a length of its choosing, none,
+// or send a chunked body without end.
 class LoopbackHttpServer : public QTcpServer
 {
 public:
@@ -27,9 +28,27 @@ public:
                     ++requests;
                     QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n";
                     answer += "Content-Type: application/json\r\n";
-                    answer += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+                    if (endlessChunks)
+                        answer += "Transfer-Encoding: chunked\r\n";
+                    else if (!omitLength)
+                        answer +=
+                            "Content-Length: " +
+                            QByteArray::number(declaredLength >= 0 ? declaredLength : body.size()) +
+                            "\r\n";
                     answer += "Connection: close\r\n\r\n";
                     m_request.clear();
+                    if (endlessChunks) {
+                        // The body, then blanks in chunks for as long as the client reads.
+                        socket->write(answer + chunk(body));
+                        auto *timer = new QTimer(socket);
+                        connect(timer, &QTimer::timeout, socket, [socket] {
+                            if (socket->bytesToWrite() < 256 * 1024)
+                                socket->write(chunk(QByteArray(16 * 1024, ' ')));
+                        });
+                        connect(socket, &QTcpSocket::disconnected, timer, &QTimer::stop);
+                        timer->start(1);
+                        return;
+                    }
                     if (trickle) {
                         socket->write(answer);
                         auto *timer = new QTimer(socket);
@@ -56,11 +75,22 @@ public:
 
     int status = 200;
     QByteArray body;
+    // The Content-Length announced in place of the body's own size.
+    qint64 declaredLength = -1;
+    // No Content-Length: the body ends where the connection closes.
+    bool omitLength = false;
+    // A chunked body that starts with `body` and never ends.
+    bool endlessChunks = false;
     bool silent = false;
     bool trickle = false;
     int requests = 0;
 
 private:
+    static QByteArray chunk(const QByteArray &data)
+    {
+        return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+    }
+
     QByteArray m_request;
     QList<QTcpSocket *> m_sockets;
 };

@@ -40,6 +40,8 @@ private slots:
     void unreachableService();
     void silentServiceTimesOut();
     void tricklingServiceTimesOut();
+    void replySizeLimit_data();
+    void replySizeLimit();
     void minimumFetchInterval();
     void completionSkippedWhenContextIsGone();
     void configureReadsItsOwnResource();
@@ -149,6 +151,56 @@ void tst_RemoteConfigClient::tricklingServiceTimesOut()
     QVERIFY2(outcome.done, "the fetch did not give up at its own timeout");
     QCOMPARE(outcome.status, RemoteConfigClient::FetchStatus::error);
     QVERIFY(outcome.error->contains(QStringLiteral("did not answer")));
+    QVERIFY(client.configValue(QStringLiteral("remote_config")).isEmpty());
+}
+
+void tst_RemoteConfigClient::replySizeLimit_data()
+{
+    QTest::addColumn<int>("bodyBytes");
+    QTest::addColumn<bool>("omitLength");
+    QTest::addColumn<bool>("endless");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("announced and sent above 64 KB") << 100 * 1024 << false << false << true;
+    QTest::newRow("no length, above 64 KB") << 100 * 1024 << true << false << true;
+    QTest::newRow("chunked without end") << 0 << false << true << true;
+    QTest::newRow("just under 64 KB") << 64 * 1024 - 1 << false << false << false;
+    QTest::newRow("no length, just under 64 KB") << 64 * 1024 - 1 << true << false << false;
+}
+
+void tst_RemoteConfigClient::replySizeLimit()
+{
+    QFETCH(int, bodyBytes);
+    QFETCH(bool, omitLength);
+    QFETCH(bool, endless);
+    QFETCH(bool, refused);
+
+    // A valid configuration that turns the flag on, padded to the size of the case.
+    QByteArray body = R"({"remote_config": {"enabledAppRatingRequest": true}, "padding": ")";
+    const QByteArray end = "\"}";
+    // Without end, blanks follow inside the padding text for as long as the client reads.
+    if (!endless) {
+        body += QByteArray(std::max<qsizetype>(0, bodyBytes - body.size() - end.size()), 'x') + end;
+        QCOMPARE(body.size(), bodyBytes);
+    }
+
+    LoopbackHttpServer server;
+    server.body = body;
+    server.omitLength = omitLength;
+    server.endlessChunks = endless;
+    HttpRemoteConfigClient client(server.url());
+    client.setConfigSettings({0});
+    const Outcome outcome = fetch(client, 60'000);
+    QVERIFY(outcome.done);
+    if (!refused) {
+        QVERIFY2(!outcome.error, qPrintable(outcome.error.value_or(QString())));
+        QCOMPARE(client.configValue(QStringLiteral("remote_config")),
+                 QByteArray(R"({"enabledAppRatingRequest":true})"));
+        return;
+    }
+    QCOMPARE(outcome.status, RemoteConfigClient::FetchStatus::error);
+    QVERIFY2(outcome.error && outcome.error->contains(QStringLiteral("larger than 64 KB")),
+             qPrintable(outcome.error.value_or(QString())));
     QVERIFY(client.configValue(QStringLiteral("remote_config")).isEmpty());
 }
 

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -377,6 +378,113 @@ private slots:
                                  [](const QString &f) { return !f.contains("RethinkSans"); }),
                      qPrintable(facts.fonts.join(u',')));
         }
+    }
+
+    // A logo stored as SVG by an earlier version may point at other files: the PDF draws
+    // only what the picture holds itself, so no picture from the disk ends up in it. A
+    // picture embedded in the SVG as data is its own and is drawn.
+    void storedSvgLogoDrawsOnlyItself_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("bom");
+        QTest::addColumn<bool>("drawsPicture");
+        QTest::newRow("a path") << "xlink:href=\"path\"" << false << false;
+        QTest::newRow("a path from the working folder")
+            << "xlink:href=\"relative\"" << false << false;
+        QTest::newRow("behind a byte order mark") << "xlink:href=\"path\"" << true << false;
+        QTest::newRow("picture held as data") << "xlink:href=\"data\"" << false << true;
+    }
+    void storedSvgLogoDrawsOnlyItself()
+    {
+        QFETCH(QString, reference);
+        QFETCH(bool, bom);
+        QFETCH(bool, drawsPicture);
+        QTemporaryDir dir;
+        const QString secret = dir.filePath(QStringLiteral("secret.png"));
+        QImage red(300, 200, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(secret));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        reference.replace(QStringLiteral("\"path\""), u'"' + secret + u'"');
+        const QString relative = QDir::current().relativeFilePath(secret);
+        reference.replace(QStringLiteral("\"relative\""), u'"' + relative + u'"');
+        reference.replace(QStringLiteral("\"data\""),
+                          QStringLiteral("\"data:image/png;base64,%1\"")
+                              .arg(QString::fromLatin1(png.toBase64())));
+        InvoiceTemplateModel model = document(3);
+        model.header.logo =
+            (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) +
+            QStringLiteral(
+                R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                R"(width="100" height="100"><circle cx="50" cy="50" r="40" fill="#3050e0"/>)"
+                R"(<image x="0" y="0" width="100" height="100" %1/></svg>)")
+                .arg(reference)
+                .toUtf8();
+        const QString file =
+            QStringLiteral("classic-svg-logo-%1.pdf")
+                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        renderToArtifact(TemplateType::classic, model, color(CustomColors::blue), file);
+        QCOMPARE(readBack(artifactPath(file)).pages, 1);
+        // pdfimages lists one line per picture below its two heading lines.
+        const QStringList pictures =
+            runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), artifactPath(file)})
+                .split(u'\n', Qt::SkipEmptyParts)
+                .mid(2);
+        QCOMPARE(!pictures.isEmpty(), drawsPicture);
+    }
+
+    // A client name or a free text of 20,000 letters without a blank, in every template:
+    // printed whole, in order, every line on the paper. (Much longer, the page is drawn so
+    // small that the text tool no longer reads every letter back; the layout toolkit's own
+    // test checks such words line for line.)
+    void unbrokenTexts_data()
+    {
+        QTest::addColumn<TemplateType>("type");
+        QTest::addColumn<bool>("inName");
+        for (TemplateType type : allCases<TemplateType>()) {
+            QTest::addRow("%s client name", qPrintable(rawValue(type))) << type << true;
+            QTest::addRow("%s free text", qPrintable(rawValue(type))) << type << false;
+        }
+    }
+    void unbrokenTexts()
+    {
+        QFETCH(TemplateType, type);
+        QFETCH(bool, inName);
+        const QString word = QStringLiteral("abcdefghij").repeated(2000);
+        InvoiceTemplateModel model = document(3);
+        (inName ? model.header.billTo.name : model.summary.freeField) = word;
+
+        const QString file = QStringLiteral("%1-unbroken-%2.pdf")
+                                 .arg(rawValue(type), inName ? QStringLiteral("client-name")
+                                                             : QStringLiteral("free-text"));
+        renderToArtifact(type, model, color(CustomColors::blue), file);
+        // In drawing order, the lines of the word join up again once the breaks are gone.
+        QString text = runTool(QStringLiteral("pdftotext"),
+                               {QStringLiteral("-raw"), artifactPath(file), QStringLiteral("-")});
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY(text.contains(word));
+        // Every word drawn on the paper: a page taller than the paper is drawn smaller,
+        // never cut at its edge.
+        const QString boxes =
+            runTool(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), artifactPath(file), QStringLiteral("-")});
+        const QRegularExpression box(QStringLiteral(
+            R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)")re"));
+        int words = 0;
+        for (auto match = box.globalMatch(boxes); match.hasNext(); ++words) {
+            const QRegularExpressionMatch m = match.next();
+            const QRectF rect(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                              QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+            QVERIFY2(QRectF(0, 0, 595, 842).contains(rect), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                           .arg(rect.x())
+                                                                           .arg(rect.y())
+                                                                           .arg(rect.width())
+                                                                           .arg(rect.height())));
+        }
+        QVERIFY(words > 0);
     }
 
     // A thousand rows: every row on some page, in order, and the closing block at the end.

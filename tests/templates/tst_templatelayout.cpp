@@ -542,6 +542,63 @@ private slots:
         QCOMPARE(other, foreign);
     }
 
+    // A wrapped text holding a word far longer than its line breaks where Qt breaks the
+    // whole text at once, line for line; its letters all come out, in order, each line
+    // within the width.
+    void longWordsBreakAsTheWholeText_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<double>("width");
+        const QString word(3000, u'x');
+        QTest::newRow("one word") << word << 200.0;
+        QTest::newRow("one word, narrow letters") << QString(4000, u'i') << 200.0;
+        QTest::newRow("one word, a narrow column") << word << 31.0;
+        QTest::newRow("words around it") << QStringLiteral("Payment due on receipt ") + word +
+                                                QStringLiteral(" thank you kindly")
+                                         << 180.0;
+        QTest::newRow("line breaks around it")
+            << QStringLiteral("First line\n") + word + QStringLiteral("\nlast line\n") << 240.0;
+        QTest::newRow("figures and signs")
+            << QStringLiteral("12,345.67/(89)-").repeated(200) << 150.0;
+        QTest::newRow("two long words") << word + u' ' + QString(2500, u'M') << 260.0;
+    }
+    void longWordsBreakAsTheWholeText()
+    {
+        QFETCH(QString, content);
+        QFETCH(double, width);
+        const DisplayList list =
+            layOut(TemplateStyle::label(content, TemplateStyle::Weight::regular, 9, Qt::black,
+                                        Layout::TextMode::wrapped),
+                   width);
+        const QStringList lines = allTexts(list);
+        QVERIFY(!lines.isEmpty());
+        for (const DisplayItem &item : list) {
+            if (item.kind == DisplayItem::Kind::text)
+                QVERIFY2(item.rect.right() <= width + 0.5, qPrintable(item.text));
+        }
+
+        // Qt's own breaking of the whole text, trailing blanks left out as the toolkit does.
+        QString flat = content;
+        flat.replace(u'\n', QChar::LineSeparator);
+        QTextLayout whole(flat, list.front().font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        whole.setTextOption(option);
+        QStringList expected;
+        whole.beginLayout();
+        for (QTextLine line = whole.createLine(); line.isValid(); line = whole.createLine()) {
+            line.setLineWidth(width);
+            QString part = flat.mid(line.textStart(), line.textLength());
+            while (!part.isEmpty() && (part.back() == u' ' || part.back() == QChar::LineSeparator))
+                part.chop(1);
+            if (!part.isEmpty())
+                expected << part;
+        }
+        whole.endLayout();
+        QCOMPARE(lines.size(), expected.size());
+        QCOMPARE(lines, expected);
+    }
+
     void summaryTexts_data()
     {
         QTest::addColumn<QString>("freeField");

@@ -453,4 +453,78 @@ TestCase {
                   2000, "content " + scroller.contentHeight + " in " + scroller.height)
         Driver.wheelNotchDownAndUp(testCase, scroller)
     }
+
+    // A photo that is still loading when the form's buttons are pressed: the main button
+    // waits for it, and the logo editor opens only over the form that asked for it.
+    function test_7_pressedWhilePhotoLoads_data() {
+        return [
+            { tag: "creating, Continue", state: "createing", press: "mainButton", width: 600 },
+            { tag: "editing, Save", state: "editing", press: "mainButton", width: 620 },
+            { tag: "creating, Skip", state: "createing", press: "skipButton", width: 640 },
+            { tag: "editing, back", state: "editing", press: "backButton", width: 660 }
+        ]
+    }
+    function test_7_pressedWhilePhotoLoads(row) {
+        AppStorage.setFlag("isCreatedBusinessProfile", false)
+        const storedOwner = fixture.profileOwnerName()
+        const storedImage = fixture.profileImage()
+        fixture.pushProfileWithSlowPhotos(Coordinator, row.state)
+        Driver.waitForTop(testCase, Coordinator, "BusinessProfileView")
+        tryVerify(() => topScreen() && topScreen().objectName === "BusinessProfileView")
+        const form = topScreen()
+        const vm = form.viewModel
+        const owner = "Slow Photo " + row.tag.replace(/[^a-z]/gi, "")
+        vm.ownerName = owner
+        vm.mail = "slow@photo.example"
+        vm.phoneNumber = "+47 22 00 00 00"
+        const pathBelow = Array.from(Coordinator.pathIds)
+
+        vm.pickerItem = fixture.writePhoto("slow-photo.png", row.width, 400, false)
+        verify(vm.isLoadingPhoto)
+        const mainButton = Driver.named(testCase, form, "mainButton")
+        verify(!mainButton.enabled)
+        const spinner = Driver.named(testCase, mainButton, "busyIndicator")
+        verify(spinner.visible)
+        if (row.press === "mainButton")
+            grab("business-profile-photo-loading-" + row.state)
+
+        // Pressed while the photo loads.
+        const pressed = Driver.named(testCase, form, row.press)
+        Driver.settle(testCase, pressed)
+        mouseClick(pressed)
+        if (row.press === "mainButton") {
+            compare(Coordinator.pathIds, pathBelow)
+            compare(fixture.profileOwnerName(), storedOwner)
+        }
+        const pathAfterPress = Array.from(Coordinator.pathIds)
+
+        fixture.releasePhotos()
+        if (row.press !== "mainButton") {
+            // The form was left: whatever is shown now stays on top.
+            tryVerify(() => fixture.slowPhotoSettled())
+            compare(Coordinator.pathIds, pathAfterPress)
+            verify(Coordinator.pathIds.indexOf("EditPhotoView") < 0)
+            return
+        }
+        Driver.waitForTop(testCase, Coordinator, "EditPhotoView")
+        compare(Coordinator.pathIds, pathBelow.concat(["EditPhotoView"]))
+        const editor = topScreen()
+        tryVerify(() => Driver.named(testCase, editor, "picture").hasImage)
+        Driver.clickNamed(testCase, editor, "continueButton")
+        Driver.waitForTop(testCase, Coordinator, "BusinessProfileView")
+        tryVerify(() => topScreen() === form)
+        verify(mainButton.enabled)
+        verify(!spinner.visible)
+
+        // Now the save takes the photo along.
+        Driver.clickNamed(testCase, form, "mainButton")
+        compare(fixture.profileOwnerName(), owner)
+        const saved = fixture.profileImage()
+        compare(fixture.imageSize(saved), Qt.size(row.width, 400))
+        verify(!fixture.sameBytes(saved, storedImage))
+        if (row.state === "createing")
+            Driver.waitForTop(testCase, Coordinator, "TabBarView")
+        else
+            compare(Coordinator.pathIds, pathBelow.slice(0, pathBelow.length - 1))
+    }
 }
