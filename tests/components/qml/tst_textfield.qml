@@ -145,12 +145,13 @@ TestCase {
         compare(noteField.ringColor, Assets.violet4663FF)
         verify(!findChild(noteField, "asterisk").visible)
         verify(!findChild(noteField, "errorLine").visible)
+        testCase.focusedField = null
+        compare(noteField.ringColor, Qt.color("transparent"))
         // The picture: the name field's error line once it has faded in, the note focused.
+        testCase.focusedField = "note"
         tryVerify(() => noteField.input.activeFocus)
         tryCompare(findChild(nameField, "errorLine"), "opacity", 1)
         grabImage(form).save(testSupport.artifactsDir + "/text-fields.png")
-        testCase.focusedField = null
-        compare(noteField.ringColor, Qt.color("transparent"))
     }
 
     function test_focusedRequiredEmptyField() {

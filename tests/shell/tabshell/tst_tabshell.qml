@@ -267,7 +267,8 @@ TestCase {
         const settings = home.pageAt(3)
         const notice = findChild(settings, "shareNotice")
         verify(notice)
-        compare(notice.visible, false)
+        // A notice left by an earlier share goes by itself first.
+        tryCompare(notice, "visible", false, 5000)
         const shared = outlets.shared.length
         Driver.click(test, Driver.named(test, settings, "row:share"))
         compare(outlets.shared.length, shared + 1)
