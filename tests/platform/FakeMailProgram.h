@@ -7,7 +7,8 @@
 
 // A stand-in for the user's mail program, in a folder of its own: it writes each
 // argument on a line of args.txt beside itself, waits the seconds written in "sleep"
-// and ends with the code written in "exit-code" (0 when there is none).
+// and ends with the code written in "exit-code" (0 when there is none), leaving a file
+// "exited" just before it ends.
 class FakeMailProgram
 {
 public:
@@ -21,6 +22,7 @@ for a in "$@"; do printf '%s\n' "$a" >> "$here/args.txt"; done
 code=0
 [ -f "$here/exit-code" ] && code=$(cat "$here/exit-code")
 [ -f "$here/sleep" ] && sleep "$(cat "$here/sleep")"
+: > "$here/exited"
 exit "$code"
 )SH";
 

@@ -250,7 +250,8 @@ private slots:
 
     void aProgramThatKeepsRunningCountsAsHandedOff()
     {
-        QVERIFY(FakeMailProgram::writeFile(m_bin.filePath("sleep"), "3"));
+        QVERIFY(FakeMailProgram::writeFile(m_bin.filePath("sleep"), "1"));
+        QFile::remove(m_bin.filePath("exited"));
         DesktopMailComposer composer;
         configure(composer);
         composer.setHandOffTimeout(200);
@@ -259,8 +260,9 @@ private slots:
         QVERIFY(finished.wait(2000));
         QCOMPARE(finished.first().at(0).value<MailComposer::Result>(), MailComposer::Result::saved);
         // Its later exit reports nothing more.
-        QTest::qWait(200);
-        QCOMPARE(finished.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_bin.filePath("exited")), 5000);
+        QVERIFY2(!QTest::qWaitFor([&] { return finished.count() > 1; }, 500),
+                 "the program's exit was reported as a second result");
     }
 };
 
