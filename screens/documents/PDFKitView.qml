@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Pdf
+import Quorvel.Documents
 import Quorvel.Components
 import Quorvel.Services
 
@@ -86,14 +87,14 @@ Item {
                 height: holder.height
                 color: "white"
 
-                PdfPageImage {
+                // Each page is drawn on a worker from the file itself, like the thumbnails:
+                // the image reader's own PDF drawing shares this view's document and crashes
+                // when the view goes while a page is being drawn.
+                PDFPageImage {
                     anchors.fill: parent
-                    document: document
-                    currentFrame: holder.index
-                    asynchronous: true
-                    fillMode: Image.PreserveAspectFit
-                    sourceSize.width: paper.width * Screen.devicePixelRatio
-                    sourceSize.height: 0
+                    url: root.url
+                    pageNumber: holder.index
+                    radius: 0
                 }
             }
         }
