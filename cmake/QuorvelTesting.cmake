@@ -1,3 +1,10 @@
+# Headless, with animations run faster than real time (tests/support/TestAnimationSpeed.cpp).
+set(QUORVEL_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST_ANIMATION_SPEED=10")
+macro(quorvel_test_environment name)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestAnimationSpeed.cpp)
+    target_link_libraries(${name} PRIVATE Qt6::CorePrivate)
+endmacro()
+
 # quorvel_add_test(<name> SOURCES <files...> LIBRARIES <targets...>)
 # Builds a Qt Test executable and registers it with ctest, headless.
 function(quorvel_add_test name)
@@ -7,8 +14,9 @@ function(quorvel_add_test name)
     target_compile_definitions(${name} PRIVATE
         QUORVEL_ARTIFACTS_DIR="${QUORVEL_ARTIFACTS_DIR}"
         QUORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    quorvel_test_environment(${name})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QUORVEL_TEST_ENVIRONMENT}")
 endfunction()
 
 # quorvel_add_qml_test(<name> DIRECTORY <dir with tst_*.qml> SOURCES <setup.cpp> LIBRARIES <targets...>)
@@ -21,8 +29,9 @@ function(quorvel_add_qml_test name)
         QUICK_TEST_SOURCE_DIR="${ARG_DIRECTORY}"
         QUORVEL_ARTIFACTS_DIR="${QUORVEL_ARTIFACTS_DIR}"
         QUORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    quorvel_test_environment(${name})
     add_test(NAME ${name} COMMAND ${name} -input "${ARG_DIRECTORY}")
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${QUORVEL_TEST_ENVIRONMENT}")
 endfunction()
 
 # What the screen tests share: the set-up (tests/support/ScreenTestSetup.h) and the driver

@@ -98,6 +98,7 @@ class CreateInvoiceViewModel : public QObject
     // The amounts as shown: the currency code, a blank, two decimals.
     Q_PROPERTY(QString subtotalText READ subtotalText NOTIFY totalsChanged)
     Q_PROPERTY(QString totalText READ totalText NOTIFY totalsChanged)
+    Q_PROPERTY(int errorBannerMs READ errorBannerMs WRITE setErrorBannerMs)
 
 public:
     // The largest document total the store keeps to the cent: 12 digits before the point.

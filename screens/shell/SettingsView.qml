@@ -12,6 +12,8 @@ Item {
     objectName: "SettingsView"
 
     required property SettingsViewModel viewModel
+    // How long the "Link copied" notice stays before it fades (tests cut it short).
+    property int shareNoticeMs: 2000
 
     // The page's builder finds the navigation through the shell; a page made on its own
     // takes the window's.
@@ -131,7 +133,7 @@ Item {
 
         Timer {
             id: shareNoticeTimer
-            interval: 2000
+            interval: root.shareNoticeMs
             onTriggered: shareNotice.opacity = 0
         }
     }

@@ -33,6 +33,8 @@ TestCase {
         testCase.range = null
         calendar.shownYear = 2025
         calendar.shownMonth = 2 // March
+        // The next frame lays the month out; one is asked for, as the month may not have changed.
+        testCase.Window.window.update()
         waitForRendering(calendar)
     }
 

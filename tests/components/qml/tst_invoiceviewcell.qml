@@ -206,7 +206,8 @@ TestCase {
     // The client's name stays whole beside a damaged total, and the amount is drawn inside
     // its own part of the row.
     function test_damagedTotalsKeepTheName(data) {
-        waitForRendering(damagedList)
+        // Taking the picture lays the rows out as they are drawn.
+        save(damagedList, "invoice-view-cells-damaged-totals")
         const cell = data.cell
         const title = findChild(cell, "title")
         const total = findChild(cell, "total")
@@ -218,6 +219,5 @@ TestCase {
         verify(titleRight <= totalLeft, "the name runs under the total")
         verify(totalLeft + total.width <= cell.width - 16 + 0.5, "the total runs past the row")
         verify(total.contentWidth <= total.width + 0.5, "the drawn total is wider than its box")
-        save(damagedList, "invoice-view-cells-damaged-totals")
     }
 }

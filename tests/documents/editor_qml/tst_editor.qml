@@ -145,7 +145,9 @@ Item {
             verify(Driver.findNamed(editor, "dueDateRow") !== null)
             grab("editor-new-invoice")
 
-            // No client yet: the banner says so, and the editor stays.
+            // No client yet: the banner says so, and the editor stays. (Its time is cut short
+            // here, still long enough for its picture.)
+            editor.viewModel.errorBannerMs = 800
             Driver.clickNamed(tc, editor, "createButton")
             tryCompare(editor.viewModel, "shouldShowErrorView", true)
             compare(editor.viewModel.errorText, "Please select a client before creating the invoice.")

@@ -67,7 +67,8 @@ TestCase {
             verify(pictureBottom <= cardBox.y + 0.5,
                    "the card covers the picture at " + sizes[i] + ": " + pictureBottom + " > " + cardBox.y)
             settle()
-            Driver.grab(test, onboarding, shots, "tabshell_onboarding_" + sizes[i][0] + "x" + sizes[i][1])
+            // The Continue button pulses for as long as it is shown.
+            Driver.grab(test, onboarding, shots, "tabshell_onboarding_" + sizes[i][0] + "x" + sizes[i][1], true)
         }
     }
 
@@ -267,15 +268,19 @@ TestCase {
         const settings = home.pageAt(3)
         const notice = findChild(settings, "shareNotice")
         verify(notice)
-        // A notice left by an earlier share goes by itself first.
+        // A notice left by an earlier share goes by itself first (its time cut short here).
+        settings.shareNoticeMs = 50
         tryCompare(notice, "visible", false, 5000)
+        settings.shareNoticeMs = 2000
         const shared = outlets.shared.length
         Driver.click(test, Driver.named(test, settings, "row:share"))
         compare(outlets.shared.length, shared + 1)
         tryCompare(notice, "opacity", 1, 3000)
         compare(findChild(settings, "shareNoticeText").text, "Link copied to the clipboard")
         Driver.grab(test, home, shots, "tabshell_settings_share_notice")
+        verify(notice.visible, "the notice went before its time")
         // It goes by itself and leaves the rows free.
+        settings.shareNoticeMs = 50
         tryCompare(notice, "visible", false, 5000)
     }
 }
