@@ -229,7 +229,8 @@ TestCase {
         screen.showPopup = true // shown again before that timer fires
         const second = popupPresenter.current
         verify(second !== first)
-        // The second card's showing (0.45 s) outlasts the first popup's timer.
+        // The first popup's timer, firing late, asks to close it: the second one stays.
+        popupPresenter.finish(first)
         tryCompare(findChild(second, "card"), "scale", 1, 5000)
         verify(screen.showPopup)
         verify(popupPresenter.current === second)
