@@ -114,15 +114,28 @@ void PDFPageImage::reset()
     load();
 }
 
+bool PDFPageImage::needsSharperPicture() const
+{
+    // A fifth larger than drawn: small steps of a zoom are not each drawn again.
+    constexpr qreal soft = 1.2;
+    return !m_image.isNull() &&
+           (width() > m_drawnFor.width() * soft || height() > m_drawnFor.height() * soft);
+}
+
 void PDFPageImage::load()
 {
-    if (!m_complete || !m_image.isNull() || m_watcher || !isVisible() || width() <= 0 ||
-        height() <= 0)
+    if (!m_complete || (!m_image.isNull() && !needsSharperPicture()) || m_watcher || !isVisible() ||
+        width() <= 0 || height() <= 0)
         return;
-    setStatus(Status::Loading);
+    // A sharper picture of a shown page is drawn behind the one on screen.
+    if (m_image.isNull())
+        setStatus(Status::Loading);
     const QString path = m_url.isLocalFile() ? m_url.toLocalFile() : QString();
     const int page = m_pageNumber;
     const QSizeF offered = size();
+    m_drawnFor = offered;
+    m_drawnUrl = m_url;
+    m_drawnPage = page;
     const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     m_watcher = new QFutureWatcher<Rendered>(this);
     connect(m_watcher, &QFutureWatcher<Rendered>::finished, this, &PDFPageImage::finished);
@@ -136,12 +149,22 @@ void PDFPageImage::finished()
     m_watcher = nullptr;
     const Rendered rendered = watcher->result();
     watcher->deleteLater();
-    // The file or the size may have changed while the page was drawn: a picture of what
-    // was asked then is still the page, and the next appearance draws anew if it is gone.
+    // Another file or page was asked for while this one was drawn: that one is drawn now.
+    if (m_drawnUrl != m_url || m_drawnPage != m_pageNumber) {
+        m_image = QImage();
+        load();
+        return;
+    }
+    // The file itself or the size may have changed while the page was drawn: a picture of
+    // what was asked then is still the page, and the next appearance draws anew if it is gone.
     m_image = rendered.image;
     setStatus(rendered.status);
     update();
     emit loaded();
+    // The item may have grown on while this picture was drawn. (A failed drawing waits
+    // for the next appearance.)
+    if (!m_image.isNull())
+        load();
 }
 
 void PDFPageImage::componentComplete()
@@ -154,8 +177,7 @@ void PDFPageImage::componentComplete()
 void PDFPageImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (m_image.isNull())
-        load();
+    load();
 }
 
 void PDFPageImage::itemChange(ItemChange change, const ItemChangeData &value)

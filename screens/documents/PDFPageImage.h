@@ -9,9 +9,10 @@
 
 // One page of a PDF file drawn as a picture at the size it is shown (times the screen's
 // scale), off the GUI thread, then scaled to fill the item and clipped to rounded corners.
-// The picture is drawn once per file; while there is none, each appearance tries again. The
-// status tells a missing file and a file that is no readable PDF apart from one still
-// being drawn.
+// The picture is drawn once per file; while there is none, each appearance tries again. An
+// item grown well past the size its picture was drawn for (a zoomed page) has it drawn
+// again, and shows the earlier one, scaled, meanwhile. The status tells a missing file and a
+// file that is no readable PDF apart from one still being drawn.
 class PDFPageImage : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -51,6 +52,8 @@ public:
     void setRadius(qreal radius);
     Status status() const { return m_status; }
     bool hasImage() const { return !m_image.isNull(); }
+    // The picture's size in pixels (empty while there is none).
+    QSize pictureSize() const { return m_image.size(); }
 
     // Draws the page unless a picture exists or a drawing is under way.
     Q_INVOKABLE void load();
@@ -74,12 +77,20 @@ private:
     void reset();
     void setStatus(Status status);
     void finished();
+    // Whether the item has grown so far past the size its picture was drawn for that the
+    // picture would look soft.
+    bool needsSharperPicture() const;
 
     QUrl m_url;
     int m_pageNumber = 0;
     qreal m_radius = 6.4;
     Status m_status = Status::Loading;
     QImage m_image;
+    // The item's size when its picture was asked for.
+    QSizeF m_drawnFor;
+    // The file and page of the picture being drawn or shown.
+    QUrl m_drawnUrl;
+    int m_drawnPage = -1;
     QFutureWatcher<Rendered> *m_watcher = nullptr;
     bool m_complete = false;
 };

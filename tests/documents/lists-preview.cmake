@@ -4,6 +4,7 @@ foreach(name documentlists previewviewmodel pdfpageimage)
         SOURCES tst_${name}.cpp DocumentSeeds.h
         LIBRARIES quorvel_documents quorvel_templates quorvel_store Qt6::Sql Qt6::Pdf)
 endforeach()
+target_link_libraries(tst_pdfpageimage PRIVATE Qt6::Quick)
 
 quorvel_add_qml_test(tst_listpreview_qml
     DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/qml

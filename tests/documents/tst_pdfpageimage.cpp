@@ -3,8 +3,13 @@
 
 #include <QPainter>
 #include <QPdfWriter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -92,6 +97,42 @@ private slots:
         QTest::newRow("negative page")
             << QByteArray("valid") << true << -1 << PDFPageImage::Status::Unreadable;
     }
+    // A page zoomed in on is drawn again at its new size; until the sharper picture comes,
+    // the earlier one stays on screen.
+    void zoomedPageIsDrawnAgain_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("three times") << 3.0;
+        QTest::newRow("half as large again") << 1.5;
+    }
+    void zoomedPageIsDrawnAgain()
+    {
+        QFETCH(qreal, zoom);
+        QTemporaryDir dir;
+        const QString path = writePage(dir.filePath("page.pdf"), QSizeF(595, 842), Qt::blue);
+        qmlRegisterType<PDFPageImage>("PageImageTest", 1, 0, "PDFPageImage");
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import PageImageTest\nPDFPageImage { width: 100; height: 141.5 }",
+                          QUrl());
+        QQuickWindow window;
+        window.resize(400, 600);
+        std::unique_ptr<QObject> made(component.create());
+        auto *page = qobject_cast<PDFPageImage *>(made.get());
+        QVERIFY2(page, qPrintable(component.errorString()));
+        page->setParentItem(window.contentItem());
+        window.show();
+        page->setUrl(QUrl::fromLocalFile(path));
+        QTRY_VERIFY(page->hasImage());
+        const int before = page->pictureSize().width();
+
+        page->setSize(QSizeF(100, 141.5) * zoom);
+        QVERIFY(page->hasImage());
+        QCOMPARE(page->status(), PDFPageImage::Status::Ready);
+        QTRY_COMPARE(page->pictureSize().width(), qRound(before * zoom));
+        QCOMPARE(page->status(), PDFPageImage::Status::Ready);
+    }
+
     void brokenFilesAreToldApart()
     {
         QFETCH(QByteArray, content);
