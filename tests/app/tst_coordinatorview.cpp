@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,7 +133,13 @@ void tst_CoordinatorView::splashWaitsForTheRemoteConfiguration()
     QCOMPARE(icon->width(), 100.0);
     QCOMPARE(icon->mapToScene(QPointF(50, 50)), QPointF(195, 422));
     QTRY_VERIFY(m_client.isPending());
-    QTest::qWait(100);
+    // Frames come and go while the fetch is pending; the splash screen stays.
+    QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+    for (int frame = 0; frame < 2; ++frame) {
+        m_window->update();
+        QVERIFY(frames.wait());
+    }
+    QCoreApplication::processEvents();
     QCOMPARE(stackDepth(), 1);
     grab(QStringLiteral("splash.png"));
 

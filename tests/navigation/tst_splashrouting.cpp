@@ -126,7 +126,9 @@ void tst_SplashRouting::routesOnlyAfterTheFetch()
 
     viewModel.startRouting();
     viewModel.startRouting(); // shown twice while waiting: still one fetch, one push
-    QTest::qWait(20);
+    // What the two starts queued has run.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(client.fetches, 1);
     QVERIFY(viewModel.isRouting());
     QCOMPARE(coordinator.depth(), 0);

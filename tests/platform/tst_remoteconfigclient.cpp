@@ -1,6 +1,8 @@
 #include "LoopbackHttpServer.h"
 #include "RemoteConfigClient.h"
 
+#include <QNetworkReply>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -232,9 +234,13 @@ void tst_RemoteConfigClient::completionSkippedWhenContextIsGone()
     bool called = false;
     auto *context = new QObject;
     client.fetchAndActivate(context, [&called](auto, const auto &) { called = true; });
+    const QList<QNetworkReply *> replies = client.findChildren<QNetworkReply *>();
+    QCOMPARE(replies.size(), 1);
+    const QPointer<QNetworkReply> reply(replies.first());
     delete context;
     QTRY_COMPARE(server.requests, 1);
-    QTest::qWait(50);
+    // The answer is taken in and the reply let go, with no word to a context that is gone.
+    QTRY_VERIFY(reply.isNull());
     QVERIFY(!called);
 }
 

@@ -2,6 +2,7 @@
 #include "../services/FakeRemoteConfigClient.h"
 #include "AppDriver.h"
 #include "AppStorage.h"
+#include "ContactSheet.h"
 #include "CoreDataManager.h"
 #include "InstanceLock.h"
 #include "QuorvelApp.h"
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -517,6 +519,7 @@ void WalkFirstDay::convertAndSendEstimate()
         .setValue("convertedNumber",
                   preview->property("invoiceEntity").value<QObject *>()->property("invoiceNumber"));
 
+    QSignalSpy handedOff(ContactSheet::shared().composer(), &MailComposer::finished);
     DRIVE(d, d.clickNamed("sendButton"));
     QTRY_COMPARE_WITH_TIMEOUT(m_mail.recordedArguments().size(), 4, 5000);
     const QStringList args = m_mail.recordedArguments();
@@ -524,8 +527,11 @@ void WalkFirstDay::convertAndSendEstimate()
     const QString attachment = args.at(2);
     QVERIFY2(attachment.endsWith(".pdf"), qPrintable(attachment));
     QVERIFY(pdfText(attachment).contains(Day::client));
-    // A hand-off cannot know that the mail went out: the preview stays, with no alert.
-    QTest::qWait(100);
+    // A hand-off cannot know that the mail went out: once the mail program has taken the
+    // message, the preview stays, with no alert.
+    QTRY_COMPARE_WITH_TIMEOUT(handedOff.count(), 1, 10000);
+    QCOMPARE(handedOff.first().first().value<MailComposer::Result>(), MailComposer::Result::saved);
+    QCoreApplication::processEvents();
     QCOMPARE(d.top(), QStringLiteral("PreviewView"));
     QVERIFY(!preview->property("shouldShowError").toBool());
     d.grab("sent");
