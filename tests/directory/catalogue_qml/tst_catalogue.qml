@@ -349,4 +349,35 @@ TestCase {
         Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
         compare(catalogue.stored("Ash bench").price, "45")
     }
+
+    // While a sheet or menu of the item form is open, Tab and Shift+Tab stay inside it: no
+    // field of the form under it takes the keyboard. Escape closes it and leaves the form.
+    function test_7_tabStaysInsideThePopups_data() {
+        return [
+            { tag: "currency sheet", popup: "currencySheet", flag: "sholdShowCurrencyPicker" },
+            { tag: "discount menu", popup: "discountMenu", flag: "isDiscountPopShow" },
+        ]
+    }
+
+    function test_7_tabStaysInsideThePopups(data) {
+        openList({ viewType: "editItemsOrServices" })
+        const form = addLine(0, { nameField: "Pine stool", priceField: "30" })
+        const fields = ["nameField", "priceField", "quantityField", "taxField"]
+        const fieldWithKeys = () => fields.find(name => Driver.named(testCase, form, name).input.activeFocus)
+        Driver.click(testCase, Driver.named(testCase, form, "priceField").input)
+        const popup = findChild(form, data.popup)
+        verify(popup)
+        form.viewModel[data.flag] = true
+        tryVerify(() => popup.opened, 3000, data.popup + " did not open")
+        for (const key of [Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Backtab]) {
+            keyClick(key, key === Qt.Key_Backtab ? Qt.ShiftModifier : Qt.NoModifier)
+            compare(fieldWithKeys(), undefined, "the form's field took the keyboard from the " + data.tag)
+            verify(popup.visible)
+        }
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !popup.visible)
+        compare(form.viewModel[data.flag], false)
+        compare(Coordinator.pathIds[Coordinator.depth - 1], "AddNewItemServiceView")
+        compare(form.viewModel.name, "Pine stool")
+    }
 }

@@ -470,6 +470,31 @@ Item {
             Driver.wheelNotchDownAndUp(tc, form)
         }
 
+        // While the currency sheet is open, Tab and Shift+Tab stay inside it: no field of the
+        // editor under it takes the keyboard. Escape closes it and leaves the editor.
+        function test_9_tabStaysInsideTheCurrencySheet() {
+            const editor = openEditor({ viewType: "createInvoice" })
+            const fields = ["invoiceNumberField", "freeFieldField", "discountField", "taxField"]
+            const fieldWithKeys = () => fields.find(name => {
+                const field = Driver.findNamed(editor, name)
+                return field !== null && field.input.activeFocus
+            })
+            Driver.click(tc, Driver.named(tc, editor, "freeFieldField").input)
+            compare(fieldWithKeys(), "freeFieldField")
+            const sheet = editor.currencySheet
+            editor.viewModel.sholdShowCurrencyPicker = true
+            tryVerify(() => sheet.opened, 3000, "the currency sheet did not open")
+            for (const key of [Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Backtab]) {
+                keyClick(key, key === Qt.Key_Backtab ? Qt.ShiftModifier : Qt.NoModifier)
+                compare(fieldWithKeys(), undefined, "a field of the editor took the keyboard")
+                verify(sheet.visible)
+            }
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !sheet.visible)
+            compare(editor.viewModel.sholdShowCurrencyPicker, false)
+            Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+        }
+
         // The choosing lists open with the editor's client and lines marked.
         function test_6_choosingListsMarkTheCurrentChoice() {
             seed.client("Quay Works")
