@@ -1,5 +1,7 @@
 #include "FileLocations.h"
 
+#include "UserDefaults.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJSEngine>
@@ -43,16 +45,28 @@ QUrl FileLocations::picturesFolder()
     return existingOrHome(QStandardPaths::PicturesLocation);
 }
 
+namespace {
+QString lastFolderKey(const QString &purpose)
+{
+    return QStringLiteral("lastFolders/") + purpose;
+}
+} // namespace
+
 QUrl FileLocations::lastFolder(const QString &purpose, const QUrl &fallback) const
 {
-    const QUrl last = m_lastFolders.value(purpose);
+    if (purpose.isEmpty())
+        return fallback;
+    const QUrl last = QUrl::fromLocalFile(userDefaults().value(lastFolderKey(purpose)).toString());
     return isFolder(last) ? last : fallback;
 }
 
 void FileLocations::rememberFolder(const QString &purpose, const QUrl &folder)
 {
-    if (isFolder(folder))
-        m_lastFolders.insert(purpose, folder);
+    if (purpose.isEmpty() || !isFolder(folder))
+        return;
+    QSettings settings = userDefaults();
+    settings.setValue(lastFolderKey(purpose), QDir::cleanPath(folder.toLocalFile()));
+    settings.sync();
 }
 
 bool FileLocations::isFolder(const QUrl &url)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -11,7 +10,8 @@ class QQmlEngine;
 
 // Where the file choosers start: the user's documents or pictures folder when there is one,
 // the home folder otherwise, and for a chooser that asks for it, the folder it was last
-// left in (while the program runs, and only while that folder still exists).
+// left in (kept in the user's settings, so also after a restart, and used only while that
+// folder still exists).
 class FileLocations : public QObject
 {
     Q_OBJECT
@@ -38,7 +38,4 @@ public:
     Q_INVOKABLE static QUrl fileIn(const QUrl &folder, const QString &name);
     // The folder as the owner reads it: its path, the home folder shown as "~".
     Q_INVOKABLE static QString displayPath(const QUrl &folder);
-
-private:
-    QHash<QString, QUrl> m_lastFolders;
 };

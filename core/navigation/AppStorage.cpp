@@ -1,15 +1,6 @@
 #include "AppStorage.h"
 
-#include <QSettings>
-
-namespace {
-// ~/.config/Quorvel/Quorvel.conf, whatever the application's organisation name is.
-QSettings userDefaults()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
-                     QStringLiteral("Quorvel"));
-}
-} // namespace
+#include "UserDefaults.h"
 
 AppStorage::AppStorage(QObject *parent) : QObject(parent) {}
 
@@ -21,8 +12,7 @@ bool AppStorage::flag(const QString &key)
 
 void AppStorage::setFlag(const QString &key, bool value)
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
-                       QStringLiteral("Quorvel"));
+    QSettings settings = userDefaults();
     settings.setValue(key, value);
     settings.sync();
 }
@@ -34,8 +24,7 @@ QString AppStorage::text(const QString &key)
 
 void AppStorage::setText(const QString &key, const QString &value)
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
-                       QStringLiteral("Quorvel"));
+    QSettings settings = userDefaults();
     settings.setValue(key, value);
     settings.sync();
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,8 +63,8 @@ private slots:
                  picturesThere ? QUrl::fromLocalFile(pictures) : home);
     }
 
-    // A chooser starts where it was left, while that folder is there; each purpose keeps
-    // its own.
+    // A chooser starts where it was left, also after a restart, while that folder is there;
+    // each purpose keeps its own.
     void remembersTheLastFolder()
     {
         FileLocations locations;
@@ -74,6 +75,12 @@ private slots:
         QCOMPARE(locations.lastFolder(QStringLiteral("logo"), fallback),
                  QUrl::fromLocalFile(left.path()));
         QCOMPARE(locations.lastFolder(QStringLiteral("copy"), fallback), fallback);
+        // Kept in the user's settings file, which the next start reads.
+        const QSettings stored(m_config.filePath(QStringLiteral("Quorvel/Quorvel.conf")),
+                               QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("lastFolders/logo")).toString(), left.path());
+        QCOMPARE(FileLocations().lastFolder(QStringLiteral("logo"), fallback),
+                 QUrl::fromLocalFile(left.path()));
         // Not a folder: not remembered.
         locations.rememberFolder(QStringLiteral("logo"),
                                  QUrl::fromLocalFile(left.filePath(QStringLiteral("none"))));

@@ -1,0 +1,7 @@
+#include "UserDefaults.h"
+
+QSettings userDefaults()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvel"),
+                     QStringLiteral("Quorvel"));
+}
