@@ -16,17 +16,35 @@ Item {
     // The dismissal has faded out.
     signal tap()
 
-    // Starts the animation from its first frame once both it is loaded and the card shows.
+    // The animation plays once from its first frame as the card shows; `playing` is true once
+    // it has its file and plays.
+    // The player is started before it is given its file. Each start() (play(), gotoAndPlay())
+    // sends its drawing thread back to that frame but keeps the frames the thread has drawn
+    // ahead: a loaded player has its first two frames drawn, shows them again and then waits
+    // for a third that is never drawn, so the card stays empty (the plane comes in at frame
+    // 14). Started with no file yet, that call finds nothing to send back, and the player
+    // shows the frames drawn on loading. It is start(), not gotoAndPlay(startFrame): compiled
+    // ahead of time, that call passes the number as text to the overload that looks for a
+    // named marker, and plays nothing.
     function startPlaying() {
-        if (animation.status !== LottieAnimation.Ready || !root.isVisible || root.playing)
+        if (!root.isVisible || root.animationName.length === 0 || animation.status !== LottieAnimation.Null)
             return
-        root.playing = true
-        animation.gotoAndPlay(animation.startFrame)
-        // The player gives its duration in seconds.
-        playedOut.interval = Math.max(0, animation.getDuration(false)) * 1000 + 300
-        playedOut.start()
+        animation.start()
+        animation.source = "qrc:/animations/" + root.animationName + ".json"
     }
     property bool playing: false
+
+    function animationLoaded() {
+        if (animation.status === LottieAnimation.Ready && !root.playing) {
+            root.playing = true
+            // The player gives its duration in seconds.
+            playedOut.interval = Math.max(0, animation.getDuration(false)) * 1000 + 300
+            playedOut.start()
+        } else if (animation.status === LottieAnimation.Error) {
+            // Nothing to play: the card waits for a tap.
+            animation.stop()
+        }
+    }
 
     function dismiss() {
         root.isVisible = false
@@ -34,6 +52,7 @@ Item {
     }
 
     anchors.fill: parent
+    onAnimationNameChanged: root.startPlaying()
     Component.onCompleted: {
         root.isVisible = true
         root.startPlaying()
@@ -82,6 +101,7 @@ Item {
 
             // The animation, scaled to fit 70 x 70 points.
             Item {
+                objectName: "animationBox"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 70
                 height: 70
@@ -93,16 +113,14 @@ Item {
                     // The player sizes itself to the animation's own size on loading.
                     scale: width > 0 && height > 0 ? Math.min(70 / width, 70 / height) : 1
                     quality: LottieAnimation.HighQuality
-                    // Played by startPlaying(), from the first frame, once the card shows.
+                    // Given its file and started by startPlaying() once the card shows.
                     autoPlay: false
                     loops: 1
-                    source: root.animationName.length > 0
-                            ? "qrc:/animations/" + root.animationName + ".json" : ""
                     onFinished: {
                         if (root.playing)
                             root.dismiss()
                     }
-                    onStatusChanged: root.startPlaying()
+                    onStatusChanged: root.animationLoaded()
                 }
             }
             Text {

@@ -179,6 +179,61 @@ TestCase {
         }
     }
 
+    // The plane-blue pixels (the plane's wing and the ring round it) in the card's 70 x 70
+    // animation box, read from a picture of the window: the full plane and ring hold about 770.
+    function planePixels(popup) {
+        const box = findChild(popup, "animationBox")
+        const picture = grabImage(testCase)
+        const origin = box.mapToItem(testCase, 0, 0)
+        let count = 0
+        for (let y = Math.round(origin.y); y < Math.round(origin.y) + box.height; ++y) {
+            for (let x = Math.round(origin.x); x < Math.round(origin.x) + box.width; ++x) {
+                const pixel = picture.pixel(x, y)
+                if (pixel.b > 0.8 && pixel.r < 0.5 && pixel.g < 0.6)
+                    ++count
+            }
+        }
+        return count
+    }
+
+    // The card draws the plane as it plays, however the showing came about: the plane has grown
+    // to its full size while the card is up.
+    function test_popupDrawsThePlane_data() {
+        return [
+            { tag: "shown once", before: "" },
+            { tag: "shown again after a tap closed it", before: "popup" },
+            { tag: "shown after the date card", before: "date card" },
+            { tag: "shown again while the earlier card fades", before: "fading popup" },
+        ]
+    }
+    function test_popupDrawsThePlane(data) {
+        if (data.before === "popup" || data.before === "fading popup") {
+            screen.showPopup = true
+            tryVerify(() => popupPresenter.current.playing, 1000)
+            tryVerify(() => planePixels(popupPresenter.current) > 0, 1000, "the earlier card draws nothing")
+        }
+        if (data.before === "popup") {
+            mouseClick(screen, 20, 600)
+            tryCompare(popupPresenter, "current", null)
+        } else if (data.before === "date card") {
+            screen.showPicker = true
+            tryCompare(findChild(datePresenter.current, "card"), "scale", 1, 1000)
+            keyClick(Qt.Key_Escape)
+            tryCompare(datePresenter, "current", null)
+        } else if (data.before === "fading popup") {
+            // The earlier card is taken away while the new one is made, in the same turn.
+            screen.showPopup = false
+        }
+        screen.showPopup = true
+        const popup = popupPresenter.current
+        tryVerify(() => popup.playing, 1000)
+        tryCompare(findChild(popup, "card"), "scale", 1, 1000)
+        // Full size from 0.75 s into the 1.5 s animation to its end.
+        tryVerify(() => planePixels(popup) > 600, 1000, "the card draws no plane")
+        verify(popup.isVisible)
+        save(testCase, "message-popup-plane-" + data.tag.replace(/ /g, "-"))
+    }
+
     // Escape and Return close the date card and the sent card; while one is up it has the
     // keys (typing reaches nothing under it), it counts among the overlays that are up, and
     // the field under it gets the keys back when it goes.

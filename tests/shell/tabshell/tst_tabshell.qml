@@ -188,6 +188,23 @@ TestCase {
         Driver.grab(test, home, shots, "tabshell_calendar_closed")
     }
 
+    // The plane-blue pixels in the sent card's 70 x 70 animation box, read from a picture of
+    // the shell: the full plane and ring hold about 770.
+    function planePixels(home, popup) {
+        const box = Driver.named(test, popup, "animationBox")
+        const picture = grabImage(home)
+        const origin = box.mapToItem(home, 0, 0)
+        let count = 0
+        for (let y = Math.round(origin.y); y < Math.round(origin.y) + box.height; ++y) {
+            for (let x = Math.round(origin.x); x < Math.round(origin.x) + box.width; ++x) {
+                const pixel = picture.pixel(x, y)
+                if (pixel.b > 0.8 && pixel.r < 0.5 && pixel.g < 0.6)
+                    ++count
+            }
+        }
+        return count
+    }
+
     function test_5_sentPopup() {
         const home = shell()
         Driver.clickNamed(test, home, "tab:Invoices")
@@ -195,10 +212,13 @@ TestCase {
         compare(home.viewModel.showSentPopup, true)
         const message = Driver.named(test, home, "message")
         compare(message.text, "Invoice sent!")
-        const card = Driver.named(test, Driver.named(test, home, "sentPopup"), "card")
+        const popup = Driver.named(test, home, "sentPopup")
+        const card = Driver.named(test, popup, "card")
         tryCompare(card, "scale", 1, 5000)
         tryCompare(card, "opacity", 1, 5000)
-        Driver.grab(test, home, shots, "tabshell_sent_popup")
+        // The card draws the plane while it plays (full size from 0.75 s in to the end at 1.5 s).
+        tryVerify(() => planePixels(home, popup) > 600, 1000, "the sent card draws no plane")
+        Driver.grab(test, home, shots, "tabshell_sent_popup", true)
         // A tap closes it.
         mouseClick(home, 20, 200)
         tryCompare(home.viewModel, "showSentPopup", false, 3000)
