@@ -46,22 +46,24 @@ void afterFirstFrame(QQuickWindow *window, std::function<void()> action)
                                    });
 }
 
-// Once the window has shown its first frame, the store makes the objects it left for later
-// a slice at a time between events, so that neither the first frame nor the first screen
-// that needs them waits.
+// Once the window has shown its first frame and the catalogue is read, the store makes the
+// objects it left for later a slice at a time between events, so that neither the first
+// frame nor the first screen that needs them waits.
 void prepareStoreAfterFirstFrame(QQuickWindow *window)
 {
     afterFirstFrame(window, [window] {
-        auto *timer = new QTimer(window);
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-            CoreDataManager *store = CoreDataManager::shared();
-            if (!store->isOpen() || store->prepareItemObjects(4096)) {
-                timer->stop();
-                timer->deleteLater();
-            }
+        CoreDataManager::shared()->afterCatalogueRead(window, [window] {
+            auto *timer = new QTimer(window);
+            timer->setInterval(0);
+            QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+                CoreDataManager *store = CoreDataManager::shared();
+                if (!store->isOpen() || store->prepareItemObjects(4096)) {
+                    timer->stop();
+                    timer->deleteLater();
+                }
+            });
+            timer->start();
         });
-        timer->start();
     });
 }
 
@@ -89,6 +91,9 @@ void QuorvelApp::registerScreens()
 QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application)
 {
     describe();
+    // The store is opened and read on a worker while the window is made; the lists wait
+    // for it where they first need it.
+    CoreDataManager::openSharedInBackground();
     m_appDelegate.didFinishLaunching();
 
     const SceneConfiguration configuration =
