@@ -3,6 +3,7 @@
 #include "CoreDataManager.h"
 #include "DirectoryScreens.h"
 #include "DocumentScreens.h"
+#include "FontSetUp.h"
 #include "InvoiceDataBaseService.h"
 #include "KeyboardFocus.h"
 #include "QuorvelFonts.h"
@@ -12,6 +13,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
@@ -94,6 +96,12 @@ QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application
     // The store is opened and read on a worker while the window is made; the lists wait
     // for it where they first need it.
     CoreDataManager::openSharedInBackground();
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The window's QML and its imports are read on the engine's loader thread while the
+    // rest is set up; load() below waits for that read and makes the window.
+    QQmlComponent reading(m_engine.get(), rootComponent(), QQmlComponent::Asynchronous);
     m_appDelegate.didFinishLaunching();
 
     const SceneConfiguration configuration =
@@ -104,14 +112,12 @@ QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application
     InvoiceDataBaseService::shared()->setLoading(true);
 
     // The first frame shows no emoji: their face is registered after it.
+    FontSetUp::finish();
     if (QuorvelFonts::loadTextFaces())
         QGuiApplication::setFont(QFont(QuorvelFonts::family()));
 
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
     useTextFieldTabChain();
     registerScreens();
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
 
     m_engine->load(rootComponent());
     const QList<QObject *> roots = m_engine->rootObjects();
