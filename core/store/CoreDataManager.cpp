@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 
 namespace {
@@ -607,6 +608,7 @@ private:
     void migrate();
     sqlite3 *sqliteHandle() const;
     void readRows(Rows &rows, bool checkItemIds);
+    std::future<void> startItemIdCheck() const;
     void readItems(Catalogue &catalogue, bool checkItemIds);
 
     sqlite3 *requireHandle() const
@@ -1099,6 +1101,7 @@ void CoreDataManager::requireWritable() const
 void CoreDataManager::Reader::readRows(Rows &rows, bool checkItemIds)
 {
     sqlite3 *sqlite = requireHandle();
+    std::future<void> itemIdCheck = checkItemIds ? startItemIdCheck() : std::future<void>();
     {
         RowReader row(sqlite, "SELECT pk, owner_name, email, phone_number, bank_details, country,"
                               " city, street, apartment, postal_code, image"
@@ -1170,14 +1173,34 @@ void CoreDataManager::Reader::readRows(Rows &rows, bool checkItemIds)
             invoiceIds.add(invoice.id);
     }
 
-    // The catalogue is read later, but a store whose catalogue shares ids is refused now.
-    if (checkItemIds) {
+    if (itemIdCheck.valid())
+        itemIdCheck.get();
+}
+
+// The catalogue is read later, but a store whose catalogue shares ids is refused with the
+// rest: its ids are looked at over a read-only connection of their own, on a thread of
+// their own, while the documents are read. Nothing writes in between: this program writes
+// nothing before the read is done, and the instance lock keeps other copies away.
+std::future<void> CoreDataManager::Reader::startItemIdCheck() const
+{
+    const QSqlDatabase db = this->db();
+    const QByteArray name = QFile::encodeName(db.databaseName());
+    const bool uri = db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_URI"));
+    return std::async(std::launch::async, [name, uri] {
+        sqlite3 *sqlite = nullptr;
+        const int opened = sqlite3_open_v2(
+            name.constData(), &sqlite, SQLITE_OPEN_READONLY | (uri ? SQLITE_OPEN_URI : 0), nullptr);
+        const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> connection(sqlite, sqlite3_close);
+        if (opened != SQLITE_OK)
+            throw StoreError(
+                StoreError::storeDomain, StoreError::databaseFailure,
+                QString::fromUtf8(sqlite ? sqlite3_errmsg(sqlite) : sqlite3_errstr(opened)));
         IdCheck itemIds("item_service", rowCount(sqlite, "item_service"));
         RowReader row(sqlite, "SELECT id FROM item_service");
         while (row.next())
             itemIds.add(row.uuid(0));
         row.requireDone();
-    }
+    });
 }
 
 void CoreDataManager::Reader::readItems(Catalogue &catalogue, bool checkItemIds)
