@@ -20,6 +20,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <functional>
 #include <memory>
 
@@ -50,7 +53,8 @@ void afterFirstFrame(QQuickWindow *window, std::function<void()> action)
 
 // Once the window has shown its first frame and the catalogue is read, the store makes the
 // objects it left for later a slice at a time between events, so that neither the first
-// frame nor the first screen that needs them waits.
+// frame nor the first screen that needs them waits. Then what the start used and left
+// (the rows read, the window's set-up) goes back to the system.
 void prepareStoreAfterFirstFrame(QQuickWindow *window)
 {
     afterFirstFrame(window, [window] {
@@ -62,6 +66,9 @@ void prepareStoreAfterFirstFrame(QQuickWindow *window)
                 if (!store->isOpen() || store->prepareItemObjects(4096)) {
                     timer->stop();
                     timer->deleteLater();
+#ifdef __GLIBC__
+                    malloc_trim(0);
+#endif
                 }
             });
             timer->start();

@@ -21,10 +21,6 @@
 
 #include <sqlite3.h>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <future>
@@ -733,10 +729,6 @@ CoreDataManager::CoreDataManager(const QString &databasePath, InBackground, QObj
         }
         QMetaObject::invokeMethod(
             store, [store] { store->joinCatalogue(); }, Qt::QueuedConnection);
-#ifdef __GLIBC__
-        // What the read left free on this thread's heap goes back to the system.
-        malloc_trim(0);
-#endif
         QMutexLocker lock(&opening->mutex);
         opening->finished = true;
         opening->changed.wakeAll();
