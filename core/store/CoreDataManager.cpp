@@ -542,6 +542,23 @@ struct CoreDataManager::Opening
     // On the store's thread only: what it has made its own.
     bool rowsTaken = false;
     bool catalogueTaken = false;
+
+    // On the worker: hands a part over, and says so.
+    template <typename Part> void hand(Part &slot, Part &&part, bool &handed)
+    {
+        QMutexLocker lock(&mutex);
+        slot = std::move(part);
+        handed = true;
+        changed.wakeAll();
+    }
+    // On the store's thread: waits until the part is handed over and takes it.
+    template <typename Part> Part take(Part &slot, const bool &handed)
+    {
+        QMutexLocker lock(&mutex);
+        while (!handed)
+            changed.wait(&mutex);
+        return std::move(slot);
+    }
 };
 
 // Opens the file over one connection of the thread it runs on, creates or upgrades it, and
@@ -708,12 +725,7 @@ CoreDataManager::CoreDataManager(const QString &databasePath, InBackground, QObj
         const bool refused = rows.error.has_value();
         if (!refused && rows.readOnly)
             printReadOnly(path);
-        {
-            QMutexLocker lock(&opening->mutex);
-            opening->rows = std::move(rows);
-            opening->rowsRead = true;
-            opening->changed.wakeAll();
-        }
+        opening->hand(opening->rows, std::move(rows), opening->rowsRead);
         QMetaObject::invokeMethod(
             store, [store] { store->joinRows(); }, Qt::QueuedConnection);
         Catalogue catalogue;
@@ -721,27 +733,18 @@ CoreDataManager::CoreDataManager(const QString &databasePath, InBackground, QObj
             catalogue = reader.readCatalogue(false);
             reader.close();
         }
-        {
-            QMutexLocker lock(&opening->mutex);
-            opening->catalogue = std::move(catalogue);
-            opening->catalogueRead = true;
-            opening->changed.wakeAll();
-        }
+        opening->hand(opening->catalogue, std::move(catalogue), opening->catalogueRead);
         QMetaObject::invokeMethod(
             store, [store] { store->joinCatalogue(); }, Qt::QueuedConnection);
-        QMutexLocker lock(&opening->mutex);
-        opening->finished = true;
-        opening->changed.wakeAll();
+        bool done = true;
+        opening->hand(opening->finished, std::move(done), opening->finished);
     });
 }
 
 CoreDataManager::~CoreDataManager()
 {
-    if (m_opening) {
-        QMutexLocker lock(&m_opening->mutex);
-        while (!m_opening->finished)
-            m_opening->changed.wait(&m_opening->mutex);
-    }
+    if (m_opening)
+        m_opening->take(m_opening->finished, m_opening->finished);
     // The entities point into the text slab, which goes with the members: delete them first.
     qDeleteAll(children());
     closeConnection(m_connectionName);
@@ -753,13 +756,7 @@ void CoreDataManager::joinRows() const
 {
     if (!m_opening || m_opening->rowsTaken)
         return;
-    Rows rows;
-    {
-        QMutexLocker lock(&m_opening->mutex);
-        while (!m_opening->rowsRead)
-            m_opening->changed.wait(&m_opening->mutex);
-        rows = std::move(m_opening->rows);
-    }
+    Rows rows = m_opening->take(m_opening->rows, m_opening->rowsRead);
     m_opening->rowsTaken = true;
     const_cast<CoreDataManager *>(this)->adoptRows(rows);
 }
@@ -769,13 +766,7 @@ void CoreDataManager::joinCatalogue() const
     joinRows();
     if (!m_opening || m_opening->catalogueTaken)
         return;
-    Catalogue catalogue;
-    {
-        QMutexLocker lock(&m_opening->mutex);
-        while (!m_opening->catalogueRead)
-            m_opening->changed.wait(&m_opening->mutex);
-        catalogue = std::move(m_opening->catalogue);
-    }
+    Catalogue catalogue = m_opening->take(m_opening->catalogue, m_opening->catalogueRead);
     m_opening->catalogueTaken = true;
     auto *self = const_cast<CoreDataManager *>(this);
     if (!m_openError) {
