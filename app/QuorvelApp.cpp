@@ -3,6 +3,7 @@
 #include "CoreDataManager.h"
 #include "DirectoryScreens.h"
 #include "DocumentScreens.h"
+#include "FontSetUp.h"
 #include "InvoiceDataBaseService.h"
 #include "KeyboardFocus.h"
 #include "QuorvelFonts.h"
@@ -12,12 +13,16 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <functional>
 #include <memory>
 
@@ -46,22 +51,28 @@ void afterFirstFrame(QQuickWindow *window, std::function<void()> action)
                                    });
 }
 
-// Once the window has shown its first frame, the store makes the objects it left for later
-// a slice at a time between events, so that neither the first frame nor the first screen
-// that needs them waits.
+// Once the window has shown its first frame and the catalogue is read, the store makes the
+// objects it left for later a slice at a time between events, so that neither the first
+// frame nor the first screen that needs them waits. Then what the start used and left
+// (the rows read, the window's set-up) goes back to the system.
 void prepareStoreAfterFirstFrame(QQuickWindow *window)
 {
     afterFirstFrame(window, [window] {
-        auto *timer = new QTimer(window);
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-            CoreDataManager *store = CoreDataManager::shared();
-            if (!store->isOpen() || store->prepareItemObjects(4096)) {
-                timer->stop();
-                timer->deleteLater();
-            }
+        CoreDataManager::shared()->afterCatalogueRead(window, [window] {
+            auto *timer = new QTimer(window);
+            timer->setInterval(0);
+            QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+                CoreDataManager *store = CoreDataManager::shared();
+                if (!store->isOpen() || store->prepareItemObjects(4096)) {
+                    timer->stop();
+                    timer->deleteLater();
+#ifdef __GLIBC__
+                    malloc_trim(0);
+#endif
+                }
+            });
+            timer->start();
         });
-        timer->start();
     });
 }
 
@@ -89,6 +100,15 @@ void QuorvelApp::registerScreens()
 QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application)
 {
     describe();
+    // The store is opened and read on a worker while the window is made; the lists wait
+    // for it where they first need it.
+    CoreDataManager::openSharedInBackground();
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The window's QML and its imports are read on the engine's loader thread while the
+    // rest is set up; load() below waits for that read and makes the window.
+    QQmlComponent reading(m_engine.get(), rootComponent(), QQmlComponent::Asynchronous);
     m_appDelegate.didFinishLaunching();
 
     const SceneConfiguration configuration =
@@ -99,14 +119,12 @@ QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application
     InvoiceDataBaseService::shared()->setLoading(true);
 
     // The first frame shows no emoji: their face is registered after it.
+    FontSetUp::finish();
     if (QuorvelFonts::loadTextFaces())
         QGuiApplication::setFont(QFont(QuorvelFonts::family()));
 
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
     useTextFieldTabChain();
     registerScreens();
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
 
     m_engine->load(rootComponent());
     const QList<QObject *> roots = m_engine->rootObjects();

@@ -1,3 +1,4 @@
+#include "FontSetUp.h"
 #include "InstanceLock.h"
 #include "QuorvelApp.h"
 
@@ -9,6 +10,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Read beside everything below; the window waits for it before its first font.
+    FontSetUp::start();
     QuorvelApp::describe();
     QGuiApplication application(argc, argv);
     // A second Quorvel on the same data would keep its own copy of the documents and hand

@@ -8,18 +8,22 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QThread>
+#include <QThreadPool>
 #include <QUrl>
+#include <QWaitCondition>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 
 namespace {
@@ -198,6 +202,12 @@ QList<ItemServiceEntity *> withoutRepeats(const QList<ItemServiceEntity *> &line
     return unique;
 }
 
+CoreDataManager *&sharedStore()
+{
+    static CoreDataManager *store = nullptr;
+    return store;
+}
+
 } // namespace
 
 // One write transaction; rolled back unless committed.
@@ -221,8 +231,10 @@ public:
             m_store.fail(m_db.lastError());
         m_committed = true;
     }
+    // The connection: a store read on a worker has it once the whole read is done.
     static QSqlDatabase db(const CoreDataManager &store)
     {
+        store.joinCatalogue();
         return QSqlDatabase::database(store.m_connectionName, false);
     }
 
@@ -232,58 +244,9 @@ private:
     bool m_committed = false;
 };
 
-CoreDataManager *CoreDataManager::shared()
-{
-    static CoreDataManager *store = new CoreDataManager(defaultDatabasePath());
-    return store;
-}
+namespace {
 
-QString CoreDataManager::defaultDatabasePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/CoreDataModel.sqlite");
-}
-
-int CoreDataManager::schemaVersion()
-{
-    return int(migrations().size());
-}
-
-CoreDataManager::CoreDataManager(const QString &databasePath, QObject *parent)
-    : QObject(parent), m_path(databasePath),
-      m_connectionName(QStringLiteral("quorvel-store-%1").arg(quintptr(this), 0, 16))
-{
-    try {
-        open();
-    } catch (const StoreError &error) {
-        m_openError =
-            StoreError(StoreError::storeDomain, StoreError::unavailable,
-                       QStringLiteral("The store at %1 could not be opened: %2")
-                           .arg(QDir::toNativeSeparators(m_path), error.localizedDescription()));
-        qInfo().noquote() << QStringLiteral("Core Data error: ") +
-                                 m_openError->localizedDescription();
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-            if (db.isValid())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
-}
-
-CoreDataManager::~CoreDataManager()
-{
-    // The entities point into the text slab, which goes with the members: delete them first.
-    qDeleteAll(children());
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isValid())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connectionName);
-}
-
-void CoreDataManager::fail(const QSqlError &error) const
+[[noreturn]] void throwSqlError(const QSqlError &error)
 {
     QString text = error.databaseText();
     if (text.isEmpty())
@@ -291,118 +254,46 @@ void CoreDataManager::fail(const QSqlError &error) const
     throw StoreError(StoreError::storeDomain, StoreError::databaseFailure, text.trimmed());
 }
 
-void CoreDataManager::exec(QSqlQuery &query) const
+// The error every operation of a store that could not be opened throws; printed once.
+StoreError refusal(const QString &path, const StoreError &error)
 {
-    if (!query.exec())
-        fail(query.lastError());
+    StoreError refused(StoreError::storeDomain, StoreError::unavailable,
+                       QStringLiteral("The store at %1 could not be opened: %2")
+                           .arg(QDir::toNativeSeparators(path), error.localizedDescription()));
+    qInfo().noquote() << QStringLiteral("Core Data error: ") + refused.localizedDescription();
+    return refused;
 }
 
-namespace {
+StoreError readOnlyErrorAt(const QString &path)
+{
+    return StoreError(StoreError::storeDomain, StoreError::readOnly,
+                      QStringLiteral("The store at %1 is read-only: the documents can be read, "
+                                     "but no change can be saved.")
+                          .arg(QDir::toNativeSeparators(path)));
+}
+
+void printReadOnly(const QString &path)
+{
+    qInfo().noquote() << QStringLiteral("Core Data error: ") + readOnlyErrorAt(path).description();
+}
+
+void closeConnection(const QString &name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 // SQLITE_BUSY and SQLITE_LOCKED: another connection holds the lock.
 bool isBusy(const QSqlError &error)
 {
     const QString code = error.nativeErrorCode();
     return code == QLatin1String("5") || code == QLatin1String("6");
 }
-} // namespace
 
-void CoreDataManager::open()
-{
-    const QFileInfo file(m_path);
-    if (!QDir().mkpath(file.absolutePath()))
-        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
-                         QStringLiteral("the folder %1 cannot be created")
-                             .arg(QDir::toNativeSeparators(file.absolutePath())));
-    // A store that exists but cannot be changed (a read-only file or folder) is opened for
-    // reading only: the documents can be seen, and every change says why it cannot be made.
-    // SQLite needs to create its journal files next to the store, so the folder counts too.
-    const QFileInfo folder(file.absolutePath());
-    m_readOnly = file.exists() && (!file.isWritable() || !folder.isWritable());
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    if (!db.isValid())
-        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
-                         QStringLiteral("the SQLite driver is not available"));
-    db.setDatabaseName(m_path);
-    if (m_readOnly)
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!db.open())
-        fail(db.lastError());
-
-    QSqlQuery query(db);
-    if (m_readOnly && !query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        // SQLite reads a store kept in write-ahead mode through an index file beside it,
-        // which a read-only folder cannot hold: such a store is read as the file stands.
-        query = QSqlQuery();
-        db.close();
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-        db.setDatabaseName(
-            QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) +
-            QStringLiteral("?immutable=1"));
-        if (!db.open())
-            fail(db.lastError());
-        query = QSqlQuery(db);
-    }
-    query.finish();
-    // Read first: a file that is not a database fails here, before anything is written.
-    const int version = storedVersion(query);
-    if (!m_readOnly && sqliteHandle() && sqlite3_db_readonly(sqliteHandle(), "main") == 1)
-        m_readOnly = true;
-    // An upgrade writes before the rows are read: the ids are looked at first. (A store of
-    // this version has its ids looked at as its rows are read, at no extra cost.)
-    if (!m_readOnly && version < schemaVersion())
-        refuseSharedIds(query);
-    if (m_readOnly) {
-        // Nothing is written, so an older store is read as it stands.
-        if (!query.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
-            fail(query.lastError());
-        query.finish();
-    } else {
-        for (const char *pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL",
-                                   "PRAGMA foreign_keys = ON"}) {
-            // Switching a new store to write-ahead mode needs it to itself for a moment; when
-            // another program opens the same new store at that instant, SQLite answers "busy"
-            // at once rather than wait (waiting could deadlock), so the switch is tried again.
-            bool done = query.exec(QString::fromLatin1(pragma));
-            for (int attempt = 0; !done && attempt < 250 && isBusy(query.lastError()); ++attempt) {
-                query.finish();
-                QThread::msleep(20);
-                done = query.exec(QString::fromLatin1(pragma));
-            }
-            if (!done)
-                fail(query.lastError());
-            query.finish();
-        }
-        if (version < schemaVersion())
-            migrate();
-    }
-    loadAll();
-    if (m_readOnly)
-        qInfo().noquote() << QStringLiteral("Core Data error: ") + readOnlyError().description();
-}
-
-int CoreDataManager::storedVersion(QSqlQuery &query) const
-{
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
-        fail(query.lastError());
-    const int version = query.value(0).toInt();
-    query.finish();
-    // A version this build does not know (a newer one, or one no build writes) is refused
-    // before anything is written, so that the file stays as it is.
-    if (version > schemaVersion())
-        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
-                         QStringLiteral("it was written by a newer version of Quorvel "
-                                        "(store version %1, this version reads up to %2)")
-                             .arg(version)
-                             .arg(schemaVersion()));
-    if (version < 0)
-        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
-                         QStringLiteral("its store version %1 is not one that any version of "
-                                        "Quorvel writes")
-                             .arg(version));
-    return version;
-}
-
-namespace {
 // Every row is found again by its id: a store whose table lost its unique key (a file edited
 // by hand or put together from copies) could let several rows answer to one id, and a change
 // meant for the row on the screen reach another. Such a store is refused as it stands. Rows
@@ -433,98 +324,6 @@ private:
     const char *m_table;
     QSet<QUuid> m_seen;
 };
-} // namespace
-
-// The same check on the file, for a store that is upgraded before its rows are read. Ids are
-// compared as the 16 bytes they are read as.
-void CoreDataManager::refuseSharedIds(QSqlQuery &query) const
-{
-    for (const char *table : {"client", "item_service", "invoice"}) {
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"
-                                       " WHERE type = 'table' AND name = '%1'")
-                            .arg(QLatin1String(table))) ||
-            !query.next())
-            fail(query.lastError());
-        const bool exists = query.value(0).toInt() > 0;
-        query.finish();
-        if (!exists)
-            continue;
-        if (!query.exec(QStringLiteral("SELECT coalesce(sum(n), 0) FROM ("
-                                       " SELECT count(*) AS n FROM %1"
-                                       " WHERE length(CAST(id AS BLOB)) = 16"
-                                       " AND CAST(id AS BLOB) <> zeroblob(16)"
-                                       " GROUP BY CAST(id AS BLOB) HAVING count(*) > 1)")
-                            .arg(QLatin1String(table))) ||
-            !query.next())
-            fail(query.lastError());
-        const qint64 sharing = query.value(0).toLongLong();
-        query.finish();
-        if (sharing > 0)
-            throw sharedIdError(table);
-    }
-}
-
-void CoreDataManager::migrate()
-{
-    // The version is read again inside one immediate (write-locked) transaction, so that
-    // two programs starting on the same new store at once upgrade it one after the other:
-    // the second finds it upgraded already.
-    QSqlQuery query(Transaction::db(*this));
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        fail(query.lastError());
-    query.finish();
-    struct EndWrite
-    {
-        QSqlQuery &query;
-        bool committed = false;
-        ~EndWrite()
-        {
-            if (!committed)
-                query.exec(QStringLiteral("ROLLBACK"));
-        }
-    } endWrite{query};
-
-    const int version = storedVersion(query);
-    for (int step = version; step < schemaVersion(); ++step) {
-        for (const QString &statement : migrations().at(step)) {
-            if (!query.exec(statement))
-                fail(query.lastError());
-        }
-    }
-    if (version < schemaVersion() &&
-        !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion())))
-        fail(query.lastError());
-    if (!query.exec(QStringLiteral("COMMIT")))
-        fail(query.lastError());
-    endWrite.committed = true;
-}
-
-sqlite3 *CoreDataManager::sqliteHandle() const
-{
-    const QSqlDatabase db = Transaction::db(*this);
-    if (!db.isValid() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-               ? *static_cast<sqlite3 *const *>(handle.constData())
-               : nullptr;
-}
-
-StoreError CoreDataManager::readOnlyError() const
-{
-    return StoreError(StoreError::storeDomain, StoreError::readOnly,
-                      QStringLiteral("The store at %1 is read-only: the documents can be read, "
-                                     "but no change can be saved.")
-                          .arg(QDir::toNativeSeparators(m_path)));
-}
-
-void CoreDataManager::requireWritable() const
-{
-    if (m_readOnly)
-        throw readOnlyError();
-}
-
-namespace {
 
 // Reads rows straight from SQLite: opening a store of many thousands of documents
 // should take a blink, and the generic row values cost more than the reading itself.
@@ -553,7 +352,12 @@ public:
             m_error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement)));
         return false;
     }
-    const QString &error() const { return m_error; }
+    // Throws the error that ended the rows, if one did.
+    void requireDone() const
+    {
+        if (!m_error.isEmpty())
+            throw StoreError(StoreError::storeDomain, StoreError::databaseFailure, m_error);
+    }
 
     bool isNull(int column) const
     {
@@ -605,48 +409,40 @@ template <int N> typename PackedTexts<N>::Utf8Values columns(const RowReader &ro
     return values;
 }
 
-// Rows by their key. Keys are nearly always 1..count, so a plain vector serves; a store
-// whose keys are sparse falls back to a hash.
-template <typename T> class RowIndex
+// The place of each row among the rows read, by its key. Keys are nearly always
+// 1..count, so a plain vector serves; a store whose keys are sparse falls back to a hash.
+class RowPlaces
 {
 public:
-    explicit RowIndex(qint64 maxKey, qint64 count)
-        : m_dense(maxKey >= 0 && maxKey <= 4 * count + 1024)
+    template <typename Rows> explicit RowPlaces(const Rows &rows)
     {
+        qint64 maxKey = 0;
+        for (const auto &row : rows)
+            maxKey = std::max(maxKey, row.rowId);
+        m_dense = maxKey <= 4 * qint64(rows.size()) + 1024;
         if (m_dense)
-            m_vector.assign(size_t(maxKey + 1), nullptr);
+            m_vector.assign(size_t(maxKey + 1), -1);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const qint64 key = rows[i].rowId;
+            if (m_dense && key >= 0)
+                m_vector[size_t(key)] = qint32(i);
+            else
+                m_hash.insert(key, qint32(i));
+        }
     }
-    void insert(qint64 key, T *value)
+    // -1 for a key no row has.
+    qint32 value(qint64 key) const
     {
-        if (m_dense && key >= 0 && key < qint64(m_vector.size()))
-            m_vector[size_t(key)] = value;
-        else
-            m_hash.insert(key, value);
-    }
-    T *value(qint64 key) const
-    {
-        if (m_dense && key >= 0 && key < qint64(m_vector.size()))
-            return m_vector[size_t(key)];
-        return m_hash.value(key);
+        if (m_dense && key >= 0)
+            return key < qint64(m_vector.size()) ? m_vector[size_t(key)] : -1;
+        return m_hash.value(key, -1);
     }
 
 private:
-    bool m_dense;
-    std::vector<T *> m_vector;
-    QHash<qint64, T *> m_hash;
+    bool m_dense = true;
+    std::vector<qint32> m_vector;
+    QHash<qint64, qint32> m_hash;
 };
-
-std::pair<qint64, qint64> keyRange(sqlite3 *db, const char *table)
-{
-    sqlite3_stmt *statement = nullptr;
-    const QByteArray sql = QByteArray("SELECT coalesce(max(pk), 0), count(*) FROM ") + table;
-    std::pair<qint64, qint64> range{0, 0};
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        range = {sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1)};
-    sqlite3_finalize(statement);
-    return range;
-}
 
 qint64 rowCount(sqlite3 *db, const char *table)
 {
@@ -660,140 +456,768 @@ qint64 rowCount(sqlite3 *db, const char *table)
     return count;
 }
 
+// A document number read as a whole number for sorting, and for the next number.
+struct NumberFields
+{
+    qint64 sortNumber = 0;
+    bool hasNextNumber = false;
+    qint64 nextNumber = 0;
+};
+
+NumberFields readNumberFields(QByteArrayView number)
+{
+    // Read from the stored UTF-8: a number is ASCII only, and any other character, in
+    // either form, makes it unreadable.
+    NumberFields fields;
+    fields.sortNumber = readDigits(number).value_or(0);
+    const std::optional<qint64> next = readDigits(trimSpacesAndTabs(number));
+    fields.hasNextNumber = next.has_value();
+    fields.nextNumber = next.value_or(0);
+    return fields;
+}
+
 } // namespace
 
-void CoreDataManager::loadAll()
+// The rows the lists show, read from the file with no object made of them yet: read on
+// any thread, made into the store's objects on the store's own.
+struct CoreDataManager::Rows
 {
-    QSqlDatabase db = Transaction::db(*this);
-    sqlite3 *sqlite = sqliteHandle();
-    if (!sqlite)
-        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
-                         QStringLiteral("the SQLite connection is not available"));
-    auto failed = [](const RowReader &reader) {
-        if (!reader.error().isEmpty())
-            throw StoreError(StoreError::storeDomain, StoreError::databaseFailure, reader.error());
-    };
-    // One read transaction, so that the tables are read as one consistent state.
-    if (!db.transaction())
-        fail(db.lastError());
-    struct EndRead
+    std::optional<StoreError> error; // the store is refused: why (printed already)
+    bool readOnly = false;
+    TextSlab slab;
+    struct Profile
     {
-        QSqlDatabase &db;
-        ~EndRead() { db.rollback(); }
-    } endRead{db};
+        qint64 rowId = 0;
+        QString ownerName, email, phoneNumber, bankDetails, country, city, street, apartment,
+            postalCode;
+        QByteArray image;
+    };
+    std::optional<Profile> profile;
+    struct Client
+    {
+        qint64 rowId = 0;
+        QUuid id;
+        PackedTexts<ClientEntity::FieldCount>::Packed texts;
+    };
+    std::vector<Client> clients;
+    struct Invoice
+    {
+        qint64 rowId = 0;
+        QUuid id;
+        PackedTexts<InvoiceEntity::FieldCount>::Packed texts;
+        std::optional<qint64> invoiceDateMs;
+        std::optional<qint64> dueDateMs;
+        double total = 0;
+        bool isPaid = false;
+        bool isInvoice = true;
+        qint32 client = -1; // its place among the clients
+        NumberFields number;
+    };
+    std::vector<Invoice> invoices;
+};
 
+// The catalogue and the documents' lines, read after the rows above in the same read.
+struct CoreDataManager::Catalogue
+{
+    std::optional<StoreError> error;
+    TextSlab slab;
+    std::vector<ItemRow> items;
+    // (the document's place among the invoices read, the item's place among the items)
+    std::vector<std::pair<qint32, qint32>> lines;
+    // How the reader was connected, for a connection of its own made the same way.
+    QString databaseName;
+    QString connectOptions;
+};
+
+// A read of the file on a worker thread and what it has handed over so far.
+struct CoreDataManager::Opening
+{
+    QMutex mutex;
+    QWaitCondition changed;
+    bool rowsRead = false;
+    bool catalogueRead = false;
+    bool finished = false; // the worker touches nothing of the store any more
+    Rows rows;
+    Catalogue catalogue;
+    // On the store's thread only: what it has made its own.
+    bool rowsTaken = false;
+    bool catalogueTaken = false;
+
+    // On the worker: hands a part over, and says so.
+    template <typename Part> void hand(Part &slot, Part &&part, bool &handed)
+    {
+        QMutexLocker lock(&mutex);
+        slot = std::move(part);
+        handed = true;
+        changed.wakeAll();
+    }
+    // On the store's thread: waits until the part is handed over and takes it.
+    template <typename Part> Part take(Part &slot, const bool &handed)
+    {
+        QMutexLocker lock(&mutex);
+        while (!handed)
+            changed.wait(&mutex);
+        return std::move(slot);
+    }
+};
+
+// Opens the file over one connection of the thread it runs on, creates or upgrades it, and
+// reads its rows inside one read transaction: first what the lists show, then the catalogue.
+class CoreDataManager::Reader
+{
+public:
+    Reader(QString path, QString connectionName)
+        : m_path(std::move(path)), m_connectionName(std::move(connectionName))
+    {}
+
+    // A refused store is printed and its connection closed. With checkItemIds the
+    // catalogue's ids are looked at now, so that readCatalogue() cannot refuse the store.
+    Rows open(bool checkItemIds)
+    {
+        Rows rows;
+        try {
+            openFile();
+            beginRead();
+            readRows(rows, checkItemIds);
+        } catch (const StoreError &error) {
+            rows = Rows();
+            rows.error = refusal(m_path, error);
+            close();
+            return rows;
+        }
+        rows.readOnly = m_readOnly;
+        return rows;
+    }
+
+    // Ends the read; the connection stays open.
+    Catalogue readCatalogue(bool checkItemIds)
+    {
+        Catalogue catalogue;
+        try {
+            readItems(catalogue, checkItemIds);
+        } catch (const StoreError &error) {
+            catalogue = Catalogue();
+            catalogue.error = refusal(m_path, error);
+        }
+        const QSqlDatabase db = this->db();
+        catalogue.databaseName = db.databaseName();
+        catalogue.connectOptions = db.connectOptions();
+        endRead();
+        return catalogue;
+    }
+
+    void close()
+    {
+        endRead();
+        closeConnection(m_connectionName);
+    }
+
+private:
+    QSqlDatabase db() const { return QSqlDatabase::database(m_connectionName, false); }
+
+    void openFile();
+    int storedVersion(QSqlQuery &query) const;
+    void refuseSharedIds(QSqlQuery &query) const;
+    void migrate();
+    sqlite3 *sqliteHandle() const;
+    void readRows(Rows &rows, bool checkItemIds);
+    std::future<void> startItemIdCheck() const;
+    void readItems(Catalogue &catalogue, bool checkItemIds);
+
+    sqlite3 *requireHandle() const
+    {
+        sqlite3 *sqlite = sqliteHandle();
+        if (!sqlite)
+            throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                             QStringLiteral("the SQLite connection is not available"));
+        return sqlite;
+    }
+    // One read transaction, so that the tables are read as one consistent state.
+    void beginRead()
+    {
+        QSqlDatabase db = this->db();
+        if (!db.transaction())
+            throwSqlError(db.lastError());
+        m_reading = true;
+    }
+    void endRead()
+    {
+        if (!m_reading)
+            return;
+        m_reading = false;
+        QSqlDatabase db = this->db();
+        if (db.isValid())
+            db.rollback();
+    }
+
+    QString m_path;
+    QString m_connectionName;
+    bool m_readOnly = false;
+    bool m_reading = false;
+    std::optional<RowPlaces> m_invoicePlaces;
+};
+
+CoreDataManager *CoreDataManager::shared()
+{
+    CoreDataManager *&store = sharedStore();
+    if (!store)
+        store = new CoreDataManager(defaultDatabasePath());
+    return store;
+}
+
+CoreDataManager *CoreDataManager::openSharedInBackground()
+{
+    CoreDataManager *&store = sharedStore();
+    if (!store)
+        store = openInBackground(defaultDatabasePath());
+    return store;
+}
+
+QString CoreDataManager::defaultDatabasePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/CoreDataModel.sqlite");
+}
+
+int CoreDataManager::schemaVersion()
+{
+    return int(migrations().size());
+}
+
+CoreDataManager::CoreDataManager(const QString &databasePath, QObject *parent)
+    : QObject(parent), m_path(databasePath),
+      m_connectionName(QStringLiteral("quorvel-store-%1").arg(quintptr(this), 0, 16))
+{
+    Reader reader(m_path, m_connectionName);
+    Rows rows = reader.open(false);
+    if (rows.error) {
+        adoptRows(rows);
+        return;
+    }
+    Catalogue catalogue = reader.readCatalogue(true);
+    if (catalogue.error) {
+        reader.close();
+        adoptCatalogue(catalogue);
+        return;
+    }
+    adoptRows(rows);
+    adoptCatalogue(catalogue);
+    if (m_readOnly)
+        printReadOnly(m_path);
+}
+
+CoreDataManager *CoreDataManager::openInBackground(const QString &databasePath, QObject *parent)
+{
+    return new CoreDataManager(databasePath, InBackground{}, parent);
+}
+
+CoreDataManager::CoreDataManager(const QString &databasePath, InBackground, QObject *parent)
+    : QObject(parent), m_path(databasePath),
+      m_connectionName(QStringLiteral("quorvel-store-%1").arg(quintptr(this), 0, 16)),
+      m_opening(std::make_shared<Opening>())
+{
+    // The destructor waits for the worker to finish, so the store outlives every call
+    // the worker queues for it.
+    QThreadPool::globalInstance()->start([opening = m_opening, store = this, path = m_path,
+                                          name = m_connectionName + QStringLiteral("-reader")] {
+        Reader reader(path, name);
+        Rows rows = reader.open(true);
+        const bool refused = rows.error.has_value();
+        if (!refused && rows.readOnly)
+            printReadOnly(path);
+        opening->hand(opening->rows, std::move(rows), opening->rowsRead);
+        QMetaObject::invokeMethod(
+            store, [store] { store->joinRows(); }, Qt::QueuedConnection);
+        Catalogue catalogue;
+        if (!refused) {
+            catalogue = reader.readCatalogue(false);
+            reader.close();
+        }
+        opening->hand(opening->catalogue, std::move(catalogue), opening->catalogueRead);
+        QMetaObject::invokeMethod(
+            store, [store] { store->joinCatalogue(); }, Qt::QueuedConnection);
+        bool done = true;
+        opening->hand(opening->finished, std::move(done), opening->finished);
+    });
+}
+
+CoreDataManager::~CoreDataManager()
+{
+    if (m_opening)
+        m_opening->take(m_opening->finished, m_opening->finished);
+    // The entities point into the text slab, which goes with the members: delete them first.
+    qDeleteAll(children());
+    closeConnection(m_connectionName);
+    if (sharedStore() == this)
+        sharedStore() = nullptr;
+}
+
+void CoreDataManager::joinRows() const
+{
+    if (!m_opening || m_opening->rowsTaken)
+        return;
+    Rows rows = m_opening->take(m_opening->rows, m_opening->rowsRead);
+    m_opening->rowsTaken = true;
+    const_cast<CoreDataManager *>(this)->adoptRows(rows);
+}
+
+void CoreDataManager::joinCatalogue() const
+{
+    joinRows();
+    if (!m_opening || m_opening->catalogueTaken)
+        return;
+    Catalogue catalogue = m_opening->take(m_opening->catalogue, m_opening->catalogueRead);
+    m_opening->catalogueTaken = true;
+    auto *self = const_cast<CoreDataManager *>(this);
+    if (!m_openError) {
+        if (!catalogue.error)
+            self->connectHere(catalogue);
+        self->adoptCatalogue(catalogue);
+    }
+    emit self->catalogueRowsRead();
+}
+
+void CoreDataManager::afterCatalogueRead(QObject *context, std::function<void()> action)
+{
+    if (!m_opening || m_opening->catalogueTaken) {
+        action();
+        return;
+    }
+    connect(this, &CoreDataManager::catalogueRowsRead, context, std::move(action),
+            Qt::SingleShotConnection);
+}
+
+void CoreDataManager::connectHere(const Catalogue &catalogue)
+{
+    try {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        if (!db.isValid())
+            throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                             QStringLiteral("the SQLite driver is not available"));
+        db.setDatabaseName(catalogue.databaseName);
+        db.setConnectOptions(catalogue.connectOptions);
+        if (!db.open())
+            fail(db.lastError());
+        // The journal mode is the file's, set by the reader; these two are the connection's.
+        QSqlQuery query(db);
+        for (const char *pragma : {"PRAGMA synchronous = FULL", "PRAGMA foreign_keys = ON"}) {
+            if (m_readOnly && qstrcmp(pragma, "PRAGMA synchronous = FULL") == 0)
+                continue;
+            if (!query.exec(QString::fromLatin1(pragma)))
+                fail(query.lastError());
+            query.finish();
+        }
+    } catch (const StoreError &error) {
+        m_openError = refusal(m_path, error);
+        closeConnection(m_connectionName);
+    }
+}
+
+void CoreDataManager::adoptRows(Rows &rows)
+{
+    m_readOnly = rows.readOnly;
+    if (rows.error) {
+        m_openError = rows.error;
+        return;
+    }
+    m_textSlab.absorb(std::move(rows.slab));
+    if (rows.profile) {
+        Rows::Profile &row = *rows.profile;
+        auto *profile = new BusinessProfileEntity(this);
+        profile->m_rowId = row.rowId;
+        profile->m_ownerName = std::move(row.ownerName);
+        profile->m_email = std::move(row.email);
+        profile->m_phoneNumber = std::move(row.phoneNumber);
+        profile->m_bankDetails = std::move(row.bankDetails);
+        profile->m_country = std::move(row.country);
+        profile->m_city = std::move(row.city);
+        profile->m_street = std::move(row.street);
+        profile->m_apartment = std::move(row.apartment);
+        profile->m_postalCode = std::move(row.postalCode);
+        profile->m_image = std::move(row.image);
+        m_profile = profile;
+    }
+    m_clients.reserve(qsizetype(rows.clients.size()));
+    for (const Rows::Client &row : rows.clients) {
+        auto *client = new ClientEntity(this);
+        client->m_rowId = row.rowId;
+        client->m_id = row.id;
+        client->m_texts.adopt(row.texts);
+        m_clients.append(client);
+    }
+    m_invoices.reserve(qsizetype(rows.invoices.size()));
+    m_invoicesById.reserve(qsizetype(rows.invoices.size()));
+    m_loadedInvoices.reserve(rows.invoices.size());
+    for (const Rows::Invoice &row : rows.invoices) {
+        auto *invoice = new InvoiceEntity(this);
+        invoice->m_rowId = row.rowId;
+        invoice->m_id = row.id;
+        invoice->m_texts.adopt(row.texts);
+        invoice->m_invoiceDateMs = row.invoiceDateMs.value_or(InvoiceEntity::noDate);
+        invoice->m_dueDateMs = row.dueDateMs.value_or(InvoiceEntity::noDate);
+        invoice->m_total = row.total;
+        if (!std::isfinite(invoice->m_total))
+            qWarning("Document %s: the stored total is no number; it shows as a dash and is "
+                     "left out of every sum.",
+                     qPrintable(invoice->m_id.toString(QUuid::WithoutBraces)));
+        invoice->m_isPaid = row.isPaid;
+        invoice->m_isInvoice = row.isInvoice;
+        if (row.client >= 0)
+            invoice->m_client = m_clients.at(row.client);
+        invoice->m_sortNumber = row.number.sortNumber;
+        invoice->m_hasNextNumber = row.number.hasNextNumber;
+        invoice->m_nextNumber = row.number.nextNumber;
+        m_invoices.append(invoice);
+        m_loadedInvoices.push_back(invoice);
+        // The reader refused ids shared by two documents.
+        if (!invoice->m_id.isNull())
+            m_invoicesById.insert(invoice->m_id, invoice);
+    }
+}
+
+void CoreDataManager::adoptCatalogue(Catalogue &catalogue)
+{
+    if (catalogue.error) {
+        m_openError = catalogue.error;
+        return;
+    }
+    m_textSlab.absorb(std::move(catalogue.slab));
+    m_itemRows = std::move(catalogue.items);
+    m_lineRows.clear();
+    m_lineRows.reserve(catalogue.lines.size());
+    for (const auto &[document, item] : catalogue.lines)
+        m_lineRows.emplace_back(m_loadedInvoices[size_t(document)], item);
+    std::vector<InvoiceEntity *>().swap(m_loadedInvoices);
+}
+
+void CoreDataManager::fail(const QSqlError &error) const
+{
+    throwSqlError(error);
+}
+
+void CoreDataManager::exec(QSqlQuery &query) const
+{
+    if (!query.exec())
+        fail(query.lastError());
+}
+
+void CoreDataManager::Reader::openFile()
+{
+    const QFileInfo file(m_path);
+    if (!QDir().mkpath(file.absolutePath()))
+        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                         QStringLiteral("the folder %1 cannot be created")
+                             .arg(QDir::toNativeSeparators(file.absolutePath())));
+    // A store that exists but cannot be changed (a read-only file or folder) is opened for
+    // reading only: the documents can be seen, and every change says why it cannot be made.
+    // SQLite needs to create its journal files next to the store, so the folder counts too.
+    const QFileInfo folder(file.absolutePath());
+    m_readOnly = file.exists() && (!file.isWritable() || !folder.isWritable());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    if (!db.isValid())
+        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                         QStringLiteral("the SQLite driver is not available"));
+    db.setDatabaseName(m_path);
+    if (m_readOnly)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open())
+        throwSqlError(db.lastError());
+
+    QSqlQuery query(db);
+    if (m_readOnly && !query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        // SQLite reads a store kept in write-ahead mode through an index file beside it,
+        // which a read-only folder cannot hold: such a store is read as the file stands.
+        query = QSqlQuery();
+        db.close();
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        db.setDatabaseName(
+            QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            QStringLiteral("?immutable=1"));
+        if (!db.open())
+            throwSqlError(db.lastError());
+        query = QSqlQuery(db);
+    }
+    query.finish();
+    // Read first: a file that is not a database fails here, before anything is written.
+    const int version = storedVersion(query);
+    if (!m_readOnly && sqliteHandle() && sqlite3_db_readonly(sqliteHandle(), "main") == 1)
+        m_readOnly = true;
+    // An upgrade writes before the rows are read: the ids are looked at first. (A store of
+    // this version has its ids looked at as its rows are read, at no extra cost.)
+    if (!m_readOnly && version < schemaVersion())
+        refuseSharedIds(query);
+    if (m_readOnly) {
+        // Nothing is written, so an older store is read as it stands.
+        if (!query.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
+            throwSqlError(query.lastError());
+        query.finish();
+    } else {
+        for (const char *pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL",
+                                   "PRAGMA foreign_keys = ON"}) {
+            // Switching a new store to write-ahead mode needs it to itself for a moment; when
+            // another program opens the same new store at that instant, SQLite answers "busy"
+            // at once rather than wait (waiting could deadlock), so the switch is tried again.
+            bool done = query.exec(QString::fromLatin1(pragma));
+            for (int attempt = 0; !done && attempt < 250 && isBusy(query.lastError()); ++attempt) {
+                query.finish();
+                QThread::msleep(20);
+                done = query.exec(QString::fromLatin1(pragma));
+            }
+            if (!done)
+                throwSqlError(query.lastError());
+            query.finish();
+        }
+        if (version < schemaVersion())
+            migrate();
+    }
+}
+
+int CoreDataManager::Reader::storedVersion(QSqlQuery &query) const
+{
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        throwSqlError(query.lastError());
+    const int version = query.value(0).toInt();
+    query.finish();
+    // A version this build does not know (a newer one, or one no build writes) is refused
+    // before anything is written, so that the file stays as it is.
+    if (version > schemaVersion())
+        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                         QStringLiteral("it was written by a newer version of Quorvel "
+                                        "(store version %1, this version reads up to %2)")
+                             .arg(version)
+                             .arg(schemaVersion()));
+    if (version < 0)
+        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                         QStringLiteral("its store version %1 is not one that any version of "
+                                        "Quorvel writes")
+                             .arg(version));
+    return version;
+}
+
+// The same check on the file, for a store that is upgraded before its rows are read. Ids are
+// compared as the 16 bytes they are read as.
+void CoreDataManager::Reader::refuseSharedIds(QSqlQuery &query) const
+{
+    for (const char *table : {"client", "item_service", "invoice"}) {
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"
+                                       " WHERE type = 'table' AND name = '%1'")
+                            .arg(QLatin1String(table))) ||
+            !query.next())
+            throwSqlError(query.lastError());
+        const bool exists = query.value(0).toInt() > 0;
+        query.finish();
+        if (!exists)
+            continue;
+        if (!query.exec(QStringLiteral("SELECT coalesce(sum(n), 0) FROM ("
+                                       " SELECT count(*) AS n FROM %1"
+                                       " WHERE length(CAST(id AS BLOB)) = 16"
+                                       " AND CAST(id AS BLOB) <> zeroblob(16)"
+                                       " GROUP BY CAST(id AS BLOB) HAVING count(*) > 1)")
+                            .arg(QLatin1String(table))) ||
+            !query.next())
+            throwSqlError(query.lastError());
+        const qint64 sharing = query.value(0).toLongLong();
+        query.finish();
+        if (sharing > 0)
+            throw sharedIdError(table);
+    }
+}
+
+void CoreDataManager::Reader::migrate()
+{
+    // The version is read again inside one immediate (write-locked) transaction, so that
+    // two programs starting on the same new store at once upgrade it one after the other:
+    // the second finds it upgraded already.
+    QSqlQuery query(db());
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throwSqlError(query.lastError());
+    query.finish();
+    struct EndWrite
+    {
+        QSqlQuery &query;
+        bool committed = false;
+        ~EndWrite()
+        {
+            if (!committed)
+                query.exec(QStringLiteral("ROLLBACK"));
+        }
+    } endWrite{query};
+
+    const int version = storedVersion(query);
+    for (int step = version; step < schemaVersion(); ++step) {
+        for (const QString &statement : migrations().at(step)) {
+            if (!query.exec(statement))
+                throwSqlError(query.lastError());
+        }
+    }
+    if (version < schemaVersion() &&
+        !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion())))
+        throwSqlError(query.lastError());
+    if (!query.exec(QStringLiteral("COMMIT")))
+        throwSqlError(query.lastError());
+    endWrite.committed = true;
+}
+
+sqlite3 *CoreDataManager::Reader::sqliteHandle() const
+{
+    const QSqlDatabase db = this->db();
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+               ? *static_cast<sqlite3 *const *>(handle.constData())
+               : nullptr;
+}
+
+StoreError CoreDataManager::readOnlyError() const
+{
+    return readOnlyErrorAt(m_path);
+}
+
+void CoreDataManager::requireWritable() const
+{
+    joinRows();
+    if (m_readOnly)
+        throw readOnlyError();
+}
+
+void CoreDataManager::Reader::readRows(Rows &rows, bool checkItemIds)
+{
+    sqlite3 *sqlite = requireHandle();
+    std::future<void> itemIdCheck = checkItemIds ? startItemIdCheck() : std::future<void>();
     {
         RowReader row(sqlite, "SELECT pk, owner_name, email, phone_number, bank_details, country,"
                               " city, street, apartment, postal_code, image"
                               " FROM business_profile ORDER BY pk LIMIT 1");
         if (row.next()) {
-            auto *profile = new BusinessProfileEntity(this);
-            profile->m_rowId = row.integer(0);
-            profile->m_ownerName = row.string(1);
-            profile->m_email = row.string(2);
-            profile->m_phoneNumber = row.string(3);
-            profile->m_bankDetails = row.string(4);
-            profile->m_country = row.string(5);
-            profile->m_city = row.string(6);
-            profile->m_street = row.string(7);
-            profile->m_apartment = row.string(8);
-            profile->m_postalCode = row.string(9);
-            profile->m_image = row.bytes(10);
-            m_profile = profile;
+            Rows::Profile profile;
+            profile.rowId = row.integer(0);
+            profile.ownerName = row.string(1);
+            profile.email = row.string(2);
+            profile.phoneNumber = row.string(3);
+            profile.bankDetails = row.string(4);
+            profile.country = row.string(5);
+            profile.city = row.string(6);
+            profile.street = row.string(7);
+            profile.apartment = row.string(8);
+            profile.postalCode = row.string(9);
+            profile.image = row.bytes(10);
+            rows.profile = std::move(profile);
         }
-        failed(row);
+        row.requireDone();
     }
 
-    const auto [clientMax, clientCount] = keyRange(sqlite, "client");
-    RowIndex<ClientEntity> clientsByRow(clientMax, clientCount);
-    m_clients.reserve(clientCount);
-    IdCheck clientIds("client", clientCount);
     {
         RowReader row(sqlite, "SELECT pk, id, client_name, email, phone_number, fax, bank_details,"
                               " country, city, street, apartment, postal_code"
                               " FROM client ORDER BY pk");
         while (row.next()) {
-            auto *client = new ClientEntity(this);
-            client->m_rowId = row.integer(0);
-            client->m_id = row.uuid(1);
-            client->m_texts.assignUtf8(columns<ClientEntity::FieldCount>(row, 2), &m_textSlab);
-            m_clients.append(client);
-            clientIds.add(client->m_id);
-            clientsByRow.insert(client->m_rowId, client);
+            rows.clients.push_back({row.integer(0), row.uuid(1),
+                                    PackedTexts<ClientEntity::FieldCount>::packUtf8(
+                                        columns<ClientEntity::FieldCount>(row, 2), rows.slab)});
         }
-        failed(row);
+        row.requireDone();
     }
-
-    // The catalogue is read now, with everything else, but its objects are made later.
-    static_assert(ItemServiceEntity::FieldCount == 8);
-    const auto [itemMax, itemCount] = keyRange(sqlite, "item_service");
-    m_itemRows.clear();
-    m_itemRows.reserve(size_t(itemCount));
+    const RowPlaces clientPlaces(rows.clients);
     {
-        RowReader row(sqlite, "SELECT pk, id, is_item, name, price, quantity, discount_type,"
-                              " discount, tax, currency, total FROM item_service ORDER BY pk");
-        while (row.next()) {
-            m_itemRows.push_back({row.integer(0), row.uuid(1), row.integer(2) != 0,
-                                  PackedTexts<ItemServiceEntity::FieldCount>::packUtf8(
-                                      columns<ItemServiceEntity::FieldCount>(row, 3), m_textSlab)});
-        }
-        failed(row);
-    }
-    RowIndex<const ItemRow> itemsByRow(itemMax, qint64(m_itemRows.size()));
-    IdCheck itemIds("item_service", qint64(m_itemRows.size()));
-    for (const ItemRow &item : m_itemRows) {
-        itemsByRow.insert(item.rowId, &item);
-        itemIds.add(item.id);
+        IdCheck clientIds("client", qint64(rows.clients.size()));
+        for (const Rows::Client &client : rows.clients)
+            clientIds.add(client.id);
     }
 
-    const auto [invoiceMax, invoiceCount] = keyRange(sqlite, "invoice");
-    RowIndex<InvoiceEntity> invoicesByRow(invoiceMax, invoiceCount);
-    m_invoices.reserve(invoiceCount);
-    m_invoicesById.reserve(qsizetype(invoiceCount));
     {
         RowReader row(sqlite, "SELECT pk, id, invoice_number, free_field, currency, discount, tax,"
                               " pdf_file_path, type, invoice_date, due_date, total, is_paid,"
                               " is_invoice, client_pk FROM invoice ORDER BY pk");
         while (row.next()) {
-            auto *invoice = new InvoiceEntity(this);
-            invoice->m_rowId = row.integer(0);
-            invoice->m_id = row.uuid(1);
-            invoice->m_texts.assignUtf8(columns<InvoiceEntity::FieldCount>(row, 2), &m_textSlab);
-            invoice->m_invoiceDateMs = row.isNull(9) ? InvoiceEntity::noDate : row.integer(9);
-            invoice->m_dueDateMs = row.isNull(10) ? InvoiceEntity::noDate : row.integer(10);
-            invoice->m_total = row.real(11);
-            if (!std::isfinite(invoice->m_total))
-                qWarning("Document %s: the stored total is no number; it shows as a dash and is "
-                         "left out of every sum.",
-                         qPrintable(invoice->m_id.toString(QUuid::WithoutBraces)));
-            invoice->m_isPaid = row.integer(12) != 0;
-            invoice->m_isInvoice = row.integer(13) != 0;
+            Rows::Invoice invoice;
+            invoice.rowId = row.integer(0);
+            invoice.id = row.uuid(1);
+            invoice.texts = PackedTexts<InvoiceEntity::FieldCount>::packUtf8(
+                columns<InvoiceEntity::FieldCount>(row, 2), rows.slab);
+            if (!row.isNull(9))
+                invoice.invoiceDateMs = row.integer(9);
+            if (!row.isNull(10))
+                invoice.dueDateMs = row.integer(10);
+            invoice.total = row.real(11);
+            invoice.isPaid = row.integer(12) != 0;
+            invoice.isInvoice = row.integer(13) != 0;
             if (!row.isNull(14))
-                invoice->m_client = clientsByRow.value(row.integer(14));
-            readNumber(invoice);
-            m_invoices.append(invoice);
-            invoicesByRow.insert(invoice->m_rowId, invoice);
-            if (!invoice->m_id.isNull()) {
-                const qsizetype before = m_invoicesById.size();
-                m_invoicesById.insert(invoice->m_id, invoice);
-                if (m_invoicesById.size() == before)
-                    throw sharedIdError("invoice");
-            }
+                invoice.client = clientPlaces.value(row.integer(14));
+            invoice.number = readNumberFields(row.utf8(2).value_or(QByteArrayView()));
+            rows.invoices.push_back(std::move(invoice));
         }
-        failed(row);
+        row.requireDone();
+    }
+    m_invoicePlaces.emplace(rows.invoices);
+    {
+        IdCheck invoiceIds("invoice", qint64(rows.invoices.size()));
+        for (const Rows::Invoice &invoice : rows.invoices)
+            invoiceIds.add(invoice.id);
     }
 
-    m_lineRows.clear();
-    m_lineRows.reserve(size_t(rowCount(sqlite, "invoice_item")));
+    if (itemIdCheck.valid())
+        itemIdCheck.get();
+}
+
+// The catalogue is read later, but a store whose catalogue shares ids is refused with the
+// rest: its ids are looked at over a read-only connection of their own, on a thread of
+// their own, while the documents are read. Nothing writes in between: this program writes
+// nothing before the read is done, and the instance lock keeps other copies away.
+std::future<void> CoreDataManager::Reader::startItemIdCheck() const
+{
+    const QSqlDatabase db = this->db();
+    const QByteArray name = QFile::encodeName(db.databaseName());
+    const bool uri = db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_URI"));
+    return std::async(std::launch::async, [name, uri] {
+        sqlite3 *sqlite = nullptr;
+        const int opened = sqlite3_open_v2(
+            name.constData(), &sqlite, SQLITE_OPEN_READONLY | (uri ? SQLITE_OPEN_URI : 0), nullptr);
+        const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> connection(sqlite, sqlite3_close);
+        if (opened != SQLITE_OK)
+            throw StoreError(
+                StoreError::storeDomain, StoreError::databaseFailure,
+                QString::fromUtf8(sqlite ? sqlite3_errmsg(sqlite) : sqlite3_errstr(opened)));
+        IdCheck itemIds("item_service", rowCount(sqlite, "item_service"));
+        RowReader row(sqlite, "SELECT id FROM item_service");
+        while (row.next())
+            itemIds.add(row.uuid(0));
+        row.requireDone();
+    });
+}
+
+void CoreDataManager::Reader::readItems(Catalogue &catalogue, bool checkItemIds)
+{
+    sqlite3 *sqlite = requireHandle();
+    static_assert(ItemServiceEntity::FieldCount == 8);
+    {
+        RowReader row(sqlite, "SELECT pk, id, is_item, name, price, quantity, discount_type,"
+                              " discount, tax, currency, total FROM item_service ORDER BY pk");
+        while (row.next()) {
+            catalogue.items.push_back(
+                {row.integer(0), row.uuid(1), row.integer(2) != 0,
+                 PackedTexts<ItemServiceEntity::FieldCount>::packUtf8(
+                     columns<ItemServiceEntity::FieldCount>(row, 3), catalogue.slab)});
+        }
+        row.requireDone();
+    }
+    const RowPlaces itemPlaces(catalogue.items);
+    if (checkItemIds) {
+        IdCheck itemIds("item_service", qint64(catalogue.items.size()));
+        for (const ItemRow &item : catalogue.items)
+            itemIds.add(item.id);
+    }
+
+    catalogue.lines.reserve(size_t(rowCount(sqlite, "invoice_item")));
     {
         RowReader row(sqlite, "SELECT invoice_pk, item_pk FROM invoice_item ORDER BY rowid");
         while (row.next()) {
-            InvoiceEntity *invoice = invoicesByRow.value(row.integer(0));
-            const ItemRow *item = itemsByRow.value(row.integer(1));
-            if (invoice && item)
-                m_lineRows.emplace_back(invoice, qint32(item - m_itemRows.data()));
+            const qint32 document = m_invoicePlaces ? m_invoicePlaces->value(row.integer(0)) : -1;
+            const qint32 item = itemPlaces.value(row.integer(1));
+            if (document >= 0 && item >= 0)
+                catalogue.lines.emplace_back(document, item);
         }
-        failed(row);
+        row.requireDone();
     }
 }
 
@@ -804,6 +1228,7 @@ void CoreDataManager::makeItemObjects()
 
 bool CoreDataManager::prepareItemObjects(int count)
 {
+    joinCatalogue();
     if (m_itemRows.empty() && m_lineRows.empty())
         return true;
     // The objects made so far are handed out only once all are made.
@@ -854,13 +1279,11 @@ QList<ItemServiceEntity *> InvoiceEntity::itemService() const
 
 void CoreDataManager::readNumber(InvoiceEntity *invoice)
 {
-    // Read from the stored UTF-8: a number is ASCII only, and any other character, in
-    // either form, makes it unreadable.
-    const QByteArrayView number = invoice->m_texts.utf8(InvoiceEntity::InvoiceNumber);
-    invoice->m_sortNumber = readDigits(number).value_or(0);
-    const std::optional<qint64> next = readDigits(trimSpacesAndTabs(number));
-    invoice->m_hasNextNumber = next.has_value();
-    invoice->m_nextNumber = next.value_or(0);
+    const NumberFields fields =
+        readNumberFields(invoice->m_texts.utf8(InvoiceEntity::InvoiceNumber));
+    invoice->m_sortNumber = fields.sortNumber;
+    invoice->m_hasNextNumber = fields.hasNextNumber;
+    invoice->m_nextNumber = fields.nextNumber;
 }
 
 QList<InvoiceEntity *> ClientEntity::invoice() const
@@ -893,8 +1316,20 @@ CoreDataManager::documentsWhere(const std::function<bool(const InvoiceEntity *)>
     return documents;
 }
 
+bool CoreDataManager::isOpen() const
+{
+    joinRows();
+    return !m_openError.has_value();
+}
+
+bool CoreDataManager::isReadOnly() const
+{
+    return isOpen() && m_readOnly;
+}
+
 void CoreDataManager::requireOpen() const
 {
+    joinRows();
     if (m_openError)
         throw *m_openError;
 }

@@ -20,7 +20,6 @@
 #include <optional>
 #include <vector>
 
-struct sqlite3;
 class BusinessProfileEntity;
 class ClientEntity;
 class InvoiceEntity;
@@ -43,15 +42,25 @@ public:
     // The file of the process-wide store: <AppDataLocation>/CoreDataModel.sqlite.
     static QString defaultDatabasePath();
 
+    // The process-wide store, opened like openInBackground(): the application starts it so
+    // as soon as it starts, and shared() then returns this one.
+    static CoreDataManager *openSharedInBackground();
+
     // Opens (creating or upgrading) the store at the path. When that fails it prints
     // "Core Data error: " and the reason, and every operation then throws.
     explicit CoreDataManager(const QString &databasePath, QObject *parent = nullptr);
+    // The same store, but the file is opened and read on a worker thread while this one
+    // goes on: the objects are made here when first asked for (the call waits for the
+    // read), or as soon as this thread's event loop is free after the read. The catalogue
+    // and the documents' lines are read last, after the rows the lists show.
+    static CoreDataManager *openInBackground(const QString &databasePath,
+                                             QObject *parent = nullptr);
     ~CoreDataManager() override;
 
-    bool isOpen() const { return !m_openError.has_value(); }
+    bool isOpen() const;
     // Open, but the file or its folder cannot be written: every change throws a StoreError
     // (code StoreError::readOnly) that says so.
-    bool isReadOnly() const { return isOpen() && m_readOnly; }
+    bool isReadOnly() const;
     QString databasePath() const { return m_path; }
     // The schema version this build writes.
     static int schemaVersion();
@@ -87,22 +96,38 @@ public:
     // makes up to count of them ahead, for spreading that work over idle moments; true once
     // all are made.
     bool prepareItemObjects(int count);
+    // Runs the action on this thread once the catalogue's rows are read, at once when they
+    // are; a store opened on this thread has read them when its constructor returns.
+    void afterCatalogueRead(QObject *context, std::function<void()> action);
 
     // A document number read as a whole number: an optional sign and ASCII digits only,
     // within the 64-bit range; anything else gives no value.
     static std::optional<qint64> readInteger(QStringView text);
 
+signals:
+    void catalogueRowsRead();
+
 private:
     class Transaction;
+    class Reader;
+    struct Rows;
+    struct Catalogue;
+    struct Opening;
+    struct InBackground
+    {};
 
-    void open();
-    void migrate();
-    int storedVersion(class QSqlQuery &query) const;
-    void refuseSharedIds(class QSqlQuery &query) const;
-    sqlite3 *sqliteHandle() const;
+    CoreDataManager(const QString &databasePath, InBackground, QObject *parent);
+    // What a read of the file gave, made into this store's objects.
+    void adoptRows(Rows &rows);
+    void adoptCatalogue(Catalogue &catalogue);
+    // For a store read on a worker: waits for the rows the lists show (or the catalogue
+    // too) and makes their objects, once.
+    void joinRows() const;
+    void joinCatalogue() const;
+    // The worker's connection ended with its read: this thread's is made like it.
+    void connectHere(const Catalogue &catalogue);
     StoreError readOnlyError() const;
     void requireWritable() const;
-    void loadAll();
     // Makes all the catalogue's objects not made yet (see prepareItemObjects()): a store of
     // many documents holds many more lines, which the first screen does not show.
     void makeItemObjects();
@@ -147,7 +172,11 @@ private:
     std::vector<ItemRow> m_itemRows;
     std::vector<std::pair<InvoiceEntity *, qint32>> m_lineRows;
     std::vector<ItemServiceEntity *> m_madeItems; // made ahead, for the first rows
-    QList<InvoiceEntity *> m_invoices;            // store order
+    // The documents as read, in store order, until their lines are linked.
+    std::vector<InvoiceEntity *> m_loadedInvoices;
+    // A read running on a worker, and what it handed over so far.
+    std::shared_ptr<Opening> m_opening;
+    QList<InvoiceEntity *> m_invoices; // store order
     QHash<QUuid, InvoiceEntity *> m_invoicesById;
     // The largest readable number of estimates [0] and invoices [1], once computed.
     struct LargestNumber

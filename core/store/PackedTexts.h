@@ -67,6 +67,16 @@ public:
         return bytes;
     }
 
+    // Takes over the other slab's blocks; the texts in them stay where they are.
+    void absorb(TextSlab &&other)
+    {
+        for (std::unique_ptr<char[]> &block : other.m_blocks)
+            m_blocks.push_back(std::move(block));
+        other.m_blocks.clear();
+        other.m_next = nullptr;
+        other.m_left = 0;
+    }
+
 private:
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char *m_next = nullptr;

@@ -67,8 +67,10 @@ private slots:
         QByteArray output;
         QElapsedTimer waited;
         waited.start();
-        while (!output.contains("quorvel: first frame") && waited.elapsed() < 30000 &&
-               program.state() == QProcess::Running) {
+        // The store is read beside the window: its message may come before or after the frame.
+        while (
+            (!output.contains("quorvel: first frame") || !output.contains("Core Data error: ")) &&
+            waited.elapsed() < 30000 && program.state() == QProcess::Running) {
             program.waitForReadyRead(200);
             output += program.readAll();
         }

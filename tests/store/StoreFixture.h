@@ -31,9 +31,13 @@ public:
     CoreDataManager *reopen()
     {
         store.reset();
-        store = std::make_unique<CoreDataManager>(path());
+        store.reset(readOnAWorker ? CoreDataManager::openInBackground(path())
+                                  : new CoreDataManager(path()));
         return store.get();
     }
+
+    // Whether reopen() opens the store as the application does, on a worker thread.
+    bool readOnAWorker = false;
 
     // Runs SQL on a second connection to the same file.
     void sideExec(const QString &sql)

@@ -25,6 +25,71 @@ QList<QString> numbersOf(const QList<InvoiceEntity *> &documents)
     return numbers;
 }
 
+QString shown(const std::optional<QString> &text)
+{
+    return text ? u'"' + *text + u'"' : QStringLiteral("absent");
+}
+
+// Everything the store's objects say, as lines of text: the same store read two ways
+// must give the same lines.
+QStringList contentsOf(CoreDataManager &store)
+{
+    QStringList lines;
+    if (const BusinessProfileEntity *p = store.fetchBusinessProfile())
+        lines << QStringList{shown(p->ownerName()),   shown(p->email()),
+                             shown(p->phoneNumber()), shown(p->bankDetails()),
+                             shown(p->country()),     shown(p->city()),
+                             shown(p->street()),      shown(p->apartment()),
+                             shown(p->postalCode()),  QString::fromLatin1(p->imageData().toHex())}
+                     .join(u' ');
+    for (const ClientEntity *c : store.fetchClients())
+        lines << QStringList{c->id().toString(),    shown(c->clientName()),
+                             shown(c->email()),     shown(c->phoneNumber()),
+                             shown(c->fax()),       shown(c->bankDetails()),
+                             shown(c->country()),   shown(c->city()),
+                             shown(c->street()),    shown(c->apartment()),
+                             shown(c->postalCode())}
+                     .join(u' ');
+    for (const ItemServiceEntity *i : store.fetchItemServices())
+        lines << QStringList{i->id().toString(),   QString::number(i->isItem()),
+                             shown(i->name()),     shown(i->price()),
+                             shown(i->quantity()), shown(i->discountType()),
+                             shown(i->discount()), shown(i->tax()),
+                             shown(i->currency()), shown(i->total())}
+                     .join(u' ');
+    for (const InvoiceEntity *d : store.fetchInvoices()) {
+        QStringList texts{d->id().toString(),
+                          shown(d->invoiceNumber()),
+                          d->invoiceDate() ? d->invoiceDate()->toString(Qt::ISODateWithMs)
+                                           : QStringLiteral("no date"),
+                          d->dueDate() ? d->dueDate()->toString(Qt::ISODateWithMs)
+                                       : QStringLiteral("no due date"),
+                          shown(d->freeField()),
+                          shown(d->currency()),
+                          shown(d->discount()),
+                          shown(d->tax()),
+                          QString::number(d->total(), 'g', 17),
+                          QString::number(d->isPaid()),
+                          QString::number(d->isInvoice()),
+                          d->pdfFilePathValue().toString(),
+                          shown(d->type()),
+                          d->client() ? d->client()->clientNameText()
+                                      : QStringLiteral("no client")};
+        for (const ItemServiceEntity *line : d->itemService())
+            texts << QStringLiteral("line ") + line->nameText();
+        lines << texts.join(u' ');
+    }
+    lines << QStringLiteral("next invoice ") + store.nextInvoiceNumber(true)
+          << QStringLiteral("next estimate ") + store.nextInvoiceNumber(false);
+    return lines;
+}
+
+std::unique_ptr<CoreDataManager> openStore(const QString &path, bool onAWorker)
+{
+    return std::unique_ptr<CoreDataManager>(onAWorker ? CoreDataManager::openInBackground(path)
+                                                      : new CoreDataManager(path));
+}
+
 template <typename F> StoreError expectFailure(F &&operation)
 {
     try {
@@ -336,22 +401,30 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QStringList>("catalogue");
         QTest::addColumn<QStringList>("secondLines");
-        QTest::newRow("catalogue")
-            << "catalogue" << QStringList({"A", "B", "C"}) << QStringList({"B"});
-        QTest::newRow("a document's lines")
-            << "lines" << QStringList({"A", "B", "C"}) << QStringList({"B"});
-        QTest::newRow("a new catalogue line")
-            << "create" << QStringList({"A", "B", "C", "D"}) << QStringList({"B"});
-        QTest::newRow("a document's new lines")
-            << "update" << QStringList({"A", "B", "C"}) << QStringList();
-        QTest::newRow("a deleted document")
-            << "delete" << QStringList({"A", "B", "C"}) << QStringList({"B"});
-        QTest::newRow("made ahead in slices")
-            << "slices" << QStringList({"A", "B", "C"}) << QStringList({"B"});
-        QTest::newRow("a slice made ahead, then a new catalogue line")
-            << "slice, create" << QStringList({"A", "B", "C", "D"}) << QStringList({"B"});
-        QTest::newRow("a deleted client")
-            << "deleteClient" << QStringList({"A", "B", "C"}) << QStringList({"B"});
+        QTest::addColumn<bool>("onAWorker");
+        for (const bool onAWorker : {false, true}) {
+            auto name = [onAWorker](const char *text) {
+                return QByteArray(text) + (onAWorker ? ", read on a worker" : "");
+            };
+            QTest::newRow(name("catalogue").constData())
+                << "catalogue" << QStringList({"A", "B", "C"}) << QStringList({"B"}) << onAWorker;
+            QTest::newRow(name("a document's lines").constData())
+                << "lines" << QStringList({"A", "B", "C"}) << QStringList({"B"}) << onAWorker;
+            QTest::newRow(name("a new catalogue line").constData())
+                << "create" << QStringList({"A", "B", "C", "D"}) << QStringList({"B"}) << onAWorker;
+            QTest::newRow(name("a document's new lines").constData())
+                << "update" << QStringList({"A", "B", "C"}) << QStringList() << onAWorker;
+            QTest::newRow(name("a deleted document").constData())
+                << "delete" << QStringList({"A", "B", "C"}) << QStringList({"B"}) << onAWorker;
+            QTest::newRow(name("made ahead in slices").constData())
+                << "slices" << QStringList({"A", "B", "C"}) << QStringList({"B"}) << onAWorker;
+            QTest::newRow(name("a slice made ahead, then a new catalogue line").constData())
+                << "slice, create" << QStringList({"A", "B", "C", "D"}) << QStringList({"B"})
+                << onAWorker;
+            QTest::newRow(name("a deleted client").constData())
+                << "deleteClient" << QStringList({"A", "B", "C"}) << QStringList({"B"})
+                << onAWorker;
+        }
     }
 
     void catalogueAfterReopen()
@@ -359,7 +432,9 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QStringList, catalogue);
         QFETCH(QStringList, secondLines);
+        QFETCH(bool, onAWorker);
         StoreFixture f;
+        f.readOnAWorker = onAWorker;
         ClientEntity *client = f.store->createClient(StoreFixture::client(QStringLiteral("Ann")));
         QList<ItemServiceEntity *> items;
         for (const char *name : {"A", "B", "C"})
@@ -708,15 +783,20 @@ private slots:
     void unusableStoreFiles_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("not a database") << "garbage";
-        QTest::newRow("newer version") << "newer";
-        QTest::newRow("negative version") << "negative";
-        QTest::newRow("folder cannot be made") << "no-folder";
+        QTest::addColumn<bool>("onAWorker");
+        for (const bool onAWorker : {false, true}) {
+            const QByteArray where = onAWorker ? ", read on a worker" : "";
+            QTest::newRow("not a database" + where) << "garbage" << onAWorker;
+            QTest::newRow("newer version" + where) << "newer" << onAWorker;
+            QTest::newRow("negative version" + where) << "negative" << onAWorker;
+            QTest::newRow("folder cannot be made" + where) << "no-folder" << onAWorker;
+        }
     }
 
     void unusableStoreFiles()
     {
         QFETCH(QString, kind);
+        QFETCH(bool, onAWorker);
         QTemporaryDir dir;
         QString path = dir.filePath(QStringLiteral("CoreDataModel.sqlite"));
         QByteArray before;
@@ -754,7 +834,8 @@ private slots:
         }
 
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Core Data error: ")));
-        CoreDataManager store(path);
+        const std::unique_ptr<CoreDataManager> opened = openStore(path, onAWorker);
+        CoreDataManager &store = *opened;
         QVERIFY(!store.isOpen());
         const QList<std::function<void()>> operations = {
             [&] { store.saveContext(); },
@@ -792,41 +873,85 @@ private slots:
     {
         QTest::addColumn<QStringList>("planted");
         QTest::addColumn<QString>("sharedIn"); // the table named in the refusal; empty: opens
-
-        QTest::newRow("three documents share one id")
-            << QStringList{QStringLiteral("UPDATE invoice SET id ="
-                                          " (SELECT id FROM invoice WHERE invoice_number = 'E1')")}
-            << QStringLiteral("invoice");
-        QTest::newRow("one id stored as data and as text")
-            << QStringList{QStringLiteral(
-                   "UPDATE invoice SET id = (SELECT CAST(id AS TEXT) FROM invoice"
-                   " WHERE invoice_number = 'E1') WHERE invoice_number = 'I2'")}
-            << QStringLiteral("invoice");
-        QTest::newRow("a store to be upgraded, three documents share one id")
-            << QStringList{QStringLiteral("DROP INDEX invoice_client"),
-                           QStringLiteral("DROP INDEX invoice_item_item"),
-                           QStringLiteral("PRAGMA user_version = 1"),
-                           QStringLiteral("UPDATE invoice SET id ="
-                                          " (SELECT id FROM invoice WHERE invoice_number = 'I1')")}
-            << QStringLiteral("invoice");
-        QTest::newRow("two clients share one id")
-            << QStringList{QStringLiteral(
-                   "INSERT INTO client (id, client_name) SELECT id, 'Copy' FROM client")}
-            << QStringLiteral("client");
-        QTest::newRow("two catalogue lines share one id")
-            << QStringList{QStringLiteral("INSERT INTO item_service (id, is_item, name)"
-                                          " SELECT id, is_item, 'Copy' FROM item_service")}
-            << QStringLiteral("item_service");
-        QTest::newRow("every row keeps an id of its own") << QStringList{} << QString();
-        QTest::newRow("documents without ids")
-            << QStringList{QStringLiteral("UPDATE invoice SET id = NULL")} << QString();
+        QTest::addColumn<bool>("onAWorker");
+        for (const bool onAWorker : {false, true})
+            sharedIdRows(onAWorker);
     }
 
     void sharedIds()
     {
         QFETCH(QStringList, planted);
         QFETCH(QString, sharedIn);
+        QFETCH(bool, onAWorker);
         StoreFixture f;
+        f.readOnAWorker = onAWorker;
+        sharedIdStore(f, planted);
+        if (QTest::currentTestFailed())
+            return;
+        QFile file(f.path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        if (sharedIn.isEmpty()) {
+            QVERIFY(f.reopen()->isOpen());
+            QCOMPARE(f.store->fetchInvoices().size(), 3);
+            QCOMPARE(f.store->fetchClients().size(), 1);
+            QCOMPARE(f.store->fetchItemServices().size(), 1);
+            return;
+        }
+        QTest::ignoreMessage(
+            QtInfoMsg, QRegularExpression(
+                           QStringLiteral("^Core Data error: .* table %1 share").arg(sharedIn)));
+        QVERIFY(!f.reopen()->isOpen());
+        const StoreError error = expectFailure([&] { f.store->fetchInvoices(); });
+        QCOMPARE(error.code(), int(StoreError::unavailable));
+        f.store.reset();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before); // nothing was written
+    }
+
+private:
+    static void sharedIdRows(bool onAWorker)
+    {
+        auto row = [onAWorker](const char *name) {
+            return &QTest::newRow(
+                qPrintable(QString::fromLatin1(name) +
+                           (onAWorker ? QStringLiteral(", read on a worker") : QString())));
+        };
+
+        *row("three documents share one id")
+            << QStringList{QStringLiteral("UPDATE invoice SET id ="
+                                          " (SELECT id FROM invoice WHERE invoice_number = 'E1')")}
+            << QStringLiteral("invoice") << onAWorker;
+        *row("one id stored as data and as text")
+            << QStringList{QStringLiteral(
+                   "UPDATE invoice SET id = (SELECT CAST(id AS TEXT) FROM invoice"
+                   " WHERE invoice_number = 'E1') WHERE invoice_number = 'I2'")}
+            << QStringLiteral("invoice") << onAWorker;
+        *row("a store to be upgraded, three documents share one id")
+            << QStringList{QStringLiteral("DROP INDEX invoice_client"),
+                           QStringLiteral("DROP INDEX invoice_item_item"),
+                           QStringLiteral("PRAGMA user_version = 1"),
+                           QStringLiteral("UPDATE invoice SET id ="
+                                          " (SELECT id FROM invoice WHERE invoice_number = 'I1')")}
+            << QStringLiteral("invoice") << onAWorker;
+        *row("two clients share one id")
+            << QStringList{QStringLiteral(
+                   "INSERT INTO client (id, client_name) SELECT id, 'Copy' FROM client")}
+            << QStringLiteral("client") << onAWorker;
+        *row("two catalogue lines share one id")
+            << QStringList{QStringLiteral("INSERT INTO item_service (id, is_item, name)"
+                                          " SELECT id, is_item, 'Copy' FROM item_service")}
+            << QStringLiteral("item_service") << onAWorker;
+        *row("every row keeps an id of its own") << QStringList{} << QString() << onAWorker;
+        *row("documents without ids") << QStringList{QStringLiteral("UPDATE invoice SET id = NULL")}
+                                      << QString() << onAWorker;
+    }
+
+    // A store whose invoice table lost its unique key, with the planted changes made.
+    static void sharedIdStore(StoreFixture &f, const QStringList &planted)
+    {
         f.store->createClient(StoreFixture::client(QStringLiteral("Ada")));
         f.store->createItemService(StoreFixture::item(QStringLiteral("Desk")));
         f.store->createInvoice(StoreFixture::invoice(QStringLiteral("I1"), StoreFixture::day(1)));
@@ -857,28 +982,9 @@ private slots:
             f.sideExec(sql);
         f.sideExec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         QSqlDatabase::database(QStringLiteral("fixture-side")).close();
-        QFile file(f.path());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray before = file.readAll();
-        file.close();
-
-        if (sharedIn.isEmpty()) {
-            QVERIFY(f.reopen()->isOpen());
-            QCOMPARE(f.store->fetchInvoices().size(), 3);
-            QCOMPARE(f.store->fetchClients().size(), 1);
-            return;
-        }
-        QTest::ignoreMessage(
-            QtInfoMsg, QRegularExpression(
-                           QStringLiteral("^Core Data error: .* table %1 share").arg(sharedIn)));
-        QVERIFY(!f.reopen()->isOpen());
-        const StoreError error = expectFailure([&] { f.store->fetchInvoices(); });
-        QCOMPARE(error.code(), int(StoreError::unavailable));
-        f.store.reset();
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), before); // nothing was written
     }
 
+private slots:
     // Programs starting on the same new store at the same moment all open it: the second
     // finds the tables the first made.
     void simultaneousFirstStarts()
@@ -971,14 +1077,20 @@ private slots:
     void readOnlyStore_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("read-only file") << "file";
-        QTest::newRow("read-only file in a writable folder") << "file-only";
-        QTest::newRow("read-only folder") << "folder";
+        QTest::addColumn<bool>("onAWorker");
+        for (const bool onAWorker : {false, true}) {
+            const QByteArray where = onAWorker ? ", read on a worker" : "";
+            QTest::newRow("read-only file" + where) << "file" << onAWorker;
+            QTest::newRow("read-only file in a writable folder" + where)
+                << "file-only" << onAWorker;
+            QTest::newRow("read-only folder" + where) << "folder" << onAWorker;
+        }
     }
 
     void readOnlyStore()
     {
         QFETCH(QString, kind);
+        QFETCH(bool, onAWorker);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("data"));
         QVERIFY(QDir().mkpath(folder));
@@ -1016,7 +1128,9 @@ private slots:
                     ::_exit(3);
             });
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--open-read-only"), path});
+                    {onAWorker ? QStringLiteral("--open-read-only-on-a-worker")
+                               : QStringLiteral("--open-read-only"),
+                     path});
         QVERIFY(child.waitForFinished(30000));
         const QString output = QString::fromUtf8(child.readAllStandardOutput());
         const QString messages = QString::fromUtf8(child.readAllStandardError());
@@ -1036,6 +1150,116 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
+    }
+
+    // The application reads its store on a worker thread. That read finds what a read on
+    // this thread finds: every field, absent and empty texts, documents without a date or a
+    // client, lines in their chosen order, rows whose keys are far apart. Its objects live on
+    // this thread, and changes made afterwards are written and read back.
+    void readOnAWorkerFindsTheSame()
+    {
+        StoreFixture f;
+        BusinessProfileInput profile;
+        profile.ownerName = QStringLiteral("Nord AS");
+        profile.email = QString();
+        profile.phoneNumber = QStringLiteral("");
+        profile.city = QStringLiteral("Tromsø");
+        profile.street = QStringLiteral("Storgata 1");
+        profile.imageData = QByteArray("\x89PNG\r\n\x1a\n\0\1", 10);
+        f.store->createOrUpdateBusinessProfile(profile);
+        ClientEntity *near = f.store->createClient(StoreFixture::client(QStringLiteral("Near")));
+        ClientInput far = StoreFixture::client(QStringLiteral("Far"));
+        far.fax = QStringLiteral("+47 1");
+        far.postalCode = QStringLiteral("9008");
+        ClientEntity *farClient = f.store->createClient(far);
+        QList<ItemServiceEntity *> items;
+        for (const char *name : {"A", "B", "C"})
+            items << f.store->createItemService(StoreFixture::item(QString::fromLatin1(name)));
+        ItemServiceInput service =
+            StoreFixture::item(QStringLiteral("Fitting"), QStringLiteral("45.50"));
+        service.isItem = false;
+        items << f.store->createItemService(service);
+
+        InvoiceInput first = StoreFixture::invoice(QStringLiteral("7"), StoreFixture::day(1));
+        first.client = farClient;
+        first.itemOrServices = {items[2], items[0], items[3]};
+        first.freeField = QStringLiteral("Thanks");
+        first.total = 21.49;
+        f.store->createInvoice(first);
+        InvoiceInput estimate =
+            StoreFixture::invoice(QStringLiteral(" 0012 "), StoreFixture::day(2), false);
+        estimate.dueDate = QDateTime();
+        estimate.itemOrServices = {items[1]};
+        f.store->createInvoice(estimate);
+        InvoiceInput paid = StoreFixture::invoice(QStringLiteral("8"), StoreFixture::day(3));
+        paid.client = near;
+        paid.isPaid = true;
+        f.store->createInvoice(paid);
+        f.store.reset();
+        // Keys far apart: the far client, item C and the first document get large ones.
+        for (const char *sql : {"UPDATE invoice SET client_pk = 100000 WHERE client_pk ="
+                                " (SELECT pk FROM client WHERE client_name = 'Far')",
+                                "UPDATE client SET pk = 100000 WHERE client_name = 'Far'",
+                                "UPDATE invoice_item SET item_pk = 900000 WHERE item_pk ="
+                                " (SELECT pk FROM item_service WHERE name = 'C')",
+                                "UPDATE item_service SET pk = 900000 WHERE name = 'C'",
+                                "UPDATE invoice_item SET invoice_pk = 700000 WHERE invoice_pk ="
+                                " (SELECT pk FROM invoice WHERE invoice_number = '7')",
+                                "UPDATE invoice SET pk = 700000 WHERE invoice_number = '7'"})
+            f.sideExec(QString::fromLatin1(sql));
+        QSqlDatabase::database(QStringLiteral("fixture-side")).close();
+
+        const QStringList here = contentsOf(*openStore(f.path(), false));
+        const QString firstRow = here.filter(QStringLiteral("\"7\"")).value(0);
+        QVERIFY2(firstRow.endsWith(QStringLiteral("Far line C line A line Fitting")),
+                 qPrintable(firstRow));
+        const QString estimateRow = here.filter(QStringLiteral("\" 0012 \"")).value(0);
+        QVERIFY2(estimateRow.contains(QStringLiteral(" no due date ")) &&
+                     estimateRow.endsWith(QStringLiteral("no client line B")),
+                 qPrintable(estimateRow));
+        QVERIFY(here.contains(QStringLiteral("next estimate 13")));
+
+        std::unique_ptr<CoreDataManager> store = openStore(f.path(), true);
+        QCOMPARE(contentsOf(*store), here);
+        for (const QObject *object : store->children())
+            QCOMPARE(object->thread(), QThread::currentThread());
+
+        store->createClient(StoreFixture::client(QStringLiteral("Later")));
+        store->setInvoicePaid(true, first.id);
+        store.reset();
+        const QStringList after = contentsOf(*openStore(f.path(), true));
+        QCOMPARE(after.filter(QStringLiteral("\"Later\"")).size(), 1);
+        QVERIFY(after.filter(QStringLiteral("\"7\"")).value(0).contains(QStringLiteral(" 1 1 ")));
+    }
+
+    // The catalogue of a store read on a worker is taken up by this thread's event loop
+    // without anyone asking for it; whoever waits for it is told once, and at once when it
+    // is there already.
+    void catalogueReadOnAWorkerArrivesByItself()
+    {
+        StoreFixture f;
+        ItemServiceEntity *desk =
+            f.store->createItemService(StoreFixture::item(QStringLiteral("Desk")));
+        f.store->createItemService(StoreFixture::item(QStringLiteral("Lamp")));
+        InvoiceInput document = StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1));
+        document.itemOrServices = {desk};
+        f.store->createInvoice(document);
+        f.store.reset();
+
+        std::unique_ptr<CoreDataManager> store(CoreDataManager::openInBackground(f.path()));
+        QObject context;
+        int told = 0;
+        store->afterCatalogueRead(&context, [&told] { ++told; });
+        QCOMPARE(told, 0);
+        QTRY_COMPARE(told, 1);
+        QVERIFY(!store->prepareItemObjects(1));
+        QVERIFY(store->prepareItemObjects(1));
+        QCOMPARE(store->fetchInvoices().first()->itemService().first()->nameText(),
+                 QStringLiteral("Desk"));
+        int toldAgain = 0;
+        store->afterCatalogueRead(&context, [&toldAgain] { ++toldAgain; });
+        QCOMPARE(toldAgain, 1);
+        QCOMPARE(told, 1);
     }
 
     void upgradesAnOlderStore()
@@ -1096,9 +1320,10 @@ private slots:
 };
 
 // The child of readOnlyStore(): opens the store and tries every kind of change.
-int openReadOnly(const QString &path)
+int openReadOnly(const QString &path, bool onAWorker)
 {
-    CoreDataManager store(path);
+    const std::unique_ptr<CoreDataManager> opened = openStore(path, onAWorker);
+    CoreDataManager &store = *opened;
     if (!store.isOpen())
         return 1;
     std::printf("open%s; clients %d; documents %s\n", store.isReadOnly() ? " read-only" : "",
@@ -1133,7 +1358,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--open-read-only") == 0)
-        return openReadOnly(QString::fromLocal8Bit(argv[2]));
+        return openReadOnly(QString::fromLocal8Bit(argv[2]), false);
+    if (argc == 3 && qstrcmp(argv[1], "--open-read-only-on-a-worker") == 0)
+        return openReadOnly(QString::fromLocal8Bit(argv[2]), true);
     TestCoreDataManager test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
