@@ -559,6 +559,19 @@ struct CoreDataManager::Opening
             changed.wait(&mutex);
         return std::move(slot);
     }
+    // On the worker, last: it touches nothing of the store any more.
+    void finish()
+    {
+        QMutexLocker lock(&mutex);
+        finished = true;
+        changed.wakeAll();
+    }
+    void waitUntilFinished()
+    {
+        QMutexLocker lock(&mutex);
+        while (!finished)
+            changed.wait(&mutex);
+    }
 };
 
 // Opens the file over one connection of the thread it runs on, creates or upgrades it, and
@@ -736,15 +749,14 @@ CoreDataManager::CoreDataManager(const QString &databasePath, InBackground, QObj
         opening->hand(opening->catalogue, std::move(catalogue), opening->catalogueRead);
         QMetaObject::invokeMethod(
             store, [store] { store->joinCatalogue(); }, Qt::QueuedConnection);
-        bool done = true;
-        opening->hand(opening->finished, std::move(done), opening->finished);
+        opening->finish();
     });
 }
 
 CoreDataManager::~CoreDataManager()
 {
     if (m_opening)
-        m_opening->take(m_opening->finished, m_opening->finished);
+        m_opening->waitUntilFinished();
     // The entities point into the text slab, which goes with the members: delete them first.
     qDeleteAll(children());
     closeConnection(m_connectionName);
@@ -798,15 +810,17 @@ void CoreDataManager::connectHere(const Catalogue &catalogue)
         db.setConnectOptions(catalogue.connectOptions);
         if (!db.open())
             fail(db.lastError());
-        // The journal mode is the file's, set by the reader; these two are the connection's.
+        // The journal mode is the file's, set by the reader; these are the connection's (a
+        // read-only one writes nothing to sync).
         QSqlQuery query(db);
-        for (const char *pragma : {"PRAGMA synchronous = FULL", "PRAGMA foreign_keys = ON"}) {
-            if (m_readOnly && qstrcmp(pragma, "PRAGMA synchronous = FULL") == 0)
-                continue;
-            if (!query.exec(QString::fromLatin1(pragma)))
+        const auto pragma = [&](const QString &statement) {
+            if (!query.exec(statement))
                 fail(query.lastError());
             query.finish();
-        }
+        };
+        if (!m_readOnly)
+            pragma(QStringLiteral("PRAGMA synchronous = FULL"));
+        pragma(QStringLiteral("PRAGMA foreign_keys = ON"));
     } catch (const StoreError &error) {
         m_openError = refusal(m_path, error);
         closeConnection(m_connectionName);
