@@ -1,8 +1,17 @@
 #include "InstanceLock.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
+
+#include <algorithm>
+
+#include <unistd.h>
 
 InstanceLock::InstanceLock(QString folder) : m_folder(std::move(folder)) {}
 
@@ -16,6 +25,13 @@ QString InstanceLock::filePath() const
 QString InstanceLock::alreadyRunningMessage()
 {
     return QCoreApplication::translate("InstanceLock", "Quorvel is already running.");
+}
+
+QString InstanceLock::broughtToFrontMessage()
+{
+    return QCoreApplication::translate("InstanceLock",
+                                       "Quorvel is already running; its window is brought to "
+                                       "the front.");
 }
 
 InstanceLock::Result InstanceLock::acquire()
@@ -32,4 +48,99 @@ InstanceLock::Result InstanceLock::acquire()
         return Result::acquired;
     return m_lock->error() == QLockFile::LockFailedError ? Result::heldByAnother
                                                          : Result::unavailable;
+}
+
+InstanceActivation::InstanceActivation(QObject *parent) : QObject(parent) {}
+
+InstanceActivation::~InstanceActivation() = default;
+
+QString InstanceActivation::serverName(const QString &folder)
+{
+    // The socket lies in the shared temporary folder: the user's number keeps two users of
+    // one folder apart, and the folder's own path (links resolved) stands for the folder.
+    const QString canonical = QDir(folder).canonicalPath();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray::number(qulonglong(::getuid())));
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(
+        (canonical.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : canonical).toUtf8());
+    return QStringLiteral("Quorvel-") + QString::fromLatin1(hash.result().toHex().left(32));
+}
+
+bool InstanceActivation::listen(const QString &folder)
+{
+    if (isListening())
+        return true;
+    const QString name = serverName(folder);
+    delete m_server;
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &InstanceActivation::accept);
+    // The caller holds the folder's lock, so a socket by this name is one a holder left
+    // when it ended without closing it.
+    QLocalServer::removeServer(name);
+    return m_server->listen(name);
+}
+
+bool InstanceActivation::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+QString InstanceActivation::fullServerName() const
+{
+    return m_server ? m_server->fullServerName() : QString();
+}
+
+QString InstanceActivation::errorString() const
+{
+    return m_server ? m_server->errorString() : QString();
+}
+
+void InstanceActivation::accept()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        // One byte beyond the message is enough to tell that a sender sent more.
+        socket->setReadBufferSize(message().size() + 1);
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        if (socket->bytesAvailable() > 0)
+            read(socket);
+    }
+}
+
+void InstanceActivation::read(QLocalSocket *socket)
+{
+    const QByteArray received = socket->peek(message().size() + 1);
+    if (received.size() < message().size() && message().startsWith(received))
+        return; // the rest is on its way
+    const bool asked = received == message();
+    // Whatever came, the sender has said all it may say.
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    if (asked)
+        emit activationRequested();
+}
+
+bool InstanceActivation::activateRunning(const QString &folder, int waitMs)
+{
+    const QString name = serverName(folder);
+    const QDeadlineTimer deadline(waitMs);
+    // The running program listens once its window is up: a start just after it waits.
+    for (;;) {
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        if (socket.waitForConnected(int(std::clamp<qint64>(deadline.remainingTime(), 1, 1000)))) {
+            socket.write(message());
+            const bool sent = socket.waitForBytesWritten(1000) || socket.bytesToWrite() == 0;
+            socket.disconnectFromServer();
+            if (socket.state() != QLocalSocket::UnconnectedState)
+                socket.waitForDisconnected(1000);
+            return sent;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
 }

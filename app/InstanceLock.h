@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
 
+class QLocalServer;
+class QLocalSocket;
 class QLockFile;
 
 // One running Quorvel per data folder: the first start holds a lock file there for as long
@@ -28,8 +31,48 @@ public:
 
     static QString fileName() { return QStringLiteral("Quorvel.lock"); }
     static QString alreadyRunningMessage();
+    static QString broughtToFrontMessage();
 
 private:
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
+};
+
+// How a later start on a data folder asks the program running on it to bring its window to
+// the front: the holder of the folder's lock listens on a local socket of the user's own,
+// named after the folder, and a later start sends it one fixed message and ends.
+class InstanceActivation : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit InstanceActivation(QObject *parent = nullptr);
+    ~InstanceActivation() override;
+
+    // The same for every start of one user on one folder, however the folder is written.
+    static QString serverName(const QString &folder);
+    // All a later start ever sends.
+    static QByteArray message() { return QByteArrayLiteral("activate"); }
+
+    // Only for the holder of the folder's lock: a socket left by a holder that ended is
+    // removed first. Only this user can connect.
+    bool listen(const QString &folder);
+    bool isListening() const;
+    QString fullServerName() const;
+    QString errorString() const;
+
+    // From a later start: asks the program running on the folder to come to the front,
+    // waiting up to the time given for it to answer (it listens once its window is up).
+    // False when none did.
+    static bool activateRunning(const QString &folder, int waitMs = 5000);
+
+signals:
+    // A later start asked for the window: sent once per exact message.
+    void activationRequested();
+
+private:
+    void accept();
+    void read(QLocalSocket *socket);
+
+    QLocalServer *m_server = nullptr;
 };

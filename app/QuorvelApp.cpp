@@ -97,7 +97,8 @@ void QuorvelApp::registerScreens()
     registerShellScreens();
 }
 
-QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application)
+QuorvelApp::QuorvelApp(QGuiApplication &application, QString lockedFolder)
+    : m_application(application)
 {
     describe();
     // The store is opened and read on a worker while the window is made; the lists wait
@@ -138,6 +139,15 @@ QuorvelApp::QuorvelApp(QGuiApplication &application) : m_application(application
         }
         prepareStoreAfterFirstFrame(window);
         afterFirstFrame(window, [] { QuorvelFonts::load(); });
+        if (!lockedFolder.isEmpty()) {
+            QObject::connect(&m_activation, &InstanceActivation::activationRequested, window,
+                             [window] { bringToFront(window); });
+            afterFirstFrame(window, [this, folder = std::move(lockedFolder)] {
+                if (!m_activation.listen(folder))
+                    std::fprintf(stderr, "Quorvel cannot answer later starts: %s\n",
+                                 qPrintable(m_activation.errorString()));
+            });
+        }
     }
     m_sceneDelegate->attach(&m_application);
 }
@@ -147,6 +157,16 @@ QuorvelApp::~QuorvelApp()
     // The window goes before the store it shows.
     m_engine.reset();
     m_sceneDelegate.reset();
+}
+
+void QuorvelApp::bringToFront(QWindow *window)
+{
+    // Out of the task bar as it went in: show() alone would also end a maximised state.
+    const Qt::WindowStates states = window->windowStates() & ~Qt::WindowMinimized;
+    window->show();
+    window->setWindowStates(states);
+    window->raise();
+    window->requestActivate();
 }
 
 bool QuorvelApp::isLoaded() const

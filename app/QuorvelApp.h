@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppDelegate.h"
+#include "InstanceLock.h"
 
 #include <QUrl>
 
@@ -8,6 +9,7 @@
 
 class QGuiApplication;
 class QQmlApplicationEngine;
+class QWindow;
 class SceneDelegate;
 
 // The application: its delegate, the window's scene delegate and the one window, whose
@@ -23,13 +25,18 @@ public:
     static void registerScreens();
 
     // Launches: set-up, scene, window. Returns the window's engine; its root object is the
-    // window (none when it could not be loaded).
-    explicit QuorvelApp(QGuiApplication &application);
+    // window (none when it could not be loaded). Given the data folder whose lock this
+    // process holds, it answers later starts on that folder once the window is up, by
+    // bringing the window to the front.
+    explicit QuorvelApp(QGuiApplication &application, QString lockedFolder = {});
     ~QuorvelApp();
 
     QQmlApplicationEngine &engine() { return *m_engine; }
     SceneDelegate *sceneDelegate() const { return m_sceneDelegate.get(); }
     bool isLoaded() const;
+    InstanceActivation &activation() { return m_activation; }
+    // Shown, out of the task bar, above the other windows and given the keyboard.
+    static void bringToFront(QWindow *window);
 
     // Runs the event loop until the process ends.
     int exec();
@@ -39,4 +46,5 @@ private:
     AppDelegate m_appDelegate;
     std::unique_ptr<SceneDelegate> m_sceneDelegate;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
+    InstanceActivation m_activation;
 };

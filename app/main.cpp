@@ -15,12 +15,20 @@ int main(int argc, char *argv[])
     QuorvelApp::describe();
     QGuiApplication application(argc, argv);
     // A second Quorvel on the same data would keep its own copy of the documents and hand
-    // out the same numbers as the first: it stops here instead.
-    InstanceLock lock(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    // out the same numbers as the first: it brings the first one's window to the front and
+    // stops here instead.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    InstanceLock lock(folder);
+    QString lockedFolder;
     switch (lock.acquire()) {
     case InstanceLock::Result::acquired:
+        lockedFolder = folder;
         break;
     case InstanceLock::Result::heldByAnother:
+        if (InstanceActivation::activateRunning(folder)) {
+            std::printf("%s\n", qPrintable(InstanceLock::broughtToFrontMessage()));
+            return 0;
+        }
         std::fprintf(stderr, "%s\n", qPrintable(InstanceLock::alreadyRunningMessage()));
         return 1;
     case InstanceLock::Result::unavailable:
@@ -30,6 +38,6 @@ int main(int argc, char *argv[])
                                     .arg(QDir::toNativeSeparators(lock.filePath()))));
         break;
     }
-    QuorvelApp app(application);
+    QuorvelApp app(application, lockedFolder);
     return app.exec();
 }

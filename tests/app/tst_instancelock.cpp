@@ -63,8 +63,9 @@ private slots:
         QCOMPARE(second.acquire(), InstanceLock::Result::acquired);
     }
 
-    // The program itself, started on a data folder another start holds: it says so and
-    // ends with a failure, before it opens the store.
+    // The program itself, started on a data folder held by a program that does not answer
+    // (this test holds the lock and listens nowhere): once it has waited for an answer, it
+    // says that Quorvel is running and ends with a failure, before it opens the store.
     void secondStartStops()
     {
         QTemporaryDir dataHome;
