@@ -21,7 +21,7 @@ Item {
     readonly property bool isOpened: document.status === PdfDocument.Ready
     // Neither open nor on its way: missing, empty or no PDF at all; no location at all is a
     // missing PDF too.
-    readonly property bool hasFailed: !root.isOpened && (root.url.toString().length === 0
+    readonly property bool hasFailed: !root.isOpened && (String(root.url).length === 0
                                       || (document.status !== PdfDocument.Loading
                                           && document.status !== PdfDocument.Null))
     readonly property real pageScale: 0.6
