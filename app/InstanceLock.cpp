@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -56,15 +57,21 @@ InstanceActivation::~InstanceActivation() = default;
 
 QString InstanceActivation::serverName(const QString &folder)
 {
-    // The socket lies in the shared temporary folder: the user's number keeps two users of
-    // one folder apart, and the folder's own path (links resolved) stands for the folder.
+    // The folder's own path (links resolved) stands for the folder, and the user's number
+    // keeps two users of one folder apart where the socket lies in the shared temporary
+    // folder.
     const QString canonical = QDir(folder).canonicalPath();
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArray::number(qulonglong(::getuid())));
     hash.addData(QByteArrayView("\0", 1));
     hash.addData(
         (canonical.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : canonical).toUtf8());
-    return QStringLiteral("Quorvel-") + QString::fromLatin1(hash.result().toHex().left(32));
+    const QString name =
+        QStringLiteral("Quorvel-") + QString::fromLatin1(hash.result().toHex().left(32));
+    // In the user's own run-time folder, which only the user can enter and which goes at
+    // the end of the session with a socket that a program killed left behind.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
 }
 
 bool InstanceActivation::listen(const QString &folder)

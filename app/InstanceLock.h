@@ -49,7 +49,8 @@ public:
     explicit InstanceActivation(QObject *parent = nullptr);
     ~InstanceActivation() override;
 
-    // The same for every start of one user on one folder, however the folder is written.
+    // The socket's path: the same for every start of one user on one folder, however the
+    // folder is written.
     static QString serverName(const QString &folder);
     // All a later start ever sends.
     static QByteArray message() { return QByteArrayLiteral("activate"); }

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -134,9 +135,10 @@ void tst_InstanceActivation::onlyTheMessageActivates()
 void tst_InstanceActivation::socketLeftByAnEndedHolderIsReplaced()
 {
     QTemporaryDir dir;
-    const QString path =
-        QDir(QDir::tempPath()).filePath(InstanceActivation::serverName(dir.path()));
+    const QString path = InstanceActivation::serverName(dir.path());
+    QVERIFY(QDir::isAbsolutePath(path));
     QFile::remove(path);
+    const auto removeWhenDone = qScopeGuard([&] { QFile::remove(path); });
     // What a holder that crashed leaves: a socket file that no one listens on.
     {
         const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
