@@ -66,6 +66,7 @@ Item {
         }
 
         function cleanup() {
+            host.height = 844
             Coordinator.popTo("TabBarView")
         }
 
@@ -595,6 +596,28 @@ Item {
             tryCompare(vm, "showDueDatePicker", false, 3000)
             compare(vm.dueDate, new Date(2027, 4, 6, 12, 0))
             compare(Driver.named(tc, editor, "dueDateRow").text, Styling.displayDate(vm.dueDate))
+        }
+
+        // In a short window Tab brings the next field up from under the bottom panel: it
+        // shows whole between the header and the panel.
+        function test_11_tabShowsTheFieldAboveThePanel() {
+            host.height = 480
+            const editor = openEditor({ viewType: "createInvoice" })
+            const form = Driver.named(tc, editor, "form")
+            const panel = Driver.named(tc, editor, "bottomPanel")
+            const number = Driver.named(tc, editor, "invoiceNumberField")
+            const details = Driver.named(tc, editor, "freeFieldField")
+            tryVerify(() => details.mapToItem(null, 0, details.height).y > panel.mapToItem(null, 0, 0).y,
+                      3000, "the details field is not under the panel to begin with")
+            mouseClick(number.input)
+            tryVerify(() => number.input.activeFocus)
+            keyClick(Qt.Key_Tab)
+            tryVerify(() => details.input.activeFocus)
+            tryVerify(() => details.mapToItem(null, 0, details.height).y <= panel.mapToItem(null, 0, 0).y
+                      && details.mapToItem(form, 0, 0).y >= 0,
+                      1000, "the details field is not shown whole above the panel")
+            grab("editor-tab-above-the-panel")
+            host.height = 844
         }
 
         // The names of the client rows shown as chosen.
