@@ -15,7 +15,8 @@ import Quorvel.Services
 // callErrorEdited(). Every change of the text asks to clear the error flag. Return (the
 // keyboard's Done) and Escape leave the form without a focused field; in the form's last
 // field (`submits`) Return asks for the form's main button through submitted() instead.
-// Tab and Shift+Tab move from field to field; the ring marks the field that has the keys.
+// Tab and Shift+Tab move from field to field; the ring marks the field that has the keys,
+// and the form scrolls to show it whole.
 Item {
     id: root
 
@@ -46,6 +47,8 @@ Item {
 
     implicitWidth: 343
     implicitHeight: column.implicitHeight
+    // Taking the keys (Tab or a click) scrolls the form to show the whole field.
+    FocusReveal.enabled: true
 
     onTextChanged: {
         // The input shows the owner's text, whatever was typed into it last.

@@ -29,6 +29,8 @@ Item {
         active: root.isVisible
         onEscapePressed: root.dismiss()
         onEnterPressed: root.dismiss()
+        // Up, Down, Left and Right turn and choose the wheels.
+        Keys.forwardTo: [wheels]
     }
 
     Rectangle {

@@ -70,6 +70,8 @@ Controls.Page {
             id: form
             objectName: "form"
             WheelScroll.enabled: true
+            // A field that takes the keys shows above the panel.
+            FocusReveal.bottomInset: root.viewModel.bottomHeight
             anchors.top: header.bottom
             anchors.topMargin: 8
             anchors.bottom: parent.bottom

@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QWheelEvent>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
@@ -53,6 +56,21 @@ public:
     Q_INVOKABLE QString pngColourAt(const QByteArray &png, int x, int y) const
     {
         return QImage::fromData(png, "PNG").pixelColor(x, y).name();
+    }
+
+    // One event of a touchpad's scroll at a point of the item: the pixels it moved and the
+    // angle the driver reports beside them (positive is up, away from the owner).
+    Q_INVOKABLE bool touchpadScroll(QQuickItem *item, qreal x, qreal y, int pixelsY,
+                                    int angleY) const
+    {
+        QQuickWindow *window = item ? item->window() : nullptr;
+        if (!window)
+            return false;
+        const QPointF at = item->mapToScene(QPointF(x, y));
+        QWheelEvent event(at, window->mapToGlobal(at), QPoint(0, pixelsY), QPoint(0, angleY),
+                          Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+        QGuiApplication::sendEvent(window, &event);
+        return event.isAccepted();
     }
 };
 

@@ -4,10 +4,12 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -304,6 +306,25 @@ public:
         }
         QTest::mouseRelease(m_window, Qt::LeftButton, {}, (from + QPointF(dx, dy)).toPoint(), 8);
         return true;
+    }
+
+    // The mouse wheel turned over the middle of the item by the angle, in eighths of a
+    // degree (120 is a notch; positive is up, away from the owner). Returns whether
+    // anything under the pointer took it.
+    bool turnWheel(QQuickItem *item, int angleY)
+    {
+        if (!item || !isShown(item)) {
+            m_lastError =
+                QStringLiteral("%1 is not shown to turn the wheel over").arg(describe(item));
+            return false;
+        }
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, angleY), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(m_window, &wheel);
+        if (!wheel.isAccepted())
+            m_lastError = QStringLiteral("nothing under %1 took the wheel").arg(describe(item));
+        return wheel.isAccepted();
     }
 
     // Clicks into the text input of the item (itself or the first one inside it), selects

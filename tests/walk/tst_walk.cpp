@@ -6,6 +6,7 @@
 #include "CoreDataManager.h"
 #include "InstanceLock.h"
 #include "QuorvelApp.h"
+#include "Styling.h"
 
 #include <QColor>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 // An owner's first day with the real application, started by the same code as the program
@@ -143,6 +145,7 @@ private slots:
     void profileFromSettings();
     void desktopBackAsksOnAChangedForm();
     void keyboardOnFormAndAlert();
+    void dueDateWithTheWheel();
 
 private:
     // Picks a line of the catalogue from the editor's "Add item&service".
@@ -668,6 +671,70 @@ void WalkFirstDay::keyboardOnFormAndAlert()
     QVERIFY(!d.grab("keyboard-clients").isEmpty());
     DRIVE(d, d.clickAccessible("Back"));
     DRIVE(d, d.waitForPath(m_shell));
+}
+
+void WalkFirstDay::dueDateWithTheWheel()
+{
+    // A new invoice's due date set with the mouse wheel alone: a notch down on the month
+    // wheel and one on the year wheel make it a month and a year later, and the form under
+    // the picker stays where it was. The editor is then left, storing nothing.
+    AppDriver &d = *m_d;
+    const int invoices = CoreDataManager::shared()->fetchInvoices().size();
+    DRIVE(d, d.clickNamed("tab:Invoices"));
+    DRIVE(d, d.clickNamed("createInvoiceButton"));
+    DRIVE(d, d.waitForPath(m_shell + QStringList{"CreateInvoiceView"}));
+    fillEditor();
+    if (QTest::currentTestFailed())
+        return;
+    QObject *editor = d.currentPage()->property("viewModel").value<QObject *>();
+    QVERIFY(editor);
+    const QDate before = editor->property("dueDate").toDateTime().date();
+    QQuickItem *form = d.named("form");
+    QVERIFY(form);
+    // The form can scroll, so a wheel let through would move it.
+    QVERIFY(form->property("contentHeight").toReal() > form->height());
+    DRIVE(d, d.clickNamed("dueDateRow"));
+    QTRY_VERIFY(editor->property("showDueDatePicker").toBool());
+    const qreal formAt = form->property("contentY").toReal();
+    for (const char *name : {"monthWheel", "yearWheel"}) {
+        QQuickItem *wheel = d.named(QLatin1String(name));
+        QVERIFY(wheel);
+        // The picker has grown to its full size and shows the date.
+        QTRY_VERIFY(qAbs(wheel->mapToScene(QPointF(wheel->width(), 0)).x() -
+                         wheel->mapToScene(QPointF(0, 0)).x() - wheel->width()) < 0.01);
+        QTRY_VERIFY(wheel->parentItem()->parentItem()->property("ready").toBool());
+        DRIVE(d, d.turnWheel(wheel, -120));
+    }
+    // The month wheel goes round within the year; a day the new month lacks becomes its last.
+    const int month = before.month() % 12 + 1;
+    const int year = before.year() + 1;
+    const QDate expected(year, month,
+                         std::min({before.day(), QDate(year - 1, month, 1).daysInMonth(),
+                                   QDate(year, month, 1).daysInMonth()}));
+    QCOMPARE(editor->property("dueDate").toDateTime().date(), expected);
+    QCOMPARE(form->property("contentY").toReal(), formAt);
+    // Each wheel has come to rest with its value on the band.
+    for (const char *name : {"monthWheel", "dayWheel", "yearWheel"}) {
+        QQuickItem *wheel = d.named(QLatin1String(name));
+        QVERIFY(wheel);
+        QTRY_VERIFY2(
+            [wheel] {
+                auto *current = wheel->property("currentItem").value<QQuickItem *>();
+                return current &&
+                       qAbs(current->mapToItem(wheel, QPointF(0, current->height() / 2)).y() -
+                            wheel->height() / 2) < 2;
+            }(),
+            name);
+    }
+    QVERIFY(!d.grab("due-date-wheel").isEmpty());
+    d.press(Qt::Key_Escape);
+    QTRY_VERIFY(!editor->property("showDueDatePicker").toBool());
+    QTRY_VERIFY(!d.findNamed(QStringLiteral("monthWheel")));
+    QCOMPARE(AppDriver::textOf(d.named("dueDateRow")), DateFormatter::displayDate(expected));
+    QVERIFY(!d.grab("due-date-set").isEmpty());
+    DRIVE(d, d.clickAccessible("Back"));
+    DRIVE(d, d.waitForPath(m_shell));
+    QCOMPARE(CoreDataManager::shared()->fetchInvoices().size(), invoices);
 }
 
 // The second start: a fresh process on the same folders.

@@ -454,6 +454,56 @@ TestCase {
         Driver.wheelNotchDownAndUp(testCase, scroller)
     }
 
+    // Tab through a form with its details shown, down to its last row and back up: the row
+    // that takes the keys is scrolled wholly into the shown part of the form, above the bottom
+    // bar with the main button.
+    function test_9_tabShowsTheFocusedRow_data() {
+        return [
+            { tag: "business profile", screen: "BusinessProfileView", args: { stateView: "editing" },
+              scroller: "scroll",
+              order: ["ownerName", "mail", "phoneNumber", "bankDetails", "country", "city",
+                      "street", "apartment", "postcode"] },
+            { tag: "client form", screen: "AddNewClientView", args: {}, scroller: "section",
+              order: ["clientName", "email", "phoneNumber", "fax", "bankDetails", "country",
+                      "city", "street", "apartment", "postalCode"] },
+        ]
+    }
+
+    function test_9_tabShowsTheFocusedRow(data) {
+        Coordinator.push(data.screen, data.args)
+        Driver.waitForTop(testCase, Coordinator, data.screen)
+        tryVerify(() => topScreen() && topScreen().objectName === data.screen)
+        const form = topScreen()
+        Driver.clickText(testCase, form, "More details")
+        const last = data.order[data.order.length - 1]
+        tryCompare(field(form, last), "opacity", 1)
+        const scroller = Driver.named(testCase, form, data.scroller)
+        tryVerify(() => scroller.contentHeight > scroller.height + 100)
+        scroller.contentY = 0
+        const barTop = Driver.named(testCase, form, "mainButton").mapToItem(null, 0, 0).y - 8
+        const shownWhole = key => {
+            const row = field(form, key)
+            const top = row.mapToItem(scroller, 0, 0).y
+            const bottom = row.mapToItem(scroller, 0, row.height).y
+            const bottomInWindow = row.mapToItem(null, 0, row.height).y
+            return top >= 0 && bottom <= scroller.height && bottomInWindow <= barTop
+        }
+        const hasKeys = key => field(form, key).input.activeFocus
+        mouseClick(field(form, data.order[0]).input)
+        tryVerify(() => hasKeys(data.order[0]))
+        for (let i = 1; i < data.order.length; ++i) {
+            keyClick(Qt.Key_Tab)
+            tryVerify(() => hasKeys(data.order[i]), 1000, "Tab to " + data.order[i])
+            tryVerify(() => shownWhole(data.order[i]), 1000, data.order[i] + " is not shown whole")
+        }
+        grab("tab-to-the-last-row-" + data.screen)
+        for (let i = data.order.length - 2; i >= 0; --i) {
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            tryVerify(() => hasKeys(data.order[i]), 1000, "Shift+Tab to " + data.order[i])
+            tryVerify(() => shownWhole(data.order[i]), 1000, data.order[i] + " is not shown whole")
+        }
+    }
+
     // A photo that is still loading when the form's buttons are pressed: the main button
     // waits for it, and the logo editor opens only over the form that asked for it.
     function test_7_pressedWhilePhotoLoads_data() {

@@ -4,6 +4,7 @@ import QtTest
 import Quorvel.Navigation
 import Quorvel.Store
 import Quorvel.Documents
+import Quorvel.Services
 import "../../support/ScreenDriver.js" as Driver
 
 // Drives the real editor and template chooser in a stack that follows the Coordinator's
@@ -65,6 +66,7 @@ Item {
         }
 
         function cleanup() {
+            host.height = 844
             Coordinator.popTo("TabBarView")
         }
 
@@ -527,6 +529,95 @@ Item {
             grab("editor-choose-lines-marked")
             Coordinator.pop()
             Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
+        }
+
+        // A wheel of the open date picker, once the picker has grown to its full size: it is
+        // searched from the window's root, where the picker lies over the editor.
+        function pickerWheel(name) {
+            const wheel = Driver.named(tc, host.Window.window.contentItem, name + "Wheel")
+            tryVerify(() => wheel.parent.parent.ready === true)
+            tryVerify(() => Math.abs(wheel.mapToItem(null, wheel.width, 0).x
+                                     - wheel.mapToItem(null, 0, 0).x - wheel.width) < 0.01)
+            return wheel
+        }
+
+        // The due date set with the mouse and the keys: a notch of the mouse wheel on each
+        // wheel moves its part of the date by one, and the form under the picker stays where
+        // it was; a short drag on the year, a click on a row and Down on the wheel last
+        // pressed do their step too. Escape closes the picker with the date kept.
+        function test_10_dueDateByMouseAndKeys() {
+            const editor = openEditor({ viewType: "createInvoice" })
+            const lines = []
+            for (let i = 0; i < 12; ++i)
+                lines.push(seed.line("Date line " + (i + 1), "1", "1", "1.00", "USD"))
+            chooseLines(editor, lines)
+            const form = Driver.named(tc, editor, "form")
+            tryVerify(() => form.contentHeight > form.height + 200)
+            const vm = editor.viewModel
+            vm.dueDate = new Date(2025, 2, 5, 12, 0)
+            Driver.clickNamed(tc, editor, "dueDateRow")
+            tryCompare(vm, "showDueDatePicker", true)
+            const formAt = form.contentY
+
+            const notches = [
+                { wheel: "month", to: new Date(2025, 3, 5, 12, 0) },
+                { wheel: "day", to: new Date(2025, 3, 6, 12, 0) },
+                { wheel: "year", to: new Date(2026, 3, 6, 12, 0) },
+            ]
+            for (const notch of notches) {
+                const wheel = pickerWheel(notch.wheel)
+                mouseWheel(wheel, wheel.width / 2, wheel.height / 2, 0, -120)
+                compare(vm.dueDate, notch.to, "a notch on the " + notch.wheel + " wheel")
+                compare(form.contentY, formAt, "the form under the picker scrolled")
+            }
+
+            const years = pickerWheel("year")
+            mousePress(years, years.width / 2, years.height / 2)
+            mouseMove(years, years.width / 2, years.height / 2 - 12, -1, Qt.LeftButton)
+            mouseMove(years, years.width / 2, years.height / 2 - 24, -1, Qt.LeftButton)
+            mouseRelease(years, years.width / 2, years.height / 2 - 24)
+            compare(vm.dueDate, new Date(2027, 3, 6, 12, 0), "a 24 px drag on the year")
+
+            const days = pickerWheel("day")
+            mouseClick(days, days.width / 2, days.height / 2 + days.height / 5)
+            compare(vm.dueDate, new Date(2027, 3, 7, 12, 0), "a click on the row under the band")
+
+            const months = pickerWheel("month")
+            mouseClick(months, months.width / 2, months.height / 2)
+            keyClick(Qt.Key_Down)
+            compare(vm.dueDate, new Date(2027, 4, 7, 12, 0), "Down on the month wheel")
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Up)
+            compare(vm.dueDate, new Date(2027, 4, 6, 12, 0), "Up on the day wheel")
+            compare(form.contentY, formAt, "the form under the picker scrolled")
+            grab("editor-due-date-wheels")
+
+            keyClick(Qt.Key_Escape)
+            tryCompare(vm, "showDueDatePicker", false, 3000)
+            compare(vm.dueDate, new Date(2027, 4, 6, 12, 0))
+            compare(Driver.named(tc, editor, "dueDateRow").text, Styling.displayDate(vm.dueDate))
+        }
+
+        // In a short window Tab brings the next field up from under the bottom panel: it
+        // shows whole between the header and the panel.
+        function test_11_tabShowsTheFieldAboveThePanel() {
+            host.height = 480
+            const editor = openEditor({ viewType: "createInvoice" })
+            const form = Driver.named(tc, editor, "form")
+            const panel = Driver.named(tc, editor, "bottomPanel")
+            const number = Driver.named(tc, editor, "invoiceNumberField")
+            const details = Driver.named(tc, editor, "freeFieldField")
+            tryVerify(() => details.mapToItem(null, 0, details.height).y > panel.mapToItem(null, 0, 0).y,
+                      3000, "the details field is not under the panel to begin with")
+            mouseClick(number.input)
+            tryVerify(() => number.input.activeFocus)
+            keyClick(Qt.Key_Tab)
+            tryVerify(() => details.input.activeFocus)
+            tryVerify(() => details.mapToItem(null, 0, details.height).y <= panel.mapToItem(null, 0, 0).y
+                      && details.mapToItem(form, 0, 0).y >= 0,
+                      1000, "the details field is not shown whole above the panel")
+            grab("editor-tab-above-the-panel")
+            host.height = 844
         }
 
         // The names of the client rows shown as chosen.
