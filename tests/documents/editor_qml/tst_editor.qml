@@ -417,6 +417,32 @@ Item {
             verify(lastBottom <= panelTop, lastBottom + " > " + panelTop)
         }
 
+        // A line's discount shows its currency once: a sign or code the owner typed with a
+        // flat amount does not stand beside the line's code as well.
+        function test_5b_lineDiscounts_data() {
+            return [
+                { tag: "typed sign", type: "Flat amount", discount: "\u20ac100", currency: "EUR", rates: "Dis: 100 EUR, Tax: 0% - " },
+                { tag: "typed sign after", type: "Flat amount", discount: "100 \u20ac", currency: "EUR", rates: "Dis: 100 EUR, Tax: 0% - " },
+                { tag: "typed code", type: "Flat amount", discount: "100 EUR", currency: "EUR", rates: "Dis: 100 EUR, Tax: 0% - " },
+                { tag: "negative with a sign", type: "Flat amount", discount: "-$5", currency: "USD", rates: "Dis: -5 USD, Tax: 0% - " },
+                { tag: "plain amount", type: "Flat amount", discount: "100", currency: "GBP", rates: "Dis: 100 GBP, Tax: 0% - " },
+                { tag: "percentage", type: "Percentage", discount: "20", currency: "EUR", rates: "Dis: 20%, Tax: 0% - " }
+            ]
+        }
+
+        function test_5b_lineDiscounts(data) {
+            const editor = openEditor({ viewType: "createInvoice" })
+            chooseLines(editor, [seed.discountedLine("Retainer " + data.tag, data.type, data.discount, data.currency)])
+            const row = Driver.named(tc, editor, "line_0")
+            compare(textOf(row, "lineRates"), data.rates)
+            if (data.tag === "typed sign") {
+                const form = Driver.named(tc, editor, "form")
+                form.contentY = Math.max(0, Math.min(row.mapToItem(form.contentItem, 0, 0).y - 120,
+                                                     form.contentHeight - form.height))
+                grab("editor-flat-discount-line")
+            }
+        }
+
         // A drag on the totals strip, from any point of it, opens the panel when it pulls up
         // and closes it when it pulls down; a click flips it. The strip moves with the panel
         // while the pointer is still down.
