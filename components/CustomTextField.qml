@@ -150,12 +150,23 @@ Item {
                 }
                 onActiveFocusChanged: {
                     if (input.activeFocus) {
+                        // Taken by Tab or by the form: typing goes on at the end (a click
+                        // puts the cursor where it lands after this).
+                        input.cursorPosition = input.text.length
                         if (!root.hasFocus)
                             root.focusedEdited(root.equals)
-                    } else if (root.hasFocus) {
-                        root.focusedEdited(null)
+                    } else {
+                        input.showStart()
+                        if (root.hasFocus)
+                            root.focusedEdited(null)
                     }
                 }
+                // Unfocused, a text longer than the field shows its start.
+                function showStart() {
+                    if (!input.activeFocus)
+                        input.cursorPosition = 0
+                }
+                onTextChanged: input.showStart()
                 activeFocusOnTab: true
                 Keys.onReturnPressed: root.returnPressed()
                 Keys.onEnterPressed: root.returnPressed()

@@ -443,6 +443,36 @@ Item {
             }
         }
 
+        // An unfocused "Additional details" field shows the start of a long text; focused,
+        // it is an ordinary editor, and once left it shows the start again.
+        function test_5c_unfocusedDetailsShowTheirStart() {
+            const editor = openEditor({ viewType: "createInvoice" })
+            const start = "Payment within thirty days"
+            editor.viewModel.freeField = start + " of the invoice date, to the account named above, quoting the invoice number."
+            const field = Driver.named(tc, editor, "freeFieldField")
+            const input = Driver.named(tc, field, "input")
+            verify(input.contentWidth > input.width * 1.5, "the text fits its field")
+            verify(!input.activeFocus)
+            const startShown = () => Math.abs(input.positionToRectangle(0).x) < 0.5
+            tryVerify(startShown, 3000, "the field shows " + input.positionToRectangle(0).x + " before its start")
+            grab("editor-details-unfocused")
+
+            Driver.click(tc, input)
+            tryVerify(() => input.activeFocus)
+            keyClick(Qt.Key_End)
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_A)
+            tryVerify(() => editor.viewModel.freeField.endsWith("number. a"))
+            const cursor = input.positionToRectangle(input.cursorPosition)
+            verify(cursor.x >= 0 && cursor.x <= input.width, "the typed end is not shown: " + cursor.x)
+            verify(!startShown(), "the focused field does not follow its cursor")
+
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !input.activeFocus)
+            tryVerify(startShown, 3000, "the left field shows " + input.positionToRectangle(0).x + " before its start")
+            compare(editor.viewModel.freeField.indexOf(start), 0)
+        }
+
         // A drag on the totals strip, from any point of it, opens the panel when it pulls up
         // and closes it when it pulls down; a click flips it. The strip moves with the panel
         // while the pointer is still down.
