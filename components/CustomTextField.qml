@@ -150,9 +150,10 @@ Item {
                 }
                 onActiveFocusChanged: {
                     if (input.activeFocus) {
-                        // Taken by Tab or by the form: typing goes on at the end (a click
-                        // puts the cursor where it lands after this).
-                        input.cursorPosition = input.text.length
+                        // Taken by Tab or by the form, typing goes on at the end; a press
+                        // on the field has put the cursor where it landed.
+                        if (!press.active)
+                            input.cursorPosition = input.text.length
                         if (!root.hasFocus)
                             root.focusedEdited(root.equals)
                     } else {
@@ -167,6 +168,9 @@ Item {
                         input.cursorPosition = 0
                 }
                 onTextChanged: input.showStart()
+                PointHandler {
+                    id: press
+                }
                 activeFocusOnTab: true
                 Keys.onReturnPressed: root.returnPressed()
                 Keys.onEnterPressed: root.returnPressed()

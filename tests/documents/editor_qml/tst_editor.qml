@@ -457,8 +457,10 @@ Item {
             tryVerify(startShown, 3000, "the field shows " + input.positionToRectangle(0).x + " before its start")
             grab("editor-details-unfocused")
 
-            Driver.click(tc, input)
+            // A click puts the cursor where it lands: here before the first word's second letter.
+            mouseClick(input, input.positionToRectangle(1).x + 1, input.height / 2)
             tryVerify(() => input.activeFocus)
+            compare(input.cursorPosition, 1)
             keyClick(Qt.Key_End)
             keyClick(Qt.Key_Space)
             keyClick(Qt.Key_A)
