@@ -115,6 +115,13 @@ QVariant CropImageView::croppedPng() const
     return *png;
 }
 
+QVariant CropImageView::cropRequest() const
+{
+    if (m_image.isNull())
+        return QVariant::fromValue(nullptr);
+    return QVariant::fromValue(ImageCropEngine::CropRequest{m_image, cropRect()});
+}
+
 void CropImageView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);

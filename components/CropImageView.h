@@ -54,6 +54,9 @@ public:
     // The framed part as PNG data, or null when there is nothing to crop or the encoding
     // fails.
     Q_INVOKABLE QVariant croppedPng() const;
+    // The same crop as an ImageCropEngine::CropRequest, for encoding off the GUI thread, or
+    // null when there is nothing to crop.
+    Q_INVOKABLE QVariant cropRequest() const;
 
     void paint(QPainter *painter) override;
 

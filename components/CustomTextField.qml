@@ -153,11 +153,26 @@ Item {
                 }
                 onActiveFocusChanged: {
                     if (input.activeFocus) {
+                        // Taken by Tab or by the form, typing goes on at the end; a press
+                        // on the field has put the cursor where it landed.
+                        if (!press.active)
+                            input.cursorPosition = input.text.length
                         if (!root.hasFocus)
                             root.focusedEdited(root.equals)
-                    } else if (root.hasFocus) {
-                        root.focusedEdited(null)
+                    } else {
+                        input.showStart()
+                        if (root.hasFocus)
+                            root.focusedEdited(null)
                     }
+                }
+                // Unfocused, a text longer than the field shows its start.
+                function showStart() {
+                    if (!input.activeFocus)
+                        input.cursorPosition = 0
+                }
+                onTextChanged: input.showStart()
+                PointHandler {
+                    id: press
                 }
                 activeFocusOnTab: true
                 Keys.onReturnPressed: root.returnPressed()

@@ -145,4 +145,9 @@ std::optional<QByteArray> cropToPng(const QImage &image, const QRectF &rect)
     return encodePng(image.copy(pixels));
 }
 
+std::optional<QByteArray> cropToPng(const CropRequest &request)
+{
+    return cropToPng(request.image, request.rect);
+}
+
 } // namespace ImageCropEngine

@@ -53,6 +53,17 @@ QRectF sourceRect(const QSize &imageSize, qreal frameSide, qreal zoom, const QPo
 // rectangle holds no whole pixel or the encoding fails.
 std::optional<QByteArray> cropToPng(const QImage &image, const QRectF &rect);
 
+// A crop to be encoded later, off the GUI thread: the picture (shared, never changed) and
+// the framed part of it. Encoding a large picture takes seconds.
+struct CropRequest
+{
+    QImage image;
+    QRectF rect;
+};
+
+// cropToPng() of the request.
+std::optional<QByteArray> cropToPng(const CropRequest &request);
+
 // PNG data of a whole image; none when the image is null or cannot be encoded.
 std::optional<QByteArray> encodePng(const QImage &image);
 

@@ -5,24 +5,30 @@ import Quorvel.Components
 import Quorvel.Services
 
 // The logo crop view, shown full screen by the logo editor: the picked photo under a
-// square frame, moved by dragging and enlarged by pinching or the mouse wheel. "Done" asks
-// to close the view and then hands the framed part over as PNG data through done() (null
-// when it cannot be encoded); "Cancel" only asks to close. A file that is no image shows
-// why, and offers only "Cancel".
+// square frame, moved by dragging and enlarged by pinching or the mouse wheel. "Done" hands
+// the framed part over through cropRequested() as a crop request for the host to encode
+// off the GUI thread; while the host encodes (`busy`) the view shows the loading spinner
+// and takes nothing more, and the host closes it once the PNG is ready. "Cancel" only asks
+// to close. A file that is no image shows why, and offers only "Cancel".
 Rectangle {
     id: root
 
     // The encoded picked image, in any format Qt reads.
     property var imageData
+    // Set by the host while it encodes the requested crop.
+    property bool busy: false
     readonly property alias view: view
 
-    signal done(var data)
+    signal cropRequested(var request)
     signal dismissRequested()
 
     function confirm() {
-        const png = view.croppedPng()
-        root.dismissRequested()
-        root.done(png)
+        if (!root.busy && view.hasImage)
+            root.cropRequested(view.cropRequest())
+    }
+    function requestDismiss() {
+        if (!root.busy)
+            root.dismissRequested()
     }
 
     color: "black"
@@ -31,11 +37,8 @@ Rectangle {
     OverlayKeys {
         objectName: "cropKeys"
         active: true
-        onEscapePressed: root.dismissRequested()
-        onEnterPressed: {
-            if (confirmButton.enabled)
-                root.confirm()
-        }
+        onEscapePressed: root.requestDismiss()
+        onEnterPressed: root.confirm()
     }
 
     CropImageView {
@@ -98,11 +101,13 @@ Rectangle {
             implicitWidth: implicitContentWidth + 16
             implicitHeight: 44
             objectName: "cancelButton"
+            // The keys stay with the view: Escape is "Cancel", Return "Done".
+            focusPolicy: Qt.NoFocus
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Cancel")
-            onClicked: root.dismissRequested()
+            onClicked: root.requestDismiss()
             contentItem: Text {
                 text: cancel.text
                 font.family: Styling.fontFamily
@@ -116,6 +121,7 @@ Rectangle {
             implicitWidth: implicitContentWidth + 16
             implicitHeight: 44
             objectName: "resetButton"
+            focusPolicy: Qt.NoFocus
             anchors.centerIn: parent
             visible: view.hasImage && (view.zoom !== 1 || view.offset !== Qt.point(0, 0))
             text: qsTr("Reset")
@@ -133,6 +139,7 @@ Rectangle {
             implicitWidth: implicitContentWidth + 16
             implicitHeight: 44
             objectName: "doneButton"
+            focusPolicy: Qt.NoFocus
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
@@ -148,5 +155,12 @@ Rectangle {
                 opacity: confirmButton.pressed ? 0.5 : 1
             }
         }
+    }
+
+    // The spinner of the forms' loading, over the whole view while the crop is encoded; it
+    // takes the taps meant for the view.
+    LoadingPresenter {
+        objectName: "cropSpinner"
+        isPresented: root.busy
     }
 }

@@ -550,6 +550,49 @@ QString withoutPercentSign(QStringView text)
     return value.first(value.size() - 1).trimmed().toString();
 }
 
+QString withoutCurrency(QStringView text)
+{
+    QStringView value = text.trimmed();
+    QString sign;
+    const auto takeSign = [&] {
+        if (sign.isEmpty() && !value.isEmpty() &&
+            (value.front() == u'-' || value.front() == u'+')) {
+            sign = value.front();
+            value = value.sliced(1).trimmed();
+        }
+    };
+    const auto isAffixOrBlank = [](QChar c) { return isAffixChar(c) || c.isSpace(); };
+    const auto isCurrency = [](QStringView affix) {
+        QString compact = affix.toString();
+        compact.removeIf([](QChar c) { return c.isSpace(); });
+        return isCurrencyAffix(compact);
+    };
+    bool stripped = false;
+    takeSign();
+    qsizetype start = 0;
+    while (start < value.size() && isAffixOrBlank(value[start]))
+        ++start;
+    if (start > 0) {
+        if (!isCurrency(value.first(start)))
+            return text.toString();
+        value = value.sliced(start);
+        stripped = true;
+        takeSign();
+    }
+    qsizetype end = value.size();
+    while (end > 0 && isAffixOrBlank(value[end - 1]))
+        --end;
+    if (end < value.size()) {
+        if (!isCurrency(value.sliced(end)))
+            return text.toString();
+        value = value.first(end);
+        stripped = true;
+    }
+    if (!stripped || value.isEmpty())
+        return text.toString();
+    return sign + value.toString();
+}
+
 std::optional<Decimal> ofDouble(double value)
 {
     if (!std::isfinite(value))

@@ -102,6 +102,11 @@ bool isRefused(QStringView text, Field field);
 // after it; a text without one stays as it is.
 QString withoutPercentSign(QStringView text);
 
+// A flat amount as shown beside its currency's code: without the currency sign or code the
+// owner may have typed before or after it ("€100", "100 EUR" and "-$5" show as "100", "100"
+// and "-5"); a text without one, or with other letters around it, stays as it is.
+QString withoutCurrency(QStringView text);
+
 // The result of a computation as kept: two places, halves away from zero.
 inline Decimal rounded(const Decimal &value)
 {

@@ -151,13 +151,14 @@ Item {
                 }
                 Image {
                     objectName: "addPhotoPlaceholder"
-                    visible: !logo.hasImage && !root.viewModel.isLoadingPhoto
+                    visible: !logo.hasImage && !root.viewModel.isLoadingPhoto && !root.viewModel.isCropping
                     anchors.centerIn: parent
                     source: Assets.property1AddPhoto
                 }
                 ActivityIndicator {
+                    objectName: "logoSpinner"
                     anchors.centerIn: parent
-                    visible: root.viewModel.isLoadingPhoto
+                    visible: root.viewModel.isLoadingPhoto || root.viewModel.isCropping
                 }
                 T.AbstractButton {
                     id: badge
@@ -284,8 +285,8 @@ Item {
             anchors.rightMargin: 16
             anchors.topMargin: 8
             text: root.viewModel.isCreating ? qsTr("Continue") : qsTr("Save")
-            // A picked photo still loading is part of what is saved.
-            busy: root.viewModel.isLoadingPhoto
+            // A picked photo still loading or being cropped is part of what is saved.
+            busy: root.viewModel.isLoadingPhoto || root.viewModel.isCropping
             onClicked: {
                 root.focusedField = null
                 root.viewModel.save()

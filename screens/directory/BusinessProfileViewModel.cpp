@@ -28,7 +28,10 @@ BusinessProfileViewModel::BusinessProfileViewModel(StateView stateView,
                                                    Coordinator *coordinator, QObject *parent,
                                                    PickedPhoto::DataLoader photoLoader)
     : QObject(parent), m_stateView(stateView), m_dataBaseManager(dataBaseManager),
-      m_coordinator(coordinator), m_photoLoader(std::move(photoLoader))
+      m_coordinator(coordinator), m_photoLoader(std::move(photoLoader)),
+      m_cropEncoder([](const ImageCropEngine::CropRequest &request) {
+          return ImageCropEngine::cropToPng(request);
+      })
 {
     if (m_stateView == StateView::editing)
         fetchProfile();
@@ -297,8 +300,9 @@ void BusinessProfileViewModel::finishCreating()
 
 void BusinessProfileViewModel::save()
 {
-    // The picked photo is part of what is saved: the main button waits for it.
-    if (m_isLoadingPhoto)
+    // The picked photo is part of what is saved: the main button waits for it, and for its
+    // crop.
+    if (m_isLoadingPhoto || m_isCropping)
         return;
     QPointer<BusinessProfileViewModel> self(this);
     saveProfile([self] {
@@ -326,6 +330,9 @@ void BusinessProfileViewModel::editorBack()
 {
     if (m_coordinator)
         m_coordinator->pop();
+    // A crop still being encoded is dropped with the photo.
+    ++m_cropGeneration;
+    setIsCropping(false);
     setPickerItem(QUrl());
     setShouldShowCropView(false);
     setSelectedImageData(m_logoBeforePick);
@@ -347,4 +354,36 @@ void BusinessProfileViewModel::cropDone(const QVariant &data)
         return;
     }
     setSelectedImageData(png);
+}
+
+void BusinessProfileViewModel::setIsCropping(bool value)
+{
+    FormState::set(this, m_isCropping, value, &BusinessProfileViewModel::isCroppingChanged);
+}
+
+void BusinessProfileViewModel::cropImage(const QVariant &request)
+{
+    if (m_isCropping)
+        return;
+    if (request.metaType() != QMetaType::fromType<ImageCropEngine::CropRequest>()) {
+        cropDone(QVariant());
+        return;
+    }
+    setIsCropping(true);
+    const int generation = ++m_cropGeneration;
+    using Result = std::optional<QByteArray>;
+    auto *watcher = new QFutureWatcher<Result>(this);
+    connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != m_cropGeneration)
+            return;
+        setIsCropping(false);
+        const Result png = watcher->result();
+        cropDone(png ? QVariant(*png) : QVariant());
+    });
+    // The worker keeps its own share of the picture, so it may outlive this model.
+    watcher->setFuture(QtConcurrent::run(
+        [encode = m_cropEncoder, crop = request.value<ImageCropEngine::CropRequest>()] {
+            return encode ? encode(crop) : Result();
+        }));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlertModel.h"
+#include "ImageCropEngine.h"
 #include "NavigationPathItem.h"
 #include "PickedPhoto.h"
 
@@ -60,6 +61,7 @@ class BusinessProfileViewModel : public QObject
     Q_PROPERTY(bool isFromGallerySelection READ isFromGallerySelection WRITE
                    setIsFromGallerySelection NOTIFY isFromGallerySelectionChanged)
     Q_PROPERTY(bool isLoadingPhoto READ isLoadingPhoto NOTIFY isLoadingPhotoChanged)
+    Q_PROPERTY(bool isCropping READ isCropping NOTIFY isCroppingChanged)
     Q_PROPERTY(StateView stateView READ stateView CONSTANT)
     Q_PROPERTY(bool isCreating READ isCreating CONSTANT)
 
@@ -117,6 +119,7 @@ public:
     bool isFromGallerySelection() const { return m_isFromGallerySelection; }
     void setIsFromGallerySelection(bool value);
     bool isLoadingPhoto() const { return m_isLoadingPhoto; }
+    bool isCropping() const { return m_isCropping; }
     StateView stateView() const { return m_stateView; }
     bool isCreating() const { return m_stateView == StateView::createing; }
 
@@ -130,7 +133,7 @@ public:
 
     // The form's actions.
     // "Save" / "Continue": saves; then pops (editing) or marks the profile created and opens
-    // the tab shell (creating). Nothing while a picked photo is still loading.
+    // the tab shell (creating). Nothing while a picked photo is still loading or cropped.
     Q_INVOKABLE void save();
     // "Skip" (creating): marks the profile created and opens the tab shell; stores nothing.
     Q_INVOKABLE void skip();
@@ -143,6 +146,15 @@ public:
     // The crop cover's result: PNG data, or null when the crop could not be encoded (the
     // logo then stays as it was).
     Q_INVOKABLE void cropDone(const QVariant &data);
+    // The crop cover's "Done": encodes the framed part (a CropImageView::cropRequest()) on a
+    // worker and hands the PNG to cropDone(); the cover stays up meanwhile. A request while
+    // one runs is ignored. The result arrives also when the logo editor went meanwhile, but
+    // not once the editor's back has dropped the picked photo.
+    Q_INVOKABLE void cropImage(const QVariant &request);
+    // How a crop is encoded on the worker (ImageCropEngine::cropToPng unless replaced).
+    using CropEncoder =
+        std::function<std::optional<QByteArray>(const ImageCropEngine::CropRequest &request)>;
+    void setCropEncoder(CropEncoder encoder) { m_cropEncoder = std::move(encoder); }
 
     // Where a created profile leads, and the stored flag it sets.
     static QString tabBarViewId();
@@ -168,11 +180,13 @@ signals:
     void shouldShowAlertChanged();
     void isFromGallerySelectionChanged();
     void isLoadingPhotoChanged();
+    void isCroppingChanged();
     // A picked photo finished loading (applied or refused).
     void photoLoadFinished();
 
 private:
     void showAlert(const AlertModel &alert);
+    void setIsCropping(bool value);
     void applyPickedPhoto(const PickedPhoto::Prepared &prepared, bool transferred);
     void finishCreating();
     NavigationPathItem *topOfPath() const;
@@ -199,6 +213,9 @@ private:
     // The logo shown before the last picked photo replaced it, for the editor's back.
     QByteArray m_logoBeforePick;
     int m_photoLoadGeneration = 0;
+    bool m_isCropping = false;
+    CropEncoder m_cropEncoder;
+    int m_cropGeneration = 0;
     // The screen on top when the last photo was picked: the editor opens only over it.
     QPointer<NavigationPathItem> m_pickedOver;
 };

@@ -111,10 +111,17 @@ Item {
         value: root.viewModel.selectedImageData
         when: cover.item !== null
     }
+    // The model encodes the crop on a worker and closes the cover when the PNG is ready.
+    Binding {
+        target: cover.item
+        property: "busy"
+        value: root.viewModel.isCropping
+        when: cover.item !== null
+    }
     Connections {
         target: cover.item
         ignoreUnknownSignals: true
-        function onDone(data) { root.viewModel.cropDone(data) }
+        function onCropRequested(request) { root.viewModel.cropImage(request) }
         function onDismissRequested() { root.viewModel.shouldShowCropView = false }
     }
 

@@ -5,7 +5,6 @@ list(APPEND quorvel_directory_sources
     AddNewItemServiceViewModel.cpp AddNewItemServiceViewModel.h
     CatalogueFormRules.cpp CatalogueFormRules.h
     ItemServiceListModel.cpp ItemServiceListModel.h
-    ItemServiceViewCellFormat.cpp ItemServiceViewCellFormat.h
     ItemsServicesListViewModel.cpp ItemsServicesListViewModel.h
 )
 list(APPEND quorvel_directory_qml

@@ -18,13 +18,17 @@ Rectangle {
 
     readonly property string currencyCode: root.itemService && root.itemService.currency.length > 0
                                            ? root.itemService.currency : "USD"
-    readonly property string discountPart: {
-        const line = root.itemService
-        const amount = line && line.discount.length > 0 ? line.discount : "0"
-        return "Dis: " + amount + (line && line.discountType === "Flat amount" ? " " + root.currencyCode : "%")
+    // Bumped whenever the line changes, so the discount and tax are read again.
+    property int revision: 0
+    // The discount and tax as the catalogue's rows show them.
+    readonly property string ratesText: {
+        root.revision
+        return ItemServiceViewCellFormat.discountTaxText(root.itemService)
     }
-    readonly property string taxPart: "Tax: " + (root.itemService && root.itemService.tax.length > 0
-                                                 ? root.itemService.tax : "0") + "% - "
+    Connections {
+        target: root.itemService
+        function onChanged() { ++root.revision }
+    }
 
     implicitWidth: 343
     implicitHeight: 72
@@ -60,7 +64,7 @@ Rectangle {
                 id: rates
                 objectName: "lineRates"
                 width: Math.min(implicitWidth, parent.width * 0.6)
-                text: root.discountPart + ", " + root.taxPart
+                text: root.ratesText
                 textFormat: Text.PlainText
                 font.family: Styling.fontFamily
                 font.pixelSize: 12

@@ -7,7 +7,7 @@ import Quorvel.Shell
 // The first screen of a new installation: the slide's picture at the top and a white card,
 // rounded on all four corners, at the bottom with the page dots, the heading, the text and
 // "Continue". The picture fits the room above the card, so that a wide window shows the whole
-// picture rather than letting the card cover its lower part.
+// picture rather than letting the card cover its lower part; its sky spans the width.
 Item {
     id: root
     objectName: "OnboardingView"
@@ -17,6 +17,20 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: "white"
+    }
+
+    // The pictures' own sky, carried across the whole width behind them, so that a picture
+    // narrower than the window has no edges at its sides.
+    Rectangle {
+        objectName: "sky"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: picture.top
+        height: picture.paintedHeight
+        gradient: Gradient {
+            GradientStop { position: 0; color: Assets.blueDAE0FF }
+            GradientStop { position: 1; color: "white" }
+        }
     }
 
     Image {

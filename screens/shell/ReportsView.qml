@@ -133,8 +133,17 @@ Item {
                     }
 
                     Column {
-                        anchors.centerIn: parent
-                        width: 0.6 * chart.width
+                        id: centreLabel
+                        objectName: "centreLabel"
+                        // The inner edge of the ring, less a little air.
+                        readonly property real holeRadius: Math.max(0, ring.diameter / 2 - ring.lineWidth - 4)
+                        // The widest the two lines may be and still lie inside the hole: the
+                        // hole's chord at the label's top and bottom edges.
+                        readonly property real chord: 2 * Math.sqrt(Math.max(0, centreLabel.holeRadius * centreLabel.holeRadius
+                                                                            - centreLabel.height * centreLabel.height / 4))
+
+                        anchors.centerIn: ring
+                        width: Math.min(0.6 * chart.width, centreLabel.chord)
                         spacing: 4
 
                         Text {

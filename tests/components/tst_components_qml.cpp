@@ -1,4 +1,5 @@
 #include "ContactSheet.h"
+#include "ImageCropEngine.h"
 #include "KeyboardFocus.h"
 #include "QuorvelFonts.h"
 
@@ -51,6 +52,16 @@ public:
         if (!png.startsWith("\x89PNG"))
             return {};
         return QImage::fromData(png, "PNG").size();
+    }
+
+    // The PNG a crop request of the crop view stands for, encoded at once as its host would
+    // on a worker; empty for anything else.
+    Q_INVOKABLE QByteArray encodeCrop(const QVariant &request) const
+    {
+        if (request.metaType() != QMetaType::fromType<ImageCropEngine::CropRequest>())
+            return {};
+        return ImageCropEngine::cropToPng(request.value<ImageCropEngine::CropRequest>())
+            .value_or(QByteArray());
     }
 
     Q_INVOKABLE QString pngColourAt(const QByteArray &png, int x, int y) const

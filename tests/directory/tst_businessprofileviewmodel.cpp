@@ -2,6 +2,7 @@
 #include "AppStorage.h"
 #include "BusinessProfileViewModel.h"
 #include "Coordinator.h"
+#include "ImageCropEngine.h"
 #include "NotificationService.h"
 #include "StoreFixture.h"
 
@@ -9,8 +10,10 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <memory>
@@ -66,6 +69,22 @@ QByteArray pngWithExtraChunk(const QByteArray &png, qsizetype size)
     QByteArray result = png;
     result.insert(result.size() - 12, length + chunk + crc); // before IEND
     return result;
+}
+
+// A crop of the crop view: the framed part of a picture, to be encoded.
+QVariant cropOf(const QImage &image, const QRectF &rect)
+{
+    return QVariant::fromValue(ImageCropEngine::CropRequest{image, rect});
+}
+
+// A picture of noise, which takes its time to encode.
+QImage noise(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    auto *random = QRandomGenerator::global();
+    for (int y = 0; y < side; ++y)
+        random->fillRange(reinterpret_cast<quint32 *>(image.scanLine(y)), side);
+    return image;
 }
 
 struct Posts
@@ -576,6 +595,86 @@ private slots:
         model->cropDone(QVariant::fromValue(nullptr));
         QCOMPARE(model->selectedImageData(), m_photos.value(QStringLiteral("logo.png")));
         QVERIFY(model->shouldShowAlert());
+    }
+
+    // "Done" in the crop cover: the framed part is encoded on a worker while the cover stays
+    // up, a second "Done" meanwhile is not taken, and the PNG becomes the logo also when the
+    // logo editor went before it was ready.
+    void cropIsEncodedOffTheGuiThread()
+    {
+        StoreFixture f;
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("BusinessProfileView"));
+        auto model =
+            make(BusinessProfileViewModel::StateView::createing, f.store.get(), &coordinator);
+        pick(*model, QStringLiteral("logo.png"));
+        QCOMPARE(coordinator.depth(), 2);
+        model->setShouldShowCropView(true);
+        const QByteArray picked = model->selectedImageData();
+        QSignalSpy cropping(model.get(), &BusinessProfileViewModel::isCroppingChanged);
+        QSignalSpy logo(model.get(), &BusinessProfileViewModel::selectedImageDataChanged);
+
+        const QImage picture = halves(64, 32);
+        model->cropImage(cropOf(picture, QRectF(0, 0, 32, 32)));
+        QVERIFY(model->isCropping());
+        QCOMPARE(model->selectedImageData(), picked);
+        QVERIFY(model->shouldShowCropView());
+        model->cropImage(cropOf(picture, QRectF(32, 0, 32, 32)));
+        coordinator.pop();
+
+        QTRY_VERIFY(!model->isCropping());
+        QCOMPARE(cropping.count(), 2);
+        QCOMPARE(logo.count(), 1);
+        QVERIFY(!model->shouldShowCropView());
+        QVERIFY(!model->shouldShowAlert());
+        const QImage cropped = decodedUpright(model->selectedImageData());
+        QCOMPARE(cropped.size(), QSize(32, 32));
+        // The first framing, the red half: the second "Done" was not taken.
+        QCOMPARE(cropped.pixel(16, 16), qRgb(230, 60, 60));
+        QCOMPARE(coordinator.depth(), 1);
+    }
+
+    // The editor's back drops the picked photo, and with it a crop still being encoded; a
+    // model that goes before its crop ends leaves the worker to finish on its own.
+    void aCropStillRunningIsDropped()
+    {
+        StoreFixture f;
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("BusinessProfileView"));
+        auto model =
+            make(BusinessProfileViewModel::StateView::createing, f.store.get(), &coordinator);
+        pick(*model, QStringLiteral("logo.png"));
+        model->setShouldShowCropView(true);
+        const QImage picture = noise(1500);
+        model->cropImage(cropOf(picture, QRectF(0, 0, 1500, 1500)));
+        QVERIFY(model->isCropping());
+        model->editorBack();
+        QVERIFY(!model->isCropping());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(model->selectedImageData().isEmpty());
+        QVERIFY(!model->shouldShowAlert());
+
+        pick(*model, QStringLiteral("logo.png"));
+        model->cropImage(cropOf(picture, QRectF(0, 0, 1500, 1500)));
+        QVERIFY(model->isCropping());
+        model.reset();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(coordinator.depth(), 2);
+    }
+
+    void aCropRequestOfNothingShowsTheAlert()
+    {
+        StoreFixture f;
+        auto model = make(BusinessProfileViewModel::StateView::createing, f.store.get());
+        pick(*model, QStringLiteral("logo.png"));
+        model->setShouldShowCropView(true);
+        model->cropImage(QVariant::fromValue(nullptr));
+        QVERIFY(!model->isCropping());
+        QVERIFY(!model->shouldShowCropView());
+        QVERIFY(model->shouldShowAlert());
+        QCOMPARE(model->selectedImageData(), m_photos.value(QStringLiteral("logo.png")));
     }
 
     void skipStoresNothing()

@@ -467,6 +467,15 @@ private slots:
             << "discount = '3', total = '7.00'" << DiscountType::flatAmount << "Desk"
             << "Dis: 3 EUR, Tax: 0% - "
             << "EUR 7.00";
+        QTest::newRow("flat amount typed with its sign")
+            << QStringLiteral("discount = '€100', total = '0.00'") << DiscountType::flatAmount
+            << "Desk"
+            << "Dis: 100 EUR, Tax: 0% - "
+            << "EUR 0.00";
+        QTest::newRow("flat amount typed with its code")
+            << "discount = '100 EUR', total = '0.00'" << DiscountType::flatAmount << "Desk"
+            << "Dis: 100 EUR, Tax: 0% - "
+            << "EUR 0.00";
         QTest::newRow("none") << "" << DiscountType::none << "Desk"
                               << "Dis: 0%, Tax: 0% - "
                               << "EUR 10";

@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThreadPool>
 #include <QWaitCondition>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -179,6 +180,41 @@ public:
         m_gate->opened.wakeAll();
     }
 
+    // Makes the form's crops wait for releaseCrops() on their worker before they are
+    // encoded: a crop that takes its time.
+    Q_INVOKABLE void holdCrops(BusinessProfileViewModel *viewModel)
+    {
+        {
+            QMutexLocker lock(&m_crops->mutex);
+            m_crops->open = false;
+        }
+        viewModel->setCropEncoder([gate = m_crops](const ImageCropEngine::CropRequest &request) {
+            QMutexLocker lock(&gate->mutex);
+            // Never held longer than a test can wait.
+            const QDeadlineTimer deadline(60'000);
+            while (!gate->open && !deadline.hasExpired())
+                gate->opened.wait(&gate->mutex, deadline);
+            lock.unlock();
+            return ImageCropEngine::cropToPng(request);
+        });
+    }
+    Q_INVOKABLE void releaseCrops()
+    {
+        QMutexLocker lock(&m_crops->mutex);
+        m_crops->open = true;
+        m_crops->opened.wakeAll();
+    }
+    // Whether the shared pool ran everything it was given; what they report is delivered.
+    Q_INVOKABLE bool workersDone()
+    {
+        const bool done = QThreadPool::globalInstance()->waitForDone(30'000);
+        QCoreApplication::sendPostedEvents();
+        return done;
+    }
+    // Follows an object until it is destroyed.
+    Q_INVOKABLE void watch(QObject *object) { m_watched = object; }
+    Q_INVOKABLE bool watchedGone() const { return m_watched.isNull(); }
+
 private:
     struct Gate
     {
@@ -191,6 +227,8 @@ private:
     QTemporaryDir m_files;
     QString m_lastChosen;
     std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
+    std::shared_ptr<Gate> m_crops = std::make_shared<Gate>();
+    QPointer<QObject> m_watched;
 };
 
 class Setup : public ScreenTestSetup

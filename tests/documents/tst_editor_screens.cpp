@@ -71,6 +71,26 @@ public:
         return CoreDataManager::shared()->createItemService(input);
     }
 
+    // A line with a discount of the given type, its text stored as the owner typed it.
+    Q_INVOKABLE ItemServiceEntity *discountedLine(const QString &name, const QString &discountType,
+                                                  const QString &discount, const QString &currency)
+    {
+        ItemServiceInput input;
+        input.id = QUuid::createUuid();
+        input.isItem = true;
+        input.name = name;
+        input.price = QStringLiteral("500");
+        input.quantity = QStringLiteral("1");
+        input.discountType = discountType == rawValue(DiscountType::flatAmount)
+                                 ? DiscountType::flatAmount
+                                 : DiscountType::percentage;
+        input.discount = discount;
+        input.tax = QStringLiteral("0");
+        input.currency = currencyOrUSD(currency);
+        input.total = QStringLiteral("400.00");
+        return CoreDataManager::shared()->createItemService(input);
+    }
+
     Q_INVOKABLE bool fileExists(const QUrl &url) const
     {
         return !url.toLocalFile().isEmpty() && QFile::exists(url.toLocalFile());

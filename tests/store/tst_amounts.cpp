@@ -166,6 +166,37 @@ private slots:
         QCOMPARE(Amounts::withoutPercentSign(typed), kept);
     }
 
+    void withoutCurrency_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("sign before") << QStringLiteral("€100") << "100";
+        QTest::newRow("sign after, a blank between") << QStringLiteral("100 €") << "100";
+        QTest::newRow("code after") << "100 EUR"
+                                    << "100";
+        QTest::newRow("code before, any case") << "eur12,50"
+                                               << "12,50";
+        QTest::newRow("sign of several characters") << "US$ 5"
+                                                    << "5";
+        QTest::newRow("minus before the sign") << "-$5"
+                                               << "-5";
+        QTest::newRow("minus after the sign") << "$-5"
+                                              << "-5";
+        QTest::newRow("grouped amount") << QStringLiteral("1 000,50 €") << "1 000,50";
+        QTest::newRow("without a sign, as typed") << " 7,5 "
+                                                  << " 7,5 ";
+        QTest::newRow("other letters, as typed") << "about 5"
+                                                 << "about 5";
+        QTest::newRow("sign alone, as typed") << QStringLiteral("€") << QStringLiteral("€");
+    }
+
+    void withoutCurrency()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QCOMPARE(Amounts::withoutCurrency(typed), shown);
+    }
+
     // One text for a stored double wherever it is shown in full: shortest, with a point and a
     // digit after it, never an exponent.
     void shortestText_data()

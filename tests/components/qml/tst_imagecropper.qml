@@ -10,7 +10,7 @@ TestCase {
     when: windowShown
     visible: true
 
-    // The logo editor: its cover and the data the cropper handed back.
+    // The logo editor: its cover, the crops it was asked for, and whether it is encoding one.
     property bool coverShown: true
     property var events: []
 
@@ -23,8 +23,13 @@ TestCase {
                 testCase.coverShown = false
                 testCase.record("dismiss")
             }
-            onDone: data => testCase.record(data === null ? "done:null"
-                                                          : "done:" + testSupport.pngSize(data).width + "x" + testSupport.pngSize(data).height)
+            // The host encodes the crop and keeps the cropper busy until it is done.
+            onCropRequested: request => {
+                const png = testSupport.encodeCrop(request)
+                testCase.record(png.byteLength === 0 ? "crop:none"
+                                                     : "crop:" + testSupport.pngSize(png).width + "x" + testSupport.pngSize(png).height)
+                busy = true
+            }
         }
     }
 
@@ -40,7 +45,7 @@ TestCase {
         return cropper
     }
 
-    function test_confirmClosesFirstThenHandsOverPng() {
+    function test_confirmHandsOverTheFramedPart() {
         const cropper = makeCropper(testSupport.jpeg(1200, 800))
         const view = cropper.view
         verify(view.hasImage)
@@ -51,8 +56,39 @@ TestCase {
         mouseDrag(view, view.width / 2, view.height / 2, 120, 0)
         verify(view.cropRect.x < 200)
         mouseClick(findChild(cropper, "doneButton"))
-        compare(testCase.events, ["dismiss", "done:800x800"])
-        verify(!testCase.coverShown)
+        compare(testCase.events, ["crop:800x800"])
+        // The host closes the view once the PNG is there.
+        verify(testCase.coverShown)
+    }
+
+    // While the host encodes the crop the view shows the loading spinner over everything and
+    // takes no second "Done", no Return, no Cancel and no Escape; it is itself again after.
+    function test_busyTakesNothing() {
+        const cropper = makeCropper(testSupport.jpeg(1200, 800))
+        compare(findChild(cropper, "spinner"), null)
+        mouseClick(findChild(cropper, "doneButton"))
+        compare(testCase.events, ["crop:800x800"])
+        verify(cropper.busy)
+        const spinner = findChild(cropper, "spinner")
+        verify(spinner !== null && spinner.visible && spinner.running, "no spinner while the crop is encoded")
+        const shownSpinner = spinner.mapToItem(cropper, 0, 0, spinner.width, spinner.height)
+        verify(shownSpinner.x >= 0 && shownSpinner.x + shownSpinner.width <= cropper.width)
+        tryCompare(findChild(cropper, "card"), "scale", 1)
+        grabImage(cropper).save(testSupport.artifactsDir + "/image-cropper-encoding.png")
+        mouseWheel(cropper.view, cropper.view.width / 2, cropper.view.height / 2, 0, 480)
+        compare(cropper.view.zoom, 1)
+        mouseClick(findChild(cropper, "doneButton"))
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Enter)
+        mouseClick(findChild(cropper, "cancelButton"))
+        keyClick(Qt.Key_Escape)
+        compare(testCase.events, ["crop:800x800"])
+        verify(testCase.coverShown)
+
+        cropper.busy = false
+        tryVerify(() => findChild(cropper, "spinner") === null)
+        keyClick(Qt.Key_Escape)
+        compare(testCase.events, ["crop:800x800", "dismiss"])
     }
 
     function test_wheelZooms() {
@@ -62,7 +98,7 @@ TestCase {
         fuzzyCompare(view.zoom, 2, 0.001)
         compare(view.cropRect.width, 400)
         mouseClick(findChild(cropper, "doneButton"))
-        compare(testCase.events, ["dismiss", "done:400x400"])
+        compare(testCase.events, ["crop:400x400"])
     }
 
     function test_cancelOnlyCloses() {

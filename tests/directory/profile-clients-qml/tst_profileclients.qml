@@ -110,7 +110,23 @@ TestCase {
         const cropper = Driver.named(testCase, editor, "imageCropper")
         tryVerify(() => cropper.view.hasImage)
         grab("edit-photo-crop")
+        // "Done": the crop is encoded on a worker, held here until the checks are made; the
+        // cover stays up with the spinner and takes no second "Done" meanwhile.
+        fixture.holdCrops(vm)
         Driver.clickNamed(testCase, cropper, "doneButton")
+        verify(vm.isCropping)
+        verify(vm.shouldShowCropView)
+        compare(fixture.imageSize(vm.selectedImageData), Qt.size(800, 1200))
+        const spinner = Driver.named(testCase, cropper, "spinner")
+        verify(spinner.running)
+        tryCompare(Driver.named(testCase, cropper, "card"), "scale", 1)
+        grab("edit-photo-crop-encoding")
+        // Framed anew, a second "Done" would hand over a 400 x 400 crop.
+        cropper.view.zoom = 2
+        mouseClick(Driver.findNamed(cropper, "doneButton"))
+        keyClick(Qt.Key_Return)
+        fixture.releaseCrops()
+        tryVerify(() => !vm.isCropping)
         tryVerify(() => !vm.shouldShowCropView)
         tryVerify(() => Driver.findNamed(editor, "imageCropper") === null)
         compare(fixture.imageSize(vm.selectedImageData), Qt.size(800, 800))
@@ -172,6 +188,56 @@ TestCase {
         Driver.clickNamed(testCase, form, "backButton")
         tryCompare(Coordinator, "depth", 0)
         compare(fixture.profileOwnerName(), "Anna Berg")
+    }
+
+    // A crop still being encoded when its screens go: the logo editor leaving keeps the
+    // result for the form; the form leaving too drops it, without harm.
+    function test_2b_cropOutlivesItsScreens() {
+        const form = pushProfile("editing")
+        const vm = form.viewModel
+        const stored = fixture.profileImage()
+        tryVerify(() => Driver.named(testCase, form, "logo").hasImage)
+
+        const crop = () => {
+            vm.pickerItem = fixture.writePhoto("wide.png", 600, 300, false)
+            Driver.waitForTop(testCase, Coordinator, "EditPhotoView")
+            tryVerify(() => topScreen().objectName === "EditPhotoView")
+            const editor = topScreen()
+            Driver.clickNamed(testCase, editor, "cropButton")
+            const cropper = Driver.named(testCase, editor, "imageCropper")
+            tryVerify(() => cropper.view.hasImage)
+            fixture.holdCrops(vm)
+            Driver.clickNamed(testCase, cropper, "doneButton")
+            verify(vm.isCropping)
+        }
+
+        crop()
+        Coordinator.pop()
+        Driver.waitForTop(testCase, Coordinator, "BusinessProfileView")
+        tryVerify(() => topScreen() === form)
+        // The form waits for the crop: its logo spins and "Save" stores nothing yet.
+        verify(Driver.named(testCase, form, "logoSpinner").running)
+        verify(Driver.named(testCase, form, "mainButton").busy)
+        vm.save()
+        compare(Coordinator.depth, 1)
+        verify(fixture.sameBytes(fixture.profileImage(), stored))
+        fixture.releaseCrops()
+        tryVerify(() => !vm.isCropping)
+        compare(fixture.imageSize(vm.selectedImageData), Qt.size(300, 300))
+        verify(!vm.shouldShowCropView)
+        verify(!vm.shouldShowAlert)
+        tryVerify(() => Driver.named(testCase, form, "logo").hasImage)
+        grab("business-profile-crop-after-the-editor-went")
+
+        // The form and its model go while the next crop waits for its worker.
+        crop()
+        fixture.watch(vm)
+        while (Coordinator.depth > 0)
+            Coordinator.pop()
+        tryVerify(() => fixture.watchedGone())
+        fixture.releaseCrops()
+        verify(fixture.workersDone())
+        verify(fixture.sameBytes(fixture.profileImage(), stored))
     }
 
     function test_3_clientAddedEditedDeleted() {

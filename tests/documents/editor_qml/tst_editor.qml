@@ -419,6 +419,64 @@ Item {
             verify(lastBottom <= panelTop, lastBottom + " > " + panelTop)
         }
 
+        // A line's discount shows its currency once: a sign or code the owner typed with a
+        // flat amount does not stand beside the line's code as well.
+        function test_5b_lineDiscounts_data() {
+            return [
+                { tag: "typed sign", type: "Flat amount", discount: "\u20ac100", currency: "EUR", rates: "Dis: 100 EUR, Tax: 0% - " },
+                { tag: "typed sign after", type: "Flat amount", discount: "100 \u20ac", currency: "EUR", rates: "Dis: 100 EUR, Tax: 0% - " },
+                { tag: "typed code", type: "Flat amount", discount: "100 EUR", currency: "EUR", rates: "Dis: 100 EUR, Tax: 0% - " },
+                { tag: "negative with a sign", type: "Flat amount", discount: "-$5", currency: "USD", rates: "Dis: -5 USD, Tax: 0% - " },
+                { tag: "plain amount", type: "Flat amount", discount: "100", currency: "GBP", rates: "Dis: 100 GBP, Tax: 0% - " },
+                { tag: "percentage", type: "Percentage", discount: "20", currency: "EUR", rates: "Dis: 20%, Tax: 0% - " }
+            ]
+        }
+
+        function test_5b_lineDiscounts(data) {
+            const editor = openEditor({ viewType: "createInvoice" })
+            chooseLines(editor, [seed.discountedLine("Retainer " + data.tag, data.type, data.discount, data.currency)])
+            const row = Driver.named(tc, editor, "line_0")
+            compare(textOf(row, "lineRates"), data.rates)
+            if (data.tag === "typed sign") {
+                const form = Driver.named(tc, editor, "form")
+                form.contentY = Math.max(0, Math.min(row.mapToItem(form.contentItem, 0, 0).y - 120,
+                                                     form.contentHeight - form.height))
+                grab("editor-flat-discount-line")
+            }
+        }
+
+        // An unfocused "Additional details" field shows the start of a long text; focused,
+        // it is an ordinary editor, and once left it shows the start again.
+        function test_5c_unfocusedDetailsShowTheirStart() {
+            const editor = openEditor({ viewType: "createInvoice" })
+            const start = "Payment within thirty days"
+            editor.viewModel.freeField = start + " of the invoice date, to the account named above, quoting the invoice number."
+            const field = Driver.named(tc, editor, "freeFieldField")
+            const input = Driver.named(tc, field, "input")
+            verify(input.contentWidth > input.width * 1.5, "the text fits its field")
+            verify(!input.activeFocus)
+            const startShown = () => Math.abs(input.positionToRectangle(0).x) < 0.5
+            tryVerify(startShown, 3000, "the field shows " + input.positionToRectangle(0).x + " before its start")
+            grab("editor-details-unfocused")
+
+            // A click puts the cursor where it lands: here before the first word's second letter.
+            mouseClick(input, input.positionToRectangle(1).x + 1, input.height / 2)
+            tryVerify(() => input.activeFocus)
+            compare(input.cursorPosition, 1)
+            keyClick(Qt.Key_End)
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_A)
+            tryVerify(() => editor.viewModel.freeField.endsWith("number. a"))
+            const cursor = input.positionToRectangle(input.cursorPosition)
+            verify(cursor.x >= 0 && cursor.x <= input.width, "the typed end is not shown: " + cursor.x)
+            verify(!startShown(), "the focused field does not follow its cursor")
+
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !input.activeFocus)
+            tryVerify(startShown, 3000, "the left field shows " + input.positionToRectangle(0).x + " before its start")
+            compare(editor.viewModel.freeField.indexOf(start), 0)
+        }
+
         // A drag on the totals strip, from any point of it, opens the panel when it pulls up
         // and closes it when it pulls down; a click flips it. The strip moves with the panel
         // while the pointer is still down.

@@ -52,6 +52,7 @@ TestCase {
 
     property var page: null
     property var invoices: ({})
+    property var centreTotals: ({})
 
     function at(days: int, hours: int): date {
         const day = new Date()
@@ -236,6 +237,62 @@ TestCase {
         verify(total.fontInfo.pixelSize >= 13 && total.fontInfo.pixelSize <= 26,
                "size " + total.fontInfo.pixelSize)
         grab("reports-long-total-" + data.currency)
+        page.viewModel.currency = "USD"
+    }
+
+    // The centre label lies inside the ring's hole at every size, from the smallest phone up:
+    // a long total shrinks to fit the hole, down to half its size, and only then is cut.
+    function test_6b_centreInsideTheRing_data() {
+        const sizes = [[320, 480], [360, 640], [390, 844], [768, 1024], [1280, 800]]
+        const totals = [{ name: "seven", currency: "NOK", total: 1234567.89 },
+                        { name: "thirteen", currency: "PLN", total: 1234567890123.45 }]
+        const rows = []
+        for (const size of sizes)
+            for (const total of totals)
+                rows.push({ tag: size[0] + "x" + size[1] + " " + total.name + " digits", width: size[0],
+                            height: size[1], currency: total.currency, total: total.total })
+        return rows
+    }
+
+    function test_6b_centreInsideTheRing(data) {
+        if (!testCase.centreTotals[data.currency]) {
+            reportsTest.addInvoice("Northwind Traders", data.currency, at(0, 12), data.total, false)
+            testCase.centreTotals[data.currency] = true
+        }
+        const window = testCase.Window.window
+        window.width = data.width
+        window.height = data.height
+        page.width = data.width
+        page.height = data.height
+        page.viewModel.currency = data.currency
+        const ring = Driver.named(testCase, page, "donutChart")
+        tryVerify(() => ring.width > 0 && Math.abs(ring.width - Math.min(data.width - 32 - 94, 330)) < 0.5)
+        const hole = ring.diameter / 2 - ring.lineWidth
+        for (const name of ["totalText", "countText"]) {
+            const line = Driver.named(testCase, page, name)
+            Driver.settle(testCase, line)
+            verify(line.paintedWidth > 0, name + " shows nothing")
+            // The text as drawn: centred in its line.
+            const x = (line.width - line.paintedWidth) / 2
+            const y = (line.height - line.paintedHeight) / 2
+            for (const corner of [[x, y], [x + line.paintedWidth, y], [x, y + line.paintedHeight],
+                                  [x + line.paintedWidth, y + line.paintedHeight]]) {
+                const p = line.mapToItem(ring, corner[0], corner[1])
+                const distance = Math.hypot(p.x - ring.width / 2, p.y - ring.height / 2)
+                verify(distance <= hole, name + " runs over the ring: a corner lies " + distance.toFixed(1)
+                       + " from the centre, the hole's edge " + hole.toFixed(1))
+            }
+        }
+        const total = Driver.named(testCase, page, "totalText")
+        verify(total.fontInfo.pixelSize >= 13 && total.fontInfo.pixelSize <= 26, "size " + total.fontInfo.pixelSize)
+        // Cut only once it is as small as it may be.
+        if (total.truncated)
+            compare(total.fontInfo.pixelSize, 13)
+        grab("reports-centre-" + data.width + "x" + data.height + "-" + data.currency)
+        window.width = 390
+        window.height = 844
+        page.width = pageHost.width
+        page.height = pageHost.height
         page.viewModel.currency = "USD"
     }
 

@@ -50,12 +50,15 @@ TestCase {
     }
 
     // The card, rounded on all four corners, keeps clear of the window's bottom edge, and the
-    // picture above it is never covered by it, in the phone-sized window and in a wide one.
+    // picture above it is never covered by it, from the smallest phone to wide windows. The
+    // picture fits the window, and where it is narrower than the window its sky goes on to
+    // both edges: no band with hard edges at its sides.
     function onboardingFitsTheWindow(onboarding) {
         const card = Driver.named(test, onboarding, "card")
         const picture = Driver.named(test, onboarding, "slideImage")
-        const sizes = [[900, 1000], [390, 844]]
+        const sizes = [[320, 480], [375, 667], [900, 1000], [1280, 720], [768, 1024], [390, 844]]
         for (let i = 0; i < sizes.length; ++i) {
+            const size = sizes[i][0] + "x" + sizes[i][1]
             window.width = sizes[i][0]
             window.height = sizes[i][1]
             tryVerify(() => onboarding.width === sizes[i][0] && onboarding.height === sizes[i][1])
@@ -63,12 +66,30 @@ TestCase {
             compare(card.radius, 32)
             const cardBox = card.mapToItem(onboarding, 0, 0, card.width, card.height)
             verify(cardBox.y + cardBox.height < onboarding.height, "the card runs to the bottom edge")
-            const pictureBottom = picture.mapToItem(onboarding, 0, picture.paintedHeight).y
-            verify(pictureBottom <= cardBox.y + 0.5,
-                   "the card covers the picture at " + sizes[i] + ": " + pictureBottom + " > " + cardBox.y)
+            // Fitted and centred at the top: the picture as drawn.
+            const shown = picture.mapToItem(onboarding, (picture.width - picture.paintedWidth) / 2, 0,
+                                            picture.paintedWidth, picture.paintedHeight)
+            verify(shown.x >= -0.5 && shown.x + shown.width <= onboarding.width + 0.5 && shown.y >= -0.5,
+                   "the picture leaves the window at " + size + ": " + JSON.stringify(shown))
+            verify(shown.y + shown.height <= cardBox.y + 0.5,
+                   "the card covers the picture at " + size + ": " + (shown.y + shown.height) + " > " + cardBox.y)
             settle()
+            // Beside the picture, the window's edges show the sky at the picture's edge.
+            const image = grabImage(onboarding)
+            for (const fraction of [0.05, 0.5, 0.9]) {
+                const y = Math.round(shown.y + fraction * shown.height)
+                const inside = [image.pixel(Math.ceil(shown.x) + 1, y), image.pixel(Math.floor(shown.x + shown.width) - 2, y)]
+                const edges = [image.pixel(0, y), image.pixel(onboarding.width - 1, y)]
+                for (let side = 0; side < 2; ++side) {
+                    const a = inside[side]
+                    const b = edges[side]
+                    verify(Math.abs(a.r - b.r) + Math.abs(a.g - b.g) + Math.abs(a.b - b.b) < 0.03,
+                           "a band edge at " + size + ", height " + fraction + ", "
+                           + (side === 0 ? "left" : "right") + ": " + a + " beside " + b)
+                }
+            }
             // The Continue button pulses for as long as it is shown.
-            Driver.grab(test, onboarding, shots, "tabshell_onboarding_" + sizes[i][0] + "x" + sizes[i][1], true)
+            Driver.grab(test, onboarding, shots, "tabshell_onboarding_" + size, true)
         }
     }
 

@@ -1,5 +1,6 @@
 #include "ItemServiceViewCellFormat.h"
 
+#include "Decimal.h"
 #include "DiscountType.h"
 #include "ItemServiceEntity.h"
 
@@ -24,8 +25,11 @@ QString ItemServiceViewCellFormat::discountTaxText(ItemServiceEntity *line)
     if (!line)
         return QString();
     const bool isFlat = line->discountType() == rawValue(DiscountType::flatAmount);
-    const QString discount = line->discount().value_or(QStringLiteral("0")) +
-                             (isFlat ? QLatin1Char(' ') + currencyOf(line) : QStringLiteral("%"));
+    const QString typed = line->discount().value_or(QStringLiteral("0"));
+    // The code shows the currency once: a sign or code typed with the amount is left out.
+    const QString discount =
+        isFlat ? Amounts::withoutCurrency(typed) + QLatin1Char(' ') + currencyOf(line)
+               : typed + QLatin1Char('%');
     return tr("Dis: %1, Tax: %2% - ").arg(discount, line->tax().value_or(QStringLiteral("0")));
 }
 

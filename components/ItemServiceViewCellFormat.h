@@ -6,9 +6,11 @@
 
 #include "ItemServiceEntity.h"
 
-// The texts of a catalogue row: the name, the discount and tax ("Dis: 10%, Tax: 5% - ",
-// the discount in the line's currency for a flat amount) and the currency with the stored
-// total ("EUR 9.50", as stored). Absent values read as "No name", "0", "USD" and "0.0".
+// The texts of a catalogue line's row, in the catalogue and in the document editor: the
+// name, the discount and tax ("Dis: 10%, Tax: 5% - ", a flat amount followed by the line's
+// currency code instead of "%", without a currency sign or code typed with it) and the
+// currency with the stored total ("EUR 9.50", as stored). Absent values read as "No name",
+// "0", "USD" and "0.0".
 class ItemServiceViewCellFormat : public QObject
 {
     Q_OBJECT
