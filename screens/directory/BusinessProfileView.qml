@@ -151,7 +151,7 @@ Item {
                 }
                 Image {
                     objectName: "addPhotoPlaceholder"
-                    visible: !logo.hasImage && !root.viewModel.isLoadingPhoto
+                    visible: !logo.hasImage && !logo.isDecoding && !root.viewModel.isLoadingPhoto
                     anchors.centerIn: parent
                     source: Assets.property1AddPhoto
                 }
