@@ -13,10 +13,11 @@ namespace SafeSvg {
 // order mark allowed.
 bool isSvg(const QByteArray &data);
 
-// The largest SVG drawn, in bytes and in elements: far beyond any logo, and below what takes
-// the reader seconds to draw.
-inline constexpr qsizetype maxBytes = 4 * 1024 * 1024;
-inline constexpr int maxElements = 20'000;
+// The largest SVG drawn, in bytes and in elements: far beyond any logo. An SVG of simple
+// shapes at these bounds is drawn in well under a second; each large translucent shape
+// costs more.
+inline constexpr qsizetype maxBytes = 2 * 1024 * 1024;
+inline constexpr int maxElements = 5'000;
 
 // Whether the document is within maxBytes and maxElements (counting every element, also
 // those left out below).
