@@ -198,18 +198,20 @@ bool isPngOrJpeg(const QByteArray &data)
     return format == "png" || format == "jpeg";
 }
 
-bool fitsWhenReadWhole(const QByteArray &data)
+qint64 bytesWhenReadWhole(const QByteArray &data)
 {
     const QByteArray format = formatOf(data);
     if (format != "png" && format != "jpeg")
-        return false;
+        return -1;
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
-    return size.isValid() && fitsBounds(data, format, size, false);
+    if (!size.isValid() || !fitsBounds(data, format, size, false))
+        return -1;
+    return qint64(size.width()) * size.height() * 4;
 }
 
 Picture read(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode)

@@ -28,9 +28,9 @@ inline constexpr qint64 maxDecodingBytes = 128LL * 1024 * 1024;
 // The most pixels a JPEG read in one scan may declare; it is read scaled down in steps.
 inline constexpr qint64 maxJpegPixels = 250'000'000;
 
-// Whether a PNG or JPEG fits within maxDecodingBytes when it is read whole, at its own size
-// (as a picture inside an SVG is).
-bool fitsWhenReadWhole(const QByteArray &data);
+// The memory a PNG or JPEG takes when it is read whole, at its own size (as a picture inside
+// an SVG is); -1 for anything else, or when that is beyond maxDecodingBytes.
+qint64 bytesWhenReadWhole(const QByteArray &data);
 
 enum class Status { read, notAnImage, tooLarge };
 

@@ -48,13 +48,19 @@ std::optional<QByteArray> dataUrlBytes(QStringView reference)
     return QByteArray::fromPercentEncoding(payload.toUtf8());
 }
 
-// The data: URL to draw for an <image> reference: PNG or JPEG pixels that can be read whole,
-// written anew; empty when the picture is to be left out.
-QString pictureReference(QStringView reference)
+// The data: URL to draw for an <image> reference: PNG or JPEG pixels, written anew; empty
+// when the picture is to be left out. The pictures of one document are read whole, each at
+// its own size, and together they take at most ImageContent::maxDecodingBytes; `used` counts
+// what the pictures kept so far take.
+QString pictureReference(QStringView reference, qint64 &used)
 {
     const std::optional<QByteArray> bytes = dataUrlBytes(reference);
-    if (!bytes || !ImageContent::isPngOrJpeg(*bytes) || !ImageContent::fitsWhenReadWhole(*bytes))
+    if (!bytes || !ImageContent::isPngOrJpeg(*bytes))
         return {};
+    const qint64 needed = ImageContent::bytesWhenReadWhole(*bytes);
+    if (needed < 0 || used + needed > ImageContent::maxDecodingBytes)
+        return {};
+    used += needed;
     const QByteArray type = ImageContent::formatOf(*bytes) == "png" ? "image/png" : "image/jpeg";
     return QString::fromLatin1("data:" + type + ";base64," + bytes->toBase64());
 }
@@ -95,6 +101,7 @@ QByteArray withoutExternalReferences(const QByteArray &svg)
     QXmlStreamWriter writer(&result);
     bool seenRoot = false;
     int elements = 0;
+    qint64 pictureBytes = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument:
@@ -107,7 +114,8 @@ QByteArray withoutExternalReferences(const QByteArray &svg)
             const bool isImage = localName(reader.qualifiedName()) == QLatin1String("image");
             // A picture of its own only when it holds PNG or JPEG pixels; any other is left
             // out with everything inside it.
-            const QString picture = isImage ? pictureReference(hrefOf(attributes)) : QString();
+            const QString picture =
+                isImage ? pictureReference(hrefOf(attributes), pictureBytes) : QString();
             if (isImage && picture.isEmpty()) {
                 reader.skipCurrentElement();
                 break;

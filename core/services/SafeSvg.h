@@ -26,7 +26,8 @@ bool isWithinBounds(const QByteArray &svg);
 // The document rewritten without anything it would fetch: every <image> that is not a data:
 // URL holding PNG or JPEG pixels (judged by the bytes it holds, whatever type it declares;
 // a picture in another format, such as a second SVG, would be drawn by a reader that does
-// not clean it, and one too large to be read whole), every other reference that does not
+// not clean it; pictures are read whole, so together they must fit in
+// ImageContent::maxDecodingBytes), every other reference that does not
 // point inside the document (href values not starting with '#'), processing instructions
 // (style sheets), the DTD and xml:base. A kept picture is written anew as a plain base64
 // data: URL of the bytes that were judged. Empty when the bytes are no well-formed XML or

@@ -447,6 +447,10 @@ private slots:
             << "data-jpeg" << true << false << QSize(1024, 512) << 600'000 << green;
         QTest::newRow("SVG holding JPEG data declared as SVG")
             << "data-jpeg-as-svg" << true << false << QSize(1024, 512) << 600'000 << green;
+        // Pictures held inside are read whole: two of 69 MB are more than a logo may take (128 MB),
+        // and the second (blue, drawn over the first) is left out.
+        QTest::newRow("SVG holding two PNGs of 4300 x 4000 as data")
+            << "data-png-twice" << true << false << QSize(1024, 512) << 600'000 << green;
         QTest::newRow("PDF named .png") << "pdf" << false << true << QSize() << 0 << none;
         QTest::newRow("progressive JPEG of 400 bytes declaring 15000 x 15000")
             << "tiny-huge-jpeg" << false << true << QSize() << 0 << none;
@@ -530,7 +534,16 @@ private slots:
             bytes = svgDrawing(xlink, dataUrl("image/jpeg", encoded(greenPicture, "jpeg")));
         else if (kind == QLatin1String("data-jpeg-as-svg"))
             bytes = svgDrawing(xlink, dataUrl("image/svg+xml", encoded(greenPicture, "jpeg")));
-        else if (kind == QLatin1String("pdf"))
+        else if (kind == QLatin1String("data-png-twice")) {
+            QImage large(4300, 4000, QImage::Format_RGB32);
+            large.fill(Qt::green);
+            bytes = svgDrawing(xlink, dataUrl("image/png", encoded(large, "png")));
+            large.fill(Qt::blue);
+            bytes.replace("</svg>", QStringLiteral(R"(<image x="100" y="0" width="100" )"
+                                                   R"(height="100" xlink:href="%1"/></svg>)")
+                                        .arg(dataUrl("image/png", encoded(large, "png")))
+                                        .toUtf8());
+        } else if (kind == QLatin1String("pdf"))
             bytes = HostileImages::pdfOfRectangles(10);
         else if (kind == QLatin1String("tiny-huge-jpeg"))
             bytes = HostileImages::jpegDeclaring(15000, true);
