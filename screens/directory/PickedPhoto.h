@@ -37,12 +37,12 @@ struct Prepared
 qint64 byteBudget(const QSize &pixels);
 
 // Checks that the bytes are an image that can be shown: one of the formats the picker offers
-// (PNG, JPEG, GIF, BMP, WebP, TIFF, HEIF, SVG), judged by its content and read by that
-// format's reader alone, within the bounds of ImageContent. An image that is already
-// upright, no larger than maxLogoSide and within byteBudget() keeps its bytes as they are; a
-// photo carrying a rotation tag, a larger one (read scaled down by its reader) or one with
-// far more bytes than its pixels need is turned upright and stored as JPEG (PNG when it has
-// transparency). An SVG picture is drawn in pixels at svgSide from what it holds itself (see
+// (PNG, JPEG, GIF, BMP, SVG, and WebP, TIFF and HEIF where Qt has a reader for them), judged
+// by its content and read by that format's reader alone, within the bounds of ImageContent. An
+// image that is already upright, no larger than maxLogoSide and within byteBudget() keeps its bytes
+// as they are; a photo carrying a rotation tag, a larger one (read scaled down by its reader) or
+// one with far more bytes than its pixels need is turned upright and stored as JPEG (PNG when it
+// has transparency). An SVG picture is drawn in pixels at svgSide from what it holds itself (see
 // SafeSvg; one beyond its bounds is refused) and stored as PNG.
 Prepared prepare(const QByteArray &bytes);
 

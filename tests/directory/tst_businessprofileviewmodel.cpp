@@ -129,6 +129,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         m_photos.insert(QStringLiteral("logo.png"), encoded(halves(64, 32), "png"));
         m_photos.insert(QStringLiteral("other.png"), encoded(halves(40, 40), "png"));
+        m_photos.insert(QStringLiteral("logo.bmp"), encoded(halves(64, 32), "bmp"));
         m_photos.insert(QStringLiteral("empty.jpg"), QByteArray());
         m_photos.insert(QStringLiteral("notes.jpg"), QByteArray("%PDF-1.7 not a photo"));
         // A phone photo taken upright: stored 60 x 40 with the tag "turn 90 degrees".
@@ -362,6 +363,8 @@ private slots:
         QTest::addColumn<bool>("alerts");
         QTest::newRow("a PNG is kept as it is")
             << "logo.png" << true << true << QSize(64, 32) << false;
+        QTest::newRow("a BMP is kept as it is")
+            << "logo.bmp" << true << true << QSize(64, 32) << false;
         QTest::newRow("a rotated phone photo is turned upright")
             << "rotated.jpg" << true << false << QSize(40, 60) << false;
         QTest::newRow("a very wide picture is scaled down")
