@@ -1,9 +1,11 @@
 #include "FontSetUp.h"
+#include "ImageContent.h"
 #include "InstanceLock.h"
 #include "QuorvelApp.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -14,6 +16,8 @@ int main(int argc, char *argv[])
     FontSetUp::start();
     QuorvelApp::describe();
     QGuiApplication application(argc, argv);
+    // No picture read anywhere in the program takes more memory than a logo may.
+    QImageReader::setAllocationLimit(int(ImageContent::maxDecodingBytes / (1024 * 1024)));
     // A second Quorvel on the same data would keep its own copy of the documents and hand
     // out the same numbers as the first: it brings the first one's window to the front and
     // stops here instead.

@@ -1,5 +1,6 @@
 #include "Layout.h"
 
+#include "ImageContent.h"
 #include "SafeSvg.h"
 
 #include <QBuffer>
@@ -7,7 +8,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTextLayout>
@@ -25,21 +25,15 @@ ImageSource::~ImageSource() = default;
 
 std::shared_ptr<const ImageSource> ImageSource::fromData(const QByteArray &data, int maxPixels)
 {
-    if (data.isEmpty())
+    // Only the picture formats a logo may be, judged by the bytes (a logo stored as a PDF
+    // would be drawn by Qt's PDF reader at any cost), each read by its own reader.
+    const QByteArray format = ImageContent::formatOf(data);
+    if (format.isEmpty())
         return nullptr;
     std::shared_ptr<ImageSource> source(new ImageSource);
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
     // A vector picture is drawn from what it holds itself, never from the files it points
-    // at (a logo stored as SVG may name any picture on the machine); a compressed one cannot
-    // be looked into and is no image here.
-    const QByteArray format = reader.format();
-    if (format == "svgz")
-        return nullptr;
-    if (format == "svg" || SafeSvg::isSvg(data)) {
+    // at (a logo stored as SVG may name any picture on the machine).
+    if (format == "svg") {
         auto renderer = std::make_unique<QSvgRenderer>(SafeSvg::withoutExternalReferences(data));
         if (!renderer->isValid())
             return nullptr;
@@ -47,17 +41,13 @@ std::shared_ptr<const ImageSource> ImageSource::fromData(const QByteArray &data,
         source->m_svg = std::move(renderer);
         return source;
     }
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > maxPixels || size.height() > maxPixels))
-        reader.setScaledSize(size.scaled(maxPixels, maxPixels, Qt::KeepAspectRatio));
-    QImage decoded = reader.read();
-    if (decoded.isNull())
+    // Read no larger than `maxPixels` on a side, scaled down by the reader.
+    ImageContent::Picture picture =
+        ImageContent::read(data, QSize(maxPixels, maxPixels), Qt::KeepAspectRatio);
+    if (picture.status != ImageContent::Status::read)
         return nullptr;
-    if (decoded.width() > maxPixels || decoded.height() > maxPixels)
-        decoded =
-            decoded.scaled(maxPixels, maxPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    source->m_size = size.isValid() ? size : decoded.size();
-    source->m_raster = std::move(decoded);
+    source->m_size = picture.size;
+    source->m_raster = std::move(picture.image);
     return source;
 }
 

@@ -33,8 +33,9 @@ class ImageSource
 public:
     ~ImageSource();
 
-    // Decodes encoded image bytes (PNG, JPEG, SVG, ...); none when they are no image.
-    // Raster images larger than `maxPixels` on a side are scaled down while reading.
+    // Decodes encoded image bytes of a format a logo may be (see ImageContent::formatOf);
+    // none when they are no such image. Raster images larger than `maxPixels` on a side are
+    // scaled down while reading.
     static std::shared_ptr<const ImageSource> fromData(const QByteArray &data, int maxPixels = 512);
     // Reads an image from a file or resource path; none when it is no image.
     static std::shared_ptr<const ImageSource> fromFile(const QString &path);

@@ -1,7 +1,11 @@
 #include "SafeSvg.h"
 
+#include "ImageContent.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <optional>
 
 namespace SafeSvg {
 
@@ -10,11 +14,6 @@ namespace {
 bool isInternal(QStringView reference)
 {
     return reference.trimmed().startsWith(u'#');
-}
-
-bool isEmbedded(QStringView reference)
-{
-    return reference.trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
 }
 
 // A name without its prefix ("href" of "xlink:href").
@@ -33,7 +32,54 @@ QStringView hrefOf(const QXmlStreamAttributes &attributes)
     return {};
 }
 
+// The bytes a data: URL holds; none when it is no data: URL.
+std::optional<QByteArray> dataUrlBytes(QStringView reference)
+{
+    const QStringView url = reference.trimmed();
+    if (!url.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const qsizetype comma = url.indexOf(u',');
+    if (comma < 0)
+        return std::nullopt;
+    const QStringView header = url.mid(5, comma - 5);
+    const QStringView payload = url.mid(comma + 1);
+    if (header.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+        return QByteArray::fromBase64(payload.toLatin1());
+    return QByteArray::fromPercentEncoding(payload.toUtf8());
+}
+
+// The data: URL to draw for an <image> reference: PNG or JPEG pixels, written anew; empty
+// when the picture is to be left out. The pictures of one document are read whole, each at
+// its own size, and together they take at most ImageContent::maxDecodingBytes; `used` counts
+// what the pictures kept so far take.
+QString pictureReference(QStringView reference, qint64 &used)
+{
+    const std::optional<QByteArray> bytes = dataUrlBytes(reference);
+    if (!bytes || !ImageContent::isPngOrJpeg(*bytes))
+        return {};
+    const qint64 needed = ImageContent::bytesWhenReadWhole(*bytes);
+    if (needed < 0 || used + needed > ImageContent::maxDecodingBytes)
+        return {};
+    used += needed;
+    const QByteArray type = ImageContent::formatOf(*bytes) == "png" ? "image/png" : "image/jpeg";
+    return QString::fromLatin1("data:" + type + ";base64," + bytes->toBase64());
+}
+
 } // namespace
+
+bool isWithinBounds(const QByteArray &svg)
+{
+    if (svg.size() > maxBytes)
+        return false;
+    QXmlStreamReader reader(svg);
+    reader.setNamespaceProcessing(false);
+    int elements = 0;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && ++elements > maxElements)
+            return false;
+    }
+    return true;
+}
 
 bool isSvg(const QByteArray &data)
 {
@@ -46,23 +92,31 @@ bool isSvg(const QByteArray &data)
 
 QByteArray withoutExternalReferences(const QByteArray &svg)
 {
+    if (svg.size() > maxBytes)
+        return {};
     QXmlStreamReader reader(svg);
     // Prefixes are kept as they are written, declared or not, as the SVG reader takes them.
     reader.setNamespaceProcessing(false);
     QByteArray result;
     QXmlStreamWriter writer(&result);
     bool seenRoot = false;
+    int elements = 0;
+    qint64 pictureBytes = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartDocument:
             writer.writeStartDocument();
             break;
         case QXmlStreamReader::StartElement: {
+            if (++elements > maxElements)
+                return {};
             const QXmlStreamAttributes attributes = reader.attributes();
             const bool isImage = localName(reader.qualifiedName()) == QLatin1String("image");
-            // A picture of its own only when it is embedded; a picture from a file is left
+            // A picture of its own only when it holds PNG or JPEG pixels; any other is left
             // out with everything inside it.
-            if (isImage && !isEmbedded(hrefOf(attributes))) {
+            const QString picture =
+                isImage ? pictureReference(hrefOf(attributes), pictureBytes) : QString();
+            if (isImage && picture.isEmpty()) {
                 reader.skipCurrentElement();
                 break;
             }
@@ -72,8 +126,11 @@ QByteArray withoutExternalReferences(const QByteArray &svg)
                 if (attribute.isDefault())
                     continue;
                 const QStringView name = localName(attribute.qualifiedName());
-                if (name == QLatin1String("href") && !isInternal(attribute.value()) &&
-                    !(isImage && isEmbedded(attribute.value())))
+                if (isImage && name == QLatin1String("href")) {
+                    writer.writeAttribute(attribute.qualifiedName().toString(), picture);
+                    continue;
+                }
+                if (name == QLatin1String("href") && !isInternal(attribute.value()))
                     continue;
                 if (attribute.qualifiedName() == QLatin1String("xml:base"))
                     continue;

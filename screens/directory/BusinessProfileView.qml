@@ -151,7 +151,8 @@ Item {
                 }
                 Image {
                     objectName: "addPhotoPlaceholder"
-                    visible: !logo.hasImage && !root.viewModel.isLoadingPhoto && !root.viewModel.isCropping
+                    visible: !logo.hasImage && !logo.isDecoding && !root.viewModel.isLoadingPhoto
+                             && !root.viewModel.isCropping
                     anchors.centerIn: parent
                     source: Assets.property1AddPhoto
                 }

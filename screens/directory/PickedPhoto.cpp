@@ -1,12 +1,11 @@
 #include "PickedPhoto.h"
 
-#include "ImageCropEngine.h"
+#include "ImageContent.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 
 #include <algorithm>
@@ -42,59 +41,39 @@ Prepared prepare(const QByteArray &bytes)
     const auto refuse = [](const char *text) {
         return Prepared{std::nullopt, QCoreApplication::translate("PickedPhoto", text)};
     };
+    const char *const notAnImage = "The chosen file is not an image that can be opened. Please "
+                                   "choose a photo or a picture file.";
     if (bytes.isEmpty())
         return refuse("The chosen file is empty. Please choose an image.");
 
-    // A vector picture becomes pixels here, drawn from what it holds itself.
-    if (ImageCropEngine::isVectorFormat(bytes)) {
-        const ImageCropEngine::DecodedImage drawn = ImageCropEngine::decode(bytes);
-        if (drawn.image.isNull())
-            return refuse("The chosen file is not an image that can be opened. Please choose "
-                          "a photo or a picture file.");
-        const std::optional<QByteArray> png = ImageCropEngine::encodePng(drawn.image);
-        if (!png)
-            return refuse("The chosen image could not be prepared. Please choose another image.");
-        return {png, QString()};
-    }
+    // Only the formats the picker offers, judged by the bytes, each read by its own reader:
+    // a vector picture becomes pixels here, drawn from what it holds itself; a raster picture
+    // is read no larger than it is kept.
+    const QByteArray format = ImageContent::formatOf(bytes);
+    if (format.isEmpty())
+        return refuse(notAnImage);
+    const bool vector = format == "svg";
+    const int side = vector ? svgSide : maxLogoSide;
+    ImageContent::Picture picture =
+        ImageContent::read(bytes, QSize(side, side), Qt::KeepAspectRatio);
+    if (picture.status == ImageContent::Status::tooLarge && !vector)
+        return refuse("This image is too large to open. Please choose a smaller image.");
+    if (picture.status != ImageContent::Status::read)
+        return refuse(notAnImage);
 
-    QSize size;
-    QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
-    {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        if (!reader.canRead())
-            return refuse("The chosen file is not an image that can be opened. Please choose "
-                          "a photo or a picture file.");
-        size = reader.size();
-        transformation = reader.transformation();
-    }
-
-    ImageCropEngine::DecodedImage decoded = ImageCropEngine::decode(bytes);
-    if (decoded.image.isNull()) {
-        return {std::nullopt, decoded.errorText.isEmpty()
-                                  ? QCoreApplication::translate(
-                                        "PickedPhoto", "The chosen file could not be opened.")
-                                  : decoded.errorText};
-    }
-
-    const bool upright = transformation == QImageIOHandler::TransformationNone;
-    const bool small = size.isValid() && std::max(size.width(), size.height()) <= maxLogoSide;
+    const bool upright = picture.transformation == QImageIOHandler::TransformationNone;
+    const bool small = std::max(picture.size.width(), picture.size.height()) <= maxLogoSide;
     // Bytes far beyond what the pixels need (chunks of other data, a tail after the picture)
     // would go into the store and into every PDF: such a file is encoded anew.
-    const bool lean = size.isValid() && bytes.size() <= byteBudget(size);
-    if (upright && small && lean)
+    const bool lean = bytes.size() <= byteBudget(picture.size);
+    if (!vector && upright && small && lean)
         return {bytes, QString()};
 
-    QImage image = std::move(decoded.image);
-    if (std::max(image.width(), image.height()) > maxLogoSide)
-        image =
-            image.scaled(maxLogoSide, maxLogoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage &image = picture.image;
     QByteArray encoded;
     QBuffer out(&encoded);
     out.open(QIODevice::WriteOnly);
-    const bool alpha = image.hasAlphaChannel();
+    const bool alpha = vector || image.hasAlphaChannel();
     QImageWriter writer(&out, alpha ? "png" : "jpeg");
     if (!alpha)
         writer.setQuality(92);

@@ -19,8 +19,10 @@ using DataLoader = std::function<std::optional<QByteArray>(const QUrl &item)>;
 DataLoader fileLoader();
 inline constexpr qint64 maxFileBytes = 200LL * 1024 * 1024;
 
-// The long side a logo is kept at; larger photos are scaled down to it.
+// The long side a logo is kept at; larger photos are read scaled down to it.
 inline constexpr int maxLogoSide = 2048;
+// The long side a vector logo is drawn in pixels at.
+inline constexpr int svgSide = 1024;
 
 struct Prepared
 {
@@ -34,11 +36,14 @@ struct Prepared
 // little for its header, far above what a picture of a logo needs.
 qint64 byteBudget(const QSize &pixels);
 
-// Checks that the bytes are an image that can be shown. An image that is already upright,
-// no larger than maxLogoSide and within byteBudget() keeps its bytes as they are; a photo
-// carrying a rotation tag, a larger one or one with far more bytes than its pixels need is
-// turned upright, scaled down and stored as JPEG (PNG when it has transparency). An SVG
-// picture is drawn in pixels (see ImageCropEngine::decode) and stored as PNG.
+// Checks that the bytes are an image that can be shown: one of the formats the picker offers
+// (PNG, JPEG, GIF, BMP, SVG, and WebP, TIFF and HEIF where Qt has a reader for them), judged
+// by its content and read by that format's reader alone, within the bounds of ImageContent. An
+// image that is already upright, no larger than maxLogoSide and within byteBudget() keeps its bytes
+// as they are; a photo carrying a rotation tag, a larger one (read scaled down by its reader) or
+// one with far more bytes than its pixels need is turned upright and stored as JPEG (PNG when it
+// has transparency). An SVG picture is drawn in pixels at svgSide from what it holds itself (see
+// SafeSvg; one beyond its bounds is refused) and stored as PNG.
 Prepared prepare(const QByteArray &bytes);
 
 } // namespace PickedPhoto

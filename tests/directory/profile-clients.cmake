@@ -2,6 +2,9 @@
 quorvel_add_test(tst_formvalidation
     SOURCES tst_formvalidation.cpp
     LIBRARIES quorvel_directory)
+quorvel_add_test(tst_logoimageview
+    SOURCES tst_logoimageview.cpp
+    LIBRARIES quorvel_directory Qt6::Quick)
 foreach(name businessprofileviewmodel clientviewmodels)
     quorvel_add_test(tst_${name}
         SOURCES tst_${name}.cpp ${PROJECT_SOURCE_DIR}/tests/store/StoreFixture.h

@@ -1,3 +1,4 @@
+#include "../support/HostileImages.h"
 #include "../support/PngCrc.h"
 #include "AppStorage.h"
 #include "BusinessProfileViewModel.h"
@@ -7,6 +8,7 @@
 #include "StoreFixture.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -146,6 +148,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         m_photos.insert(QStringLiteral("logo.png"), encoded(halves(64, 32), "png"));
         m_photos.insert(QStringLiteral("other.png"), encoded(halves(40, 40), "png"));
+        m_photos.insert(QStringLiteral("logo.bmp"), encoded(halves(64, 32), "bmp"));
         m_photos.insert(QStringLiteral("empty.jpg"), QByteArray());
         m_photos.insert(QStringLiteral("notes.jpg"), QByteArray("%PDF-1.7 not a photo"));
         // A phone photo taken upright: stored 60 x 40 with the tag "turn 90 degrees".
@@ -379,6 +382,8 @@ private slots:
         QTest::addColumn<bool>("alerts");
         QTest::newRow("a PNG is kept as it is")
             << "logo.png" << true << true << QSize(64, 32) << false;
+        QTest::newRow("a BMP is kept as it is")
+            << "logo.bmp" << true << true << QSize(64, 32) << false;
         QTest::newRow("a rotated phone photo is turned upright")
             << "rotated.jpg" << true << false << QSize(40, 60) << false;
         QTest::newRow("a very wide picture is scaled down")
@@ -420,29 +425,73 @@ private slots:
     }
 
     // Files picked from the disk that would harm the logo or the loader: far more bytes than
-    // the picture needs, an SVG that draws another file in, a pipe or a device that never
-    // ends. Each is read through the real file loader.
+    // the picture needs, an SVG that draws another file in (itself or through a second SVG it
+    // holds), a file of another format named as a picture, a few bytes declaring a huge
+    // picture, an SVG of endless elements, a pipe or a device that never ends. Each is read
+    // through the real file loader. An SVG draws a blue square on its left half and, on its
+    // right half, the picture of its <image>: `right` is what that half shows (transparent:
+    // nothing).
     void hostileFiles_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("becomesLogo");
+        QTest::addColumn<bool>("alerts");
         QTest::addColumn<QSize>("shownSize");
-        QTest::newRow("PNG carrying 24 MB of extra chunks") << "chunk" << true << QSize(64, 64);
-        QTest::newRow("PNG followed by 24 MB of other bytes") << "tail" << true << QSize(64, 64);
+        // The most bytes the logo may keep: a 64 x 64 picture, 64 KB beyond its pixels; a
+        // 512 x 512 one, 320 KB in all; an SVG drawn at 1024 x 512, its PNG.
+        QTest::addColumn<int>("maxBytes");
+        QTest::addColumn<QColor>("right");
+        const QColor none(Qt::transparent);
+        const QColor green(Qt::green);
+        QTest::newRow("PNG carrying 24 MB of extra chunks")
+            << "chunk" << true << false << QSize(64, 64) << 70'000 << none;
+        QTest::newRow("512 x 512 PNG carrying 600 KB of extra chunks")
+            << "chunk-512" << true << false << QSize(512, 512) << 330'000 << none;
+        QTest::newRow("PNG followed by 24 MB of other bytes")
+            << "tail" << true << false << QSize(64, 64) << 70'000 << none;
         QTest::newRow("SVG drawing a picture file by href")
-            << "svg-href" << true << QSize(1024, 512);
+            << "svg-href" << true << false << QSize(1024, 512) << 600'000 << none;
         QTest::newRow("SVG drawing a picture file by xlink:href")
-            << "svg-xlink" << true << QSize(1024, 512);
-        QTest::newRow("SVG with a byte order mark") << "svg-bom" << true << QSize(1024, 512);
-        QTest::newRow("a named pipe") << "fifo" << false << QSize();
-        QTest::newRow("/dev/zero") << "zero" << false << QSize();
-        QTest::newRow("a link to /dev/zero") << "zero-link" << false << QSize();
+            << "svg-xlink" << true << false << QSize(1024, 512) << 600'000 << none;
+        QTest::newRow("SVG with a byte order mark")
+            << "svg-bom" << true << false << QSize(1024, 512) << 600'000 << none;
+        QTest::newRow("SVG holding an SVG that draws a picture file")
+            << "nested-path" << true << false << QSize(1024, 512) << 600'000 << none;
+        QTest::newRow("SVG holding an SVG that draws a file of the working folder")
+            << "nested-relative" << true << false << QSize(1024, 512) << 600'000 << none;
+        QTest::newRow("SVG holding an SVG that draws a named pipe")
+            << "nested-fifo" << true << false << QSize(1024, 512) << 600'000 << none;
+        QTest::newRow("SVG holding an SVG declared as PNG data")
+            << "nested-declared-png" << true << false << QSize(1024, 512) << 600'000 << none;
+        QTest::newRow("SVG holding PNG data")
+            << "data-png" << true << false << QSize(1024, 512) << 600'000 << green;
+        QTest::newRow("SVG holding JPEG data")
+            << "data-jpeg" << true << false << QSize(1024, 512) << 600'000 << green;
+        QTest::newRow("SVG holding JPEG data declared as SVG")
+            << "data-jpeg-as-svg" << true << false << QSize(1024, 512) << 600'000 << green;
+        // Pictures held inside are read whole: two of 69 MB are more than a logo may take (128 MB),
+        // and the second (blue, drawn over the first) is left out.
+        QTest::newRow("SVG holding two PNGs of 4300 x 4000 as data")
+            << "data-png-twice" << true << false << QSize(1024, 512) << 600'000 << green;
+        QTest::newRow("PDF named .png") << "pdf" << false << true << QSize() << 0 << none;
+        QTest::newRow("progressive JPEG of 400 bytes declaring 15000 x 15000")
+            << "tiny-huge-jpeg" << false << true << QSize() << 0 << none;
+        QTest::newRow("SVG of 30,000 elements")
+            << "svg-elements" << false << true << QSize() << 0 << none;
+        QTest::newRow("SVG of 5 MB") << "svg-bytes" << false << true << QSize() << 0 << none;
+        QTest::newRow("a named pipe") << "fifo" << false << false << QSize() << 0 << none;
+        QTest::newRow("/dev/zero") << "zero" << false << false << QSize() << 0 << none;
+        QTest::newRow("a link to /dev/zero")
+            << "zero-link" << false << false << QSize() << 0 << none;
     }
     void hostileFiles()
     {
         QFETCH(QString, kind);
         QFETCH(bool, becomesLogo);
+        QFETCH(bool, alerts);
         QFETCH(QSize, shownSize);
+        QFETCH(int, maxBytes);
+        QFETCH(QColor, right);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         // A red picture that no logo may show.
@@ -450,31 +499,91 @@ private slots:
         QImage red(50, 50, QImage::Format_RGB32);
         red.fill(Qt::red);
         QVERIFY(red.save(secret));
+        const QString pipe = dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+        const auto svgDrawing = [](const QString &attribute, const QString &reference) {
+            return QStringLiteral(
+                       R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                       R"(width="200" height="100" viewBox="0 0 200 100">)"
+                       R"(<rect x="0" y="0" width="100" height="100" fill="#0000ff"/>)"
+                       R"(<image x="100" y="0" width="100" height="100" %1="%2"/></svg>)")
+                .arg(attribute, reference)
+                .toUtf8();
+        };
+        const auto dataUrl = [](const char *type, const QByteArray &bytes) {
+            return QStringLiteral("data:%1;base64,%2")
+                .arg(QLatin1String(type), QString::fromLatin1(bytes.toBase64()));
+        };
+        // A second SVG, held as data, drawing a file.
+        const auto inner = [](const QString &file) {
+            return QStringLiteral(
+                       R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                       R"(width="100" height="100"><image width="100" height="100" xlink:href="%1"/></svg>)")
+                .arg(file)
+                .toUtf8();
+        };
+        QImage greenPicture(40, 40, QImage::Format_RGB32);
+        greenPicture.fill(Qt::green);
+        const QString xlink = QStringLiteral("xlink:href");
 
         const QByteArray picture = encoded(halves(64, 64), "png");
-        const QByteArray svg =
-            QStringLiteral(
-                R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
-                R"(width="200" height="100" viewBox="0 0 200 100">)"
-                R"(<rect x="0" y="0" width="100" height="100" fill="#0000ff"/>)"
-                R"(<image x="100" y="0" width="100" height="100" %1="%2"/></svg>)")
-                .arg(kind == QLatin1String("svg-href") ? QStringLiteral("href")
-                                                       : QStringLiteral("xlink:href"),
-                     secret)
-                .toUtf8();
-        QString path = dir.filePath(QStringLiteral("picked"));
-        if (kind == QLatin1String("chunk") || kind == QLatin1String("tail") ||
-            kind.startsWith(QLatin1String("svg"))) {
-            QByteArray bytes = kind == QLatin1String("chunk") ? pngWithExtraChunk(picture, 24 << 20)
-                               : kind == QLatin1String("tail")
-                                   ? picture + QByteArray(24 << 20, '\x01')
-                               : kind == QLatin1String("svg-bom") ? "\xEF\xBB\xBF" + svg
-                                                                  : svg;
+        QByteArray bytes;
+        if (kind == QLatin1String("chunk"))
+            bytes = pngWithExtraChunk(picture, 24 << 20);
+        else if (kind == QLatin1String("chunk-512"))
+            bytes = pngWithExtraChunk(encoded(halves(512, 512), "png"), 600 << 10);
+        else if (kind == QLatin1String("tail"))
+            bytes = picture + QByteArray(24 << 20, '\x01');
+        else if (kind == QLatin1String("svg-href"))
+            bytes = svgDrawing(QStringLiteral("href"), secret);
+        else if (kind == QLatin1String("svg-xlink"))
+            bytes = svgDrawing(xlink, secret);
+        else if (kind == QLatin1String("svg-bom"))
+            bytes = "\xEF\xBB\xBF" + svgDrawing(xlink, secret);
+        else if (kind == QLatin1String("nested-path"))
+            bytes = svgDrawing(xlink, dataUrl("image/svg+xml", inner(secret)));
+        else if (kind == QLatin1String("nested-relative"))
+            bytes = svgDrawing(
+                xlink, dataUrl("image/svg+xml", inner(QDir::current().relativeFilePath(secret))));
+        else if (kind == QLatin1String("nested-fifo"))
+            bytes = svgDrawing(xlink, dataUrl("image/svg+xml", inner(pipe)));
+        else if (kind == QLatin1String("nested-declared-png"))
+            bytes = svgDrawing(xlink, dataUrl("image/png", inner(secret)));
+        else if (kind == QLatin1String("data-png"))
+            bytes = svgDrawing(xlink, dataUrl("image/png", encoded(greenPicture, "png")));
+        else if (kind == QLatin1String("data-jpeg"))
+            bytes = svgDrawing(xlink, dataUrl("image/jpeg", encoded(greenPicture, "jpeg")));
+        else if (kind == QLatin1String("data-jpeg-as-svg"))
+            bytes = svgDrawing(xlink, dataUrl("image/svg+xml", encoded(greenPicture, "jpeg")));
+        else if (kind == QLatin1String("data-png-twice")) {
+            QImage large(4300, 4000, QImage::Format_RGB32);
+            large.fill(Qt::green);
+            bytes = svgDrawing(xlink, dataUrl("image/png", encoded(large, "png")));
+            large.fill(Qt::blue);
+            bytes.replace("</svg>", QStringLiteral(R"(<image x="100" y="0" width="100" )"
+                                                   R"(height="100" xlink:href="%1"/></svg>)")
+                                        .arg(dataUrl("image/png", encoded(large, "png")))
+                                        .toUtf8());
+        } else if (kind == QLatin1String("pdf"))
+            bytes = HostileImages::pdfOfRectangles(10);
+        else if (kind == QLatin1String("tiny-huge-jpeg"))
+            bytes = HostileImages::jpegDeclaring(15000, true);
+        else if (kind == QLatin1String("svg-elements"))
+            bytes = HostileImages::svgOfElements(30'000);
+        else if (kind == QLatin1String("svg-bytes"))
+            bytes =
+                svgDrawing(xlink, dataUrl("image/png", encoded(greenPicture, "png")))
+                    .replace("<svg ", "<svg data-padding=\"" + QByteArray(5 << 20, 'x') + "\" ");
+
+        QString path = dir.filePath(kind == QLatin1String("pdf") ? QStringLiteral("picked.png")
+                                                                 : QStringLiteral("picked"));
+        if (!bytes.isEmpty()) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         } else if (kind == QLatin1String("fifo")) {
-            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            path = pipe;
         } else if (kind == QLatin1String("zero")) {
             path = QStringLiteral("/dev/zero");
         } else {
@@ -490,32 +599,38 @@ private slots:
         QSignalSpy finished(&model, &BusinessProfileViewModel::photoLoadFinished);
         model.setPickerItem(QUrl::fromLocalFile(path));
         const bool ended = finished.wait(30'000);
-        if (!ended && kind == QLatin1String("fifo")) {
-            // Let a loader stuck on the pipe go before failing.
-            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (!ended) {
+            // Let a reader stuck on the pipe go before failing.
+            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
             if (writer >= 0)
                 ::close(writer);
         }
         QVERIFY2(ended, "the loader never came back");
-        QVERIFY(!model.shouldShowAlert());
+        QCOMPARE(model.shouldShowAlert(), alerts);
         if (!becomesLogo) {
             QVERIFY(!model.hasSelectedImageData());
             QCOMPARE(coordinator.depth(), 1);
             return;
         }
         const QByteArray logo = model.selectedImageData();
-        QVERIFY2(logo.size() <= PickedPhoto::byteBudget(shownSize),
-                 qPrintable(QString::number(logo.size())));
+        QVERIFY2(logo.size() <= maxBytes, qPrintable(QString::number(logo.size())));
         QVERIFY(!logo.trimmed().startsWith('<') && !logo.contains("<svg"));
         const QImage shown = decodedUpright(logo);
         QCOMPARE(shown.size(), shownSize);
         QCOMPARE(coordinator.pathIds().last(), QStringLiteral("EditPhotoView"));
-        if (!kind.startsWith(QLatin1String("svg")))
+        if (!bytes.contains("<svg"))
             return;
-        // The picture's own half is drawn; where the file would have been, nothing.
+        // The picture's own half is drawn; where the file would have been, nothing, and a
+        // picture held as pixels shows.
         QCOMPARE(shown.pixelColor(256, 256).rgb(), QColor(Qt::blue).rgb());
-        const QColor right = shown.pixelColor(768, 256);
-        QVERIFY2(right.alpha() == 0, qPrintable(right.name(QColor::HexArgb)));
+        const QColor drawn = shown.pixelColor(768, 256);
+        if (right.alpha() == 0) {
+            QVERIFY2(drawn.alpha() == 0, qPrintable(drawn.name(QColor::HexArgb)));
+        } else {
+            QVERIFY2(drawn.alpha() == 255 && qAbs(drawn.green() - right.green()) < 40 &&
+                         qAbs(drawn.red() - right.red()) < 40,
+                     qPrintable(drawn.name(QColor::HexArgb)));
+        }
     }
 
     void rotatedPhotoKeepsItsLeftSideOnTop()

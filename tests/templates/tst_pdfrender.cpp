@@ -393,6 +393,14 @@ private slots:
             << "xlink:href=\"relative\"" << false << false;
         QTest::newRow("behind a byte order mark") << "xlink:href=\"path\"" << true << false;
         QTest::newRow("picture held as data") << "xlink:href=\"data\"" << false << true;
+        QTest::newRow("JPEG held as data declared as SVG")
+            << "xlink:href=\"jpeg-as-svg\"" << false << true;
+        QTest::newRow("an SVG held as data drawing a path")
+            << "xlink:href=\"svg-path\"" << false << false;
+        QTest::newRow("an SVG held as data drawing a path from the working folder")
+            << "xlink:href=\"svg-relative\"" << false << false;
+        QTest::newRow("an SVG held as data declared as PNG")
+            << "xlink:href=\"svg-as-png\"" << false << false;
     }
     void storedSvgLogoDrawsOnlyItself()
     {
@@ -414,6 +422,31 @@ private slots:
         reference.replace(QStringLiteral("\"data\""),
                           QStringLiteral("\"data:image/png;base64,%1\"")
                               .arg(QString::fromLatin1(png.toBase64())));
+        QByteArray jpeg;
+        QBuffer jpegBuffer(&jpeg);
+        jpegBuffer.open(QIODevice::WriteOnly);
+        red.save(&jpegBuffer, "JPEG");
+        reference.replace(QStringLiteral("\"jpeg-as-svg\""),
+                          QStringLiteral("\"data:image/svg+xml;base64,%1\"")
+                              .arg(QString::fromLatin1(jpeg.toBase64())));
+        // A second SVG held as data, drawing the file.
+        const auto inner = [](const QString &file) {
+            return QStringLiteral(
+                       R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                       R"(width="100" height="100"><image width="100" height="100" xlink:href="%1"/></svg>)")
+                .arg(file)
+                .toUtf8()
+                .toBase64();
+        };
+        reference.replace(QStringLiteral("\"svg-path\""),
+                          QStringLiteral("\"data:image/svg+xml;base64,%1\"")
+                              .arg(QString::fromLatin1(inner(secret))));
+        reference.replace(QStringLiteral("\"svg-relative\""),
+                          QStringLiteral("\"data:image/svg+xml;base64,%1\"")
+                              .arg(QString::fromLatin1(inner(relative))));
+        reference.replace(
+            QStringLiteral("\"svg-as-png\""),
+            QStringLiteral("\"data:image/png;base64,%1\"").arg(QString::fromLatin1(inner(secret))));
         InvoiceTemplateModel model = document(3);
         model.header.logo =
             (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) +

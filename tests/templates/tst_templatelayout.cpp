@@ -1,3 +1,4 @@
+#include "../support/HostileImages.h"
 #include "CustomColors.h"
 #include "PDFSaveService.h"
 #include "QuorvelFonts.h"
@@ -669,6 +670,12 @@ private slots:
         QTest::newRow("svg") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' "
                                            "height='10'><rect width='10' height='10'/></svg>")
                              << true << false;
+        // Stored before logos were judged by their content.
+        QTest::newRow("a PDF") << HostileImages::pdfOfRectangles(10) << true << true;
+        QTest::newRow("a JPEG of 400 bytes declaring 15000 x 15000, progressive")
+            << HostileImages::jpegDeclaring(15000, true) << true << true;
+        QTest::newRow("an SVG of 30,000 elements")
+            << HostileImages::svgOfElements(30'000) << true << true;
     }
 
     // Stored logos are drawn stretched to 72 by 72; anything that is no image falls back to

@@ -133,7 +133,7 @@ TestCase {
         Driver.clickNamed(testCase, editor, "continueButton")
         Driver.waitForTop(testCase, Coordinator, "BusinessProfileView")
         tryVerify(() => topScreen() === form)
-        verify(Driver.named(testCase, form, "logo").hasImage)
+        tryVerify(() => Driver.named(testCase, form, "logo").hasImage)
         grab("business-profile-with-logo")
 
         Driver.clickNamed(testCase, form, "mainButton")

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QImageIOHandler>
+#include <QSize>
+
+// Pictures from outside (a picked logo, a logo stored by an older version of the program)
+// are judged by what their bytes hold, never by a file name or a declared type, and are
+// read only by the reader of that one format, within bounds of memory: a file that claims to
+// be a picture must not reach another image reader (Qt's PDF reader draws a document of any
+// cost), and a few bytes declaring a huge picture must not take the memory of its pixels.
+namespace ImageContent {
+
+// The picture formats a logo may be, by the bytes they start with, under the names
+// QImageReader gives them: "png", "jpeg", "gif", "bmp", "webp", "tiff", "heif" and "svg"
+// (plain SVG, leading blanks and a byte order mark allowed). Empty for anything else: a PDF,
+// a compressed SVG, text.
+QByteArray formatOf(const QByteArray &data);
+
+// Whether the bytes are PNG or JPEG pixels, the only pictures an SVG logo may hold inside.
+bool isPngOrJpeg(const QByteArray &data);
+
+// The most memory a picture may take while it is read: a picture read whole (any format
+// but JPEG) at four bytes a pixel, or the coefficients a JPEG read in several scans keeps
+// for the whole picture (a progressive JPEG).
+inline constexpr qint64 maxDecodingBytes = 128LL * 1024 * 1024;
+// The most pixels a JPEG read in one scan may declare; it is read scaled down in steps.
+inline constexpr qint64 maxJpegPixels = 250'000'000;
+
+// The memory a PNG or JPEG takes when it is read whole, at its own size (as a picture inside
+// an SVG is); -1 for anything else, or when that is beyond maxDecodingBytes.
+qint64 bytesWhenReadWhole(const QByteArray &data);
+
+enum class Status { read, notAnImage, tooLarge };
+
+struct Picture
+{
+    Status status = Status::notAnImage;
+    // The pixels, upright (the orientation tag applied); null unless read.
+    QImage image;
+    // The picture's own size, upright: an SVG's default size, a raster's declared size.
+    QSize size;
+    // The orientation tag the file carries.
+    QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
+    // The format by content (see formatOf()).
+    QByteArray format;
+};
+
+// Reads a picture of one of the formats of formatOf() at the size `box` asks for: its own
+// size scaled into `box` by `mode` (KeepAspectRatio: inside it; KeepAspectRatioByExpanding:
+// covering it). A raster picture is only ever scaled down, by its reader while reading; an
+// SVG is drawn at that size from what it holds itself (see SafeSvg). An invalid `box` reads
+// a raster picture at its own size. A picture beyond the bounds above, or an SVG beyond
+// SafeSvg's, is refused unread.
+Picture read(const QByteArray &data, const QSize &box,
+             Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
+
+} // namespace ImageContent

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+#include <QList>
+
+// Files that pose as pictures at little cost to whoever makes them, for the tests and the
+// logo benchmark: a PDF, a JPEG declaring far more pixels than it holds, SVGs of many
+// elements.
+namespace HostileImages {
+
+inline QByteArray encoded(const QImage &image, const char *format, bool progressive = false)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return data;
+}
+
+// A JPEG of a few hundred bytes whose frame header is rewritten to declare `side` x `side`
+// pixels; its scans hold the 16 x 16 pixels of the picture it was made from.
+inline QByteArray jpegDeclaring(int side, bool progressive)
+{
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(qRgb(40, 120, 200));
+    QByteArray jpeg = encoded(small, "jpeg", progressive);
+    for (qsizetype i = 2; i + 9 < jpeg.size();) {
+        if (uchar(jpeg[i]) != 0xFF)
+            break;
+        const uchar marker = uchar(jpeg[i + 1]);
+        const int length = (uchar(jpeg[i + 2]) << 8) | uchar(jpeg[i + 3]);
+        if (marker == 0xC0 || marker == 0xC2) { // the frame header: height, then width
+            jpeg[i + 5] = char(side >> 8);
+            jpeg[i + 6] = char(side & 0xFF);
+            jpeg[i + 7] = char(side >> 8);
+            jpeg[i + 8] = char(side & 0xFF);
+            break;
+        }
+        i += 2 + length;
+    }
+    return jpeg;
+}
+
+// A one-page PDF whose page fills `count` small rectangles, its content compressed (two
+// million of them take about 50 KB).
+inline QByteArray pdfOfRectangles(int count)
+{
+    QByteArray content;
+    content.reserve(qsizetype(count) * 13);
+    for (int i = 0; i < count; ++i)
+        content += "1 1 2 2 re f\n";
+    const QByteArray stream = qCompress(content, 9).mid(4); // zlib data, without Qt's length
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    const auto object = [&](const QByteArray &body) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>");
+    object("<< /Length " + QByteArray::number(stream.size()) +
+           " /Filter /FlateDecode >>\nstream\n" + stream + "\nendstream");
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : std::as_const(offsets))
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// An SVG of `count` small squares (`count` + 2 elements), about 42 bytes each.
+inline QByteArray svgOfElements(int count)
+{
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000">)"
+                     R"(<g fill="#3366cc">)";
+    svg.reserve(qsizetype(count) * 44 + 100);
+    for (int i = 0; i < count; ++i)
+        svg += "<rect x=\"" + QByteArray::number(i % 997) + "\" y=\"" +
+               QByteArray::number(i % 991) + "\" width=\"3\" height=\"3\"/>\n";
+    svg += "</g></svg>";
+    return svg;
+}
+
+} // namespace HostileImages
