@@ -5,9 +5,12 @@
 #include "StoreSchema.h"
 #include "StoreTransaction.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QThreadPool>
+#include <QThread>
+
+#include <optional>
 
 using namespace StoreInternals;
 
@@ -32,8 +35,15 @@ CoreDataManager *CoreDataManager::shared()
 CoreDataManager *CoreDataManager::openSharedInBackground()
 {
     CoreDataManager *&store = sharedStore();
-    if (!store)
+    if (!store) {
         store = openInBackground(defaultDatabasePath());
+        // The process-wide store lives on to the end: the application's end waits for its
+        // read, so that nothing of the read runs while the program is taken down.
+        qAddPostRoutine([] {
+            if (CoreDataManager *shared = sharedStore())
+                shared->waitForReader();
+        });
+    }
     return store;
 }
 
@@ -82,37 +92,88 @@ CoreDataManager::CoreDataManager(const QString &databasePath, InBackground, QObj
 {
     // The destructor waits for the worker to finish, so the store outlives every call
     // the worker queues for it.
-    QThreadPool::globalInstance()->start([opening = m_opening, store = this, path = m_path,
-                                          name = m_connectionName + QStringLiteral("-reader")] {
-        Reader reader(path, name);
-        Rows rows = reader.open(true);
-        const bool refused = rows.error.has_value();
-        if (!refused && rows.readOnly)
-            printReadOnly(path);
-        opening->hand(opening->rows, std::move(rows), opening->rowsRead);
-        QMetaObject::invokeMethod(
-            store, [store] { store->joinRows(); }, Qt::QueuedConnection);
-        Catalogue catalogue;
-        if (!refused) {
-            catalogue = reader.readCatalogue(false);
-            reader.close();
+    auto read = [opening = m_opening, store = this, path = m_path,
+                 name = m_connectionName + QStringLiteral("-reader")] {
+        std::optional<Reader> reader;
+        bool rowsHanded = false;
+        bool catalogueHanded = false;
+        try {
+            reader.emplace(path, name);
+            Rows rows = reader->open(true);
+            const bool refused = rows.error.has_value();
+            if (!refused && rows.readOnly)
+                printReadOnly(path);
+            opening->hand(opening->rows, std::move(rows), opening->rowsRead);
+            rowsHanded = true;
+            QMetaObject::invokeMethod(
+                store, [store] { store->joinRows(); }, Qt::QueuedConnection);
+            Catalogue catalogue;
+            if (!refused) {
+                catalogue = reader->readCatalogue(false);
+                reader->close();
+            }
+            opening->hand(opening->catalogue, std::move(catalogue), opening->catalogueRead);
+            catalogueHanded = true;
+            QMetaObject::invokeMethod(
+                store, [store] { store->joinCatalogue(); }, Qt::QueuedConnection);
+        } catch (...) {
+            // Whatever else failed on the way (no memory, no thread for the id check): the
+            // store cannot be opened, and says so like any other refusal.
+            const StoreError refused = refusal(path, currentFailure());
+            if (reader)
+                reader->close();
+            if (!rowsHanded) {
+                Rows rows;
+                rows.error = refused;
+                opening->hand(opening->rows, std::move(rows), opening->rowsRead);
+            }
+            if (!catalogueHanded) {
+                Catalogue catalogue;
+                catalogue.error = refused;
+                opening->hand(opening->catalogue, std::move(catalogue), opening->catalogueRead);
+            }
+            QMetaObject::invokeMethod(
+                store, [store] { store->joinCatalogue(); }, Qt::QueuedConnection);
         }
-        opening->hand(opening->catalogue, std::move(catalogue), opening->catalogueRead);
-        QMetaObject::invokeMethod(
-            store, [store] { store->joinCatalogue(); }, Qt::QueuedConnection);
         opening->finish();
-    });
+    };
+    try {
+        m_worker.reset(QThread::create(std::move(read)));
+        // A stack of its own size: a thread's default stack follows the stack limit the
+        // process was started with, which may be far too large to be had, or too small.
+        m_worker->setStackSize(8u << 20);
+        m_worker->start();
+    } catch (...) {
+    }
+    // A thread that could not be made neither runs nor has finished.
+    if (!m_worker || (!m_worker->isRunning() && !m_worker->isFinished())) {
+        m_worker.reset();
+        Rows rows;
+        rows.error = refusal(m_path, StoreError(StoreError::storeDomain, StoreError::unavailable,
+                                                QStringLiteral("no thread could be started "
+                                                               "to read it")));
+        m_opening->hand(m_opening->rows, std::move(rows), m_opening->rowsRead);
+        m_opening->hand(m_opening->catalogue, Catalogue(), m_opening->catalogueRead);
+        m_opening->finish();
+    }
 }
 
 CoreDataManager::~CoreDataManager()
 {
-    if (m_opening)
-        m_opening->waitUntilFinished();
+    waitForReader();
     // The entities point into the text slab, which goes with the members: delete them first.
     qDeleteAll(children());
     closeConnection(m_connectionName);
     if (sharedStore() == this)
         sharedStore() = nullptr;
+}
+
+void CoreDataManager::waitForReader()
+{
+    if (m_opening)
+        m_opening->waitUntilFinished();
+    if (m_worker)
+        m_worker->wait();
 }
 
 void CoreDataManager::joinRows() const
@@ -161,6 +222,12 @@ void CoreDataManager::connectHere(const Catalogue &catalogue)
         db.setConnectOptions(catalogue.connectOptions);
         if (!db.open())
             fail(db.lastError());
+        sqlite3 *sqlite = sqliteHandle(db);
+        if (!sqlite)
+            throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                             QStringLiteral("the SQLite connection is not available"));
+        secureConnection(sqlite);
+        requireOwnSchema(sqlite);
         // The journal mode is the file's, set by the reader; these are the connection's (a
         // read-only one writes nothing to sync).
         QSqlQuery query(db);

@@ -28,6 +28,9 @@ void CoreDataManager::Reader::openFile()
     // SQLite needs to create its journal files next to the store, so the folder counts too.
     const QFileInfo folder(file.absolutePath());
     m_readOnly = file.exists() && (!file.isWritable() || !folder.isWritable());
+    // Looked at before SQLite opens the file and reads the write-ahead log beside it.
+    const int headerVersion = versionOnDisk(m_path);
+    m_hadLog = QFileInfo::exists(m_path + QStringLiteral("-wal"));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     if (!db.isValid())
         throw StoreError(StoreError::storeDomain, StoreError::unavailable,
@@ -37,6 +40,7 @@ void CoreDataManager::Reader::openFile()
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
         throwSqlError(db.lastError());
+    secure();
 
     QSqlQuery query(db);
     if (m_readOnly && !query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
@@ -50,11 +54,14 @@ void CoreDataManager::Reader::openFile()
             QStringLiteral("?immutable=1"));
         if (!db.open())
             throwSqlError(db.lastError());
+        secure();
         query = QSqlQuery(db);
     }
     query.finish();
     // Read first: a file that is not a database fails here, before anything is written.
     const int version = storedVersion(query);
+    // Then whether the file is this program's, before anything is read from its tables.
+    requireOwnStore(requireHandle(), headerVersion);
     if (!m_readOnly && sqliteHandle() && sqlite3_db_readonly(sqliteHandle(), "main") == 1)
         m_readOnly = true;
     // An upgrade writes before the rows are read: the ids are looked at first. (A store of
@@ -173,15 +180,24 @@ void CoreDataManager::Reader::migrate()
     endWrite.committed = true;
 }
 
+void CoreDataManager::Reader::secure()
+{
+    sqlite3 *sqlite = requireHandle();
+    secureConnection(sqlite);
+    // Until the whole read is done, a refused file is left as it was found: a log that lay
+    // beside it stays as it was. (Without one, the close removes the empty log it made.)
+    keepFileAtClose(sqlite, m_hadLog);
+}
+
+void CoreDataManager::Reader::accept()
+{
+    if (sqlite3 *sqlite = sqliteHandle())
+        keepFileAtClose(sqlite, false);
+}
+
 sqlite3 *CoreDataManager::Reader::sqliteHandle() const
 {
-    const QSqlDatabase db = this->db();
-    if (!db.isValid() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-               ? *static_cast<sqlite3 *const *>(handle.constData())
-               : nullptr;
+    return StoreInternals::sqliteHandle(db());
 }
 
 void CoreDataManager::Reader::readRows(Rows &rows, bool checkItemIds)
@@ -281,6 +297,9 @@ std::future<void> CoreDataManager::Reader::startItemIdCheck() const
             throw StoreError(
                 StoreError::storeDomain, StoreError::databaseFailure,
                 QString::fromUtf8(sqlite ? sqlite3_errmsg(sqlite) : sqlite3_errstr(opened)));
+        secureConnection(sqlite);
+        keepFileAtClose(sqlite, true);
+        requireOwnSchema(sqlite);
         IdCheck itemIds("item_service", rowCount(sqlite, "item_service"));
         RowReader row(sqlite, "SELECT id FROM item_service");
         while (row.next())

@@ -131,9 +131,9 @@ public:
             openFile();
             beginRead();
             readRows(rows, checkItemIds);
-        } catch (const StoreError &error) {
+        } catch (...) {
             rows = Rows();
-            rows.error = StoreInternals::refusal(m_path, error);
+            rows.error = StoreInternals::refusal(m_path, StoreInternals::currentFailure());
             close();
             return rows;
         }
@@ -147,9 +147,10 @@ public:
         Catalogue catalogue;
         try {
             readItems(catalogue, checkItemIds);
-        } catch (const StoreError &error) {
+            accept();
+        } catch (...) {
             catalogue = Catalogue();
-            catalogue.error = StoreInternals::refusal(m_path, error);
+            catalogue.error = StoreInternals::refusal(m_path, StoreInternals::currentFailure());
         }
         const QSqlDatabase db = this->db();
         catalogue.databaseName = db.databaseName();
@@ -168,6 +169,9 @@ private:
     QSqlDatabase db() const { return QSqlDatabase::database(m_connectionName, false); }
 
     void openFile();
+    // Makes the connection safe for a file of unknown origin; accept() once it is read.
+    void secure();
+    void accept();
     int storedVersion(QSqlQuery &query) const;
     void refuseSharedIds(QSqlQuery &query) const;
     void migrate();
@@ -206,5 +210,6 @@ private:
     QString m_connectionName;
     bool m_readOnly = false;
     bool m_reading = false;
+    bool m_hadLog = false; // a write-ahead log lay beside the file when it was opened
     std::optional<StoreInternals::RowPlaces> m_invoicePlaces;
 };
