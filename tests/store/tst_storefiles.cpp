@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -219,6 +220,47 @@ private slots:
         QVERIFY(QFile::remove(f.path() + QStringLiteral("-wal")));
         QFile::remove(f.path() + QStringLiteral("-shm"));
         QCOMPARE(contentsAt(f.path()), ownerContents);
+    }
+
+    // The store's own log, left by a program that ended before copying it into the file,
+    // is read as part of the store, and copied into it once the store is accepted.
+    void ownWriteAheadLog_data()
+    {
+        QTest::addColumn<bool>("onAWorker");
+        QTest::newRow("opened here") << false;
+        QTest::newRow("read on a worker") << true;
+    }
+
+    void ownWriteAheadLog()
+    {
+        QFETCH(bool, onAWorker);
+        StoreFixture f;
+        writeStore(f);
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("crashed"));
+            db.setDatabaseName(f.path());
+            QVERIFY(db.open());
+            // As if the program ended here: the close leaves the log beside the file.
+            QCOMPARE(sqlite3_db_config(handleOf(db), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr),
+                     SQLITE_OK);
+            QVERIFY(QSqlQuery(db).exec(
+                QStringLiteral("INSERT INTO client (client_name) VALUES ('After the crash')")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("crashed"));
+        QVERIFY(QFileInfo(f.path() + QStringLiteral("-wal")).size() > 0);
+
+        {
+            const std::unique_ptr<CoreDataManager> store = openStore(f.path(), onAWorker);
+            QVERIFY(store->isOpen());
+            QCOMPARE(store->fetchClients().size(), 3);
+            QCOMPARE(store->fetchClients().last()->clientNameText(),
+                     QStringLiteral("After the crash"));
+            QCOMPARE(store->fetchItemServices().size(), 1);
+        }
+        QVERIFY(!QFile::exists(f.path() + QStringLiteral("-wal")));
+        QCOMPARE(contentsAt(f.path()).value(3), QStringLiteral("After the crash"));
     }
 
     // A store's schema must be the program's own: a trigger could make "mark paid" delete
