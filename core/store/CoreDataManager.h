@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class QThread;
 class BusinessProfileEntity;
 class ClientEntity;
 class InvoiceEntity;
@@ -124,6 +125,8 @@ private:
     // too) and makes their objects, once.
     void joinRows() const;
     void joinCatalogue() const;
+    // Waits until the worker reading the file has ended.
+    void waitForReader();
     // The worker's connection ended with its read: this thread's is made like it.
     void connectHere(const Catalogue &catalogue);
     StoreError readOnlyError() const;
@@ -176,6 +179,7 @@ private:
     std::vector<InvoiceEntity *> m_loadedInvoices;
     // A read running on a worker, and what it handed over so far.
     std::shared_ptr<Opening> m_opening;
+    std::unique_ptr<QThread> m_worker;
     QList<InvoiceEntity *> m_invoices; // store order
     QHash<QUuid, InvoiceEntity *> m_invoicesById;
     // The largest readable number of estimates [0] and invoices [1], once computed.

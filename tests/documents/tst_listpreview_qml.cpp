@@ -64,14 +64,26 @@ public:
                                                    refuse);
     }
 
-    // Whether the store file holds the document, and its paid flag there (-1 when absent).
+    // Whether the store file holds the document, and its paid flag there (-1 when absent),
+    // read over SQL: a store holding the triggers a test planted is refused at open.
     Q_INVOKABLE int storedPaid(const QUuid &id)
     {
-        CoreDataManager reopened(CoreDataManager::shared()->databasePath());
-        for (InvoiceEntity *document : reopened.fetchInvoices())
-            if (document->id() == id)
-                return document->isPaid() ? 1 : 0;
-        return -1;
+        const QString name = QStringLiteral("stored-paid");
+        int paid = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(CoreDataManager::shared()->databasePath());
+            if (db.open()) {
+                QSqlQuery query(db);
+                query.prepare(QStringLiteral("SELECT is_paid FROM invoice WHERE id = ?"));
+                query.addBindValue(id.toRfc4122());
+                if (query.exec() && query.next())
+                    paid = query.value(0).toBool() ? 1 : 0;
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return paid;
     }
 
     // The first bytes of a file, empty when there is none.

@@ -487,6 +487,8 @@ private slots:
         QVERIFY(!document->isPaid());
         QCOMPARE(p.service.unPaidInvoices()->count(), 1);
         QCOMPARE(shown.count(), 2);
+        // A store holding the planted triggers is refused at open: read without them.
+        QVERIFY(DocumentSeeds::refuseDocumentWrites(p.store.databasePath(), false));
         CoreDataManager reopened(p.store.databasePath());
         QVERIFY(!reopened.fetchInvoices().first()->isPaid());
     }
@@ -534,6 +536,7 @@ private slots:
         QCOMPARE(model->alert().title, QStringLiteral("Failed to delete invoice"));
         QCOMPARE(p.coordinator.pathIds(), QStringList({"TabBarView", "PreviewView"}));
         QCOMPARE(p.service.allInvoices()->count(), 1);
+        QVERIFY(DocumentSeeds::refuseDocumentWrites(p.store.databasePath(), false));
         CoreDataManager reopened(p.store.databasePath());
         QCOMPARE(reopened.fetchInvoices().size(), 1);
     }

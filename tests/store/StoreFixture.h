@@ -6,9 +6,11 @@
 #include "InvoiceEntity.h"
 #include "ItemServiceEntity.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +33,7 @@ public:
     CoreDataManager *reopen()
     {
         store.reset();
+        dropPlantedTriggers();
         store.reset(readOnAWorker ? CoreDataManager::openInBackground(path())
                                   : new CoreDataManager(path()));
         return store.get();
@@ -50,6 +53,32 @@ public:
         QVERIFY(db.open());
         QSqlQuery query(db);
         QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+    }
+
+    // The triggers a test plants to make writes fail are the test's, not the store's: a store
+    // holding a trigger is refused at open, so they go before the store is opened again.
+    void dropPlantedTriggers()
+    {
+        if (!QFile::exists(path()))
+            return;
+        QStringList triggers;
+        {
+            QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("fixture-side"))
+                                  ? QSqlDatabase::database(QStringLiteral("fixture-side"))
+                                  : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                              QStringLiteral("fixture-side"));
+            db.setDatabaseName(path());
+            if (!db.open())
+                return;
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+            while (query.next())
+                triggers << query.value(0).toString();
+        }
+        for (const QString &name : std::as_const(triggers))
+            sideExec(QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+        // Closed again, so that the store's own close is its file's last, as without a test.
+        QSqlDatabase::database(QStringLiteral("fixture-side"), false).close();
     }
 
     qint64 sideCount(const QString &table)

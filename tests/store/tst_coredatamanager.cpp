@@ -251,6 +251,76 @@ private slots:
         QCOMPARE(f.store->fetchInvoices().first()->client(), nullptr);
     }
 
+    // A delete removes the record's links with it, also over the connection a store read on
+    // a worker makes afterwards: a record made later takes the freed key, and must not find
+    // the deleted one's links after a reopen.
+    void deletesRemoveTheirLinks_data()
+    {
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<bool>("onAWorker");
+        for (const bool onAWorker : {false, true}) {
+            const QByteArray where = onAWorker ? ", read on a worker" : "";
+            QTest::newRow("a client" + where) << "client" << onAWorker;
+            QTest::newRow("a document" + where) << "document" << onAWorker;
+            QTest::newRow("a catalogue line" + where) << "line" << onAWorker;
+        }
+    }
+
+    void deletesRemoveTheirLinks()
+    {
+        QFETCH(QString, deleted);
+        QFETCH(bool, onAWorker);
+        StoreFixture f;
+        ClientEntity *fjord = f.store->createClient(StoreFixture::client(QStringLiteral("Fjord")));
+        ClientEntity *vik = f.store->createClient(StoreFixture::client(QStringLiteral("Vik")));
+        ItemServiceEntity *chair =
+            f.store->createItemService(StoreFixture::item(QStringLiteral("Chair")));
+        ItemServiceEntity *desk =
+            f.store->createItemService(StoreFixture::item(QStringLiteral("Desk")));
+        InvoiceInput first = StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1));
+        first.client = fjord;
+        first.itemOrServices = {chair};
+        f.store->createInvoice(first);
+        InvoiceInput second = StoreFixture::invoice(QStringLiteral("2"), StoreFixture::day(2));
+        second.client = vik;
+        second.itemOrServices = {chair, desk};
+        f.store->createInvoice(second);
+
+        // The last of each kind is deleted, so that the next record made takes its key.
+        f.readOnAWorker = onAWorker;
+        f.reopen();
+        CoreDataManager &store = *f.store;
+        if (deleted == u"client") {
+            store.deleteClient(store.fetchClients().last());
+            store.createClient(StoreFixture::client(QStringLiteral("Later")));
+        } else if (deleted == u"document") {
+            store.deleteInvoice(second.id);
+            store.createInvoice(StoreFixture::invoice(QStringLiteral("3"), StoreFixture::day(3)));
+        } else {
+            store.deleteItemService(store.fetchItemServices().last());
+            store.createItemService(StoreFixture::item(QStringLiteral("Later")));
+        }
+        f.reopen();
+
+        QStringList links;
+        for (const InvoiceEntity *document : f.store->fetchInvoices()) {
+            QStringList names{document->invoiceNumberText(),
+                              document->client() ? document->client()->clientNameText()
+                                                 : QStringLiteral("no client")};
+            for (const ItemServiceEntity *line : document->itemService())
+                names << line->nameText();
+            links << names.join(u' ');
+        }
+        const QStringList expected =
+            deleted == u"client"     ? QStringList{"2 no client Chair Desk", "1 Fjord Chair"}
+            : deleted == u"document" ? QStringList{"3 no client", "1 Fjord Chair"}
+                                     : QStringList{"2 Vik Chair", "1 Fjord Chair"};
+        QCOMPARE(links, expected);
+        QCOMPARE(f.sideCount(QStringLiteral("invoice_item")), deleted == u"client"     ? 3
+                                                              : deleted == u"document" ? 1
+                                                                                       : 2);
+    }
+
     // An update sets every field to a text no other field holds; after a reopen each field
     // reads back its own, so a value written into another field's column shows.
     void updatesKeepEveryField_data()
@@ -888,10 +958,16 @@ private slots:
         sharedIdStore(f, planted);
         if (QTest::currentTestFailed())
             return;
-        QFile file(f.path());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray before = file.readAll();
-        file.close();
+        // The store and its write-ahead log: a refused store writes to neither.
+        const auto files = [&f] {
+            QList<QByteArray> contents;
+            for (const QString &name : {f.path(), f.path() + QStringLiteral("-wal")}) {
+                QFile file(name);
+                contents << (file.open(QIODevice::ReadOnly) ? file.readAll() : "absent");
+            }
+            return contents;
+        };
+        const QList<QByteArray> before = files();
 
         if (sharedIn.isEmpty()) {
             QVERIFY(f.reopen()->isOpen());
@@ -907,8 +983,7 @@ private slots:
         const StoreError error = expectFailure([&] { f.store->fetchInvoices(); });
         QCOMPARE(error.code(), int(StoreError::unavailable));
         f.store.reset();
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), before); // nothing was written
+        QCOMPARE(files(), before); // nothing was written
     }
 
 private:
@@ -935,6 +1010,14 @@ private:
                            QStringLiteral("PRAGMA user_version = 1"),
                            QStringLiteral("UPDATE invoice SET id ="
                                           " (SELECT id FROM invoice WHERE invoice_number = 'I1')")}
+            << QStringLiteral("invoice") << onAWorker;
+        *row("a store to be upgraded, one id stored as data and as text")
+            << QStringList{QStringLiteral("DROP INDEX invoice_client"),
+                           QStringLiteral("DROP INDEX invoice_item_item"),
+                           QStringLiteral("PRAGMA user_version = 1"),
+                           QStringLiteral(
+                               "UPDATE invoice SET id = (SELECT CAST(id AS TEXT) FROM invoice"
+                               " WHERE invoice_number = 'E1') WHERE invoice_number = 'I2'")}
             << QStringLiteral("invoice") << onAWorker;
         *row("two clients share one id")
             << QStringList{QStringLiteral(

@@ -1,0 +1,344 @@
+#include "StoreReader.h"
+
+#include "ItemServiceEntity.h"
+#include "StoreSchema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUrl>
+
+#include <memory>
+
+using namespace StoreInternals;
+
+void CoreDataManager::Reader::openFile()
+{
+    const QFileInfo file(m_path);
+    if (!QDir().mkpath(file.absolutePath()))
+        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                         QStringLiteral("the folder %1 cannot be created")
+                             .arg(QDir::toNativeSeparators(file.absolutePath())));
+    // A store that exists but cannot be changed (a read-only file or folder) is opened for
+    // reading only: the documents can be seen, and every change says why it cannot be made.
+    // SQLite needs to create its journal files next to the store, so the folder counts too.
+    const QFileInfo folder(file.absolutePath());
+    m_readOnly = file.exists() && (!file.isWritable() || !folder.isWritable());
+    // Looked at before SQLite opens the file and reads the write-ahead log beside it.
+    const int headerVersion = versionOnDisk(m_path);
+    m_hadLog = QFileInfo::exists(m_path + QStringLiteral("-wal"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    if (!db.isValid())
+        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                         QStringLiteral("the SQLite driver is not available"));
+    db.setDatabaseName(m_path);
+    if (m_readOnly)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open())
+        throwSqlError(db.lastError());
+    secure();
+
+    QSqlQuery query(db);
+    if (m_readOnly && !query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        // SQLite reads a store kept in write-ahead mode through an index file beside it,
+        // which a read-only folder cannot hold: such a store is read as the file stands.
+        query = QSqlQuery();
+        db.close();
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        db.setDatabaseName(
+            QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            QStringLiteral("?immutable=1"));
+        if (!db.open())
+            throwSqlError(db.lastError());
+        secure();
+        query = QSqlQuery(db);
+    }
+    query.finish();
+    // Read first: a file that is not a database fails here, before anything is written.
+    const int version = storedVersion(query);
+    // Then whether the file is this program's, before anything is read from its tables.
+    requireOwnStore(requireHandle(), headerVersion);
+    if (!m_readOnly && sqliteHandle() && sqlite3_db_readonly(sqliteHandle(), "main") == 1)
+        m_readOnly = true;
+    // An upgrade writes before the rows are read: the ids are looked at first. (A store of
+    // this version has its ids looked at as its rows are read, at no extra cost.)
+    if (!m_readOnly && version < schemaVersion())
+        refuseSharedIds(query);
+    if (m_readOnly) {
+        // Nothing is written, so an older store is read as it stands.
+        if (!query.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
+            throwSqlError(query.lastError());
+        query.finish();
+    } else {
+        for (const char *pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL",
+                                   "PRAGMA foreign_keys = ON"}) {
+            // Switching a new store to write-ahead mode needs it to itself for a moment; when
+            // another program opens the same new store at that instant, SQLite answers "busy"
+            // at once rather than wait (waiting could deadlock), so the switch is tried again.
+            bool done = query.exec(QString::fromLatin1(pragma));
+            for (int attempt = 0; !done && attempt < 250 && isBusy(query.lastError()); ++attempt) {
+                query.finish();
+                QThread::msleep(20);
+                done = query.exec(QString::fromLatin1(pragma));
+            }
+            if (!done)
+                throwSqlError(query.lastError());
+            query.finish();
+        }
+        if (version < schemaVersion())
+            migrate();
+    }
+}
+
+int CoreDataManager::Reader::storedVersion(QSqlQuery &query) const
+{
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        throwSqlError(query.lastError());
+    const int version = query.value(0).toInt();
+    query.finish();
+    // A version this build does not know (a newer one, or one no build writes) is refused
+    // before anything is written, so that the file stays as it is.
+    if (version > schemaVersion())
+        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                         QStringLiteral("it was written by a newer version of Quorvel "
+                                        "(store version %1, this version reads up to %2)")
+                             .arg(version)
+                             .arg(schemaVersion()));
+    if (version < 0)
+        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                         QStringLiteral("its store version %1 is not one that any version of "
+                                        "Quorvel writes")
+                             .arg(version));
+    return version;
+}
+
+// The same check on the file, for a store that is upgraded before its rows are read. Ids are
+// compared as the 16 bytes they are read as.
+void CoreDataManager::Reader::refuseSharedIds(QSqlQuery &query) const
+{
+    for (const char *table : {"client", "item_service", "invoice"}) {
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"
+                                       " WHERE type = 'table' AND name = '%1'")
+                            .arg(QLatin1String(table))) ||
+            !query.next())
+            throwSqlError(query.lastError());
+        const bool exists = query.value(0).toInt() > 0;
+        query.finish();
+        if (!exists)
+            continue;
+        if (!query.exec(QStringLiteral("SELECT coalesce(sum(n), 0) FROM ("
+                                       " SELECT count(*) AS n FROM %1"
+                                       " WHERE length(CAST(id AS BLOB)) = 16"
+                                       " AND CAST(id AS BLOB) <> zeroblob(16)"
+                                       " GROUP BY CAST(id AS BLOB) HAVING count(*) > 1)")
+                            .arg(QLatin1String(table))) ||
+            !query.next())
+            throwSqlError(query.lastError());
+        const qint64 sharing = query.value(0).toLongLong();
+        query.finish();
+        if (sharing > 0)
+            throw sharedIdError(table);
+    }
+}
+
+void CoreDataManager::Reader::migrate()
+{
+    // The version is read again inside one immediate (write-locked) transaction, so that
+    // two programs starting on the same new store at once upgrade it one after the other:
+    // the second finds it upgraded already.
+    QSqlQuery query(db());
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throwSqlError(query.lastError());
+    query.finish();
+    struct EndWrite
+    {
+        QSqlQuery &query;
+        bool committed = false;
+        ~EndWrite()
+        {
+            if (!committed)
+                query.exec(QStringLiteral("ROLLBACK"));
+        }
+    } endWrite{query};
+
+    const int version = storedVersion(query);
+    for (int step = version; step < schemaVersion(); ++step) {
+        for (const QString &statement : migrations().at(step)) {
+            if (!query.exec(statement))
+                throwSqlError(query.lastError());
+        }
+    }
+    if (version < schemaVersion() &&
+        !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion())))
+        throwSqlError(query.lastError());
+    if (!query.exec(QStringLiteral("COMMIT")))
+        throwSqlError(query.lastError());
+    endWrite.committed = true;
+}
+
+void CoreDataManager::Reader::secure()
+{
+    sqlite3 *sqlite = requireHandle();
+    secureConnection(sqlite);
+    // Until the whole read is done, a refused file is left as it was found: a log that lay
+    // beside it stays as it was. (Without one, the close removes the empty log it made.)
+    keepFileAtClose(sqlite, m_hadLog);
+}
+
+void CoreDataManager::Reader::accept()
+{
+    if (sqlite3 *sqlite = sqliteHandle())
+        keepFileAtClose(sqlite, false);
+}
+
+sqlite3 *CoreDataManager::Reader::sqliteHandle() const
+{
+    return StoreInternals::sqliteHandle(db());
+}
+
+void CoreDataManager::Reader::readRows(Rows &rows, bool checkItemIds)
+{
+    sqlite3 *sqlite = requireHandle();
+    std::future<void> itemIdCheck = checkItemIds ? startItemIdCheck() : std::future<void>();
+    {
+        RowReader row(sqlite, "SELECT pk, owner_name, email, phone_number, bank_details, country,"
+                              " city, street, apartment, postal_code, image"
+                              " FROM business_profile ORDER BY pk LIMIT 1");
+        if (row.next()) {
+            Rows::Profile profile;
+            profile.rowId = row.integer(0);
+            profile.ownerName = row.string(1);
+            profile.email = row.string(2);
+            profile.phoneNumber = row.string(3);
+            profile.bankDetails = row.string(4);
+            profile.country = row.string(5);
+            profile.city = row.string(6);
+            profile.street = row.string(7);
+            profile.apartment = row.string(8);
+            profile.postalCode = row.string(9);
+            profile.image = row.bytes(10);
+            rows.profile = std::move(profile);
+        }
+        row.requireDone();
+    }
+
+    {
+        RowReader row(sqlite, "SELECT pk, id, client_name, email, phone_number, fax, bank_details,"
+                              " country, city, street, apartment, postal_code"
+                              " FROM client ORDER BY pk");
+        while (row.next()) {
+            rows.clients.push_back({row.integer(0), row.uuid(1),
+                                    PackedTexts<ClientEntity::FieldCount>::packUtf8(
+                                        columns<ClientEntity::FieldCount>(row, 2), rows.slab)});
+        }
+        row.requireDone();
+    }
+    const RowPlaces clientPlaces(rows.clients);
+    {
+        IdCheck clientIds("client", qint64(rows.clients.size()));
+        for (const Rows::Client &client : rows.clients)
+            clientIds.add(client.id);
+    }
+
+    {
+        RowReader row(sqlite, "SELECT pk, id, invoice_number, free_field, currency, discount, tax,"
+                              " pdf_file_path, type, invoice_date, due_date, total, is_paid,"
+                              " is_invoice, client_pk FROM invoice ORDER BY pk");
+        while (row.next()) {
+            Rows::Invoice invoice;
+            invoice.rowId = row.integer(0);
+            invoice.id = row.uuid(1);
+            invoice.texts = PackedTexts<InvoiceEntity::FieldCount>::packUtf8(
+                columns<InvoiceEntity::FieldCount>(row, 2), rows.slab);
+            if (!row.isNull(9))
+                invoice.invoiceDateMs = row.integer(9);
+            if (!row.isNull(10))
+                invoice.dueDateMs = row.integer(10);
+            invoice.total = row.real(11);
+            invoice.isPaid = row.integer(12) != 0;
+            invoice.isInvoice = row.integer(13) != 0;
+            if (!row.isNull(14))
+                invoice.client = clientPlaces.value(row.integer(14));
+            invoice.number = readNumberFields(row.utf8(2).value_or(QByteArrayView()));
+            rows.invoices.push_back(std::move(invoice));
+        }
+        row.requireDone();
+    }
+    m_invoicePlaces.emplace(rows.invoices);
+    {
+        IdCheck invoiceIds("invoice", qint64(rows.invoices.size()));
+        for (const Rows::Invoice &invoice : rows.invoices)
+            invoiceIds.add(invoice.id);
+    }
+
+    if (itemIdCheck.valid())
+        itemIdCheck.get();
+}
+
+// The catalogue is read later, but a store whose catalogue shares ids is refused with the
+// rest: its ids are looked at over a read-only connection of their own, on a thread of
+// their own, while the documents are read. Nothing writes in between: this program writes
+// nothing before the read is done, and the instance lock keeps other copies away.
+std::future<void> CoreDataManager::Reader::startItemIdCheck() const
+{
+    const QSqlDatabase db = this->db();
+    const QByteArray name = QFile::encodeName(db.databaseName());
+    const bool uri = db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_URI"));
+    return std::async(std::launch::async, [name, uri] {
+        sqlite3 *sqlite = nullptr;
+        const int opened = sqlite3_open_v2(
+            name.constData(), &sqlite, SQLITE_OPEN_READONLY | (uri ? SQLITE_OPEN_URI : 0), nullptr);
+        const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> connection(sqlite, sqlite3_close);
+        if (opened != SQLITE_OK)
+            throw StoreError(
+                StoreError::storeDomain, StoreError::databaseFailure,
+                QString::fromUtf8(sqlite ? sqlite3_errmsg(sqlite) : sqlite3_errstr(opened)));
+        secureConnection(sqlite);
+        keepFileAtClose(sqlite, true);
+        requireOwnSchema(sqlite);
+        IdCheck itemIds("item_service", rowCount(sqlite, "item_service"));
+        RowReader row(sqlite, "SELECT id FROM item_service");
+        while (row.next())
+            itemIds.add(row.uuid(0));
+        row.requireDone();
+    });
+}
+
+void CoreDataManager::Reader::readItems(Catalogue &catalogue, bool checkItemIds)
+{
+    sqlite3 *sqlite = requireHandle();
+    static_assert(ItemServiceEntity::FieldCount == 8);
+    {
+        RowReader row(sqlite, "SELECT pk, id, is_item, name, price, quantity, discount_type,"
+                              " discount, tax, currency, total FROM item_service ORDER BY pk");
+        while (row.next()) {
+            catalogue.items.push_back(
+                {row.integer(0), row.uuid(1), row.integer(2) != 0,
+                 PackedTexts<ItemServiceEntity::FieldCount>::packUtf8(
+                     columns<ItemServiceEntity::FieldCount>(row, 3), catalogue.slab)});
+        }
+        row.requireDone();
+    }
+    const RowPlaces itemPlaces(catalogue.items);
+    if (checkItemIds) {
+        IdCheck itemIds("item_service", qint64(catalogue.items.size()));
+        for (const ItemRow &item : catalogue.items)
+            itemIds.add(item.id);
+    }
+
+    catalogue.lines.reserve(size_t(rowCount(sqlite, "invoice_item")));
+    {
+        RowReader row(sqlite, "SELECT invoice_pk, item_pk FROM invoice_item ORDER BY rowid");
+        while (row.next()) {
+            const qint32 document = m_invoicePlaces ? m_invoicePlaces->value(row.integer(0)) : -1;
+            const qint32 item = itemPlaces.value(row.integer(1));
+            if (document >= 0 && item >= 0)
+                catalogue.lines.emplace_back(document, item);
+        }
+        row.requireDone();
+    }
+}

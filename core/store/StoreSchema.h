@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace StoreInternals {
+
+// Schema steps; step N brings a store from user_version N-1 to N.
+const QList<QStringList> &migrations();
+
+// The store version written in the header of the file as it lies on disk, before SQLite
+// applies the write-ahead log beside it; 0 for a file that holds none (or no database).
+int versionOnDisk(const QString &path);
+
+// Throws a StoreError unless the file read over the connection is a store this program
+// wrote, or an empty file it may write its schema into: nothing is read from the tables
+// before this. A file reading as an older version than its header on disk, or as version 0
+// while it holds tables, is read through a write-ahead log of another database; and every
+// table, index, view and trigger must be one that the program's schema steps make.
+void requireOwnStore(sqlite3 *db, int versionOnDisk);
+// The same for the schema alone, for a further connection to a store already accepted.
+void requireOwnSchema(sqlite3 *db);
+
+} // namespace StoreInternals

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the writes of every entity share: one transaction per change, and the checks that
+// the objects handed in are this store's live records.
+
+#include "CoreDataManager.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+// One write transaction; rolled back unless committed.
+class CoreDataManager::Transaction
+{
+public:
+    explicit Transaction(const CoreDataManager &store) : m_store(store), m_db(db(store))
+    {
+        m_store.requireWritable();
+        if (!m_db.transaction())
+            m_store.fail(m_db.lastError());
+    }
+    ~Transaction()
+    {
+        if (!m_committed)
+            m_db.rollback();
+    }
+    void commit()
+    {
+        if (!m_db.commit())
+            m_store.fail(m_db.lastError());
+        m_committed = true;
+    }
+    // The connection: a store read on a worker has it once the whole read is done.
+    static QSqlDatabase db(const CoreDataManager &store)
+    {
+        store.joinCatalogue();
+        return QSqlDatabase::database(store.m_connectionName, false);
+    }
+
+private:
+    const CoreDataManager &m_store;
+    QSqlDatabase m_db;
+    bool m_committed = false;
+};
+
+namespace StoreInternals {
+
+inline StoreError recordMissing()
+{
+    return StoreError(StoreError::storeDomain, StoreError::recordMissing,
+                      QStringLiteral("The record no longer exists in the store."));
+}
+
+} // namespace StoreInternals
+
+template <typename Entity> inline void CoreDataManager::checkLive(const Entity *entity) const
+{
+    if (!entity || entity->m_deleted || entity->m_rowId <= 0 || entity->parent() != this)
+        throw StoreInternals::recordMissing();
+}
