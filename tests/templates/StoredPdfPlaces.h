@@ -40,6 +40,7 @@ inline QList<Row> rows()
             {"file outside the documents folders", "outside", false},
             {"link inside pointing out", "link out", false},
             {"path climbing out with ..", "dot-dot", false},
+            {"a folder sharing the name's start", "prefix folder", false},
             {"folder named like a PDF", "folder", false},
             {"pipe named like a PDF", "fifo", false}};
 }
@@ -99,6 +100,11 @@ inline Place make(const QString &place, const QString &dataFolder, const QString
         writeFile(made.kept, pdf);
         // Kept as stored: the URL still holds the "..".
         made.stored = QUrl(QStringLiteral("file://") + folder + QStringLiteral("/../secret.pdf"));
+    } else if (place == QLatin1String("prefix folder")) {
+        // Documents/invoice-old: the kind's folder name and more.
+        made.kept = folder + QStringLiteral("-old/") + kind + QStringLiteral("_OLD.pdf");
+        writeFile(made.kept, pdf);
+        made.stored = QUrl::fromLocalFile(made.kept);
     } else if (place == QLatin1String("folder")) {
         made.kept = folder + QStringLiteral("/") + kind + QStringLiteral("_DIR.pdf");
         QDir().mkpath(made.kept);
