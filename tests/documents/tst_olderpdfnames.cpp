@@ -310,38 +310,57 @@ private slots:
     void sharedOlderFileGoesToTheFirstStored_data()
     {
         QTest::addColumn<bool>("moved");
-        QTest::newRow("B stores A's file") << false;
-        QTest::newRow("B stores a gone location with A's file name") << true;
+        QTest::addColumn<bool>("aRefused");
+        QTest::newRow("B stores A's file") << false << false;
+        QTest::newRow("B stores a gone location with A's file name") << true << false;
+        QTest::newRow("A's template is none the store writes back") << false << true;
     }
     // Two documents name one older file (a row copied or edited): it goes to the first
-    // stored, A, although B comes first in the lists; B finds no PDF and mails nothing, and
-    // saving an edit of B leaves A's PDF.
+    // stored, A, although B comes first in the lists, or to nobody when A cannot take it;
+    // B finds no PDF and mails nothing, and saving an edit of B leaves A's PDF.
     void sharedOlderFileGoesToTheFirstStored()
     {
         QFETCH(bool, moved);
+        QFETCH(bool, aRefused);
         Shelf s;
         const QByteArray pdf("%PDF-1.4 A's document\n");
         const QString older = s.writeOlder(false, pdf);
         Document a;
+        a.id = QUuid::createUuid();
         a.number = QStringLiteral("A-1");
-        InvoiceEntity *first = s.add(a, QUrl::fromLocalFile(older));
+        s.add(a, QUrl::fromLocalFile(older));
         Document b;
+        b.id = QUuid::createUuid();
         b.number = QStringLiteral("B-2");
         b.invoiceDate = a.invoiceDate.addDays(10);
         const QUrl bStored =
             moved ? QUrl::fromLocalFile(QStringLiteral("/var/old-container/Documents/invoice/") +
                                         QFileInfo(older).fileName())
                   : QUrl::fromLocalFile(older);
-        InvoiceEntity *second = s.add(b, bStored);
-        s.service->fetchInvoices();
+        s.add(b, bStored);
+        if (aRefused) {
+            // A template name written by something else.
+            QVERIFY(DocumentSeeds::sideExec(
+                s.storePath(),
+                QStringLiteral("UPDATE invoice SET type = 'retro' WHERE invoice_number = 'A-1'")));
+        }
+        s.reopen();
+        InvoiceEntity *first = s.find(a.id);
+        InvoiceEntity *second = s.find(b.id);
         QCOMPARE(s.service->allInvoices()->at(0), second);
 
-        QCOMPARE(s.adopt(), 1);
+        QCOMPARE(s.adopt(), aRefused ? 0 : 1);
 
         const QString aFile = first->pdfFilePathValue().toLocalFile();
-        QVERIFY(
-            FileManagerPDFService::isPDFFileName(QFileInfo(aFile).fileName(), first->id(), false));
-        QCOMPARE(s.mailed(first), pdf);
+        if (aRefused) {
+            QCOMPARE(aFile, older);
+            QCOMPARE(contents(older), pdf);
+            QCOMPARE(first->typeText(), QStringLiteral("retro"));
+        } else {
+            QVERIFY(FileManagerPDFService::isPDFFileName(QFileInfo(aFile).fileName(), first->id(),
+                                                         false));
+            QCOMPARE(s.mailed(first), pdf);
+        }
         QCOMPARE(second->pdfFilePath(), bStored);
         QVERIFY(!s.preview(second)->isPdfFound());
         QVERIFY(s.mailed(second).isEmpty());
@@ -366,7 +385,8 @@ private slots:
         QCOMPARE(edit.saveInvoice(), second);
         QVERIFY(second->pdfFilePathValue() != first->pdfFilePathValue());
         QCOMPARE(contents(aFile), pdf);
-        QCOMPARE(s.mailed(first), pdf);
+        if (!aRefused)
+            QCOMPARE(s.mailed(first), pdf);
     }
 
     void leavesWhatIsNotADocumentsOwnFile_data()
