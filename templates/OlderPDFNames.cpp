@@ -142,7 +142,8 @@ void OlderPDFNames::look(InvoiceEntity *document)
         if (named.real.isEmpty() || documentFolder(named.real).isEmpty())
             return;
     }
-    struct stat status;
+    struct stat status
+    {};
     named.takeable = entryStat(named.entry, &status) && S_ISREG(status.st_mode) &&
                      documentFolder(named.real) == m_realFolder[isEstimate];
     named.device = status.st_dev;
