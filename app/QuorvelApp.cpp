@@ -6,6 +6,7 @@
 #include "FontSetUp.h"
 #include "InvoiceDataBaseService.h"
 #include "KeyboardFocus.h"
+#include "OlderPDFNames.h"
 #include "QuorvelFonts.h"
 #include "SceneDelegate.h"
 #include "ShellScreens.h"
@@ -61,7 +62,7 @@ void prepareStoreAfterFirstFrame(QQuickWindow *window)
         CoreDataManager::shared()->afterCatalogueRead(window, [window] {
             auto *timer = new QTimer(window);
             timer->setInterval(0);
-            QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+            QObject::connect(timer, &QTimer::timeout, timer, [timer, window] {
                 CoreDataManager *store = CoreDataManager::shared();
                 if (!store->isOpen() || store->prepareItemObjects(4096)) {
                     timer->stop();
@@ -69,6 +70,11 @@ void prepareStoreAfterFirstFrame(QQuickWindow *window)
 #ifdef __GLIBC__
                     malloc_trim(0);
 #endif
+                    // Then the PDFs of documents saved before their names carried the
+                    // document's id get their new names, a slice at a time as well.
+                    if (store->isOpen())
+                        OlderPDFNames::runBetweenEvents(window, InvoiceDataBaseService::shared(),
+                                                        FileManagerPDFService());
                 }
             });
             timer->start();

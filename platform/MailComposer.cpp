@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -128,10 +129,17 @@ QStringList DesktopMailComposer::arguments(const QString &mailtoUrl, const QStri
 void DesktopMailComposer::removeStaleAttachments() const
 {
     const QDateTime cutoff = QDateTime::currentDateTime().addSecs(-attachmentLifetimeSeconds);
-    QDir folder(m_attachmentFolder);
+    // Only what a hand-off made: a real folder named as QTemporaryDir names them. A link is
+    // never followed nor removed, whatever its name: what it leads to is not ours.
+    static const QRegularExpression madeName(QStringLiteral("^mail-[A-Za-z0-9]{6}$"));
     const QFileInfoList entries =
-        folder.entryInfoList({QStringLiteral("mail-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        QDir(m_attachmentFolder)
+            .entryInfoList({QStringLiteral("mail-*")},
+                           QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
     for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink() || !entry.isDir() || !madeName.match(entry.fileName()).hasMatch())
+            continue;
+        // Inside the folder, QDir removes links themselves, never what they lead to.
         if (entry.lastModified() < cutoff)
             QDir(entry.absoluteFilePath()).removeRecursively();
     }

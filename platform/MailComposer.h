@@ -90,6 +90,8 @@ public:
 private:
     QString resolvedProgram() const;
     void finish(Result result, const QString &errorText);
+    // Removes the folders earlier hand-offs made in the attachment folder once they are a
+    // day old; nothing else there, and nothing through a link.
     void removeStaleAttachments() const;
 
     QString m_program = QStringLiteral("xdg-email");

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
@@ -48,26 +49,56 @@ QUrl FileManagerPDFService::folderURL(bool isEstimate) const
     return QUrl::fromLocalFile(folder);
 }
 
-QUrl FileManagerPDFService::makePDFURL(bool isEstimate) const
+namespace {
+
+QString kindName(bool isEstimate)
 {
+    return isEstimate ? QStringLiteral("estimate") : QStringLiteral("invoice");
+}
+
+QString uuidText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+QUrl FileManagerPDFService::makePDFURL(const QUuid &id, bool isEstimate) const
+{
+    if (id.isNull())
+        throw FileManagerPDFError(QCoreApplication::translate(
+            "FileManagerPDFService", "A PDF file is named for a document, and none was given."));
     const QString folder = folderURL(isEstimate).toLocalFile();
     const QString name =
-        QStringLiteral("%1_%2.pdf")
-            .arg(isEstimate ? QStringLiteral("estimate") : QStringLiteral("invoice"),
-                 QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        QStringLiteral("%1_%2_%3.pdf")
+            .arg(kindName(isEstimate), uuidText(id), uuidText(QUuid::createUuid()));
     return QUrl::fromLocalFile(QDir(folder).filePath(name));
 }
 
+bool FileManagerPDFService::isPDFFileName(const QString &fileName, const QUuid &id, bool isEstimate)
+{
+    if (id.isNull())
+        return false;
+    const QString start = kindName(isEstimate) + QLatin1Char('_') + uuidText(id) + QLatin1Char('_');
+    if (!fileName.startsWith(start) || !fileName.endsWith(QStringLiteral(".pdf")))
+        return false;
+    const QStringView save = QStringView(fileName).sliced(start.size()).chopped(4);
+    static const QRegularExpression uuid(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    return uuid.match(save.toString()).hasMatch();
+}
+
 std::optional<QUrl> FileManagerPDFService::resolvePDFURL(const std::optional<QUrl> &stored,
-                                                         bool isEstimate) const
+                                                         const QUuid &id, bool isEstimate) const
 {
     if (!stored || stored->isEmpty())
         return std::nullopt;
-    if (!ownedPDFPath(*stored).isEmpty())
+    if (!ownedPDFPath(*stored, id, isEstimate).isEmpty())
         return stored;
+    // Only a name of the document's own is looked up again: never another document's file,
+    // and nothing that could lead out of the folder.
     const QString name = QFileInfo(stored->path()).fileName();
-    // Only a plain file name is looked up again: nothing that could lead out of the folder.
-    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+    if (!isPDFFileName(name, id, isEstimate))
         return std::nullopt;
     QString folder;
     try {
@@ -76,12 +107,12 @@ std::optional<QUrl> FileManagerPDFService::resolvePDFURL(const std::optional<QUr
         return std::nullopt;
     }
     const QUrl candidate = QUrl::fromLocalFile(QDir(folder).filePath(name));
-    if (!ownedPDFPath(candidate).isEmpty())
+    if (!ownedPDFPath(candidate, id, isEstimate).isEmpty())
         return candidate;
     return std::nullopt;
 }
 
-QString FileManagerPDFService::ownedPDFPath(const QUrl &url) const
+QString FileManagerPDFService::ownedPDFPath(const QUrl &url, const QUuid &id, bool isEstimate) const
 {
     QString path;
     if (url.isLocalFile())
@@ -90,20 +121,24 @@ QString FileManagerPDFService::ownedPDFPath(const QUrl &url) const
         path = url.path();
     if (path.isEmpty())
         return {};
-    // The real location, every link on the way followed; empty when nothing is there.
-    const QString real = QFileInfo(path).canonicalFilePath();
-    // A regular file only: a folder, a pipe or a device is no document.
-    if (real.isEmpty() || !QFileInfo(real).isFile())
+    const QFileInfo entry(path);
+    if (!isPDFFileName(entry.fileName(), id, isEstimate))
+        return {};
+    // The entry itself: a link is no document's PDF, wherever it leads; nor is a folder, a
+    // pipe or a device.
+    if (entry.isSymLink() || !entry.isFile())
         return {};
     const QString documents = documentsPath();
     if (documents.isEmpty())
         return {};
-    for (const QString &kind : {QStringLiteral("invoice"), QStringLiteral("estimate")}) {
-        const QString folder = QFileInfo(QDir(documents).filePath(kind)).canonicalFilePath();
-        if (!folder.isEmpty() && real.startsWith(folder + QLatin1Char('/')))
-            return real;
-    }
-    return {};
+    // Right inside the kind's folder, compared by real locations (the data folder may lie
+    // under a link of its own).
+    const QString folder =
+        QFileInfo(QDir(documents).filePath(kindName(isEstimate))).canonicalFilePath();
+    const QString parent = QFileInfo(entry.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty() || parent != folder)
+        return {};
+    return folder + QLatin1Char('/') + entry.fileName();
 }
 
 void FileManagerPDFService::writeAtomically(const QUrl &url, const QByteArray &data)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <QUuid>
 
 #include <exception>
 #include <optional>
@@ -21,7 +22,8 @@ private:
 };
 
 // Where the documents' PDF files live: Documents/invoice and Documents/estimate under the
-// application's data folder, one freshly named file per save.
+// application's data folder, one freshly named file per save, its name carrying the
+// document's id.
 class FileManagerPDFService
 {
 public:
@@ -34,18 +36,23 @@ public:
 
     // The folder of the kind, created when missing. Throws FileManagerPDFError.
     QUrl folderURL(bool isEstimate) const;
-    // A new, not yet existing file in the kind's folder:
-    // "invoice_" or "estimate_", an upper-case UUID and ".pdf". Throws FileManagerPDFError.
-    QUrl makePDFURL(bool isEstimate) const;
-    // Where a stored PDF is now: the stored location when the file is there, otherwise the
-    // file of the same name in the kind's folder; none when neither is one of ours (see
-    // ownedPDFPath()).
-    std::optional<QUrl> resolvePDFURL(const std::optional<QUrl> &stored, bool isEstimate) const;
-    // The real location of `url` (every link followed) when it names a regular file
-    // inside Documents/invoice or Documents/estimate; empty for anything else: a file
-    // elsewhere, a link leading out, a folder, a pipe or a device. Nothing is read, mailed,
-    // copied or removed as a document's PDF without passing here.
-    QString ownedPDFPath(const QUrl &url) const;
+    // A new, not yet existing file in the kind's folder for document `id`: "invoice_" or
+    // "estimate_", the document's id, "_", a new UUID and ".pdf", the UUIDs in upper case.
+    // Throws FileManagerPDFError.
+    QUrl makePDFURL(const QUuid &id, bool isEstimate) const;
+    // Where the PDF of document `id` is now: the stored location when it is the document's
+    // own file, otherwise the file of the same name in the kind's folder when that one is;
+    // none otherwise (see ownedPDFPath()).
+    std::optional<QUrl> resolvePDFURL(const std::optional<QUrl> &stored, const QUuid &id,
+                                      bool isEstimate) const;
+    // The path of `url` when it names a PDF of document `id`: a regular file, itself and
+    // not a link, right inside the kind's folder, with a name makePDFURL() gives that
+    // document. Empty for anything else: another document's file, a file elsewhere or in
+    // the other kind's folder, a link (wherever it leads), a folder, a pipe or a device.
+    // Nothing is read, mailed, copied or removed as a document's PDF without passing here.
+    QString ownedPDFPath(const QUrl &url, const QUuid &id, bool isEstimate) const;
+    // Whether `fileName` is a name makePDFURL() gives document `id` of the kind.
+    static bool isPDFFileName(const QString &fileName, const QUuid &id, bool isEstimate);
 
     // Writes `data` to the local file of `url` atomically: the file is either the complete
     // new data or left as it was. Throws FileManagerPDFError.

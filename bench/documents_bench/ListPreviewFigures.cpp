@@ -47,7 +47,7 @@ QString writeOnePagePdf(const FileManagerPDFService &files)
     PDFSaveService service(a4PageSize, files);
     const MadePages pages =
         service.makePages(TemplateType::classic, onePageDocument(), color(CustomColors::blue));
-    const QUrl url = files.makePDFURL(false);
+    const QUrl url = files.makePDFURL(QUuid::createUuid(), false);
     FileManagerPDFService::writeAtomically(url,
                                            service.renderPDF(pages.pageCount, pages.pageBuilder));
     return url.toLocalFile();

@@ -2,6 +2,7 @@
 
 #include "CoreDataManager.h"
 #include "InvoiceEntity.h"
+#include "StoreError.h"
 
 #include <QDebug>
 
@@ -95,6 +96,43 @@ InvoiceEntity *InvoiceDataBaseService::convertEstimateToInvoice(const InvoiceInp
     InvoiceEntity *record = m_dataBaseManager->updateInvoice(input);
     putAtHead(record, {m_allEstimates});
     return record;
+}
+
+void InvoiceDataBaseService::updatePDFFilePath(InvoiceEntity *document, const QUrl &pdfFilePath)
+{
+    const auto refused = [](const QString &reason) {
+        return StoreError(StoreError::storeDomain, StoreError::databaseFailure, reason);
+    };
+    if (!document || document->parent() != m_dataBaseManager || document->isDeleted())
+        throw StoreError::invoiceNotFound();
+    const std::optional<TemplateType> type = fromRawValue<TemplateType>(document->typeText());
+    if (!type)
+        throw refused(QStringLiteral("The document's template \"%1\" is none of the templates.")
+                          .arg(document->typeText()));
+    const std::optional<QDateTime> invoiceDate = document->invoiceDate();
+    const std::optional<QDateTime> dueDate = document->dueDate();
+    if ((invoiceDate && !invoiceDate->isValid()) || (dueDate && !dueDate->isValid()))
+        throw refused(QStringLiteral("The document's dates cannot be written back."));
+
+    // Absent texts stay absent (null), present ones present (never null).
+    InvoiceInput input;
+    input.id = document->id();
+    input.client = document->client();
+    input.number = document->invoiceNumber().value_or(QString());
+    input.invoiceDate = invoiceDate.value_or(QDateTime());
+    input.dueDate = dueDate.value_or(QDateTime());
+    input.freeField = document->freeField().value_or(QString());
+    input.currency = document->currency().value_or(QString());
+    input.discount = document->discount().value_or(QString());
+    input.tax = document->tax().value_or(QString());
+    input.isPaid = document->isPaid();
+    input.total = document->total();
+    input.itemOrServices = document->itemService();
+    input.pdfFilePath = pdfFilePath;
+    input.type = *type;
+    input.isInvoice = document->isInvoice();
+    // The lists hold the same object, which tells them of the change; nothing moves.
+    m_dataBaseManager->updateInvoice(input);
 }
 
 void InvoiceDataBaseService::setPaid(bool isPaid, const QUuid &id)

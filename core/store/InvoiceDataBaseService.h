@@ -50,6 +50,12 @@ public:
     InvoiceEntity *createInvoice(const InvoiceInput &input);
     InvoiceEntity *updateInvoice(const InvoiceInput &input);
     InvoiceEntity *convertEstimateToInvoice(const InvoiceInput &input);
+    // Stores `pdfFilePath` as the PDF location of `document`, a live record of this store,
+    // and writes every other attribute back as the store holds it; the document keeps its
+    // place in the lists. A document the update could not write back unchanged (no template
+    // name, or one no template has; a date out of range) is refused, and so is a document of
+    // another store or a deleted one.
+    void updatePDFFilePath(InvoiceEntity *document, const QUrl &pdfFilePath);
     void setPaid(bool isPaid, const QUuid &id);
     void deleteInvoice(const QUuid &id);
     void deleteEstimate(const QUuid &id);

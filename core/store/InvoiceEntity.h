@@ -62,6 +62,9 @@ public:
     // The document's lines: catalogue records, no two the same, in the order chosen.
     QList<ItemServiceEntity *> itemService() const;
     bool isDeleted() const { return m_deleted; }
+    // Where the document stands in the order documents were stored: a document created
+    // later has a larger value.
+    qint64 storeOrder() const { return m_rowId; }
 
     QString invoiceNumberText() const { return m_texts.text(InvoiceNumber); }
     QDateTime invoiceDateValue() const { return invoiceDate().value_or(QDateTime()); }

@@ -35,14 +35,23 @@ bool isEstimateFolder(InvoiceViewType::Case kind)
            kind == InvoiceViewType::Case::createEstimate;
 }
 
-// Only a file of the documents folders is ever removed: a stored location pointing
-// anywhere else is left alone. The stored entry itself goes, so a link is removed, never
-// the file it leads to (another document's, maybe).
-void removeQuietly(const FileManagerPDFService &files, const QUrl &url)
+// The folder a document's previous file lies in: a converted estimate's is the estimate
+// folder until its first save as an invoice.
+bool isPreviousEstimateFolder(InvoiceViewType::Case kind, bool savedHere)
 {
-    if (files.ownedPDFPath(url).isEmpty())
+    if (kind == InvoiceViewType::Case::convertEstimateToInvoice && !savedHere)
+        return true;
+    return isEstimateFolder(kind);
+}
+
+// Only the document's own file is ever removed: a stored location naming another
+// document's file, a file elsewhere or a link (inside the folders or out) is left alone.
+void removeQuietly(const FileManagerPDFService &files, const QUrl &url, const QUuid &id,
+                   bool isEstimate)
+{
+    const QString path = files.ownedPDFPath(url, id, isEstimate);
+    if (path.isEmpty())
         return;
-    const QString path = url.toLocalFile();
     if (!QFile::remove(path)) {
         std::printf("Could not remove the PDF file %s\n", qPrintable(path));
         std::fflush(stdout);
@@ -206,7 +215,7 @@ QUrl ChooseTemplateViewModel::renderAndWritePDF(const InvoiceTemplateModel &temp
     const QByteArray data = service.renderPDF(pages.pageCount, pages.pageBuilder);
     // Always a new file: the document's previous one is removed only once the store refers
     // to this one.
-    const QUrl url = m_fileManager.makePDFURL(isEstimateFolder(m_viewType.kind));
+    const QUrl url = m_fileManager.makePDFURL(m_model.id, isEstimateFolder(m_viewType.kind));
     FileManagerPDFService::writeAtomically(url, data);
     return url;
 }
@@ -297,14 +306,15 @@ InvoiceEntity *ChooseTemplateViewModel::saveInvoice()
         // The record still names the previous file, which stays; the new one goes.
         std::printf("Failed to store the document: %s\n", qPrintable(error.localizedDescription()));
         std::fflush(stdout);
-        removeQuietly(m_fileManager, pdfURL);
+        removeQuietly(m_fileManager, pdfURL, m_model.id, isEstimateFolder(m_viewType.kind));
         showAlert(failedTitle, failedMessage);
         return nullptr;
     }
 
     // The store now refers to the new file: the previous one can go.
     if (m_model.pdfPath && *m_model.pdfPath != pdfURL)
-        removeQuietly(m_fileManager, *m_model.pdfPath);
+        removeQuietly(m_fileManager, *m_model.pdfPath, m_model.id,
+                      isPreviousEstimateFolder(m_viewType.kind, m_stored));
     m_model.pdfPath = pdfURL;
     m_stored = true;
     emit saved(stored);

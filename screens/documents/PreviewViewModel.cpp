@@ -39,6 +39,7 @@ PreviewViewModel::PreviewViewModel(InvoiceEntity *invoiceEntity,
       m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     if (m_invoiceEntity) {
+        m_documentId = m_invoiceEntity->id();
         m_isInvoice = m_invoiceEntity->isInvoice();
         m_isPaid = m_invoiceEntity->isPaid();
         m_storedPdfUrl = m_invoiceEntity->pdfFilePath().value_or(QUrl());
@@ -58,7 +59,7 @@ PreviewViewModel::PreviewViewModel(InvoiceEntity *invoiceEntity,
                 });
         }
     }
-    m_isPdfFound = !m_fileManagerPDFService.ownedPDFPath(m_pdfFilePath).isEmpty();
+    m_isPdfFound = !ownedPdfPath(m_pdfFilePath).isEmpty();
 }
 
 void PreviewViewModel::setShouldShowError(bool shown)
@@ -166,12 +167,13 @@ QUrl PreviewViewModel::suggestedCopyUrl() const
 
 QUrl PreviewViewModel::shownPdfUrl() const
 {
-    // The stored file, or the file of the same name in the kind's folder (a restored backup
-    // moves the data folder). When neither is there the stored location stays, so the
-    // screens show the file as missing; but something that is there and is not one of our
-    // files (a file elsewhere, a link leading out, a folder) is never handed to them.
+    // The document's own file: the stored one, or the one of the same name in the kind's
+    // folder (a restored backup moves the data folder). When neither is there the stored
+    // location stays, so the screens show the file as missing; but something that is there
+    // and is not the document's file (another document's, a file elsewhere, a link, a
+    // folder) is never handed to them.
     if (const std::optional<QUrl> found =
-            m_fileManagerPDFService.resolvePDFURL(m_storedPdfUrl, !m_isInvoice))
+            m_fileManagerPDFService.resolvePDFURL(m_storedPdfUrl, m_documentId, !m_isInvoice))
         return *found;
     const QString storedPath =
         m_storedPdfUrl.isLocalFile() ? m_storedPdfUrl.toLocalFile() : m_storedPdfUrl.path();
@@ -182,12 +184,18 @@ QUrl PreviewViewModel::shownPdfUrl() const
 
 QUrl PreviewViewModel::currentPdfUrl() const
 {
-    return m_fileManagerPDFService.resolvePDFURL(m_storedPdfUrl, !m_isInvoice).value_or(QUrl());
+    return m_fileManagerPDFService.resolvePDFURL(m_storedPdfUrl, m_documentId, !m_isInvoice)
+        .value_or(QUrl());
+}
+
+QString PreviewViewModel::ownedPdfPath(const QUrl &url) const
+{
+    return m_fileManagerPDFService.ownedPDFPath(url, m_documentId, !m_isInvoice);
 }
 
 void PreviewViewModel::checkPdf()
 {
-    const bool found = !m_fileManagerPDFService.ownedPDFPath(currentPdfUrl()).isEmpty();
+    const bool found = !ownedPdfPath(currentPdfUrl()).isEmpty();
     if (found == m_isPdfFound)
         return;
     m_isPdfFound = found;
@@ -197,7 +205,7 @@ void PreviewViewModel::checkPdf()
 QByteArray PreviewViewModel::readPdf()
 {
     checkPdf();
-    const QString path = m_fileManagerPDFService.ownedPDFPath(currentPdfUrl());
+    const QString path = ownedPdfPath(currentPdfUrl());
     if (path.isEmpty())
         return {};
     QFile file(path);

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -140,6 +141,9 @@ private:
     QByteArray readPdf();
     // The document's PDF when it is there, for reading; empty otherwise.
     QUrl currentPdfUrl() const;
+    // The path of `url` when it is this document's own PDF (its id, its kind's folder);
+    // empty otherwise. Every use of the file asks here.
+    QString ownedPdfPath(const QUrl &url) const;
     // What the thumbnail and the full-screen view are given: the PDF, or the stored
     // location when nothing is there (shown as missing), or nothing.
     QUrl shownPdfUrl() const;
@@ -152,6 +156,7 @@ private:
     InvoiceDataBaseService *m_dataBaseService;
     FileManagerPDFService m_fileManagerPDFService;
     ContactSheet *m_contactSheet;
+    QUuid m_documentId;
     QUrl m_storedPdfUrl;
     QUrl m_pdfFilePath;
     bool m_isInvoice = true;

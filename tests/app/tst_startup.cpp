@@ -1,3 +1,6 @@
+#include "CoreDataManager.h"
+#include "InvoiceEntity.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,9 +10,12 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 // The program itself, started over a data folder whose store it cannot open: it says why,
-// shows its window all the same, and leaves what it found untouched.
+// shows its window all the same, and leaves what it found untouched; and over one whose
+// documents were saved before PDF names carried the document's id: it gives them the new
+// names once the window is up.
 class TestStartup : public QObject
 {
     Q_OBJECT
@@ -83,6 +89,68 @@ private slots:
         QVERIFY2(output.contains("quorvel: first frame"), output.constData());
         QVERIFY2(output.contains("Core Data error: "), output.constData());
         QCOMPARE(contents(path), before);
+    }
+
+    void olderPdfNameIsAdoptedAfterTheFirstFrame()
+    {
+        QTemporaryDir dataHome;
+        QVERIFY(dataHome.isValid());
+        const QString folder = dataHome.filePath(QStringLiteral("Quorvel"));
+        const QString invoices = folder + QStringLiteral("/Documents/invoice");
+        QVERIFY(QDir().mkpath(invoices));
+        const QString older = invoices + QStringLiteral("/invoice_") +
+                              QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                              QStringLiteral(".pdf");
+        const QByteArray pdf("%PDF-1.4 saved before the change of names\n");
+        {
+            QFile file(older);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(pdf);
+        }
+        const QString storePath = QDir(folder).filePath(QStringLiteral("CoreDataModel.sqlite"));
+        InvoiceInput input;
+        input.id = QUuid::createUuid();
+        input.number = QStringLiteral("7");
+        input.pdfFilePath = QUrl::fromLocalFile(older);
+        {
+            CoreDataManager store(storePath);
+            QVERIFY(store.isOpen());
+            store.createInvoice(input);
+        }
+        const QString idText = input.id.toString(QUuid::WithoutBraces).toUpper();
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           dataHome.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(QUORVEL_APP_PATH), {});
+        QVERIFY(program.waitForStarted());
+        QStringList renamed;
+        QElapsedTimer waited;
+        waited.start();
+        while (renamed.isEmpty() && waited.elapsed() < 30000 &&
+               program.state() == QProcess::Running) {
+            program.waitForReadyRead(100);
+            if (!QFileInfo::exists(older))
+                renamed = QDir(invoices).entryList(
+                    {QStringLiteral("invoice_") + idText + QStringLiteral("_*.pdf")}, QDir::Files);
+        }
+        program.kill();
+        program.waitForFinished();
+        const QByteArray output = program.readAll();
+
+        QVERIFY2(renamed.size() == 1, output.constData());
+        QVERIFY(!QFileInfo::exists(older));
+        const QString now = invoices + QLatin1Char('/') + renamed.first();
+        QCOMPARE(contents(now), pdf);
+        CoreDataManager store(storePath);
+        const QList<InvoiceEntity *> documents = store.fetchInvoices();
+        QCOMPARE(documents.size(), 1);
+        QCOMPARE(documents.first()->pdfFilePathValue().toLocalFile(), now);
     }
 
 private:

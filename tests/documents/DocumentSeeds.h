@@ -23,6 +23,8 @@ namespace DocumentSeeds {
 
 struct Document
 {
+    // The document's id; none gives it a new one.
+    QUuid id;
     QString clientName = QStringLiteral("Harbour Lights Ltd");
     QString email = QStringLiteral("accounts@harbour.example");
     QString number = QStringLiteral("1");
@@ -52,22 +54,25 @@ inline InvoiceTemplateModel templateModel(const Document &d)
     return model;
 }
 
-// Draws the document's PDF and files it; returns its URL.
+// Draws the document's PDF and files it under its id (a new one when it has none);
+// returns its URL.
 inline QUrl writePdf(const FileManagerPDFService &files, const Document &d)
 {
     PDFSaveService service(a4PageSize, files);
     const MadePages pages = service.makePages(d.type, templateModel(d), color(CustomColors::blue));
     const QByteArray data = service.renderPDF(pages.pageCount, pages.pageBuilder);
-    const QUrl url = files.makePDFURL(!d.isInvoice);
+    const QUrl url = files.makePDFURL(d.id.isNull() ? QUuid::createUuid() : d.id, !d.isInvoice);
     FileManagerPDFService::writeAtomically(url, data);
     return url;
 }
 
 inline InvoiceEntity *add(InvoiceDataBaseService &lists, const FileManagerPDFService &files,
-                          const Document &d)
+                          Document d)
 {
+    if (d.id.isNull())
+        d.id = QUuid::createUuid();
     InvoiceInput input;
-    input.id = QUuid::createUuid();
+    input.id = d.id;
     if (d.withClient) {
         ClientInput client;
         client.id = QUuid::createUuid();

@@ -1,5 +1,5 @@
 # Tests of this half of the library (see CMakeLists.txt).
-foreach(name documentlists previewviewmodel pdfpageimage)
+foreach(name documentlists previewviewmodel pdfpageimage olderpdfnames)
     quorvel_add_test(tst_${name}
         SOURCES tst_${name}.cpp DocumentSeeds.h
         LIBRARIES quorvel_documents quorvel_templates quorvel_store Qt6::Sql Qt6::Pdf)

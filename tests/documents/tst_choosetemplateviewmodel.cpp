@@ -45,6 +45,7 @@ private slots:
     void refusedStoreKeepsEverything();
     void unwritableFolderStoresNothing();
     void saveWhileSavingDoesNothing();
+    void saveAgainUpdatesTheSameDocument_data();
     void saveAgainUpdatesTheSameDocument();
     void longTextsSave();
     void percentagesPrintOneSign_data();
@@ -144,10 +145,10 @@ QStringList tst_ChooseTemplateViewModel::pdfFiles(bool isEstimate) const
 InvoiceEntity *tst_ChooseTemplateViewModel::storeWithFile(bool isInvoice, bool isPaid)
 {
     const FileManagerPDFService files(m_data->path());
-    const QUrl url = files.makePDFURL(!isInvoice);
-    FileManagerPDFService::writeAtomically(url, "%PDF-1.4 the old file");
     InvoiceInput input =
         StoreFixture::invoice(QStringLiteral("7"), StoreFixture::day(2), isInvoice);
+    const QUrl url = files.makePDFURL(input.id, !isInvoice);
+    FileManagerPDFService::writeAtomically(url, "%PDF-1.4 the old file");
     input.client = m_client;
     input.itemOrServices = m_lines;
     input.pdfFilePath = url;
@@ -348,8 +349,10 @@ void tst_ChooseTemplateViewModel::createsDocument()
 
     const QStringList files = pdfFiles(isEstimate);
     QCOMPARE(files.size(), 1);
-    QVERIFY(QRegularExpression(
-                QStringLiteral("^%1_[0-9A-F-]{36}\\.pdf$").arg(isEstimate ? "estimate" : "invoice"))
+    // Named for the document: its kind, its id, a UUID of this save.
+    QVERIFY(QRegularExpression(QStringLiteral("^%1_%2_[0-9A-F-]{36}\\.pdf$")
+                                   .arg(isEstimate ? "estimate" : "invoice",
+                                        given.id.toString(QUuid::WithoutBraces).toUpper()))
                 .match(files.first())
                 .hasMatch());
     QCOMPARE(stored->pdfFilePathValue().fileName(), files.first());
@@ -479,17 +482,20 @@ void tst_ChooseTemplateViewModel::editRemovesOnlyItsOwnFile_data()
     StoredPdfPlaces::addRows();
 }
 
-// Saving an edit removes the previous PDF only when it is an entry of the documents folders;
-// whatever else the stored location names stays, and the new file is written as usual.
+// Saving an edit removes the previous PDF only when it is the document's own file; whatever
+// else the stored location names (another document's PDF among them) stays, and the new
+// file, drawn afresh, is written as usual under the document's own name.
 void tst_ChooseTemplateViewModel::editRemovesOnlyItsOwnFile()
 {
     QFETCH(QString, place);
     QFETCH(bool, owned);
     addProfile();
     QTemporaryDir elsewhere;
-    const StoredPdfPlaces::Place made =
-        StoredPdfPlaces::make(place, m_data->path(), elsewhere.path(), false);
     InvoiceInput input = StoreFixture::invoice(QStringLiteral("7"), StoreFixture::day(2), true);
+    const StoredPdfPlaces::Place made =
+        StoredPdfPlaces::make(place, m_data->path(), elsewhere.path(), false, input.id);
+    const QFileInfo storedEntry(made.stored.toLocalFile());
+    const bool somethingStored = storedEntry.exists() || storedEntry.isSymLink();
     input.client = m_client;
     input.itemOrServices = m_lines;
     input.pdfFilePath = made.stored;
@@ -504,14 +510,18 @@ void tst_ChooseTemplateViewModel::editRemovesOnlyItsOwnFile()
     const QString newPath = stored->pdfFilePathValue().toLocalFile();
     QVERIFY(stored->pdfFilePath() != made.stored);
     QVERIFY(pdfText(newPath).contains(QStringLiteral("INV-0042")));
-    // A file of the folders is removed (a link there, not what it leads to); anything else
-    // stays as it was.
-    const QFileInfo storedEntry(made.stored.toLocalFile());
-    if (owned)
-        QVERIFY(!storedEntry.exists() && !storedEntry.isSymLink());
-    else
+    QVERIFY(
+        FileManagerPDFService::isPDFFileName(QFileInfo(newPath).fileName(), stored->id(), false));
+    // The document's own file is removed; anything else stays as it was, the entry at the
+    // stored location too (a link is not removed in the document's name either).
+    const QFileInfo after(made.stored.toLocalFile());
+    if (owned) {
+        QVERIFY(!after.exists() && !after.isSymLink());
+    } else {
         QVERIFY(StoredPdfPlaces::isKept(made));
-    QCOMPARE(QFileInfo::exists(made.kept), place == QLatin1String("inner link") || !owned);
+        QCOMPARE(after.exists() || after.isSymLink(), somethingStored);
+    }
+    QCOMPARE(QFileInfo::exists(made.kept), !owned);
 }
 
 void tst_ChooseTemplateViewModel::convertsEstimate()
@@ -651,10 +661,31 @@ void tst_ChooseTemplateViewModel::saveWhileSavingDoesNothing()
     QCOMPARE(m_coordinator->pathIds(), QStringList{QStringLiteral("PreviewView")});
 }
 
+void tst_ChooseTemplateViewModel::saveAgainUpdatesTheSameDocument_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a new invoice") << "create invoice";
+    QTest::newRow("a new estimate") << "create estimate";
+    // The second save finds the previous file in the invoice folder, not the estimate's.
+    QTest::newRow("a converted estimate") << "convert";
+}
+
 void tst_ChooseTemplateViewModel::saveAgainUpdatesTheSameDocument()
 {
+    QFETCH(QString, kind);
     addProfile();
-    auto model = make(handOver(), InvoiceViewType::createInvoice());
+    ChooseTemplateInvoiceModel given = handOver();
+    InvoiceViewType type = InvoiceViewType::createInvoice();
+    if (kind == QLatin1String("create estimate")) {
+        type = InvoiceViewType::createEstimate();
+    } else if (kind == QLatin1String("convert")) {
+        InvoiceEntity *estimate = storeWithFile(false);
+        given.id = estimate->id();
+        given.pdfPath = estimate->pdfFilePath();
+        type = InvoiceViewType::convertEstimateToInvoice(estimate);
+    }
+    const bool isEstimate = kind == QLatin1String("create estimate");
+    auto model = make(given, type);
     InvoiceEntity *first = model->saveInvoice();
     QVERIFY(first);
     const QString firstPath = first->pdfFilePathValue().toLocalFile();
@@ -663,10 +694,11 @@ void tst_ChooseTemplateViewModel::saveAgainUpdatesTheSameDocument()
     QCOMPARE(model->saveInvoice(), first);
     QVERIFY(!model->shouldShowError());
     QCOMPARE(m_fixture->sideCount(QStringLiteral("invoice")), 1);
-    QCOMPARE(m_lists->allInvoices()->count(), 1);
+    QCOMPARE((isEstimate ? m_lists->allEstimates() : m_lists->allInvoices())->count(), 1);
     QCOMPARE(first->typeText(), QStringLiteral("minimal"));
     QVERIFY(!QFile::exists(firstPath));
-    QCOMPARE(pdfFiles(false).size(), 1);
+    QCOMPARE(pdfFiles(isEstimate).size(), 1);
+    QVERIFY(pdfFiles(!isEstimate).isEmpty());
 }
 
 void tst_ChooseTemplateViewModel::longTextsSave()

@@ -289,17 +289,21 @@ private slots:
     }
 
     void storedLocationOutsideTheFoldersIsNoPdf_data() { StoredPdfPlaces::addRows(); }
-    // Whatever the store says, only a file of the documents folders is shown, mailed,
-    // copied or opened; anything else is a missing PDF, and is left as it was.
+    // Whatever the store says, only the document's own file is shown, mailed, copied or
+    // opened; anything else (another document's PDF among them) is a missing PDF, and is
+    // left as it was.
     void storedLocationOutsideTheFoldersIsNoPdf()
     {
         QFETCH(QString, place);
         QFETCH(bool, owned);
         Preview p;
         QTemporaryDir elsewhere;
-        const StoredPdfPlaces::Place made =
-            StoredPdfPlaces::make(place, p.dir.path(), elsewhere.path(), false);
         Document d;
+        d.id = QUuid::createUuid();
+        const StoredPdfPlaces::Place made =
+            StoredPdfPlaces::make(place, p.dir.path(), elsewhere.path(), false, d.id);
+        const QFileInfo storedEntry(made.stored.toLocalFile());
+        const bool somethingStored = storedEntry.exists() || storedEntry.isSymLink();
         d.storedPdf = made.stored;
         PreviewViewModel *model = p.open(p.add(d));
         QUrl opened;
@@ -323,11 +327,68 @@ private slots:
         } else {
             QVERIFY(model->shouldShowError());
             QCOMPARE(model->alert().title, QStringLiteral("Failed to share invoice"));
-            // The thumbnail gets nothing to read either.
-            QCOMPARE(model->pdfFilePath(), QUrl());
+            // The thumbnail gets nothing to read either: nothing at all when something is
+            // at the stored location, or that location, where nothing is ("PDF not found").
+            if (somethingStored)
+                QCOMPARE(model->pdfFilePath(), QUrl());
+            const QFileInfo shown(model->pdfFilePath().toLocalFile());
+            QVERIFY(model->pdfFilePath().isEmpty() || (!shown.exists() && !shown.isSymLink()));
             QVERIFY(opened.isEmpty());
         }
         QVERIFY(StoredPdfPlaces::isKept(made));
+    }
+
+    void twoDocumentsNamingOnePdf_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("B stores A's file") << false;
+        QTest::newRow("B stores a gone location with A's file name") << true;
+    }
+    // Document B's row names A's PDF (copied or edited elsewhere): B's preview finds no PDF,
+    // mails and copies nothing, and A's PDF is still A's alone.
+    void twoDocumentsNamingOnePdf()
+    {
+        QFETCH(bool, moved);
+        Preview p;
+        Document a;
+        a.number = QStringLiteral("A-1");
+        InvoiceEntity *first = p.add(a);
+        const QUrl aFile = first->pdfFilePathValue();
+        QFile aPdf(aFile.toLocalFile());
+        QVERIFY(aPdf.open(QIODevice::ReadOnly));
+        const QByteArray aBytes = aPdf.readAll();
+        Document b;
+        b.number = QStringLiteral("B-2");
+        b.storedPdf = moved ? QUrl::fromLocalFile(QStringLiteral("/var/old-container/Documents/"
+                                                                 "invoice/") +
+                                                  aFile.fileName())
+                            : aFile;
+        PreviewViewModel *model = p.open(p.add(b));
+        QUrl opened;
+        model->setUrlOpener([&](const QUrl &url) {
+            opened = url;
+            return true;
+        });
+        QVERIFY(!model->isPdfFound());
+        QVERIFY(model->pdfFilePath() != aFile);
+        model->sendInvoice();
+        QVERIFY(p.composer.composed.isEmpty());
+        QCOMPARE(model->alert().title, QStringLiteral("Failed to send invoice"));
+        QTemporaryDir out;
+        const QString copy = out.filePath(QStringLiteral("copy.pdf"));
+        QVERIFY(!model->saveCopy(QUrl::fromLocalFile(copy)));
+        QVERIFY(!QFileInfo::exists(copy));
+        QVERIFY(!model->openInViewer());
+        QVERIFY(opened.isEmpty());
+
+        // A's own preview still mails A's PDF.
+        PreviewViewModel *own = p.open(first);
+        QVERIFY(own->isPdfFound());
+        own->sendInvoice();
+        QCOMPARE(p.composer.composed.size(), 1);
+        QCOMPARE(p.composer.composed.first().attachment->data, aBytes);
+        QCOMPARE(p.composer.composed.first().attachment->fileName,
+                 QStringLiteral("Invoice-A-1.pdf"));
     }
 
     void copyNamesAreCleanedAndFit_data()

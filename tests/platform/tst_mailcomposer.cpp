@@ -1,10 +1,15 @@
 #include "FakeMailProgram.h"
 #include "MailComposer.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,6 +23,24 @@ MailComposer::Message documentMessage(const QString &recipient, const QString &f
     message.attachment = MailComposer::Attachment{QByteArray("%PDF-1.4 fake"), fileName};
     return message;
 }
+
+// Sets the modification time of `path` itself (a link's own, not its target's) to `age`
+// seconds ago.
+bool makeOld(const QString &path, qint64 age)
+{
+    const timespec then{time_t(QDateTime::currentSecsSinceEpoch() - age), 0};
+    const timespec times[2] = {then, then};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) ==
+           0;
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+constexpr qint64 twoDays = 2 * 24 * 60 * 60;
 
 } // namespace
 
@@ -120,6 +143,10 @@ private slots:
                                                 << "etc-passwd";
         QTest::newRow("no option") << "--help.pdf"
                                    << "help.pdf";
+        QTest::newRow("no option after a blank") << " --help.pdf"
+                                                 << "help.pdf";
+        QTest::newRow("no option after blanks and dots") << ". - --x.pdf"
+                                                         << "x.pdf";
         QTest::newRow("no hidden file") << ".profile"
                                         << "profile";
         QTest::newRow("separators") << "Invoice-A/B\\C:D.pdf"
@@ -246,6 +273,79 @@ private slots:
         composer.compose(documentMessage("a@example.com", "Invoice.pdf"));
         QVERIFY(finished.wait(5000));
         QCOMPARE(finished.first().at(0).value<MailComposer::Result>(), MailComposer::Result::saved);
+    }
+
+    void staleAttachmentsAreCleaned_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("a hand-off's folder of two days ago") << "old" << true;
+        QTest::newRow("a hand-off's folder of an hour ago") << "fresh" << false;
+        QTest::newRow("a hand-off's old folder holding a link out") << "old, link inside" << true;
+        QTest::newRow("a link to an old folder elsewhere") << "link" << false;
+        QTest::newRow("an old link to a folder elsewhere") << "old link" << false;
+        QTest::newRow("an old folder named like ours, not made by us") << "foreign" << false;
+    }
+
+    // At each hand-off with an attachment, the copies of earlier hand-offs older than a day
+    // go; only the folders a hand-off made are removed, and nothing is reached through a
+    // link: a folder a link leads to keeps everything in it, and the link stays.
+    void staleAttachmentsAreCleaned()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, removed);
+        QTemporaryDir attachments;
+        QTemporaryDir elsewhere;
+        QVERIFY(attachments.isValid() && elsewhere.isValid());
+        QString made;     // what the row puts into the attachment folder
+        QString lookedAt; // what must go or stay with its content
+        QString outside;  // what a link inside a removed folder leads to: it stays
+        if (entry == "old" || entry == "fresh" || entry == "old, link inside") {
+            QTemporaryDir folder(attachments.filePath("mail-XXXXXX"));
+            folder.setAutoRemove(false);
+            QVERIFY(folder.isValid());
+            made = lookedAt = folder.path();
+            if (entry == "old, link inside") {
+                QVERIFY(QDir().mkpath(elsewhere.filePath("target")));
+                outside = elsewhere.filePath("target/Invoice-9.pdf");
+                QVERIFY(writeFile(outside, "%PDF-1.4 elsewhere"));
+                QVERIFY(QFile::link(elsewhere.filePath("target"), made + "/inner"));
+            }
+        } else if (entry == "link" || entry == "old link") {
+            lookedAt = elsewhere.filePath("kept");
+            QVERIFY(QDir().mkpath(lookedAt));
+            made = attachments.filePath("mail-AbC123");
+            QVERIFY(QFile::link(lookedAt, made));
+        } else {
+            made = lookedAt = attachments.filePath("mail-archive");
+            QVERIFY(QDir().mkpath(made));
+        }
+        const QString content = lookedAt + "/Invoice-1.pdf";
+        QVERIFY(writeFile(content, "%PDF-1.4 someone's"));
+        QVERIFY(makeOld(content, twoDays));
+        if (entry != "fresh")
+            QVERIFY(makeOld(lookedAt, twoDays));
+        if (entry == "old link")
+            QVERIFY(makeOld(made, twoDays));
+        else if (entry == "fresh")
+            QVERIFY(makeOld(made, 60 * 60));
+
+        DesktopMailComposer composer;
+        composer.setAttachmentFolder(attachments.path());
+        QSignalSpy finished(&composer, &MailComposer::finished);
+        composer.compose(documentMessage("a@example.com", "Invoice-2.pdf"));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().at(0).value<MailComposer::Result>(), MailComposer::Result::saved);
+
+        QCOMPARE(QFileInfo::exists(content), !removed);
+        QCOMPARE(QFileInfo::exists(lookedAt), !removed);
+        QCOMPARE(QFileInfo(made).exists() || QFileInfo(made).isSymLink(), !removed);
+        if (!outside.isEmpty())
+            QVERIFY(QFileInfo(outside).isFile());
+        // This hand-off's own copy is there.
+        const QStringList args = recordedArguments();
+        QCOMPARE(args.size(), 4);
+        QVERIFY(QFileInfo(args.at(2)).isFile());
     }
 
     void aProgramThatKeepsRunningCountsAsHandedOff()

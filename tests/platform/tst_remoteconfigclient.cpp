@@ -168,6 +168,10 @@ void tst_RemoteConfigClient::replySizeLimit_data()
     QTest::newRow("chunked without end") << 0 << false << true << true;
     QTest::newRow("just under 64 KB") << 64 * 1024 - 1 << false << false << false;
     QTest::newRow("no length, just under 64 KB") << 64 * 1024 - 1 << true << false << false;
+    QTest::newRow("exactly 64 KB") << 64 * 1024 << false << false << false;
+    QTest::newRow("no length, exactly 64 KB") << 64 * 1024 << true << false << false;
+    QTest::newRow("one byte above 64 KB") << 64 * 1024 + 1 << false << false << true;
+    QTest::newRow("no length, one byte above 64 KB") << 64 * 1024 + 1 << true << false << true;
 }
 
 void tst_RemoteConfigClient::replySizeLimit()

@@ -100,6 +100,9 @@ private slots:
         QTest::newRow("a lone comma stays the decimal mark") << "1,234" << F::number << "1.234";
         QTest::newRow("group of two before the point") << "1,23.45" << F::number << "";
         QTest::newRow("group of four") << "1,2345.6" << F::number << "";
+        QTest::newRow("first group of four digits") << "1234,567.89" << F::number << "";
+        QTest::newRow("first group of four, point groups") << "1234.567,89" << F::number << "";
+        QTest::newRow("first group of four, apostrophe") << "1234'567" << F::number << "";
         QTest::newRow("no digits before the first group") << ",234.5" << F::number << "";
         QTest::newRow("decimal mark twice") << "1.234,567.8" << F::number << "";
         QTest::newRow("apostrophe and point both grouping") << "1'234.567,5" << F::number << "";

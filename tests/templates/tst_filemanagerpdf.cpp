@@ -34,8 +34,8 @@ private slots:
         QTest::newRow("estimate") << true << "estimate";
     }
 
-    // The first save creates the kind's folder; every call names a new file in it and
-    // creates no file.
+    // The first save creates the kind's folder; every call names a new file in it, carrying
+    // the document's id, and creates no file.
     void newFiles()
     {
         QFETCH(bool, isEstimate);
@@ -44,8 +44,9 @@ private slots:
         const FileManagerPDFService service(data.path());
         const QString folder = QDir(data.path()).filePath(QStringLiteral("Documents/") + kind);
         QVERIFY(!QFileInfo::exists(folder));
-        const QUrl first = service.makePDFURL(isEstimate);
-        const QUrl second = service.makePDFURL(isEstimate);
+        const QUuid id = QUuid::createUuid();
+        const QUrl first = service.makePDFURL(id, isEstimate);
+        const QUrl second = service.makePDFURL(id, isEstimate);
         QVERIFY(QFileInfo(folder).isDir());
         QVERIFY(first.isLocalFile());
         QVERIFY(first != second);
@@ -54,11 +55,17 @@ private slots:
             QCOMPARE(info.absolutePath(), QFileInfo(folder).absoluteFilePath());
             QVERIFY(!info.exists());
             const QRegularExpression name(
-                QStringLiteral("^%1_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"
+                QStringLiteral("^%1_%2_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"
                                "\\.pdf$")
-                    .arg(kind));
+                    .arg(kind, id.toString(QUuid::WithoutBraces).toUpper()));
             QVERIFY2(name.match(info.fileName()).hasMatch(), qPrintable(info.fileName()));
+            QVERIFY(FileManagerPDFService::isPDFFileName(info.fileName(), id, isEstimate));
+            QVERIFY(!FileManagerPDFService::isPDFFileName(info.fileName(), id, !isEstimate));
+            QVERIFY(!FileManagerPDFService::isPDFFileName(info.fileName(), QUuid::createUuid(),
+                                                          isEstimate));
         }
+        // No file is named for no document.
+        QVERIFY_THROWS_EXCEPTION(FileManagerPDFError, service.makePDFURL(QUuid(), isEstimate));
         QCOMPARE(service.folderURL(isEstimate), QUrl::fromLocalFile(folder));
     }
 
@@ -68,10 +75,13 @@ private slots:
         // A file where the Documents folder should be.
         touch(QDir(data.path()).filePath(QStringLiteral("Documents")));
         const FileManagerPDFService service(data.path());
-        QVERIFY_THROWS_EXCEPTION(FileManagerPDFError, service.makePDFURL(false));
+        const QUuid id = QUuid::createUuid();
+        QVERIFY_THROWS_EXCEPTION(FileManagerPDFError, service.makePDFURL(id, false));
         QVERIFY_THROWS_EXCEPTION(FileManagerPDFError, service.folderURL(true));
-        QCOMPARE(service.resolvePDFURL(QUrl::fromLocalFile(QStringLiteral("/gone/invoice_A.pdf")),
-                                       false),
+        QCOMPARE(service.resolvePDFURL(
+                     QUrl::fromLocalFile(QStringLiteral("/gone/") +
+                                         StoredPdfPlaces::pdfName(QStringLiteral("invoice"), id)),
+                     id, false),
                  std::nullopt);
     }
 
@@ -80,30 +90,37 @@ private slots:
         QTemporaryDir data;
         QTemporaryDir elsewhere;
         const FileManagerPDFService service(data.path());
+        const QUuid id = QUuid::createUuid();
+        const QString name = StoredPdfPlaces::pdfName(QStringLiteral("invoice"), id);
         const QString current =
-            QDir(data.path()).filePath(QStringLiteral("Documents/invoice/invoice_ABC.pdf"));
+            QDir(data.path()).filePath(QStringLiteral("Documents/invoice/") + name);
         touch(current);
-        const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("kept.pdf"));
+        const QString outside = QDir(elsewhere.path()).filePath(name);
         touch(outside);
         // A location from an earlier container that no longer exists.
-        const QUrl moved = QUrl::fromLocalFile(
-            QStringLiteral("/var/old-container/Documents/invoice/invoice_ABC.pdf"));
+        const QUrl moved =
+            QUrl::fromLocalFile(QStringLiteral("/var/old-container/Documents/invoice/") + name);
 
-        QCOMPARE(service.resolvePDFURL(std::nullopt, false), std::nullopt);
+        QCOMPARE(service.resolvePDFURL(std::nullopt, id, false), std::nullopt);
         // A file outside the documents folders is none of ours, wherever the store says.
-        QCOMPARE(service.resolvePDFURL(QUrl::fromLocalFile(outside), true), std::nullopt);
-        QCOMPARE(service.resolvePDFURL(moved, false),
+        QCOMPARE(service.resolvePDFURL(QUrl::fromLocalFile(outside), id, true), std::nullopt);
+        QCOMPARE(service.resolvePDFURL(moved, id, false),
                  std::optional<QUrl>(QUrl::fromLocalFile(current)));
-        QCOMPARE(service.resolvePDFURL(moved, true), std::nullopt);
+        QCOMPARE(service.resolvePDFURL(moved, id, true), std::nullopt);
+        // The same name is found again for its own document only.
+        QCOMPARE(service.resolvePDFURL(moved, QUuid::createUuid(), false), std::nullopt);
         QCOMPARE(service.resolvePDFURL(
-                     QUrl::fromLocalFile(QStringLiteral("/nowhere/invoice_NONE.pdf")), false),
+                     QUrl::fromLocalFile(QStringLiteral("/nowhere/") +
+                                         StoredPdfPlaces::pdfName(QStringLiteral("invoice"), id)),
+                     id, false),
                  std::nullopt);
-        QCOMPARE(service.resolvePDFURL(QUrl::fromLocalFile(QStringLiteral("/nowhere/")), false),
+        QCOMPARE(service.resolvePDFURL(QUrl::fromLocalFile(QStringLiteral("/nowhere/")), id, false),
                  std::nullopt);
-        QCOMPARE(service.resolvePDFURL(QUrl(), false), std::nullopt);
+        QCOMPARE(service.resolvePDFURL(QUrl(), id, false), std::nullopt);
         // A name that climbs out of the folder is not looked up there.
         touch(QDir(data.path()).filePath(QStringLiteral("Documents/secret.pdf")));
-        QCOMPARE(service.resolvePDFURL(QUrl(QStringLiteral("file:///x/..")), false), std::nullopt);
+        QCOMPARE(service.resolvePDFURL(QUrl(QStringLiteral("file:///x/..")), id, false),
+                 std::nullopt);
     }
 
     void ownsOnlyFilesOfTheDocumentsFolders_data()
@@ -118,8 +135,9 @@ private slots:
         }
     }
 
-    // One decision for every reader and remover: only a regular file whose real location
-    // lies in one of the two folders is a document's PDF; resolving never leads elsewhere.
+    // One decision for every reader and remover: only a regular file named for the document,
+    // right inside its kind's folder and no link, is the document's PDF; resolving never
+    // leads elsewhere.
     void ownsOnlyFilesOfTheDocumentsFolders()
     {
         QFETCH(bool, isEstimate);
@@ -128,16 +146,20 @@ private slots:
         QTemporaryDir data;
         QTemporaryDir elsewhere;
         const FileManagerPDFService service(data.path());
+        const QUuid id = QUuid::createUuid();
         const StoredPdfPlaces::Place made =
-            StoredPdfPlaces::make(place, data.path(), elsewhere.path(), isEstimate);
-        const QString path = service.ownedPDFPath(made.stored);
+            StoredPdfPlaces::make(place, data.path(), elsewhere.path(), isEstimate, id);
+        const QString path = service.ownedPDFPath(made.stored, id, isEstimate);
         if (owned) {
             QCOMPARE(path, QFileInfo(made.kept).canonicalFilePath());
-            QCOMPARE(service.resolvePDFURL(made.stored, isEstimate),
+            QCOMPARE(service.resolvePDFURL(made.stored, id, isEstimate),
                      std::optional<QUrl>(made.stored));
+            // Another document's judge, or the other kind's, does not take it.
+            QVERIFY(service.ownedPDFPath(made.stored, QUuid::createUuid(), isEstimate).isEmpty());
+            QVERIFY(service.ownedPDFPath(made.stored, id, !isEstimate).isEmpty());
         } else {
             QVERIFY2(path.isEmpty(), qPrintable(path));
-            QCOMPARE(service.resolvePDFURL(made.stored, isEstimate), std::nullopt);
+            QCOMPARE(service.resolvePDFURL(made.stored, id, isEstimate), std::nullopt);
         }
         QVERIFY(StoredPdfPlaces::isKept(made));
     }
@@ -147,7 +169,7 @@ private slots:
     {
         QTemporaryDir data;
         const FileManagerPDFService service(data.path());
-        const QUrl url = service.makePDFURL(false);
+        const QUrl url = service.makePDFURL(QUuid::createUuid(), false);
         FileManagerPDFService::writeAtomically(url, QByteArray("%PDF-first"));
         FileManagerPDFService::writeAtomically(url, QByteArray("%PDF-second"));
         QFile file(url.toLocalFile());

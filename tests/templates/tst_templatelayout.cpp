@@ -64,6 +64,30 @@ QStringList allTexts(const DisplayList &list)
     return result;
 }
 
+// Qt's own breaking of the whole text at `width`, trailing blanks left out as the toolkit
+// does.
+QStringList wholeTextLines(const QString &content, const QFont &font, double width)
+{
+    QString flat = content;
+    flat.replace(u'\n', QChar::LineSeparator);
+    QTextLayout whole(flat, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    whole.setTextOption(option);
+    QStringList expected;
+    whole.beginLayout();
+    for (QTextLine line = whole.createLine(); line.isValid(); line = whole.createLine()) {
+        line.setLineWidth(width);
+        QString part = flat.mid(line.textStart(), line.textLength());
+        while (!part.isEmpty() && (part.back() == u' ' || part.back() == QChar::LineSeparator))
+            part.chop(1);
+        if (!part.isEmpty())
+            expected << part;
+    }
+    whole.endLayout();
+    return expected;
+}
+
 DisplayList layOut(const Layout::NodePtr &node, double width = 535)
 {
     return Layout::layoutPage(node, QSizeF(width, 842));
@@ -578,26 +602,49 @@ private slots:
                 QVERIFY2(item.rect.right() <= width + 0.5, qPrintable(item.text));
         }
 
-        // Qt's own breaking of the whole text, trailing blanks left out as the toolkit does.
-        QString flat = content;
-        flat.replace(u'\n', QChar::LineSeparator);
-        QTextLayout whole(flat, list.front().font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        whole.setTextOption(option);
-        QStringList expected;
-        whole.beginLayout();
-        for (QTextLine line = whole.createLine(); line.isValid(); line = whole.createLine()) {
-            line.setLineWidth(width);
-            QString part = flat.mid(line.textStart(), line.textLength());
-            while (!part.isEmpty() && (part.back() == u' ' || part.back() == QChar::LineSeparator))
-                part.chop(1);
-            if (!part.isEmpty())
-                expected << part;
-        }
-        whole.endLayout();
+        const QStringList expected = wholeTextLines(content, list.front().font, width);
         QCOMPARE(lines.size(), expected.size());
         QCOMPARE(lines, expected);
+    }
+
+    // Narrow letters before a long word can fill a line with more letters than the stretch
+    // a line is first laid out from (it is sized by the face's average letter): at every
+    // width up to a page's the lines are still those of the whole text.
+    void longWordsBreakAsTheWholeTextAtEveryWidth_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        const QString word(1500, u'x');
+        QTest::newRow("a dotted leader before it") << QString(800, u'.') + u' ' + word << 40 << 540;
+        QTest::newRow("narrow letters and signs before it")
+            << QStringLiteral("l.'").repeated(270) + u' ' + word << 40 << 540;
+        QTest::newRow("narrow words before it")
+            << QStringLiteral("l.'l.'l.'l.'l.'l.'l.'l.'l.'l.' ").repeated(30) + word << 40 << 540;
+    }
+    void longWordsBreakAsTheWholeTextAtEveryWidth()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        const Layout::NodePtr label = TemplateStyle::label(content, TemplateStyle::Weight::regular,
+                                                           9, Qt::black, Layout::TextMode::wrapped);
+        for (int width = from; width <= to; ++width) {
+            const DisplayList list = layOut(label, width);
+            const QStringList lines = allTexts(list);
+            QVERIFY(!lines.isEmpty());
+            const QStringList expected = wholeTextLines(content, list.front().font, width);
+            qsizetype differs = 0;
+            while (differs < lines.size() && differs < expected.size() &&
+                   lines[differs] == expected[differs])
+                ++differs;
+            QVERIFY2(lines == expected,
+                     qPrintable(QStringLiteral("width %1, line %2: %3 letters, Qt's %4")
+                                    .arg(width)
+                                    .arg(differs + 1)
+                                    .arg(lines.value(differs).size())
+                                    .arg(expected.value(differs).size())));
+        }
     }
 
     void summaryTexts_data()
