@@ -605,10 +605,10 @@ void WalkFirstDay::desktopBackAsksOnAChangedForm()
     DRIVE(d, d.typeNamed("field:email", Day::keyboardClientMail));
 
     d.desktopBack(AppDriver::Back::mouseButton);
-    QQuickItem *alert = d.named("leaveAlert");
+    QObject *alert = d.overlayNamed("leaveAlert");
     QVERIFY(alert);
     QTRY_VERIFY(alert->property("shown").toBool());
-    QTRY_COMPARE(alert->opacity(), 1.0);
+    QTRY_COMPARE(alert->property("opacity").toReal(), 1.0);
     QVERIFY(!d.grab("desktop-back-leave-alert").isEmpty());
     for (const AppDriver::Back how : {AppDriver::Back::altLeft, AppDriver::Back::mouseButton}) {
         d.desktopBack(how);
@@ -625,7 +625,7 @@ void WalkFirstDay::keyboardOnFormAndAlert()
     AppDriver &d = *m_d;
     const QStringList list = m_shell + QStringList{"ClientsListView"};
     const QStringList form = list + QStringList{"AddNewClientView"};
-    QQuickItem *alert = d.named("leaveAlert");
+    QObject *alert = d.overlayNamed("leaveAlert");
     QVERIFY(alert);
     QVERIFY(alert->property("shown").toBool());
     // Escape closes the alert and keeps the form as it was.
