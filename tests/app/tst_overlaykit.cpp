@@ -472,7 +472,13 @@ void tst_OverlayKit::everyOverlay()
     const QString screen = QString::fromLatin1(o.screen);
     if (screen != Coordinator::tabBarViewId())
         QVERIFY(coordinator->push(screen, resolved(o.arguments)));
+    QPointer<QObject> shown;
+    // After a failure too, nothing is left up for the next row.
     const auto leave = qScopeGuard([&] {
+        if (shown && shown->property("visible").toBool()) {
+            QMetaObject::invokeMethod(shown, "close");
+            QTest::qWaitFor([&] { return !shown || !shown->property("visible").toBool(); });
+        }
         coordinator->popTo(Coordinator::tabBarViewId());
         d.settle();
     });
@@ -490,7 +496,6 @@ void tst_OverlayKit::everyOverlay()
     const QStringList path = d.path();
     const QVariantMap before = stateOf(viewModel);
 
-    QObject *shown = nullptr;
     const auto open = [&]() -> bool {
         if (*o.flag) {
             viewModel->setProperty(o.flag, true);

@@ -139,6 +139,7 @@ private slots:
     void estimateInAnotherTemplate();
     void convertAndSendEstimate();
     void reportsForThePeriod();
+    void currencySheetTwiceOnTheReports();
     void clientDocuments();
     void profileFromSettings();
     void desktopBackAsksOnAChangedForm();
@@ -565,6 +566,34 @@ void WalkFirstDay::reportsForThePeriod()
         expected.setValue(QLatin1String(key), model->property(key));
 }
 
+void WalkFirstDay::currencySheetTwiceOnTheReports()
+{
+    // The currency is changed, and then changed back through the same sheet: it comes up
+    // whole each time.
+    AppDriver &d = *m_d;
+    QQuickItem *reports = d.named("ReportsView");
+    QVERIFY(reports);
+    QObject *model = reports->property("viewModel").value<QObject *>();
+    const QString first = model->property("currency").toString();
+    for (const QString &currency : {QStringLiteral("EUR"), first}) {
+        DRIVE(d, d.clickNamed("currencyButton", reports));
+        QObject *sheet = d.overlayNamed("currencySheet");
+        QVERIFY2(sheet, qPrintable(d.lastError()));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        auto *content = sheet->property("contentItem").value<QQuickItem *>();
+        const QRectF box = content->mapRectToScene(content->boundingRect());
+        QVERIFY2(
+            box.top() >= 0 && box.bottom() <= d.window()->height() + 1,
+            qPrintable(
+                QStringLiteral("the sheet lies at %1 to %2").arg(box.top()).arg(box.bottom())));
+        QVERIFY(!d.grab(QStringLiteral("reports-currency-sheet-") + currency).isEmpty());
+        DRIVE(d, d.clickNamed(QStringLiteral("currency_") + currency, content));
+        QTRY_COMPARE(model->property("currency").toString(), currency);
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+    }
+    QCOMPARE(d.path(), m_shell);
+}
+
 void WalkFirstDay::clientDocuments()
 {
     AppDriver &d = *m_d;
@@ -572,6 +601,22 @@ void WalkFirstDay::clientDocuments()
     DRIVE(d, d.waitForTop("ClientInvoicesListView"));
     QVERIFY(d.named("invoiceRow_0"));
     d.grab("client-documents");
+
+    // With a row's paid menu open, either desktop Back closes the menu and the list stays.
+    const QStringList documents = d.path();
+    for (const AppDriver::Back how : {AppDriver::Back::mouseButton, AppDriver::Back::altLeft}) {
+        DRIVE(d, d.clickNamed("status", d.named("invoiceRow_0")));
+        QObject *menu = d.overlayNamed("statusMenu");
+        QVERIFY2(menu, qPrintable(d.lastError()));
+        QTRY_VERIFY(menu->property("opened").toBool());
+        if (how == AppDriver::Back::mouseButton)
+            QVERIFY(!d.grab("client-documents-row-menu").isEmpty());
+        d.desktopBack(how);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        DRIVE(d, d.settle());
+        QCOMPARE(d.path(), documents);
+    }
+    QVERIFY(!d.grab("client-documents-after-back").isEmpty());
     DRIVE(d, d.clickAccessible("Back"));
     DRIVE(d, d.waitForPath(m_shell));
 }
