@@ -477,7 +477,8 @@ void tst_OverlayKit::everyOverlay()
     const auto leave = qScopeGuard([&] {
         if (shown && shown->property("visible").toBool()) {
             QMetaObject::invokeMethod(shown, "close");
-            QTest::qWaitFor([&] { return !shown || !shown->property("visible").toBool(); });
+            if (!QTest::qWaitFor([&] { return !shown || !shown->property("visible").toBool(); }))
+                qWarning("%s stays up after its row", qPrintable(shown->objectName()));
         }
         coordinator->popTo(Coordinator::tabBarViewId());
         d.settle();
