@@ -3,7 +3,8 @@ import QtQuick
 import Quorvel.Components
 
 // The date overlay itself: backdrop and card with the month, day and year wheels. Made
-// only by DatePickerPresenter.
+// only by DatePickerPresenter, which gives it its keys (Escape and Return dismiss it, as a
+// tap beside the card does; the wheels have already handed over the date).
 Item {
     id: root
 
@@ -19,17 +20,7 @@ Item {
         tapDelay.restart()
     }
 
-    anchors.fill: parent
     Component.onCompleted: root.isVisible = true
-
-    // Escape and Return close the card, as a tap beside it does; the wheels have already
-    // handed over the date.
-    OverlayKeys {
-        objectName: "pickerKeys"
-        active: root.isVisible
-        onEscapePressed: root.dismiss()
-        onEnterPressed: root.dismiss()
-    }
 
     Rectangle {
         id: backdrop

@@ -35,10 +35,11 @@ Controls.Popup {
     property bool arrowsMove: false
 
     // How it comes and goes: fading in while it shrinks to its size and going at once (an
-    // alert, so that what is under it takes the next click), sliding up
-    // from the bottom edge to `restY` (a sheet), springing out of its centre (a card),
-    // appearing at once (a menu), or only fading (the calendar).
-    enum Motion { Fade, Slide, Spring, Appear, Dissolve }
+    // alert, so that what is under it takes the next click), sliding up from the bottom
+    // edge to `restY` (a sheet), coming at once and going with a fade as it shrinks (the
+    // date card, whose content springs in by itself), appearing at once (a menu), or only
+    // fading (the calendar).
+    enum Motion { Fade, Slide, Shrink, Appear, Dissolve }
     property int motion: OverlayBase.Fade
     // Where a sliding overlay rests.
     property real restY: parent ? parent.height - root.height : 0
@@ -191,11 +192,11 @@ Controls.Popup {
     }
 
     enter: root.motion === OverlayBase.Slide ? slideIn
-           : root.motion === OverlayBase.Spring ? springIn
+           : root.motion === OverlayBase.Shrink ? shrinkIn
            : root.motion === OverlayBase.Fade ? fadeIn
            : root.motion === OverlayBase.Dissolve ? dissolveIn : null
     exit: root.motion === OverlayBase.Slide ? slideOut
-          : root.motion === OverlayBase.Spring ? springOut
+          : root.motion === OverlayBase.Shrink ? shrinkOut
           : root.motion === OverlayBase.Dissolve ? dissolveOut : null
 
     readonly property Transition fadeIn: Transition {
@@ -228,12 +229,12 @@ Controls.Popup {
             easing.type: Easing.InCubic
         }
     }
-    readonly property Transition springIn: Transition {
-        NumberAnimation { property: "scale"; from: 0.6; to: 1; duration: 450; easing.type: Easing.OutBack; easing.overshoot: 1.6 }
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
+    readonly property Transition shrinkIn: Transition {
+        NumberAnimation { property: "scale"; from: 1; to: 1; duration: 0 }
+        NumberAnimation { property: "opacity"; from: 1; to: 1; duration: 0 }
     }
-    readonly property Transition springOut: Transition {
-        NumberAnimation { properties: "scale"; from: 1; to: 0.6; duration: 200; easing.type: Easing.InOutQuad }
-        NumberAnimation { properties: "opacity"; from: 1; to: 0; duration: 200; easing.type: Easing.InOutQuad }
+    readonly property Transition shrinkOut: Transition {
+        NumberAnimation { property: "scale"; from: 1; to: 0.8; duration: 200; easing.type: Easing.InOutQuad }
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 200; easing.type: Easing.InOutQuad }
     }
 }

@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 // Every overlay of every screen, in the real window: a row per overlay and a way of closing
 // it. Each is opened as the screen opens it, closed by its button, Escape, a press outside
@@ -333,6 +334,32 @@ const QList<Overlay> &overlays()
          true,
          false,
          ""},
+        {"editor invoice date card",
+         "CreateInvoiceView",
+         {{"viewType", "createInvoice"}},
+         "",
+         "",
+         "showInvoiceDatePicker",
+         "",
+         "invoiceDatePicker",
+         "",
+         true,
+         true,
+         true,
+         ""},
+        {"editor due date card",
+         "CreateInvoiceView",
+         {{"viewType", "createInvoice"}},
+         "",
+         "",
+         "showDueDatePicker",
+         "",
+         "dueDatePicker",
+         "",
+         true,
+         true,
+         true,
+         ""},
         {"preview paid menu",
          "PreviewView",
          {{"invoice", "@invoice"}},
@@ -520,6 +547,12 @@ void tst_OverlayKit::everyOverlay()
         QVERIFY2(isInsideTheWindow(shown), qPrintable(QStringLiteral("opening %1").arg(opening)));
         QTRY_VERIFY2(hasTheKeys(shown),
                      qPrintable(AppDriver::describe(m_window->activeFocusItem())));
+        // A card that springs in by itself (the date card) has come in.
+        if (auto *current = shown->property("current").value<QQuickItem *>()) {
+            QQuickItem *card = current->findChild<QQuickItem *>(QStringLiteral("card"));
+            QVERIFY(card);
+            QTRY_COMPARE(card->opacity(), 1.0);
+        }
         if (opening == 2 && action == QLatin1String("Escape"))
             QVERIFY(!d.grab(QString::fromLatin1(o.tag).replace(u' ', u'-')).isEmpty());
         if (opening == 2) {
@@ -531,6 +564,35 @@ void tst_OverlayKit::everyOverlay()
             QTRY_VERIFY(!shown->property("visible").toBool());
             break;
         }
+
+        // The wheel turned over the window moves nothing of the screen behind it.
+        QList<QPointer<QQuickItem>> lists;
+        QList<qreal> offsets;
+        QQuickItem *overlayItem =
+            shown->property("contentItem").value<QQuickItem *>()->parentItem();
+        const auto inOverlay = [&](QQuickItem *item) {
+            for (QQuickItem *at = item; at; at = at->parentItem()) {
+                if (at == overlayItem)
+                    return true;
+            }
+            return false;
+        };
+        for (QQuickItem *item : page->findChildren<QQuickItem *>()) {
+            if (item->inherits("QQuickFlickable") && !inOverlay(item)) {
+                lists.append(item);
+                offsets.append(item->property("contentY").toReal());
+            }
+        }
+        for (const QPointF at : {QPointF(12, 200), QPointF(m_window->width() / 2.0, 520)}) {
+            QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, -360),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(m_window, &wheel);
+        }
+        for (int i = 0; i < lists.size(); ++i) {
+            if (lists.at(i))
+                QCOMPARE(lists.at(i)->property("contentY").toReal(), offsets.at(i));
+        }
+        QVERIFY(isUp(shown));
 
         if (*o.clickInside) {
             DRIVE(d, d.clickNamed(QString::fromLatin1(o.clickInside)));
