@@ -8,7 +8,7 @@ import Quorvel.Services
 // The one window: a stack of screens that follows the Coordinator's path, with the splash
 // screen at its root. The stack never pops on its own. The desktop's back actions (the
 // mouse Back button, Alt+Left) do what the top screen's own back button does, when the
-// Coordinator allows going back at all, and nothing while an overlay is up.
+// Coordinator allows going back at all; while an overlay is up they close it instead.
 ApplicationWindow {
     id: window
     objectName: "CoordinatorView"
@@ -77,7 +77,10 @@ ApplicationWindow {
             page.goBack()
     }
 
-    Component.onCompleted: Coordinator.holdRemovedItems = true
+    Component.onCompleted: {
+        Coordinator.holdRemovedItems = true
+        ModalOverlays.watchWindow(window)
+    }
 
     Connections {
         target: Coordinator
@@ -91,22 +94,12 @@ ApplicationWindow {
         onBusyChanged: if (!busy) Coordinator.releaseRemovedItems()
     }
 
-    // Over every screen, so that it sees the Back button before any page takes the press;
-    // other buttons go through to the screens.
-    Item {
-        anchors.fill: parent
-        z: 1
-
-        TapHandler {
-            acceptedButtons: Qt.BackButton
-            onTapped: window.desktopBack()
-        }
-    }
-
-    Shortcut {
-        sequences: ["Alt+Left", "Back"]
-        context: Qt.ApplicationShortcut
-        onActivated: window.desktopBack()
+    // The desktop Back (the mouse Back button, Alt+Left) is seen by the overlays' keeper
+    // before any page or popup: while an overlay is up, or one went during the same click,
+    // it goes to the overlay; otherwise here.
+    Connections {
+        target: ModalOverlays
+        function onBackRequested() { window.desktopBack() }
     }
 
     // The mail presenter's alerts ("Mail not available", a failed hand-off), over every screen.

@@ -3,7 +3,8 @@ import QtQuick
 import Quorvel.Components
 
 // The date overlay itself: backdrop and card with the month, day and year wheels. Made
-// only by DatePickerPresenter.
+// only by DatePickerPresenter, which gives it its keys (Escape and Return dismiss it, as a
+// tap beside the card does; the wheels have already handed over the date).
 Item {
     id: root
 
@@ -19,19 +20,12 @@ Item {
         tapDelay.restart()
     }
 
-    anchors.fill: parent
     Component.onCompleted: root.isVisible = true
 
-    // Escape and Return close the card, as a tap beside it does; the wheels have already
-    // handed over the date.
-    OverlayKeys {
-        objectName: "pickerKeys"
-        active: root.isVisible
-        onEscapePressed: root.dismiss()
-        onEnterPressed: root.dismiss()
-        // Up, Down, Left and Right turn and choose the wheels.
-        Keys.forwardTo: [wheels]
-    }
+    // The card holds the keyboard the overlay gives it; Up, Down, Left and Right turn and
+    // choose the wheels, and the rest goes on to the overlay (Escape, Return).
+    focus: true
+    Keys.forwardTo: [wheels]
 
     Rectangle {
         id: backdrop

@@ -1,35 +1,65 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvel.Components
 
 // The date card over a screen: while the owner's flag is true, a dimmed backdrop and a
-// white card with a wheel date picker lie over the parent. Turning the wheels asks for each
-// new date through selectedDateEdited(); a tap on the backdrop fades the card out and,
-// 0.2 s later, asks the owner to clear its flag through isPresentedEdited(false).
-OverlayLayer {
+// white card with a wheel date picker lie over the whole window. Turning the wheels asks
+// for each new date through selectedDateEdited(); a tap on the backdrop, Escape, Return or
+// the desktop Back fades the card out and, 0.2 s later, asks the owner to clear its flag
+// through isPresentedEdited(false). Nothing behind it takes a click or turns with the
+// wheel. Each showing makes a new card (`current`), so it plays its showing animation;
+// the owner clearing the flag removes it with a short fade and shrink.
+OverlayBase {
     id: root
 
+    property bool isPresented: false
     property date selectedDate: new Date()
 
     signal selectedDateEdited(date value)
+    signal isPresentedEdited(bool value)
 
-    host: host
-    overlay: popupComponent
+    property DatePickerPopup current: null
 
-    Component {
-        id: popupComponent
-        DatePickerPopup {}
+    function dismissCard() {
+        if (root.current && root.current.isVisible)
+            root.current.dismiss()
     }
 
-    Loader {
-        id: host
-        anchors.fill: parent
-        onLoaded: {
-            const popup = host.item as DatePickerPopup
-            if (!popup)
-                return
-            popup.selectedDate = Qt.binding(() => root.selectedDate)
-            popup.selectedDateEdited.connect(value => root.selectedDateEdited(value))
-            popup.tap.connect(() => root.finish(popup))
+    shown: root.isPresented
+    // The card asks for the flag itself, once it has faded.
+    onShownEdited: value => root.isPresentedEdited(value)
+    escapeDismisses: false
+    onEscapePressed: root.dismissCard()
+    onEnterPressed: root.dismissCard()
+
+    // The backdrop is the card's own, drawn over the whole window.
+    shade: "transparent"
+    dim: false
+    motion: OverlayBase.Shrink
+    x: 0
+    y: 0
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    background: null
+
+    Repeater {
+        id: cards
+        model: root.visible ? 1 : 0
+        onItemAdded: (index, item) => root.current = item as DatePickerPopup
+        onItemRemoved: (index, item) => {
+            if (root.current === item)
+                root.current = null
+        }
+        delegate: DatePickerPopup {
+            id: card
+            width: root.availableWidth
+            height: root.availableHeight
+            selectedDate: root.selectedDate
+            onSelectedDateEdited: value => root.selectedDateEdited(value)
+            onTap: {
+                if (card === root.current && root.isPresented)
+                    root.isPresentedEdited(false)
+            }
         }
     }
 }

@@ -6,12 +6,12 @@ import Quorvel.Components
 import Quorvel.Services
 
 // The program's own file chooser, a sheet over the whole window so that it reads at any
-// window size: the folder's path with a way up, its folders and the files the filter
+// window size (Escape and the desktop Back cancel it, Return takes the file): the folder's path with a way up, its folders and the files the filter
 // lets through (name, then size and date on a line of their own), and at the bottom the
 // name to save under or the filter in use. "Save" writes under the typed name in the
 // folder shown; "Open" takes the file tapped. A chooser given a `purpose` starts, the next
 // time, in the folder it was left in.
-Controls.Popup {
+OverlaySheet {
     id: root
 
     // Saving (a name field and "Save") or opening (a file to tap and "Open").
@@ -30,7 +30,7 @@ Controls.Popup {
     property url selectedFile: ""
     readonly property string typedName: nameField.text.trim()
     readonly property bool canAccept: root.saveMode ? root.typedName.length > 0
-                                                    : root.selectedFile.toString().length > 0
+                                                    : String(root.selectedFile).length > 0
 
     // Saving: the file in the folder shown under the typed name; opening: the file tapped.
     signal fileChosen(url file)
@@ -48,8 +48,13 @@ Controls.Popup {
         root.selectedFile = ""
         list.positionViewAtBeginning()
     }
+    // Going: a second Return (the name field's and the sheet's) takes nothing more.
+    property bool isGoing: false
+    onAboutToShow: root.isGoing = false
+    onAboutToHide: root.isGoing = true
+
     function accept() {
-        if (!root.canAccept)
+        if (!root.canAccept || root.isGoing)
             return
         const file = root.saveMode ? FileLocations.fileIn(root.folder, root.typedName)
                                    : root.selectedFile
@@ -57,19 +62,20 @@ Controls.Popup {
         root.fileChosen(file)
     }
     function cancel() {
+        if (root.isGoing)
+            return
         root.close()
         root.dismissed()
     }
 
-    parent: Controls.Overlay.overlay
-    x: 0
-    y: 0
-    width: parent ? parent.width : 390
-    height: parent ? parent.height : 844
-    modal: true
-    dim: false
-    padding: 0
-    closePolicy: Controls.Popup.NoAutoClose
+    topGap: 0
+    radius: 0
+    color: Assets.grayF5F5F5
+    shade: "transparent"
+    closesOnPressOutside: false
+    escapeDismisses: false
+    onEscapePressed: root.cancel()
+    onEnterPressed: root.accept()
     onClosed: {
         if (root.purpose.length > 0)
             FileLocations.rememberFolder(root.purpose, root.folder)
@@ -85,12 +91,8 @@ Controls.Popup {
         }
     }
 
-    background: Rectangle {
-        color: Assets.grayF5F5F5
-    }
-
-    contentItem: Item {
-        Keys.onEscapePressed: root.cancel()
+    Item {
+        anchors.fill: parent
 
         // The bar: Cancel, the title, the main action.
         Rectangle {
@@ -189,8 +191,6 @@ Controls.Popup {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             Controls.ScrollBar.vertical: Controls.ScrollBar {}
-            Keys.onReturnPressed: root.accept()
-            Keys.onEnterPressed: root.accept()
 
             model: FolderListModel {
                 folder: root.folder
@@ -337,7 +337,6 @@ Controls.Popup {
                     selectByMouse: true
                     Accessible.name: qsTr("File name")
                     onAccepted: root.accept()
-                    Keys.onEscapePressed: root.cancel()
                 }
                 Text {
                     objectName: "chooserFilter"

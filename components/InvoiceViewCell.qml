@@ -149,26 +149,12 @@ Rectangle {
                     }
                 }
 
-                Controls.Menu {
+                OverlayMenu {
                     id: menu
                     objectName: "statusMenu"
+                    parent: status
                     y: status.height + 4
                     x: status.width - width
-                    padding: 6
-
-                    background: Item {
-                        implicitWidth: 200
-                        CardShadow {
-                            anchors.fill: parent
-                            radius: 14
-                            shadowOpacity: 0.12
-                        }
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: 14
-                            color: "white"
-                        }
-                    }
 
                     InvoiceViewCellMenuItem {
                         objectName: "unpaidEntry"

@@ -4,7 +4,7 @@ import QtQuick.Controls as Controls
 import Quorvel.Components
 import Quorvel.Services
 
-// An entry of the document row's paid menu: the text, violet while it is the current
+// An entry of a document's paid menu or of the share menu: the text, violet while it is the current
 // state, and then a tick.
 Controls.MenuItem {
     id: root
@@ -12,6 +12,11 @@ Controls.MenuItem {
     property bool isMarked: false
     // The "Paid" tick is tinted violet; the "Unpaid" one keeps its own colours.
     property bool tintsMark: false
+
+    // In a menu of the kit: the keyboard reaches it, and the entry under the mouse or with
+    // the keyboard is lit.
+    focusPolicy: Qt.StrongFocus
+    highlighted: root.hovered || root.visualFocus
 
     implicitWidth: 188
     implicitHeight: 44
@@ -39,7 +44,7 @@ Controls.MenuItem {
             width: 12
             height: 12
             sourceSize.width: 24
-                        sourceSize.height: 24
+            sourceSize.height: 24
             source: Assets.property1Tick
         }
         TemplateImage {

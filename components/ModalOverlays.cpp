@@ -1,5 +1,9 @@
 #include "ModalOverlays.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+
 ModalOverlays::ModalOverlays(QObject *parent) : QObject(parent) {}
 
 void ModalOverlays::add(QObject *overlay)
@@ -16,8 +20,10 @@ void ModalOverlays::remove(QObject *overlay)
 {
     const qsizetype before = m_overlays.size();
     drop(overlay);
-    if (m_overlays.size() != before)
+    if (m_overlays.size() != before) {
+        ++m_closings;
         emit countChanged();
+    }
 }
 
 void ModalOverlays::drop(QObject *overlay)
@@ -25,4 +31,96 @@ void ModalOverlays::drop(QObject *overlay)
     // A destroyed overlay has left a null pointer behind; it goes with the next change.
     m_overlays.removeIf(
         [overlay](const QPointer<QObject> &at) { return at.isNull() || at.data() == overlay; });
+}
+
+void ModalOverlays::watchWindow(QObject *window)
+{
+    auto *w = qobject_cast<QWindow *>(window);
+    if (m_window == w)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = w;
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+void ModalOverlays::desktopBack()
+{
+    drop(nullptr);
+    if (QObject *overlay = top()) {
+        backToOverlay(overlay);
+        return;
+    }
+    emit backRequested();
+}
+
+void ModalOverlays::backToOverlay(QObject *overlay)
+{
+    // The overlay decides: a menu, sheet, picker or the calendar goes as on Escape, an alert
+    // waits for its answer; the screen stays either way.
+    const QMetaObject *meta = overlay->metaObject();
+    if (meta->indexOfMethod("backPressed()") >= 0)
+        QMetaObject::invokeMethod(overlay, "backPressed");
+    else if (meta->indexOfMethod("escapePressed()") >= 0)
+        QMetaObject::invokeMethod(overlay, "escapePressed");
+}
+
+namespace {
+
+bool isBackKey(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Back ||
+           (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier);
+}
+
+} // namespace
+
+bool ModalOverlays::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Nothing in the window takes the Back keys as its own shortcut.
+        if (isBackKey(static_cast<QKeyEvent *>(event))) {
+            event->accept();
+            return true;
+        }
+        return false;
+    case QEvent::KeyPress:
+        if (!isBackKey(static_cast<QKeyEvent *>(event)))
+            return false;
+        desktopBack();
+        return true;
+    case QEvent::KeyRelease:
+        return isBackKey(static_cast<QKeyEvent *>(event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::BackButton)
+            return false;
+        // The press goes to no item or popup: nothing closes on it.
+        m_backPressed = true;
+        m_pressFoundOverlay = count() > 0;
+        m_closingsAtPress = m_closings;
+        return true;
+    case QEvent::MouseButtonRelease: {
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::BackButton)
+            return false;
+        if (!m_backPressed)
+            return true;
+        m_backPressed = false;
+        drop(nullptr);
+        if (m_pressFoundOverlay || m_closings != m_closingsAtPress) {
+            // The click was for the overlay that was up at its press, or that went during it.
+            if (m_pressFoundOverlay && m_closings == m_closingsAtPress && top())
+                backToOverlay(top());
+            return true;
+        }
+        emit backRequested();
+        return true;
+    }
+    default:
+        return false;
+    }
 }

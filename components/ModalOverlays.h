@@ -5,10 +5,18 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+class QWindow;
+
 // The overlays that are up over the window (alerts, sheets, menus, pickers, the calendar,
-// the crop view), in the order they came up. The desktop Back does nothing while one is
-// up; the newest one has the keyboard. An overlay adds itself when it shows and removes
-// itself when it goes (or is destroyed).
+// the crop view), in the order they came up, and the one place that decides what the
+// desktop Back does while one is up or closing. The newest overlay has the keyboard. An
+// overlay adds itself when it shows and removes itself when it has gone (or is destroyed).
+//
+// The desktop Back (the mouse Back button, Alt+Left, the Back key) is watched on the window
+// before any item or popup sees it. While an overlay is up it goes to the newest one (its
+// backPressed(), or else its escapePressed()); a screen's own back waits until no overlay
+// is up and none went during the same click: a popup that a press closes is gone by the
+// release, so the press is what counts.
 class ModalOverlays : public QObject
 {
     Q_OBJECT
@@ -17,24 +25,43 @@ class ModalOverlays : public QObject
 
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(QObject *top READ top NOTIFY countChanged)
+    // How many overlays have gone since the start; a click that saw it change is no Back.
+    Q_PROPERTY(int closings READ closings NOTIFY countChanged)
 
 public:
     explicit ModalOverlays(QObject *parent = nullptr);
 
     int count() const { return int(m_overlays.size()); }
     QObject *top() const { return m_overlays.isEmpty() ? nullptr : m_overlays.last().data(); }
+    int closings() const { return m_closings; }
 
     // An overlay already up moves to the top.
     Q_INVOKABLE void add(QObject *overlay);
+    // Watches the window's desktop Back; backRequested() then asks the screen to go back.
+    Q_INVOKABLE void watchWindow(QObject *window);
+    // What a desktop Back does: the newest overlay goes, or, with none up, the screen's back.
+    Q_INVOKABLE void desktopBack();
 
 public slots:
     void remove(QObject *overlay);
 
 signals:
     void countChanged();
+    // A desktop Back found no overlay up and none going: the screen's own back action.
+    void backRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void drop(QObject *overlay);
+    void backToOverlay(QObject *overlay);
 
     QList<QPointer<QObject>> m_overlays;
+    QPointer<QWindow> m_window;
+    int m_closings = 0;
+    // The mouse Back button: whether its press found an overlay up, and the closings then.
+    bool m_backPressed = false;
+    bool m_pressFoundOverlay = false;
+    int m_closingsAtPress = 0;
 };

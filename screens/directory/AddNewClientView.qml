@@ -122,34 +122,56 @@ Item {
         }
     }
 
-    ProfileClientsAlert {
+    OverlayAlert {
         objectName: "deleteAlert"
+        shade: Qt.rgba(0, 0, 0, 0.35)
         shown: root.viewModel.isShowDeleteAlert
+        onShownEdited: value => root.viewModel.isShowDeleteAlert = value
         title: qsTr("Delete client")
         message: qsTr("Are you sure you want to delete this client? ")
-        cancelText: qsTr("Cancel")
-        actionText: qsTr("Delete")
-        onShownEdited: value => root.viewModel.isShowDeleteAlert = value
-        onAccepted: root.viewModel.confirmDelete()
+        buttons: [
+            AlertButton { name: "alertCancel"; role: AlertButton.Cancel; text: qsTr("Cancel") },
+            AlertButton {
+                name: "alertAction"
+                role: AlertButton.Destructive
+                text: qsTr("Delete")
+                onTriggered: root.viewModel.confirmDelete()
+            }
+        ]
     }
-    ProfileClientsAlert {
+    OverlayAlert {
         objectName: "leaveAlert"
-        // Return saves: it never throws away what was typed.
-        enterConfirms: true
+        shade: Qt.rgba(0, 0, 0, 0.35)
         shown: root.viewModel.showLeaveWithoutSavingAlert
+        onShownEdited: value => root.viewModel.showLeaveWithoutSavingAlert = value
         title: qsTr("Save before leaving?")
         message: qsTr("If you close this client, all changes will be lost.")
-        cancelText: qsTr("Leave")
-        actionText: qsTr("Save")
-        onShownEdited: value => root.viewModel.showLeaveWithoutSavingAlert = value
-        onCancelled: root.viewModel.leave()
-        onAccepted: root.viewModel.save()
+        buttons: [
+            AlertButton {
+                name: "alertCancel"
+                role: AlertButton.Cancel
+                text: qsTr("Leave")
+                onTriggered: root.viewModel.leave()
+            },
+            // Return saves: it never throws away what was typed.
+            AlertButton {
+                name: "alertAction"
+                role: AlertButton.Destructive
+                isDefault: true
+                text: qsTr("Save")
+                onTriggered: root.viewModel.save()
+            }
+        ]
     }
-    ProfileClientsAlert {
+    OverlayAlert {
         objectName: "failureAlert"
+        shade: Qt.rgba(0, 0, 0, 0.35)
         shown: root.viewModel.shouldShowAlert
+        onShownEdited: value => root.viewModel.shouldShowAlert = value
         title: root.viewModel.alert.title
         message: root.viewModel.alert.subtitle
-        onShownEdited: value => root.viewModel.shouldShowAlert = value
+        buttons: [
+            AlertButton { name: "alertOk"; role: AlertButton.Cancel; text: qsTr("OK") }
+        ]
     }
 }

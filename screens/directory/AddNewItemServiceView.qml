@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as Controls
 import QtQuick.Templates as T
 import Quorvel.Components
 import Quorvel.Directory
@@ -265,24 +264,18 @@ Rectangle {
     }
 
     // The discount types, under the discount row's trailing edge.
-    Controls.Popup {
+    OverlayMenu {
         id: discountMenu
-        // Open, it has the keyboard: Escape closes it.
-        focus: true
         objectName: "discountMenu"
         parent: discountButton.sourceRow
+        shown: root.viewModel.isDiscountPopShow
+        onShownEdited: value => root.viewModel.isDiscountPopShow = value
         x: parent ? parent.width - width : 0
         y: parent ? parent.height + 4 : 0
         width: 200
         padding: 0
         topPadding: 6
         bottomPadding: 6
-        visible: root.viewModel.isDiscountPopShow
-        closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutsideParent
-        onClosed: {
-            if (root.viewModel.isDiscountPopShow)
-                root.viewModel.isDiscountPopShow = false
-        }
 
         background: Rectangle {
             radius: 12
@@ -296,92 +289,76 @@ Rectangle {
             }
         }
 
-        contentItem: Column {
-            Repeater {
-                model: root.viewModel.discountTypeChoices
-                DiscountChoice {
-                    width: discountMenu.width
-                }
-            }
+        Repeater {
+            model: root.viewModel.discountTypeChoices
+            DiscountChoice {}
         }
     }
 
     // The currency sheet, nearly the height of the screen.
-    Controls.Popup {
-        id: currencySheet
-        // Open, it has the keyboard: Escape closes it.
-        focus: true
+    OverlaySheet {
         objectName: "currencySheet"
-        parent: Controls.Overlay.overlay
-        x: 0
-        y: parent ? parent.height - height : 0
-        width: parent ? parent.width : root.width
-        height: parent ? parent.height - 40 : root.height
-        modal: true
-        dim: true
-        padding: 0
-        visible: root.viewModel.sholdShowCurrencyPicker
-        closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutside
-        onClosed: {
-            if (root.viewModel.sholdShowCurrencyPicker)
-                root.viewModel.sholdShowCurrencyPicker = false
-        }
+        shown: root.viewModel.sholdShowCurrencyPicker
+        onShownEdited: value => root.viewModel.sholdShowCurrencyPicker = value
+        topGap: 40
+        radius: 12
+        roundsBottom: true
 
-        Controls.Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, 0.2)
-        }
-
-        enter: Transition {
-            NumberAnimation { property: "y"; from: currencySheet.parent ? currencySheet.parent.height : 0; duration: 250; easing.type: Easing.OutCubic }
-        }
-        exit: Transition {
-            NumberAnimation { property: "y"; to: currencySheet.parent ? currencySheet.parent.height : 0; duration: 200; easing.type: Easing.InCubic }
-        }
-
-        background: Rectangle {
-            radius: 12
-            color: "white"
-        }
-
-        contentItem: CurrencyPickerView {
+        CurrencyPickerView {
             objectName: "currencyPicker"
+            anchors.fill: parent
             currency: root.viewModel.currency
             onCurrencyEdited: value => root.viewModel.currency = value
             onDismissRequested: root.viewModel.sholdShowCurrencyPicker = false
         }
     }
 
-    CatalogueAlert {
+    OverlayAlert {
         objectName: "deleteAlert"
         shown: root.viewModel.isShowDeleteAlert
+        onShownEdited: value => root.viewModel.isShowDeleteAlert = value
         title: qsTr(root.viewModel.deleteAlertTitle)
         message: qsTr(root.viewModel.deleteAlertMassage)
-        cancelText: qsTr("Cancel")
-        actionText: qsTr("Delete")
-        actionIsDestructive: true
-        onShownEdited: value => root.viewModel.isShowDeleteAlert = value
-        onActionClicked: root.viewModel.confirmDelete()
+        buttons: [
+            AlertButton { name: "alertCancel"; role: AlertButton.Cancel; text: qsTr("Cancel") },
+            AlertButton {
+                name: "alertAction"
+                role: AlertButton.Destructive
+                text: qsTr("Delete")
+                onTriggered: root.viewModel.confirmDelete()
+            }
+        ]
     }
-    CatalogueAlert {
+    OverlayAlert {
         objectName: "leaveAlert"
-        // Return saves: it never throws away what was typed.
-        enterConfirms: true
         shown: root.viewModel.showLeaveWithoutSavingAlert
+        onShownEdited: value => root.viewModel.showLeaveWithoutSavingAlert = value
         title: qsTr("Save before leaving?")
         message: qsTr(root.viewModel.alertLeavewithoutSavingMessage)
-        cancelText: qsTr("Leave")
-        actionText: qsTr("Save")
-        actionIsDestructive: true
-        onShownEdited: value => root.viewModel.showLeaveWithoutSavingAlert = value
-        onCancelClicked: root.viewModel.leave()
-        onActionClicked: root.viewModel.submit()
+        buttons: [
+            AlertButton {
+                name: "alertCancel"
+                role: AlertButton.Cancel
+                text: qsTr("Leave")
+                onTriggered: root.viewModel.leave()
+            },
+            // Return saves: it never throws away what was typed.
+            AlertButton {
+                name: "alertAction"
+                role: AlertButton.Destructive
+                isDefault: true
+                text: qsTr("Save")
+                onTriggered: root.viewModel.submit()
+            }
+        ]
     }
-    CatalogueAlert {
+    OverlayAlert {
         objectName: "failureAlert"
         shown: root.viewModel.showErrorAlert
-        title: qsTr(root.viewModel.alert.title)
-        message: qsTr(root.viewModel.alert.subtitle)
-        cancelText: qsTr("Cancel")
         onShownEdited: value => root.viewModel.showErrorAlert = value
+        alert: root.viewModel.alert
+        buttons: [
+            AlertButton { name: "alertCancel"; role: AlertButton.Cancel; text: qsTr("Cancel") }
+        ]
     }
 }

@@ -167,21 +167,32 @@ Item {
         }
     }
 
-    ProfileClientsAlert {
+    OverlayAlert {
         objectName: "deleteAlert"
+        shade: Qt.rgba(0, 0, 0, 0.35)
         shown: root.viewModel.isShowDeleteAlert
+        onShownEdited: value => root.viewModel.isShowDeleteAlert = value
         title: qsTr("Delete Client")
         message: qsTr("Are you sure you want to delete this client? ")
-        cancelText: qsTr("Cancel")
-        actionText: qsTr("Delete")
-        onShownEdited: value => root.viewModel.isShowDeleteAlert = value
-        onAccepted: root.viewModel.confirmDelete()
+        buttons: [
+            AlertButton { name: "alertCancel"; role: AlertButton.Cancel; text: qsTr("Cancel") },
+            AlertButton {
+                name: "alertAction"
+                role: AlertButton.Destructive
+                text: qsTr("Delete")
+                onTriggered: root.viewModel.confirmDelete()
+            }
+        ]
     }
-    ProfileClientsAlert {
+    OverlayAlert {
         objectName: "failureAlert"
+        shade: Qt.rgba(0, 0, 0, 0.35)
         shown: root.viewModel.shouldShowAlert
+        onShownEdited: value => root.viewModel.shouldShowAlert = value
         title: root.viewModel.alert.title
         message: root.viewModel.alert.subtitle
-        onShownEdited: value => root.viewModel.shouldShowAlert = value
+        buttons: [
+            AlertButton { name: "alertOk"; role: AlertButton.Cancel; text: qsTr("OK") }
+        ]
     }
 }

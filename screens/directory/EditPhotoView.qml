@@ -125,11 +125,15 @@ Item {
         function onDismissRequested() { root.viewModel.shouldShowCropView = false }
     }
 
-    ProfileClientsAlert {
+    OverlayAlert {
         objectName: "failureAlert"
+        shade: Qt.rgba(0, 0, 0, 0.35)
         shown: root.viewModel.shouldShowAlert
+        onShownEdited: value => root.viewModel.shouldShowAlert = value
         title: root.viewModel.alert.title
         message: root.viewModel.alert.subtitle
-        onShownEdited: value => root.viewModel.shouldShowAlert = value
+        buttons: [
+            AlertButton { name: "alertOk"; role: AlertButton.Cancel; text: qsTr("OK") }
+        ]
     }
 }

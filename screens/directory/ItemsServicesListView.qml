@@ -200,11 +200,13 @@ Rectangle {
         }
     }
 
-    CatalogueAlert {
+    OverlayAlert {
         objectName: "failureAlert"
         shown: root.viewModel.shouldShowAlert
-        title: qsTr(root.viewModel.alert.title)
-        message: qsTr(root.viewModel.alert.subtitle)
         onShownEdited: value => root.viewModel.shouldShowAlert = value
+        alert: root.viewModel.alert
+        buttons: [
+            AlertButton { name: "alertCancel"; role: AlertButton.Cancel; text: qsTr("OK") }
+        ]
     }
 }

@@ -9,7 +9,6 @@ list(APPEND quorvel_directory_sources
 )
 list(APPEND quorvel_directory_qml
     AddNewItemServiceView.qml
-    CatalogueAlert.qml
     ItemServiceViewCell.qml
     ItemsServicesListView.qml
 )

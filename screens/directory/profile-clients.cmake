@@ -19,6 +19,5 @@ list(APPEND quorvel_directory_qml
     ClientsExpandableTextFieldSection.qml
     FormFieldSettings.qml
     FormFieldRow.qml
-    ProfileClientsAlert.qml
 )
 list(APPEND quorvel_directory_libraries Qt6::Concurrent)

@@ -237,34 +237,39 @@ Controls.Page {
         }
     }
 
-    EditorAlert {
+    OverlayAlert {
         id: leaveAlert
         objectName: "leaveAlert"
-        visible: root.viewModel.isShowDeleteAlert
+        shown: root.viewModel.isShowDeleteAlert
+        onShownEdited: value => root.viewModel.isShowDeleteAlert = value
         title: qsTr("Are you sure you want to leave?")
         message: qsTr("You have unsaved changes. If you close this invoice, all data will be lost.")
-        firstAction: qsTr("Save")
-        secondAction: qsTr("Leave")
-        secondDestructive: true
-        onFirstTriggered: {
-            root.viewModel.isShowDeleteAlert = false
-            root.viewModel.saveInvoice()
-        }
-        onSecondTriggered: {
-            root.viewModel.isShowDeleteAlert = false
-            Coordinator.popTo("TabBarView")
-        }
-        onDismissed: root.viewModel.isShowDeleteAlert = false
+        // Return saves: it never throws away what was typed.
+        buttons: [
+            AlertButton {
+                name: "alertFirst"
+                role: AlertButton.Cancel
+                isDefault: true
+                text: qsTr("Save")
+                onTriggered: root.viewModel.saveInvoice()
+            },
+            AlertButton {
+                name: "alertSecond"
+                role: AlertButton.Destructive
+                text: qsTr("Leave")
+                onTriggered: Coordinator.popTo("TabBarView")
+            }
+        ]
     }
 
-    EditorAlert {
+    OverlayAlert {
         id: failureAlert
         objectName: "failureAlert"
-        visible: root.viewModel.shouldShowError
-        title: qsTr(root.viewModel.alert.title)
-        message: qsTr(root.viewModel.alert.subtitle)
-        firstAction: qsTr("OK")
-        onFirstTriggered: root.viewModel.shouldShowError = false
-        onDismissed: root.viewModel.shouldShowError = false
+        shown: root.viewModel.shouldShowError
+        onShownEdited: value => root.viewModel.shouldShowError = value
+        alert: root.viewModel.alert
+        buttons: [
+            AlertButton { name: "alertFirst"; role: AlertButton.Cancel; text: qsTr("OK") }
+        ]
     }
 }

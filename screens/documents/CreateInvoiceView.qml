@@ -441,25 +441,16 @@ Controls.Page {
     }
 
     // The currency sheet.
-    Controls.Popup {
+    OverlaySheet {
         id: currencySheet
-        // Open, it has the keyboard: Escape closes it.
-        focus: true
         objectName: "currencySheet"
-        parent: Controls.Overlay.overlay
-        width: parent ? parent.width : 0
-        height: parent ? parent.height - 48 : 0
-        y: parent ? parent.height - height : 0
-        modal: true
-        padding: 0
-        visible: root.viewModel.sholdShowCurrencyPicker
-        onClosed: root.viewModel.sholdShowCurrencyPicker = false
-        background: RoundedCorners {
-            radius: 16
-            corners: topLeft + topRight
-            color: "white"
-        }
-        contentItem: CurrencyPickerView {
+        shown: root.viewModel.sholdShowCurrencyPicker
+        onShownEdited: value => root.viewModel.sholdShowCurrencyPicker = value
+        shade: Qt.rgba(0, 0, 0, 0.5)
+        topGap: 48
+
+        CurrencyPickerView {
+            anchors.fill: parent
             currency: root.viewModel.currency
             onCurrencyEdited: value => root.viewModel.currency = value
             onDismissRequested: root.viewModel.sholdShowCurrencyPicker = false

@@ -81,11 +81,13 @@ Item {
         }
     }
 
-    DocumentAlert {
+    OverlayAlert {
         objectName: "invoicesAlert"
         shown: root.viewModel.shouldShowAlert
-        title: qsTr(root.viewModel.alert.title)
-        message: qsTr(root.viewModel.alert.subtitle)
-        onDismissed: root.viewModel.shouldShowAlert = false
+        onShownEdited: value => root.viewModel.shouldShowAlert = value
+        alert: root.viewModel.alert
+        buttons: [
+            AlertButton { name: "alertOK"; role: AlertButton.Cancel; text: qsTr("OK") }
+        ]
     }
 }

@@ -246,26 +246,12 @@ Item {
                             }
                         }
 
-                        Controls.Menu {
+                        OverlayMenu {
                             id: paidMenu
                             objectName: "paidMenu"
+                            parent: paidCapsule
                             y: paidCapsule.height + 4
                             x: paidCapsule.width - width
-                            padding: 6
-
-                            background: Item {
-                                implicitWidth: 200
-                                CardShadow {
-                                    anchors.fill: parent
-                                    radius: 14
-                                    shadowOpacity: 0.12
-                                }
-                                Rectangle {
-                                    anchors.fill: parent
-                                    radius: 14
-                                    color: "white"
-                                }
-                            }
 
                             InvoiceViewCellMenuItem {
                                 objectName: "unpaidEntry"
@@ -312,25 +298,12 @@ Item {
                             shareMenu.open()
                     }
 
-                    Controls.Menu {
+                    OverlayMenu {
                         id: shareMenu
                         objectName: "shareMenu"
+                        parent: share
                         y: -height - 8
-                        padding: 6
-
-                        background: Item {
-                            implicitWidth: 220
-                            CardShadow {
-                                anchors.fill: parent
-                                radius: 14
-                                shadowOpacity: 0.12
-                            }
-                            Rectangle {
-                                anchors.fill: parent
-                                radius: 14
-                                color: "white"
-                            }
-                        }
+                        width: 220
 
                         InvoiceViewCellMenuItem {
                             objectName: "saveCopyEntry"
@@ -397,24 +370,39 @@ Item {
         onFileChosen: file => root.viewModel.saveCopy(file)
     }
 
-    DocumentAlert {
+    OverlayAlert {
         objectName: "previewAlert"
         shown: root.viewModel.shouldShowError
-        title: qsTr(root.viewModel.alert.title)
-        message: qsTr(root.viewModel.alert.subtitle)
-        onDismissed: root.viewModel.shouldShowError = false
+        onShownEdited: value => root.viewModel.shouldShowError = value
+        alert: root.viewModel.alert
+        buttons: [
+            AlertButton { name: "alertOK"; role: AlertButton.Cancel; text: qsTr("OK") }
+        ]
     }
 
-    DocumentAlert {
+    OverlayAlert {
         objectName: "deleteConfirmation"
         shown: root.viewModel.isShowDeleteAlert
+        onShownEdited: value => root.viewModel.isShowDeleteAlert = value
         title: root.isInvoice ? qsTr("Delete invoice?") : qsTr("Delete estimate?")
         message: root.isInvoice
                  ? qsTr("This invoice will be removed from your documents. This cannot be undone.")
                  : qsTr("This estimate will be removed from your documents. This cannot be undone.")
-        confirmText: qsTr("Delete")
-        destructive: true
-        onDismissed: root.viewModel.isShowDeleteAlert = false
-        onConfirmed: root.viewModel.confirmDelete()
+        // Return cancels: the confirmation destroys something.
+        buttons: [
+            AlertButton {
+                name: "alertCancel"
+                role: AlertButton.Cancel
+                emphasised: false
+                text: qsTr("Cancel")
+            },
+            AlertButton {
+                name: "alertConfirm"
+                role: AlertButton.Destructive
+                emphasised: true
+                text: qsTr("Delete")
+                onTriggered: root.viewModel.confirmDelete()
+            }
+        ]
     }
 }

@@ -9,7 +9,6 @@ list(APPEND quorvel_documents_sources
 list(APPEND quorvel_documents_qml
     ChooseTemplateView.qml
     CreateInvoiceView.qml
-    EditorAlert.qml
     EditorLineCell.qml
 )
 

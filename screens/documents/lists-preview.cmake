@@ -8,8 +8,6 @@ list(APPEND quorvel_documents_sources
     PreviewViewModel.cpp PreviewViewModel.h
 )
 list(APPEND quorvel_documents_qml
-    DocumentAlert.qml
-    DocumentAlertButton.qml
     DocumentEmptyState.qml
     DocumentRows.qml
     EstimatesView.qml

@@ -243,46 +243,16 @@ Item {
     }
 
     // The currency sheet, over the whole window.
-    Connections {
-        target: root.viewModel
-        function onShouldShowCurrencyPickerChanged() {
-            if (root.viewModel.shouldShowCurrencyPicker)
-                sheet.open()
-            else
-                sheet.close()
-        }
-    }
-
-    Controls.Popup {
-        id: sheet
-        // Open, it has the keyboard: Escape closes it.
-        focus: true
+    OverlaySheet {
         objectName: "currencySheet"
-        parent: Controls.Overlay.overlay
-        modal: true
-        dim: true
-        padding: 0
-        width: parent ? parent.width : root.width
-        height: parent ? parent.height - 56 : root.height
-        x: 0
-        y: parent ? parent.height - height : 0
-        onClosed: root.viewModel.shouldShowCurrencyPicker = false
+        shown: root.viewModel.shouldShowCurrencyPicker
+        onShownEdited: value => root.viewModel.shouldShowCurrencyPicker = value
+        shade: Qt.rgba(0, 0, 0, 0.5)
+        topGap: 56
 
-        enter: Transition {
-            NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; duration: 250; easing.type: Easing.OutCubic }
-        }
-        exit: Transition {
-            NumberAnimation { property: "y"; to: sheet.parent ? sheet.parent.height : 0; duration: 200; easing.type: Easing.InCubic }
-        }
-
-        background: RoundedCorners {
-            radius: 16
-            corners: 3
-            color: "white"
-        }
-
-        contentItem: CurrencyPickerView {
+        CurrencyPickerView {
             objectName: "currencyPicker"
+            anchors.fill: parent
             currency: root.viewModel.currency
             items: root.viewModel.currencies
             onCurrencyEdited: value => root.viewModel.currency = value

@@ -150,35 +150,32 @@ Item {
     }
 
     // The reports period, chosen over every tab; a tap beside the calendar closes it.
-    Item {
+    OverlayBase {
         id: calendarOverlay
         objectName: "calendarOverlay"
-        anchors.fill: parent
-        z: 2
-        visible: root.viewModel.showCalendar
+        shown: root.viewModel.showCalendar
+        onShownEdited: value => root.viewModel.showCalendar = value
+        // The dimming is drawn inside, over the whole window, and takes the taps beside
+        // the calendar.
+        shade: "transparent"
+        dim: false
+        motion: OverlayBase.Dissolve
+        x: 0
+        y: 0
+        width: parent ? parent.width : root.width
+        height: parent ? parent.height : root.height
+        background: null
+        // Return closes it, as Escape does.
+        onEnterPressed: calendarOverlay.dismiss()
 
         // A new calendar for each showing, so that it opens on the month of the period.
         Repeater {
-            model: root.viewModel.showCalendar ? 1 : 0
+            model: calendarOverlay.visible ? 1 : 0
             delegate: Item {
                 id: layer
-                required property int index
                 objectName: "calendarLayer"
-                width: calendarOverlay.width
-                height: calendarOverlay.height
-                opacity: 0
-                Component.onCompleted: layer.opacity = 1
-
-                // Escape closes the calendar, as a tap beside it does.
-                OverlayKeys {
-                    objectName: "calendarKeys"
-                    active: true
-                    onEscapePressed: root.viewModel.showCalendar = false
-                    onEnterPressed: root.viewModel.showCalendar = false
-                }
-                Behavior on opacity {
-                    NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
-                }
+                width: calendarOverlay.availableWidth
+                height: calendarOverlay.availableHeight
 
                 Rectangle {
                     objectName: "calendarDimming"
@@ -190,7 +187,7 @@ Item {
 
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: root.viewModel.showCalendar = false
+                        onClicked: calendarOverlay.dismiss()
                     }
                 }
                 CustomCalendar {

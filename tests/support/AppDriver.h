@@ -144,6 +144,26 @@ public:
                        QStringLiteral("no shown item with the accessible name \"%1\"").arg(name));
     }
 
+    // An overlay of the kit (an alert, sheet, menu, picker, the calendar) that is shown, by its
+    // object name: found through its content, which lies among the window's items.
+    QObject *overlayNamed(const QString &objectName)
+    {
+        QObject *overlay = nullptr;
+        const auto test = [&](QQuickItem *item) {
+            auto *candidate = item->property("overlay").value<QObject *>();
+            if (!candidate || candidate->objectName() != objectName)
+                return false;
+            overlay = candidate;
+            return true;
+        };
+        if (QTest::qWaitFor([&] { return find(test) != nullptr; }, timeout)) {
+            m_lastError.clear();
+            return overlay;
+        }
+        m_lastError = QStringLiteral("no shown overlay named \"%1\"").arg(objectName);
+        return nullptr;
+    }
+
     // The item's text property, for Text, TextInput, buttons and the like.
     static QString textOf(const QQuickItem *item)
     {

@@ -13,6 +13,11 @@ function children(item) {
     // Popups, dialogs and list delegates hang off these rather than off children.
     if (item.contentItem && list.indexOf(item.contentItem) < 0)
         list.push(item.contentItem)
+    // Popups declared inside an item hang off its resources.
+    if (item.resources)
+        for (let i = 0; i < item.resources.length; ++i)
+            if (item.resources[i].opened !== undefined && list.indexOf(item.resources[i]) < 0)
+                list.push(item.resources[i])
     if (item.contentChildren)
         for (let i = 0; i < item.contentChildren.length; ++i)
             if (list.indexOf(item.contentChildren[i]) < 0)

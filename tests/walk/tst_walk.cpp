@@ -141,6 +141,7 @@ private slots:
     void estimateInAnotherTemplate();
     void convertAndSendEstimate();
     void reportsForThePeriod();
+    void currencySheetTwiceOnTheReports();
     void clientDocuments();
     void profileFromSettings();
     void desktopBackAsksOnAChangedForm();
@@ -568,6 +569,34 @@ void WalkFirstDay::reportsForThePeriod()
         expected.setValue(QLatin1String(key), model->property(key));
 }
 
+void WalkFirstDay::currencySheetTwiceOnTheReports()
+{
+    // The currency is changed, and then changed back through the same sheet: it comes up
+    // whole each time.
+    AppDriver &d = *m_d;
+    QQuickItem *reports = d.named("ReportsView");
+    QVERIFY(reports);
+    QObject *model = reports->property("viewModel").value<QObject *>();
+    const QString first = model->property("currency").toString();
+    for (const QString &currency : {QStringLiteral("EUR"), first}) {
+        DRIVE(d, d.clickNamed("currencyButton", reports));
+        QObject *sheet = d.overlayNamed("currencySheet");
+        QVERIFY2(sheet, qPrintable(d.lastError()));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        auto *content = sheet->property("contentItem").value<QQuickItem *>();
+        const QRectF box = content->mapRectToScene(content->boundingRect());
+        QVERIFY2(
+            box.top() >= 0 && box.bottom() <= d.window()->height() + 1,
+            qPrintable(
+                QStringLiteral("the sheet lies at %1 to %2").arg(box.top()).arg(box.bottom())));
+        QVERIFY(!d.grab(QStringLiteral("reports-currency-sheet-") + currency).isEmpty());
+        DRIVE(d, d.clickNamed(QStringLiteral("currency_") + currency, content));
+        QTRY_COMPARE(model->property("currency").toString(), currency);
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+    }
+    QCOMPARE(d.path(), m_shell);
+}
+
 void WalkFirstDay::clientDocuments()
 {
     AppDriver &d = *m_d;
@@ -575,6 +604,22 @@ void WalkFirstDay::clientDocuments()
     DRIVE(d, d.waitForTop("ClientInvoicesListView"));
     QVERIFY(d.named("invoiceRow_0"));
     d.grab("client-documents");
+
+    // With a row's paid menu open, either desktop Back closes the menu and the list stays.
+    const QStringList documents = d.path();
+    for (const AppDriver::Back how : {AppDriver::Back::mouseButton, AppDriver::Back::altLeft}) {
+        DRIVE(d, d.clickNamed("status", d.named("invoiceRow_0")));
+        QObject *menu = d.overlayNamed("statusMenu");
+        QVERIFY2(menu, qPrintable(d.lastError()));
+        QTRY_VERIFY(menu->property("opened").toBool());
+        if (how == AppDriver::Back::mouseButton)
+            QVERIFY(!d.grab("client-documents-row-menu").isEmpty());
+        d.desktopBack(how);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        DRIVE(d, d.settle());
+        QCOMPARE(d.path(), documents);
+    }
+    QVERIFY(!d.grab("client-documents-after-back").isEmpty());
     DRIVE(d, d.clickAccessible("Back"));
     DRIVE(d, d.waitForPath(m_shell));
 }
@@ -608,10 +653,10 @@ void WalkFirstDay::desktopBackAsksOnAChangedForm()
     DRIVE(d, d.typeNamed("field:email", Day::keyboardClientMail));
 
     d.desktopBack(AppDriver::Back::mouseButton);
-    QQuickItem *alert = d.named("leaveAlert");
+    QObject *alert = d.overlayNamed("leaveAlert");
     QVERIFY(alert);
     QTRY_VERIFY(alert->property("shown").toBool());
-    QTRY_COMPARE(alert->opacity(), 1.0);
+    QTRY_COMPARE(alert->property("opacity").toReal(), 1.0);
     QVERIFY(!d.grab("desktop-back-leave-alert").isEmpty());
     for (const AppDriver::Back how : {AppDriver::Back::altLeft, AppDriver::Back::mouseButton}) {
         d.desktopBack(how);
@@ -628,7 +673,7 @@ void WalkFirstDay::keyboardOnFormAndAlert()
     AppDriver &d = *m_d;
     const QStringList list = m_shell + QStringList{"ClientsListView"};
     const QStringList form = list + QStringList{"AddNewClientView"};
-    QQuickItem *alert = d.named("leaveAlert");
+    QObject *alert = d.overlayNamed("leaveAlert");
     QVERIFY(alert);
     QVERIFY(alert->property("shown").toBool());
     // Escape closes the alert and keeps the form as it was.

@@ -265,6 +265,8 @@ Item {
             grab("editor-currency-sheet")
             Driver.clickNamed(tc, sheet.contentItem, "currency_EUR")
             tryCompare(editor.viewModel, "sholdShowCurrencyPicker", false)
+            // The sheet slides away before the rows under it take clicks.
+            tryCompare(sheet, "visible", false)
             compare(textOf(editor, "currencyRow"), "EUR")
 
             chooseClient(editor, client)

@@ -183,7 +183,7 @@ TestCase {
         NotificationService.postNamed("showCalendar", period)
         compare(home.viewModel.showCalendar, true)
         const calendar = Driver.named(test, home, "calendar")
-        tryCompare(Driver.named(test, home, "calendarLayer"), "opacity", 1, 5000)
+        tryCompare(Driver.named(test, home, "calendarOverlay"), "opacity", 1, 5000)
         compare(Driver.named(test, calendar, "monthTitle").text, "March 2026")
         Driver.grab(test, home, shots, "tabshell_calendar_shown")
 

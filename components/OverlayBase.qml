@@ -1,0 +1,240 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as Controls
+import Quorvel.Components
+
+// What every overlay shares (the alert, the sheets, the menus, the pickers, the calendar):
+// the owner's flag, the shade, the way it comes and goes, its keys and its place among the
+// overlays that are up.
+//
+// - `shown` is the owner's flag: true opens it, false closes it. When the overlay goes on
+//   its own (Escape, a press outside, the desktop Back, one of its buttons) it asks the
+//   owner to clear the flag through shownEdited(false) as it starts to go.
+// - It is modal while up: behind it nothing takes a click or turns with the wheel. A press
+//   outside closes it only where `closesOnPressOutside` says so. Once it starts to go, the
+//   screen takes clicks again.
+// - Escape asks for escapePressed(), which goes unless `escapeDismisses` is false; the
+//   desktop Back does the same unless `backDismisses` is false; Return and keypad Enter ask for enterPressed(), the
+//   variant's default action. The keys come from anywhere inside, whatever has the focus.
+// - Tab and Shift+Tab move between the controls inside and never leave it.
+// - It takes the keyboard as it opens and gives it back, as it goes, to what had it.
+// - Every transition has its start and end values, so it shows the same on each opening.
+Controls.Popup {
+    id: root
+
+    property bool shown: false
+    signal shownEdited(bool value)
+
+    // The shade over the window while it is up; transparent for none.
+    property color shade: Qt.rgba(0, 0, 0, 0.2)
+    property bool closesOnPressOutside: false
+    property bool escapeDismisses: true
+    // The desktop Back closes it as Escape does; an alert waits for its answer instead.
+    property bool backDismisses: true
+    // Up and Down move between the controls inside, as Tab does (a menu).
+    property bool arrowsMove: false
+
+    // How it comes and goes: fading in while it shrinks to its size and going at once (an
+    // alert, so that what is under it takes the next click), sliding up from the bottom
+    // edge to `restY` (a sheet), coming at once and going with a fade as it shrinks (the
+    // date card, whose content springs in by itself), appearing at once (a menu), or only
+    // fading (the calendar).
+    enum Motion { Fade, Slide, Shrink, Appear, Dissolve }
+    property int motion: OverlayBase.Fade
+    // Where a sliding overlay rests.
+    property real restY: parent ? parent.height - root.height : 0
+
+    signal escapePressed()
+    signal enterPressed()
+
+    // The desktop Back while it is the newest overlay up.
+    function backPressed() {
+        if (root.backDismisses)
+            root.escapePressed()
+    }
+
+    // The owner's flag cleared and the overlay gone, for any of its own reasons.
+    function dismiss() {
+        if (root.shown)
+            root.shownEdited(false)
+        root.close()
+    }
+
+    // Where the keyboard was before it opened.
+    property Item returnFocusTo: null
+
+    function takeKeys() {
+        const window = root.contentItem.Window.window
+        const previous = window ? window.activeFocusItem : null
+        root.returnFocusTo = previous && !root.holds(previous) ? previous : null
+        ModalOverlays.add(root)
+    }
+    function giveKeysBack() {
+        ModalOverlays.remove(root)
+        const back = root.returnFocusTo
+        root.returnFocusTo = null
+        const window = root.contentItem.Window.window
+        const current = window ? window.activeFocusItem : null
+        // The keys go back unless something else has taken them meanwhile.
+        const left = current === null || root.holds(current) || current === window.contentItem
+                     || !current.visible
+        if (left && back !== null && back.visible)
+            back.forceActiveFocus()
+    }
+    function holds(item: Item): bool {
+        for (let at = item; at; at = at.parent) {
+            if (at === root.contentItem || at === root.background)
+                return true
+        }
+        return false
+    }
+    // Tab within the overlay: the next control inside, or none.
+    function moveFocus(forward: bool) {
+        const window = root.contentItem.Window.window
+        const current = window ? window.activeFocusItem : null
+        if (!current)
+            return
+        let next = current.nextItemInFocusChain(forward)
+        for (let guard = 0; next && next !== current && !root.holds(next) && guard < 200; ++guard)
+            next = next.nextItemInFocusChain(forward)
+        if (next && root.holds(next))
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+
+    onShownChanged: {
+        if (root.shown)
+            root.open()
+        else
+            root.close()
+    }
+    Component.onCompleted: {
+        if (root.shown)
+            root.open()
+    }
+    onAboutToShow: {
+        root.modal = true
+        root.takeKeys()
+    }
+    onOpened: {
+        if (!root.holds(root.contentItem.Window.window ? root.contentItem.Window.window.activeFocusItem : null))
+            root.contentItem.forceActiveFocus()
+    }
+    // Going, it lets the clicks through: the screen takes the next click at once.
+    onAboutToHide: {
+        root.modal = false
+        if (root.shown)
+            root.shownEdited(false)
+    }
+    onClosed: root.giveKeysBack()
+    Component.onDestruction: ModalOverlays.remove(root)
+
+    onEscapePressed: {
+        if (root.escapeDismisses)
+            root.dismiss()
+    }
+
+    parent: Controls.Overlay.overlay
+    modal: true
+    dim: true
+    focus: true
+    padding: 0
+    closePolicy: root.closesOnPressOutside ? Controls.Popup.CloseOnPressOutside : Controls.Popup.NoAutoClose
+
+    Controls.Overlay.modal: Rectangle {
+        color: root.shade
+        Behavior on opacity {
+            NumberAnimation { duration: root.motion === OverlayBase.Appear ? 0 : 200 }
+        }
+    }
+    // The same shade while it goes.
+    Controls.Overlay.modeless: Rectangle {
+        color: root.shade
+        Behavior on opacity {
+            NumberAnimation { duration: root.motion === OverlayBase.Appear ? 0 : 200 }
+        }
+    }
+
+    // The keys of everything inside reach the overlay, whatever has the focus there.
+    contentItem: FocusScope {
+        // The overlay, for whoever finds its content among the window's items.
+        readonly property Controls.Popup overlay: root
+        focus: true
+        Keys.onEscapePressed: event => {
+            event.accepted = true
+            root.escapePressed()
+        }
+        Keys.onReturnPressed: event => {
+            event.accepted = true
+            root.enterPressed()
+        }
+        Keys.onEnterPressed: event => {
+            event.accepted = true
+            root.enterPressed()
+        }
+        Keys.onTabPressed: event => {
+            event.accepted = true
+            root.moveFocus(true)
+        }
+        Keys.onBacktabPressed: event => {
+            event.accepted = true
+            root.moveFocus(false)
+        }
+        Keys.onUpPressed: event => {
+            event.accepted = root.arrowsMove
+            if (root.arrowsMove)
+                root.moveFocus(false)
+        }
+        Keys.onDownPressed: event => {
+            event.accepted = root.arrowsMove
+            if (root.arrowsMove)
+                root.moveFocus(true)
+        }
+    }
+
+    enter: root.motion === OverlayBase.Slide ? slideIn
+           : root.motion === OverlayBase.Shrink ? shrinkIn
+           : root.motion === OverlayBase.Fade ? fadeIn
+           : root.motion === OverlayBase.Dissolve ? dissolveIn : null
+    exit: root.motion === OverlayBase.Slide ? slideOut
+          : root.motion === OverlayBase.Shrink ? shrinkOut
+          : root.motion === OverlayBase.Dissolve ? dissolveOut : null
+
+    readonly property Transition fadeIn: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
+        NumberAnimation { property: "scale"; from: 1.1; to: 1; duration: 150 }
+    }
+    readonly property Transition dissolveIn: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.InOutQuad }
+    }
+    readonly property Transition dissolveOut: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 250; easing.type: Easing.InOutQuad }
+    }
+    // The sheet's y keeps its binding to restY: the animations write it without removing
+    // the binding, so each names both of its ends.
+    readonly property Transition slideIn: Transition {
+        NumberAnimation {
+            property: "y"
+            from: root.parent ? root.parent.height : root.restY
+            to: root.restY
+            duration: 250
+            easing.type: Easing.OutCubic
+        }
+    }
+    readonly property Transition slideOut: Transition {
+        NumberAnimation {
+            property: "y"
+            from: root.restY
+            to: root.parent ? root.parent.height : root.restY
+            duration: 200
+            easing.type: Easing.InCubic
+        }
+    }
+    readonly property Transition shrinkIn: Transition {
+        NumberAnimation { property: "scale"; from: 1; to: 1; duration: 0 }
+        NumberAnimation { property: "opacity"; from: 1; to: 1; duration: 0 }
+    }
+    readonly property Transition shrinkOut: Transition {
+        NumberAnimation { property: "scale"; from: 1; to: 0.8; duration: 200; easing.type: Easing.InOutQuad }
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 200; easing.type: Easing.InOutQuad }
+    }
+}

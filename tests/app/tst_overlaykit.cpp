@@ -1,0 +1,642 @@
+#include "../services/FakeRemoteConfigClient.h"
+#include "../support/AppDriver.h"
+#include "AppStorage.h"
+#include "AppTestHome.h"
+#include "ClientEntity.h"
+#include "ClientInput.h"
+#include "Coordinator.h"
+#include "CoreDataManager.h"
+#include "InvoiceEntity.h"
+#include "InvoiceInput.h"
+#include "QuorvelApp.h"
+
+#include <QGuiApplication>
+#include <QMetaProperty>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+// Every overlay of every screen, in the real window: a row per overlay and a way of closing
+// it. Each is opened as the screen opens it, closed by its button, Escape, a press outside
+// (where it closes on one), Alt+Left, the mouse Back button, Return or keypad Enter, and
+// opened again. After each close the screen is the same screen with the same state; each
+// opening puts the whole overlay inside the window with the keyboard inside it.
+class tst_OverlayKit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyOverlay_data();
+    void everyOverlay();
+
+private:
+    QVariantMap resolved(const QVariantMap &arguments) const;
+    QObject *overlay(const QString &name) const;
+    bool isUp(QObject *overlay) const;
+    bool isInsideTheWindow(QObject *overlay) const;
+    bool hasTheKeys(QObject *overlay) const;
+    static QVariantMap stateOf(QObject *viewModel);
+
+    QTemporaryDir m_home;
+    FakeRemoteConfigClient m_client;
+    std::unique_ptr<QuorvelApp> m_app;
+    QQuickWindow *m_window = nullptr;
+    std::unique_ptr<AppDriver> m_d;
+    QPointer<ClientEntity> m_clientEntity;
+    QPointer<InvoiceEntity> m_invoice;
+};
+
+void tst_OverlayKit::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    startInOwnHome(m_home);
+    m_client.value = R"({"enabledAppRatingRequest": false})";
+    RemoteConfigClient::setDefaultInstance(&m_client);
+    m_app = std::make_unique<QuorvelApp>(*qApp);
+    QVERIFY(m_app->isLoaded());
+    m_window = qobject_cast<QQuickWindow *>(m_app->engine().rootObjects().first());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_d =
+        std::make_unique<AppDriver>(m_window, QStringLiteral(QUORVEL_ARTIFACTS_DIR "/overlay-kit"));
+    DRIVE(*m_d, m_d->waitForPath({Coordinator::tabBarViewId()}));
+
+    CoreDataManager *store = CoreDataManager::shared();
+    QVERIFY(store && store->isOpen());
+    ClientInput client;
+    client.clientName = QStringLiteral("Brightwater Cafe");
+    client.email = QStringLiteral("accounts@brightwater.example");
+    m_clientEntity = store->createClient(client);
+    QVERIFY(m_clientEntity);
+    InvoiceInput invoice;
+    invoice.client = m_clientEntity;
+    invoice.number = store->nextInvoiceNumber(true);
+    invoice.invoiceDate = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
+    invoice.dueDate = invoice.invoiceDate.addDays(14);
+    invoice.currency = QStringLiteral("USD");
+    invoice.total = 120;
+    m_invoice = store->createInvoice(invoice);
+    QVERIFY(m_invoice);
+}
+
+void tst_OverlayKit::cleanupTestCase()
+{
+    m_d.reset();
+    m_app.reset();
+    RemoteConfigClient::setDefaultInstance(nullptr);
+}
+
+QVariantMap tst_OverlayKit::resolved(const QVariantMap &arguments) const
+{
+    QVariantMap map = arguments;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it.value() == QStringLiteral("@client"))
+            it.value() = QVariant::fromValue<QObject *>(m_clientEntity.data());
+        else if (it.value() == QStringLiteral("@invoice"))
+            it.value() = QVariant::fromValue<QObject *>(m_invoice.data());
+    }
+    return map;
+}
+
+// The overlay of the current page by its object name, or one that is up in the window (a
+// list row's menu, whose row is no child object of the page).
+QObject *tst_OverlayKit::overlay(const QString &name) const
+{
+    if (QQuickItem *page = m_d->currentPage()) {
+        const QList<QObject *> found = page->findChildren<QObject *>(name);
+        for (QObject *object : found) {
+            if (object->metaObject()->indexOfProperty("opened") >= 0)
+                return object;
+        }
+    }
+    QObject *up = nullptr;
+    m_d->find([&](QQuickItem *item) {
+        auto *candidate = item->property("overlay").value<QObject *>();
+        if (candidate && candidate->objectName() == name)
+            up = candidate;
+        return up != nullptr;
+    });
+    return up;
+}
+
+bool tst_OverlayKit::isUp(QObject *overlay) const
+{
+    return overlay && overlay->property("opened").toBool();
+}
+
+// The whole popup, shade aside, lies inside the window.
+bool tst_OverlayKit::isInsideTheWindow(QObject *overlay) const
+{
+    auto *content = overlay->property("contentItem").value<QQuickItem *>();
+    QQuickItem *popupItem = content ? content->parentItem() : nullptr;
+    if (!popupItem || popupItem->width() <= 0 || popupItem->height() <= 0)
+        return false;
+    const QRectF box = popupItem->mapRectToScene(popupItem->boundingRect());
+    return QRectF(QPointF(0, 0), QSizeF(m_window->size())).contains(box.adjusted(1, 1, -1, -1));
+}
+
+bool tst_OverlayKit::hasTheKeys(QObject *overlay) const
+{
+    auto *content = overlay->property("contentItem").value<QQuickItem *>();
+    QQuickItem *popupItem = content ? content->parentItem() : nullptr;
+    for (QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem()) {
+        if (at == popupItem)
+            return true;
+    }
+    return false;
+}
+
+// What a screen shows, as its view model holds it: its plain values.
+QVariantMap tst_OverlayKit::stateOf(QObject *viewModel)
+{
+    QVariantMap state;
+    const QMetaObject *meta = viewModel->metaObject();
+    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const QVariant value = property.read(viewModel);
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::Double:
+        case QMetaType::QString:
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            state.insert(QString::fromLatin1(property.name()), value);
+            break;
+        default:
+            break;
+        }
+    }
+    return state;
+}
+
+namespace {
+
+struct Overlay
+{
+    const char *tag;
+    const char *screen;
+    QVariantMap arguments;
+    // A tab of the shell to show first, and the named page of it whose view model opens it.
+    const char *tab;
+    const char *host;
+    // How it opens: the view model's flag, or else a control clicked, or else its open().
+    const char *flag;
+    const char *opener;
+    const char *name;
+    // Its button that only closes it; none for an overlay whose buttons all act.
+    const char *closeButton;
+    bool closesOnPressOutside;
+    // The desktop Back closes it (an alert waits for its answer instead).
+    bool backCloses;
+    // Return and keypad Enter press its default button, which only closes it.
+    bool enterCloses;
+    // A control inside it clicked before each close (it takes the keyboard).
+    const char *clickInside;
+};
+
+const QList<Overlay> &overlays()
+{
+    static const QList<Overlay> list = {
+        {"profile failure alert",
+         "BusinessProfileView",
+         {{"stateView", "editing"}},
+         "",
+         "",
+         "shouldShowAlert",
+         "",
+         "failureAlert",
+         "alertOk",
+         false,
+         false,
+         true,
+         ""},
+        {"client delete alert",
+         "AddNewClientView",
+         {{"client", "@client"}},
+         "",
+         "",
+         "isShowDeleteAlert",
+         "",
+         "deleteAlert",
+         "alertCancel",
+         false,
+         false,
+         true,
+         ""},
+        {"client leave alert",
+         "AddNewClientView",
+         {},
+         "",
+         "",
+         "showLeaveWithoutSavingAlert",
+         "",
+         "leaveAlert",
+         "",
+         false,
+         false,
+         false,
+         ""},
+        {"clients delete alert",
+         "ClientsListView",
+         {{"viewType", "editClient"}},
+         "",
+         "",
+         "isShowDeleteAlert",
+         "",
+         "deleteAlert",
+         "alertCancel",
+         false,
+         false,
+         true,
+         ""},
+        {"catalogue failure alert",
+         "ItemsServicesListView",
+         {{"viewType", "editItemsOrServices"}},
+         "",
+         "",
+         "shouldShowAlert",
+         "",
+         "failureAlert",
+         "alertCancel",
+         false,
+         false,
+         true,
+         ""},
+        {"line delete alert",
+         "AddNewItemServiceView",
+         {},
+         "",
+         "",
+         "isShowDeleteAlert",
+         "",
+         "deleteAlert",
+         "alertCancel",
+         false,
+         false,
+         true,
+         ""},
+        {"line leave alert",
+         "AddNewItemServiceView",
+         {},
+         "",
+         "",
+         "showLeaveWithoutSavingAlert",
+         "",
+         "leaveAlert",
+         "",
+         false,
+         false,
+         false,
+         ""},
+        {"line currency sheet",
+         "AddNewItemServiceView",
+         {},
+         "",
+         "",
+         "",
+         "currencyRow",
+         "currencySheet",
+         "closeButton",
+         true,
+         true,
+         false,
+         ""},
+        {"line discount menu",
+         "AddNewItemServiceView",
+         {},
+         "",
+         "",
+         "",
+         "discountTypeButton",
+         "discountMenu",
+         "",
+         true,
+         true,
+         false,
+         ""},
+        {"editor currency sheet",
+         "CreateInvoiceView",
+         {{"viewType", "createInvoice"}},
+         "",
+         "",
+         "sholdShowCurrencyPicker",
+         "",
+         "currencySheet",
+         "closeButton",
+         true,
+         true,
+         false,
+         ""},
+        {"editor invoice date card",
+         "CreateInvoiceView",
+         {{"viewType", "createInvoice"}},
+         "",
+         "",
+         "showInvoiceDatePicker",
+         "",
+         "invoiceDatePicker",
+         "",
+         true,
+         true,
+         true,
+         ""},
+        {"editor due date card",
+         "CreateInvoiceView",
+         {{"viewType", "createInvoice"}},
+         "",
+         "",
+         "showDueDatePicker",
+         "",
+         "dueDatePicker",
+         "",
+         true,
+         true,
+         true,
+         ""},
+        {"preview paid menu",
+         "PreviewView",
+         {{"invoice", "@invoice"}},
+         "",
+         "",
+         "",
+         "paidCapsule",
+         "paidMenu",
+         "",
+         true,
+         true,
+         false,
+         ""},
+        {"preview share menu",
+         "PreviewView",
+         {{"invoice", "@invoice"}},
+         "",
+         "",
+         "",
+         "",
+         "shareMenu",
+         "",
+         true,
+         true,
+         false,
+         ""},
+        {"preview delete confirmation",
+         "PreviewView",
+         {{"invoice", "@invoice"}},
+         "",
+         "",
+         "isShowDeleteAlert",
+         "",
+         "deleteConfirmation",
+         "alertCancel",
+         false,
+         false,
+         true,
+         ""},
+        {"preview failure alert",
+         "PreviewView",
+         {{"invoice", "@invoice"}},
+         "",
+         "",
+         "shouldShowError",
+         "",
+         "previewAlert",
+         "alertOK",
+         false,
+         false,
+         true,
+         ""},
+        {"preview file chooser",
+         "PreviewView",
+         {{"invoice", "@invoice"}},
+         "",
+         "",
+         "",
+         "",
+         "saveCopyDialog",
+         "chooserCancel",
+         false,
+         true,
+         false,
+         ""},
+        {"invoices alert",
+         "TabBarView",
+         {},
+         "tab:Invoices",
+         "InvoicesView",
+         "shouldShowAlert",
+         "",
+         "invoicesAlert",
+         "alertOK",
+         false,
+         false,
+         true,
+         ""},
+        {"reports currency sheet",
+         "TabBarView",
+         {},
+         "tab:Reports",
+         "ReportsView",
+         "shouldShowCurrencyPicker",
+         "",
+         "currencySheet",
+         "closeButton",
+         true,
+         true,
+         false,
+         ""},
+        {"calendar",
+         "TabBarView",
+         {},
+         "tab:Reports",
+         "",
+         "showCalendar",
+         "",
+         "calendarOverlay",
+         "",
+         false,
+         true,
+         true,
+         "nextMonth"},
+    };
+    return list;
+}
+
+} // namespace
+
+void tst_OverlayKit::everyOverlay_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("action");
+    for (int row = 0; row < overlays().size(); ++row) {
+        const Overlay &o = overlays().at(row);
+        QStringList actions{"Escape", "Alt+Left", "mouse Back"};
+        if (*o.closeButton)
+            actions.prepend(QStringLiteral("button"));
+        if (o.closesOnPressOutside)
+            actions.append(QStringLiteral("press outside"));
+        if (o.enterCloses)
+            actions << QStringLiteral("Return") << QStringLiteral("keypad Enter");
+        for (const QString &action : actions)
+            QTest::addRow("%s, %s", o.tag, qPrintable(action)) << row << action;
+    }
+}
+
+void tst_OverlayKit::everyOverlay()
+{
+    QFETCH(int, row);
+    QFETCH(QString, action);
+    const Overlay &o = overlays().at(row);
+    AppDriver &d = *m_d;
+    Coordinator *coordinator = d.coordinator();
+
+    const QString screen = QString::fromLatin1(o.screen);
+    if (screen != Coordinator::tabBarViewId())
+        QVERIFY(coordinator->push(screen, resolved(o.arguments)));
+    QPointer<QObject> shown;
+    // After a failure too, nothing is left up for the next row.
+    const auto leave = qScopeGuard([&] {
+        if (shown && shown->property("visible").toBool()) {
+            QMetaObject::invokeMethod(shown, "close");
+            if (!QTest::qWaitFor([&] { return !shown || !shown->property("visible").toBool(); }))
+                qWarning("%s stays up after its row", qPrintable(shown->objectName()));
+        }
+        coordinator->popTo(Coordinator::tabBarViewId());
+        d.settle();
+    });
+    DRIVE(d, d.waitForTop(screen));
+    QQuickItem *page = d.currentPage();
+    QVERIFY(page);
+    if (*o.tab)
+        DRIVE(d, d.clickNamed(QString::fromLatin1(o.tab)));
+    QQuickItem *hostItem = *o.host ? d.named(QString::fromLatin1(o.host)) : page;
+    QVERIFY2(hostItem, qPrintable(d.lastError()));
+    QObject *viewModel = hostItem->property("viewModel").value<QObject *>();
+    QVERIFY(viewModel);
+    if (!*o.flag && *o.opener)
+        QVERIFY2(d.named(QString::fromLatin1(o.opener)), qPrintable(d.lastError()));
+    const QStringList path = d.path();
+    const QVariantMap before = stateOf(viewModel);
+
+    const auto open = [&]() -> bool {
+        if (*o.flag) {
+            viewModel->setProperty(o.flag, true);
+        } else if (*o.opener) {
+            if (!d.clickNamed(QString::fromLatin1(o.opener)))
+                return false;
+        } else {
+            QObject *target = overlay(QString::fromLatin1(o.name));
+            if (!target || !QMetaObject::invokeMethod(target, "open"))
+                return false;
+        }
+        return QTest::qWaitFor([&] { return isUp(shown = overlay(QString::fromLatin1(o.name))); },
+                               3000);
+    };
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        QVERIFY2(open(), qPrintable(QStringLiteral("opening %1: %2 did not open; %3")
+                                        .arg(opening)
+                                        .arg(QString::fromLatin1(o.name), d.lastError())));
+        // On screen, whole, and with the keyboard.
+        QVERIFY2(isInsideTheWindow(shown), qPrintable(QStringLiteral("opening %1").arg(opening)));
+        QTRY_VERIFY2(hasTheKeys(shown),
+                     qPrintable(AppDriver::describe(m_window->activeFocusItem())));
+        // A card that springs in by itself (the date card) has come in.
+        if (auto *current = shown->property("current").value<QQuickItem *>()) {
+            QQuickItem *card = current->findChild<QQuickItem *>(QStringLiteral("card"));
+            QVERIFY(card);
+            QTRY_COMPARE(card->opacity(), 1.0);
+        }
+        if (opening == 2 && action == QLatin1String("Escape"))
+            QVERIFY(!d.grab(QString::fromLatin1(o.tag).replace(u' ', u'-')).isEmpty());
+        if (opening == 2) {
+            // Put away for the next row.
+            if (*o.flag)
+                viewModel->setProperty(o.flag, false);
+            else
+                QMetaObject::invokeMethod(shown, "close");
+            QTRY_VERIFY(!shown->property("visible").toBool());
+            break;
+        }
+
+        // The wheel turned over the window moves nothing of the screen behind it.
+        QList<QPointer<QQuickItem>> lists;
+        QList<qreal> offsets;
+        QQuickItem *overlayItem =
+            shown->property("contentItem").value<QQuickItem *>()->parentItem();
+        const auto inOverlay = [&](QQuickItem *item) {
+            for (QQuickItem *at = item; at; at = at->parentItem()) {
+                if (at == overlayItem)
+                    return true;
+            }
+            return false;
+        };
+        for (QQuickItem *item : page->findChildren<QQuickItem *>()) {
+            if (item->inherits("QQuickFlickable") && !inOverlay(item)) {
+                lists.append(item);
+                offsets.append(item->property("contentY").toReal());
+            }
+        }
+        for (const QPointF at : {QPointF(12, 200), QPointF(m_window->width() / 2.0, 520)}) {
+            QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, -360),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(m_window, &wheel);
+        }
+        for (int i = 0; i < lists.size(); ++i) {
+            if (lists.at(i))
+                QCOMPARE(lists.at(i)->property("contentY").toReal(), offsets.at(i));
+        }
+        QVERIFY(isUp(shown));
+
+        if (*o.clickInside) {
+            DRIVE(d, d.clickNamed(QString::fromLatin1(o.clickInside)));
+            QVERIFY(isUp(shown));
+        }
+        if (action == QLatin1String("button")) {
+            auto *content = shown->property("contentItem").value<QQuickItem *>();
+            DRIVE(d, d.clickNamed(QString::fromLatin1(o.closeButton), content->parentItem()));
+        } else if (action == QLatin1String("Escape")) {
+            d.press(Qt::Key_Escape);
+        } else if (action == QLatin1String("press outside")) {
+            // Above or beside it, in the window's top corner.
+            QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(4, 4));
+        } else if (action == QLatin1String("Alt+Left")) {
+            d.desktopBack(AppDriver::Back::altLeft);
+        } else if (action == QLatin1String("mouse Back")) {
+            d.desktopBack(AppDriver::Back::mouseButton);
+        } else if (action == QLatin1String("Return")) {
+            d.press(Qt::Key_Return);
+        } else if (action == QLatin1String("keypad Enter")) {
+            d.press(Qt::Key_Enter, Qt::KeypadModifier);
+        }
+
+        const bool closes =
+            action != QLatin1String("Alt+Left") && action != QLatin1String("mouse Back")
+                ? true
+                : o.backCloses;
+        if (closes) {
+            QTRY_VERIFY2(!shown->property("visible").toBool(), "the overlay did not close");
+        } else {
+            // An alert waits for its answer: the Back leaves it up.
+            QVERIFY(isUp(shown));
+            QMetaObject::invokeMethod(shown, "close");
+            QTRY_VERIFY(!shown->property("visible").toBool());
+        }
+        // The same screen, as it was.
+        DRIVE(d, d.settle());
+        QCOMPARE(d.path(), path);
+        QCOMPARE(d.currentPage(), page);
+        if (*o.flag)
+            QTRY_COMPARE(viewModel->property(o.flag).toBool(), false);
+        QTRY_COMPARE(stateOf(viewModel), before);
+    }
+}
+
+QTEST_MAIN(tst_OverlayKit)
+#include "tst_overlaykit.moc"
