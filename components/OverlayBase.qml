@@ -113,6 +113,7 @@ Controls.Popup {
     }
     onAboutToShow: {
         root.modal = true
+        root.enabled = true
         root.takeKeys()
     }
     onOpened: {
@@ -122,6 +123,8 @@ Controls.Popup {
     // Going, it lets the clicks through: the screen takes the next click at once.
     onAboutToHide: {
         root.modal = false
+        // Not even the part it still covers takes a press while it goes.
+        root.enabled = false
         if (root.shown)
             root.shownEdited(false)
     }

@@ -565,7 +565,8 @@ void tst_OverlayKit::everyOverlay()
             break;
         }
 
-        // The wheel turned over the window moves nothing of the screen behind it.
+        // The wheel turned over the window, beside the overlay's middle (where the date
+        // card's wheels would rightly turn), moves nothing of the screen behind it.
         QList<QPointer<QQuickItem>> lists;
         QList<qreal> offsets;
         QQuickItem *overlayItem =
@@ -583,7 +584,7 @@ void tst_OverlayKit::everyOverlay()
                 offsets.append(item->property("contentY").toReal());
             }
         }
-        for (const QPointF at : {QPointF(12, 200), QPointF(m_window->width() / 2.0, 520)}) {
+        for (const QPointF at : {QPointF(12, 200), QPointF(m_window->width() - 12.0, 520)}) {
             QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, -360),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QGuiApplication::sendEvent(m_window, &wheel);

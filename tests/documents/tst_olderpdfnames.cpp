@@ -470,11 +470,13 @@ private slots:
         QCOMPARE(s.adopt(), 0);
         QCOMPARE(document->pdfFilePathValue(), QUrl::fromLocalFile(older));
         QCOMPARE(s.entries(), before);
+        // The store refuses a file holding a trigger of someone else's, so the refusing
+        // trigger goes before the store is read back.
+        QVERIFY(DocumentSeeds::refuseDocumentWrites(s.storePath(), false));
         s.reopen();
         QCOMPARE(s.find(id)->pdfFilePathValue(), QUrl::fromLocalFile(older));
 
         // Once the store takes changes again, the file is adopted.
-        QVERIFY(DocumentSeeds::refuseDocumentWrites(s.storePath(), false));
         QCOMPARE(s.adopt(), 1);
         QVERIFY(!QFileInfo::exists(older));
         QCOMPARE(s.mailed(s.find(id)), pdf);
