@@ -6,6 +6,9 @@ option(QUORVEL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSaniti
 if(QUORVEL_SANITIZE)
     set(QUORVEL_SANITIZE_FLAGS
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    add_compile_options(${QUORVEL_SANITIZE_FLAGS})
+    # The checks' code hides from GCC which paths set a value: at -O1 it then warns that values
+    # may be used uninitialized where they are not (an engaged std::optional<QString>), and
+    # CI's -Werror would end the build. The plain build keeps the warning.
+    add_compile_options(${QUORVEL_SANITIZE_FLAGS} -Wno-maybe-uninitialized)
     add_link_options(${QUORVEL_SANITIZE_FLAGS})
 endif()
