@@ -24,5 +24,11 @@ run: build
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer, built into
+# build-sanitize/ (scripts/sanitizer/run-tests); CI runs it after `test`.
+.PHONY: test-sanitize
+test-sanitize: bootstrap
+	@JOBS=$(JOBS) ./scripts/sanitizer/run-tests
+
 clean:
 	@rm -rf $(BUILD_DIR)
