@@ -264,7 +264,8 @@ public:
     }
 
     // A mouse click in the middle of the item, once it is shown, enabled, on screen and
-    // not covered by something else.
+    // not covered by something else (an overlay still going is waited for, as a person
+    // waits for it).
     bool click(QQuickItem *item)
     {
         if (!item) {
@@ -279,7 +280,7 @@ public:
         scrollIntoView(item);
         if (!isReachable(item))
             scrollToTop(item);
-        if (!isReachable(item)) {
+        if (!QTest::qWaitFor([&] { return isReachable(item); }, timeout)) {
             const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
             m_lastError =
                 QStringLiteral("%1 is covered by %2").arg(describe(item), describe(receiverAt(at)));
