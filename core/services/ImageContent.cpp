@@ -125,6 +125,8 @@ QSize fitted(const QSize &own, const QSize &box, Qt::AspectRatioMode mode)
     return own.scaled(box, mode).expandedTo(QSize(1, 1));
 }
 
+} // namespace
+
 Picture drawSvg(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode)
 {
     Picture picture;
@@ -160,8 +162,6 @@ Picture drawSvg(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mo
     picture.status = Status::read;
     return picture;
 }
-
-} // namespace
 
 QByteArray formatOf(const QByteArray &data)
 {

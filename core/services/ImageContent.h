@@ -56,4 +56,10 @@ struct Picture
 Picture read(const QByteArray &data, const QSize &box,
              Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 
+// An SVG (plain, as formatOf() takes it) drawn as read() draws one: at its own size scaled
+// into `box` by `mode` (an invalid `box`: at its own size), from what it holds itself (see
+// SafeSvg), refused beyond SafeSvg's bounds or maxDecodingBytes.
+Picture drawSvg(const QByteArray &data, const QSize &box,
+                Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
+
 } // namespace ImageContent
