@@ -192,12 +192,6 @@ QByteArray formatOf(const QByteArray &data)
     return {};
 }
 
-bool isPngOrJpeg(const QByteArray &data)
-{
-    const QByteArray format = formatOf(data);
-    return format == "png" || format == "jpeg";
-}
-
 qint64 bytesWhenReadWhole(const QByteArray &data)
 {
     const QByteArray format = formatOf(data);

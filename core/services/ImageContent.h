@@ -18,9 +18,6 @@ namespace ImageContent {
 // a compressed SVG, text.
 QByteArray formatOf(const QByteArray &data);
 
-// Whether the bytes are PNG or JPEG pixels, the only pictures an SVG logo may hold inside.
-bool isPngOrJpeg(const QByteArray &data);
-
 // The most memory a picture may take while it is read: a picture read whole (any format
 // but JPEG) at four bytes a pixel, or the coefficients a JPEG read in several scans keeps
 // for the whole picture (a progressive JPEG).
@@ -29,7 +26,8 @@ inline constexpr qint64 maxDecodingBytes = 128LL * 1024 * 1024;
 inline constexpr qint64 maxJpegPixels = 250'000'000;
 
 // The memory a PNG or JPEG takes when it is read whole, at its own size (as a picture inside
-// an SVG is); -1 for anything else, or when that is beyond maxDecodingBytes.
+// an SVG is, PNG and JPEG pixels being the only pictures an SVG logo may hold); -1 for
+// anything else, or when that is beyond maxDecodingBytes.
 qint64 bytesWhenReadWhole(const QByteArray &data);
 
 enum class Status { read, notAnImage, tooLarge };
