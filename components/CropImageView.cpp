@@ -107,14 +107,6 @@ void CropImageView::resetFraming()
     applyFraming(1, QPointF());
 }
 
-QVariant CropImageView::croppedPng() const
-{
-    const auto png = ImageCropEngine::cropToPng(m_image, cropRect());
-    if (!png)
-        return QVariant::fromValue(nullptr);
-    return *png;
-}
-
 QVariant CropImageView::cropRequest() const
 {
     if (m_image.isNull())

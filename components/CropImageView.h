@@ -51,11 +51,8 @@ public:
     // place.
     Q_INVOKABLE void zoomBy(qreal factor, const QPointF &centre);
     Q_INVOKABLE void resetFraming();
-    // The framed part as PNG data, or null when there is nothing to crop or the encoding
-    // fails.
-    Q_INVOKABLE QVariant croppedPng() const;
-    // The same crop as an ImageCropEngine::CropRequest, for encoding off the GUI thread, or
-    // null when there is nothing to crop.
+    // The framed part as an ImageCropEngine::CropRequest, for encoding to PNG off the GUI
+    // thread, or null when there is nothing to crop.
     Q_INVOKABLE QVariant cropRequest() const;
 
     void paint(QPainter *painter) override;

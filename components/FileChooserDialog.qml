@@ -48,11 +48,7 @@ OverlaySheet {
         root.selectedFile = ""
         list.positionViewAtBeginning()
     }
-    // Going: a second Return (the name field's and the sheet's) takes nothing more.
-    property bool isGoing: false
-    onAboutToShow: root.isGoing = false
-    onAboutToHide: root.isGoing = true
-
+    // Going, a second Return (the name field's and the sheet's) takes nothing more.
     function accept() {
         if (!root.canAccept || root.isGoing)
             return

@@ -1,5 +1,7 @@
 #include "FocusReveal.h"
 
+#include "WheelScroll.h"
+
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QQuickItem>
@@ -107,11 +109,7 @@ void FocusReveal::reveal(QQuickItem *item)
         else if (box.bottom() > shownBottom - margin)
             // An item taller than the shown part shows its top.
             target = contentY + std::min(box.top() - margin, box.bottom() - shownBottom + margin);
-        const qreal top = view->property("originY").toReal() - view->property("topMargin").toReal();
-        const qreal bottom = std::max(
-            top, view->property("originY").toReal() + view->property("contentHeight").toReal() +
-                     view->property("bottomMargin").toReal() - view->height());
-        target = std::clamp(target, top, bottom);
+        target = WheelScroll::boundedContentY(view, target);
         if (!qFuzzyCompare(target + 1, contentY + 1)) {
             QMetaObject::invokeMethod(view, "cancelFlick");
             view->setProperty("contentY", target);

@@ -1,12 +1,11 @@
 #include "ImageCropEngine.h"
 
+#include "ImageContent.h"
 #include "SafeSvg.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
-#include <QPainter>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
@@ -20,36 +19,7 @@ QString trCrop(const char *text)
     return QCoreApplication::translate("ImageCropper", text);
 }
 
-// An SVG picture in pixels, its long side at svgSide, drawn from what it holds itself.
-DecodedImage drawSvg(const QByteArray &data)
-{
-    QSvgRenderer renderer(SafeSvg::withoutExternalReferences(data));
-    QSizeF size = renderer.isValid() ? QSizeF(renderer.defaultSize()) : QSizeF();
-    if (size.isEmpty())
-        size = renderer.viewBoxF().size();
-    if (!renderer.isValid() || size.isEmpty())
-        return {QImage(), trCrop("This file is not an image that can be opened.")};
-    const QSize pixels = size.scaled(svgSide, svgSide, Qt::KeepAspectRatio).toSize();
-    QImage image(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
-    painter.end();
-    return {std::move(image), QString()};
-}
-
 } // namespace
-
-bool isVectorFormat(const QByteArray &data)
-{
-    if (SafeSvg::isSvg(data))
-        return true;
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    return QImageReader(&buffer).format().startsWith("svg");
-}
 
 DecodedImage decode(const QByteArray &data)
 {
@@ -63,8 +33,12 @@ DecodedImage decode(const QByteArray &data)
     reader.setAutoTransform(true);
     // Vector pictures are drawn here, never by the image reader, which would follow what
     // they point at; a compressed one cannot be looked into and is refused.
-    if (SafeSvg::isSvg(data) || reader.format() == "svg")
-        return drawSvg(data);
+    if (SafeSvg::isSvg(data) || reader.format() == "svg") {
+        QImage drawn = ImageContent::drawSvg(data, QSize(svgSide, svgSide)).image;
+        if (drawn.isNull())
+            return {QImage(), trCrop("This file is not an image that can be opened.")};
+        return {std::move(drawn), QString()};
+    }
     if (!reader.canRead() || reader.format() == "svgz")
         return {QImage(), trCrop("This file is not an image that can be opened.")};
 

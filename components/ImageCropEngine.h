@@ -31,10 +31,8 @@ struct DecodedImage
 
 // Reads encoded image data of any format Qt reads, turned the way the photo was taken
 // (its orientation tag applied). An SVG picture is drawn at svgSide from what it holds
-// itself: pictures and documents it points at are left out.
+// itself (ImageContent::drawSvg): pictures and documents it points at are left out.
 DecodedImage decode(const QByteArray &data);
-// Whether the data is a vector picture (SVG, plain or compressed).
-bool isVectorFormat(const QByteArray &data);
 
 // The square crop frame centred in a view, `margin` inside its shorter side.
 QRectF frameRect(const QSizeF &viewSize, qreal margin);

@@ -25,22 +25,17 @@ class ModalOverlays : public QObject
 
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(QObject *top READ top NOTIFY countChanged)
-    // How many overlays have gone since the start; a click that saw it change is no Back.
-    Q_PROPERTY(int closings READ closings NOTIFY countChanged)
 
 public:
     explicit ModalOverlays(QObject *parent = nullptr);
 
     int count() const { return int(m_overlays.size()); }
     QObject *top() const { return m_overlays.isEmpty() ? nullptr : m_overlays.last().data(); }
-    int closings() const { return m_closings; }
 
     // An overlay already up moves to the top.
     Q_INVOKABLE void add(QObject *overlay);
     // Watches the window's desktop Back; backRequested() then asks the screen to go back.
     Q_INVOKABLE void watchWindow(QObject *window);
-    // What a desktop Back does: the newest overlay goes, or, with none up, the screen's back.
-    Q_INVOKABLE void desktopBack();
 
 public slots:
     void remove(QObject *overlay);
@@ -55,10 +50,13 @@ protected:
 
 private:
     void drop(QObject *overlay);
+    // What a desktop Back does: the newest overlay goes, or, with none up, the screen's back.
+    void desktopBack();
     void backToOverlay(QObject *overlay);
 
     QList<QPointer<QObject>> m_overlays;
     QPointer<QWindow> m_window;
+    // How many overlays have gone since the start; a click that saw it change is no Back.
     int m_closings = 0;
     // The mouse Back button: whether its press found an overlay up, and the closings then.
     bool m_backPressed = false;

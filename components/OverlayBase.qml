@@ -60,6 +60,11 @@ Controls.Popup {
         root.close()
     }
 
+    // Going: from the start of its exit until it opens again. Going, it lets the clicks
+    // through (the screen takes the next click at once), and not even the part it still
+    // covers takes a press.
+    property bool isGoing: false
+
     // Where the keyboard was before it opened.
     property Item returnFocusTo: null
 
@@ -112,19 +117,15 @@ Controls.Popup {
             root.open()
     }
     onAboutToShow: {
-        root.modal = true
-        root.enabled = true
+        root.isGoing = false
         root.takeKeys()
     }
     onOpened: {
         if (!root.holds(root.contentItem.Window.window ? root.contentItem.Window.window.activeFocusItem : null))
             root.contentItem.forceActiveFocus()
     }
-    // Going, it lets the clicks through: the screen takes the next click at once.
     onAboutToHide: {
-        root.modal = false
-        // Not even the part it still covers takes a press while it goes.
-        root.enabled = false
+        root.isGoing = true
         if (root.shown)
             root.shownEdited(false)
     }
@@ -137,7 +138,8 @@ Controls.Popup {
     }
 
     parent: Controls.Overlay.overlay
-    modal: true
+    modal: !root.isGoing
+    enabled: !root.isGoing
     dim: true
     focus: true
     padding: 0

@@ -1,13 +1,13 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 
-// What the three overlays share: while the owner's flag `isPresented` is true, one
-// instance of `overlay` lies over the whole parent, made by the presenter's own `host`
-// root.host. Each showing makes a new instance, so
-// it starts hidden and plays its showing animation. Clearing the flag removes the
-// instance with a short fade and shrink. The instance asks to be closed through
-// finish(item); only the current instance of a current showing is heard, so a late timer
-// of an earlier showing never closes a later one.
+// What the message popup and the loading spinner share: while the owner's flag
+// `isPresented` is true, one instance of `overlay` lies over the whole parent, made by the
+// presenter's own `host` root.host. Each showing makes a new instance, so it starts hidden
+// and plays its showing animation. Clearing the flag removes the instance with a short fade
+// and shrink. The instance asks to be closed through finish(item); only the current
+// instance of a current showing is heard, so a late timer of an earlier showing never
+// closes a later one.
 Item {
     id: root
 

@@ -34,6 +34,15 @@ qreal WheelScroll::distanceFor(int angleDeltaY)
     return -qreal(angleDeltaY) / 120 * lines * lineHeight;
 }
 
+qreal WheelScroll::boundedContentY(const QQuickItem *view, qreal contentY)
+{
+    const qreal top = view->property("originY").toReal() - view->property("topMargin").toReal();
+    const qreal bottom = std::max(
+        top, view->property("originY").toReal() + view->property("contentHeight").toReal() +
+                 view->property("bottomMargin").toReal() - view->height());
+    return std::clamp(contentY, top, bottom);
+}
+
 bool WheelScroll::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Wheel || watched != m_view)
@@ -51,11 +60,7 @@ bool WheelScroll::scroll(QQuickItem *view, const QWheelEvent &wheel)
         wheel.modifiers() != Qt::NoModifier || !view->property("interactive").toBool())
         return false;
     const qreal contentY = view->property("contentY").toReal();
-    const qreal top = view->property("originY").toReal() - view->property("topMargin").toReal();
-    const qreal bottom = std::max(
-        top, view->property("originY").toReal() + view->property("contentHeight").toReal() +
-                 view->property("bottomMargin").toReal() - view->height());
-    const qreal target = std::clamp(contentY + distanceFor(wheel.angleDelta().y()), top, bottom);
+    const qreal target = boundedContentY(view, contentY + distanceFor(wheel.angleDelta().y()));
     // At its end the view leaves the wheel to what lies under it.
     if (qFuzzyCompare(target + 1, contentY + 1))
         return false;

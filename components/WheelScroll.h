@@ -38,6 +38,10 @@ public:
     // The distance, in pixels, a wheel turned by the angle moves the content (positive is
     // down the content); the angle is in eighths of a degree, 120 to a notch.
     static qreal distanceFor(int angleDeltaY);
+    // The content position of a scrolling view nearest to `contentY` that its content
+    // allows: from the top of its content (less its top margin) to where the end of its
+    // content (and bottom margin) meets the view's bottom edge.
+    static qreal boundedContentY(const QQuickItem *view, qreal contentY);
 
 signals:
     void enabledChanged();

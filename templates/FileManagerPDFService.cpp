@@ -26,14 +26,34 @@ QString FileManagerPDFService::documentsPath() const
     return QDir(base).filePath(QStringLiteral("Documents"));
 }
 
+QString FileManagerPDFService::kindName(bool isEstimate)
+{
+    return isEstimate ? QStringLiteral("estimate") : QStringLiteral("invoice");
+}
+
+bool FileManagerPDFService::isUuidText(QStringView text)
+{
+    static const QRegularExpression uuid(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    return uuid.match(text).hasMatch();
+}
+
+QString FileManagerPDFService::localPath(const QUrl &url)
+{
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    if (url.scheme().isEmpty())
+        return url.path();
+    return {};
+}
+
 QUrl FileManagerPDFService::folderURL(bool isEstimate) const
 {
     const QString documents = documentsPath();
     if (documents.isEmpty())
         throw FileManagerPDFError(QCoreApplication::translate(
             "FileManagerPDFService", "The application's data folder could not be found."));
-    const QString folder = QDir(documents).filePath(isEstimate ? QStringLiteral("estimate")
-                                                               : QStringLiteral("invoice"));
+    const QString folder = QDir(documents).filePath(kindName(isEstimate));
     const QFileInfo info(folder);
     if (info.exists()) {
         if (!info.isDir())
@@ -50,11 +70,6 @@ QUrl FileManagerPDFService::folderURL(bool isEstimate) const
 }
 
 namespace {
-
-QString kindName(bool isEstimate)
-{
-    return isEstimate ? QStringLiteral("estimate") : QStringLiteral("invoice");
-}
 
 QString uuidText(const QUuid &id)
 {
@@ -82,10 +97,7 @@ bool FileManagerPDFService::isPDFFileName(const QString &fileName, const QUuid &
     const QString start = kindName(isEstimate) + QLatin1Char('_') + uuidText(id) + QLatin1Char('_');
     if (!fileName.startsWith(start) || !fileName.endsWith(QStringLiteral(".pdf")))
         return false;
-    const QStringView save = QStringView(fileName).sliced(start.size()).chopped(4);
-    static const QRegularExpression uuid(
-        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
-    return uuid.match(save.toString()).hasMatch();
+    return isUuidText(QStringView(fileName).sliced(start.size()).chopped(4));
 }
 
 std::optional<QUrl> FileManagerPDFService::resolvePDFURL(const std::optional<QUrl> &stored,
@@ -114,11 +126,7 @@ std::optional<QUrl> FileManagerPDFService::resolvePDFURL(const std::optional<QUr
 
 QString FileManagerPDFService::ownedPDFPath(const QUrl &url, const QUuid &id, bool isEstimate) const
 {
-    QString path;
-    if (url.isLocalFile())
-        path = url.toLocalFile();
-    else if (url.scheme().isEmpty())
-        path = url.path();
+    const QString path = localPath(url);
     if (path.isEmpty())
         return {};
     const QFileInfo entry(path);

@@ -53,6 +53,14 @@ public:
     QString ownedPDFPath(const QUrl &url, const QUuid &id, bool isEstimate) const;
     // Whether `fileName` is a name makePDFURL() gives document `id` of the kind.
     static bool isPDFFileName(const QString &fileName, const QUuid &id, bool isEstimate);
+    // The kind's folder under Documents and the start of its files' names: "invoice" or
+    // "estimate".
+    static QString kindName(bool isEstimate);
+    // Whether `text` is a UUID as the files' names write it: upper case, without braces.
+    static bool isUuidText(QStringView text);
+    // The local path a stored location names, as every reader of the PDFs takes it: a local
+    // file's path, or the path of a location without a scheme; empty for anything else.
+    static QString localPath(const QUrl &url);
 
     // Writes `data` to the local file of `url` atomically: the file is either the complete
     // new data or left as it was. Throws FileManagerPDFError.

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -22,21 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString kindName(bool isEstimate)
-{
-    return isEstimate ? QStringLiteral("estimate") : QStringLiteral("invoice");
-}
-
-// The local path a stored location names, as the readers take it.
-QString localPath(const QUrl &url)
-{
-    if (url.isLocalFile())
-        return url.toLocalFile();
-    if (url.scheme().isEmpty())
-        return url.path();
-    return {};
-}
 
 bool entryStat(const QString &path, struct stat *status)
 {
@@ -69,12 +53,10 @@ OlderPDFNames::OlderPDFNames(InvoiceDataBaseService *lists, FileManagerPDFServic
 
 bool OlderPDFNames::isOlderPDFFileName(const QString &fileName, bool isEstimate)
 {
-    const QString start = kindName(isEstimate) + QLatin1Char('_');
+    const QString start = FileManagerPDFService::kindName(isEstimate) + QLatin1Char('_');
     if (!fileName.startsWith(start) || !fileName.endsWith(QStringLiteral(".pdf")))
         return false;
-    static const QRegularExpression uuid(
-        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
-    return uuid.match(QStringView(fileName).sliced(start.size()).chopped(4)).hasMatch();
+    return FileManagerPDFService::isUuidText(QStringView(fileName).sliced(start.size()).chopped(4));
 }
 
 bool OlderPDFNames::start()
@@ -86,7 +68,8 @@ bool OlderPDFNames::start()
         return false;
     bool anyFolder = false;
     for (const bool isEstimate : {false, true}) {
-        m_folder[isEstimate] = QDir(documents).filePath(kindName(isEstimate));
+        m_folder[isEstimate] =
+            QDir(documents).filePath(FileManagerPDFService::kindName(isEstimate));
         // Looked at, never made: no folder, no older file.
         const QFileInfo folder(m_folder[isEstimate]);
         if (folder.isDir())
@@ -121,7 +104,7 @@ void OlderPDFNames::look(InvoiceEntity *document)
     if (!stored)
         return;
     const bool isEstimate = !document->isInvoice();
-    const QString path = localPath(*stored);
+    const QString path = FileManagerPDFService::localPath(*stored);
     const QString name = QFileInfo(path).fileName();
     if (!isOlderPDFFileName(name, isEstimate))
         return;

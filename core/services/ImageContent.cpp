@@ -125,6 +125,8 @@ QSize fitted(const QSize &own, const QSize &box, Qt::AspectRatioMode mode)
     return own.scaled(box, mode).expandedTo(QSize(1, 1));
 }
 
+} // namespace
+
 Picture drawSvg(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode)
 {
     Picture picture;
@@ -161,8 +163,6 @@ Picture drawSvg(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mo
     return picture;
 }
 
-} // namespace
-
 QByteArray formatOf(const QByteArray &data)
 {
     if (startsWith(data, 0, "\x89PNG\r\n\x1a\n", 8))
@@ -190,12 +190,6 @@ QByteArray formatOf(const QByteArray &data)
     if (SafeSvg::isSvg(data))
         return "svg";
     return {};
-}
-
-bool isPngOrJpeg(const QByteArray &data)
-{
-    const QByteArray format = formatOf(data);
-    return format == "png" || format == "jpeg";
 }
 
 qint64 bytesWhenReadWhole(const QByteArray &data)

@@ -18,9 +18,6 @@ namespace ImageContent {
 // a compressed SVG, text.
 QByteArray formatOf(const QByteArray &data);
 
-// Whether the bytes are PNG or JPEG pixels, the only pictures an SVG logo may hold inside.
-bool isPngOrJpeg(const QByteArray &data);
-
 // The most memory a picture may take while it is read: a picture read whole (any format
 // but JPEG) at four bytes a pixel, or the coefficients a JPEG read in several scans keeps
 // for the whole picture (a progressive JPEG).
@@ -29,7 +26,8 @@ inline constexpr qint64 maxDecodingBytes = 128LL * 1024 * 1024;
 inline constexpr qint64 maxJpegPixels = 250'000'000;
 
 // The memory a PNG or JPEG takes when it is read whole, at its own size (as a picture inside
-// an SVG is); -1 for anything else, or when that is beyond maxDecodingBytes.
+// an SVG is, PNG and JPEG pixels being the only pictures an SVG logo may hold); -1 for
+// anything else, or when that is beyond maxDecodingBytes.
 qint64 bytesWhenReadWhole(const QByteArray &data);
 
 enum class Status { read, notAnImage, tooLarge };
@@ -55,5 +53,11 @@ struct Picture
 // SafeSvg's, is refused unread.
 Picture read(const QByteArray &data, const QSize &box,
              Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
+
+// An SVG (plain, as formatOf() takes it) drawn as read() draws one: at its own size scaled
+// into `box` by `mode` (an invalid `box`: at its own size), from what it holds itself (see
+// SafeSvg), refused beyond SafeSvg's bounds or maxDecodingBytes.
+Picture drawSvg(const QByteArray &data, const QSize &box,
+                Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 
 } // namespace ImageContent

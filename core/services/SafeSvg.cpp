@@ -55,8 +55,9 @@ std::optional<QByteArray> dataUrlBytes(QStringView reference)
 QString pictureReference(QStringView reference, qint64 &used)
 {
     const std::optional<QByteArray> bytes = dataUrlBytes(reference);
-    if (!bytes || !ImageContent::isPngOrJpeg(*bytes))
+    if (!bytes)
         return {};
+    // Negative for anything but PNG or JPEG pixels.
     const qint64 needed = ImageContent::bytesWhenReadWhole(*bytes);
     if (needed < 0 || used + needed > ImageContent::maxDecodingBytes)
         return {};

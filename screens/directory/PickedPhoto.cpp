@@ -1,6 +1,7 @@
 #include "PickedPhoto.h"
 
 #include "ImageContent.h"
+#include "ImageCropEngine.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ Prepared prepare(const QByteArray &bytes)
     if (format.isEmpty())
         return refuse(notAnImage);
     const bool vector = format == "svg";
-    const int side = vector ? svgSide : maxLogoSide;
+    const int side = vector ? ImageCropEngine::svgSide : maxLogoSide;
     ImageContent::Picture picture =
         ImageContent::read(bytes, QSize(side, side), Qt::KeepAspectRatio);
     if (picture.status == ImageContent::Status::tooLarge && !vector)

@@ -21,8 +21,6 @@ inline constexpr qint64 maxFileBytes = 200LL * 1024 * 1024;
 
 // The long side a logo is kept at; larger photos are read scaled down to it.
 inline constexpr int maxLogoSide = 2048;
-// The long side a vector logo is drawn in pixels at.
-inline constexpr int svgSide = 1024;
 
 struct Prepared
 {
@@ -42,8 +40,9 @@ qint64 byteBudget(const QSize &pixels);
 // image that is already upright, no larger than maxLogoSide and within byteBudget() keeps its bytes
 // as they are; a photo carrying a rotation tag, a larger one (read scaled down by its reader) or
 // one with far more bytes than its pixels need is turned upright and stored as JPEG (PNG when it
-// has transparency). An SVG picture is drawn in pixels at svgSide from what it holds itself (see
-// SafeSvg; one beyond its bounds is refused) and stored as PNG.
+// has transparency). An SVG picture is drawn in pixels at ImageCropEngine::svgSide, as the crop
+// view draws one, from what it holds itself (see SafeSvg; one beyond its bounds is refused) and
+// stored as PNG.
 Prepared prepare(const QByteArray &bytes);
 
 } // namespace PickedPhoto

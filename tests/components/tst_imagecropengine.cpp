@@ -229,9 +229,12 @@ private slots:
         QCOMPARE(view.zoom(), 2.0);
         QCOMPARE(view.cropRect(), QRectF(150, 50, 100, 100));
 
-        const QVariant png = view.croppedPng();
-        QVERIFY(png.typeId() == QMetaType::QByteArray);
-        const QImage cropped = QImage::fromData(png.toByteArray(), "PNG");
+        const QVariant request = view.cropRequest();
+        QVERIFY(request.metaType() == QMetaType::fromType<ImageCropEngine::CropRequest>());
+        const std::optional<QByteArray> png =
+            ImageCropEngine::cropToPng(request.value<ImageCropEngine::CropRequest>());
+        QVERIFY(png);
+        const QImage cropped = QImage::fromData(*png, "PNG");
         QCOMPARE(cropped.size(), QSize(100, 100));
         QVERIFY(cropped.pixelColor(25, 75).red() > 200);
         QVERIFY(cropped.pixelColor(75, 75).blue() > 200);
@@ -244,7 +247,7 @@ private slots:
         view.setImageData("not an image");
         QVERIFY(!view.hasImage());
         QCOMPARE(view.errorText(), QString("This file is not an image that can be opened."));
-        QVERIFY(view.croppedPng().isNull());
+        QVERIFY(view.cropRequest().isNull());
         view.zoomBy(3, QPointF(10, 10));
         view.panBy(5, 5);
         QCOMPARE(view.offset(), QPointF());
