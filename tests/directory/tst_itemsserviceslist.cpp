@@ -485,6 +485,15 @@ private slots:
             << DiscountType::none << "No name"
             << "Dis: 0%, Tax: 0% - "
             << "USD 0.0";
+        // A field left blank in the form is stored empty, and reads as one left out.
+        QTest::newRow("all saved empty") << "discount = '', tax = '', currency = '', total = ''"
+                                         << DiscountType::percentage << "Desk"
+                                         << "Dis: 0%, Tax: 0% - "
+                                         << "USD 0.0";
+        QTest::newRow("flat with an empty currency")
+            << "currency = '', discount = '2'" << DiscountType::flatAmount << "Desk"
+            << "Dis: 2 USD, Tax: 0% - "
+            << "USD 10";
         QTest::newRow("flat without currency")
             << "currency = NULL, discount = '2'" << DiscountType::flatAmount << "Desk"
             << "Dis: 2 USD, Tax: 0% - "
