@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
 import Quorvel.Components
 
 // A rectangle rounded only on the chosen corners (corners: a sum of topLeft, topRight,
@@ -29,28 +28,39 @@ Item {
     readonly property real rBottomLeft: (root.corners & root.bottomLeft) ? root.r : 0
     readonly property real rBottomRight: (root.corners & root.bottomRight) ? root.r : 0
 
-    Shape {
+    // The fill: one rounded rectangle, and a square over each corner that stays sharp. A
+    // see-through colour is drawn opaque and faded as a whole, so that the pieces do not add
+    // up where they meet.
+    Item {
+        id: fill
+        readonly property color solid: Qt.rgba(root.color.r, root.color.g, root.color.b, 1)
+
         anchors.fill: parent
         visible: root.color.a > 0
+        opacity: root.color.a
+        layer.enabled: root.color.a < 1
 
-        // Smooth edges without a curve renderer.
-        layer.enabled: true
-        layer.samples: 4
-
-        ShapePath {
-            strokeWidth: -1
-            fillColor: root.color
-            startX: root.rTopLeft
-            startY: 0
-
-            PathLine { x: root.width - root.rTopRight; y: 0 }
-            PathArc { x: root.width; y: root.rTopRight; radiusX: root.rTopRight; radiusY: root.rTopRight }
-            PathLine { x: root.width; y: root.height - root.rBottomRight }
-            PathArc { x: root.width - root.rBottomRight; y: root.height; radiusX: root.rBottomRight; radiusY: root.rBottomRight }
-            PathLine { x: root.rBottomLeft; y: root.height }
-            PathArc { x: 0; y: root.height - root.rBottomLeft; radiusX: root.rBottomLeft; radiusY: root.rBottomLeft }
-            PathLine { x: 0; y: root.rTopLeft }
-            PathArc { x: root.rTopLeft; y: 0; radiusX: root.rTopLeft; radiusY: root.rTopLeft }
+        Rectangle {
+            anchors.fill: parent
+            radius: root.r
+            color: fill.solid
+        }
+        Repeater {
+            model: [
+                { sharp: root.rTopLeft === 0, right: false, bottom: false },
+                { sharp: root.rTopRight === 0, right: true, bottom: false },
+                { sharp: root.rBottomLeft === 0, right: false, bottom: true },
+                { sharp: root.rBottomRight === 0, right: true, bottom: true }
+            ]
+            delegate: Rectangle {
+                required property var modelData
+                visible: root.r > 0 && modelData.sharp
+                x: modelData.right ? fill.width - root.r : 0
+                y: modelData.bottom ? fill.height - root.r : 0
+                width: root.r
+                height: root.r
+                color: fill.solid
+            }
         }
     }
 
