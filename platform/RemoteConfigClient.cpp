@@ -10,6 +10,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 // Set on a reply that was stopped for being larger than the limit.
@@ -118,15 +120,23 @@ void HttpRemoteConfigClient::fetchAndActivate(QObject *context, Completion compl
     request.setRawHeader("Accept", "application/json");
     QNetworkReply *reply = m_network->get(request);
     // The configuration is a few hundred bytes: a reply declaring more than the limit, or
-    // sending more, is stopped at once instead of being buffered to the deadline.
+    // sending more, is stopped at once instead of being buffered to the deadline. What arrives
+    // is taken out of the reply as it comes and counted here, so the reply's own buffer never
+    // fills (a full one stops reading from the connection, and the count would then wait at
+    // the limit for the deadline).
     reply->setReadBufferSize(maxReplyBytes + 1);
-    const auto stopWhenTooLarge = [reply] {
+    auto body = std::make_shared<QByteArray>();
+    const auto stopWhenTooLarge = [reply, body] {
+        if (reply->property(tooLargeProperty).toBool())
+            return;
         const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if ((declared > maxReplyBytes || reply->bytesAvailable() > maxReplyBytes) &&
-            !reply->property(tooLargeProperty).toBool()) {
-            reply->setProperty(tooLargeProperty, true);
-            reply->abort();
+        if (declared <= maxReplyBytes) {
+            *body += reply->read(maxReplyBytes + 1 - body->size());
+            if (body->size() <= maxReplyBytes)
+                return;
         }
+        reply->setProperty(tooLargeProperty, true);
+        reply->abort();
     };
     connect(reply, &QNetworkReply::metaDataChanged, reply, stopWhenTooLarge);
     connect(reply, &QNetworkReply::readyRead, reply, stopWhenTooLarge);
@@ -138,15 +148,18 @@ void HttpRemoteConfigClient::fetchAndActivate(QObject *context, Completion compl
     });
     const bool guarded = context != nullptr;
     QPointer<QObject> alive(context);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, guarded, alive, completion] {
-        reply->deleteLater();
-        if (guarded && alive.isNull())
-            return;
-        finish(reply, completion);
-    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, body, stopWhenTooLarge, guarded, alive, completion] {
+                reply->deleteLater();
+                if (guarded && alive.isNull())
+                    return;
+                stopWhenTooLarge();
+                finish(reply, *body, completion);
+            });
 }
 
-void HttpRemoteConfigClient::finish(QNetworkReply *reply, const Completion &completion)
+void HttpRemoteConfigClient::finish(QNetworkReply *reply, const QByteArray &body,
+                                    const Completion &completion)
 {
     if (reply->property(tooLargeProperty).toBool()) {
         completion(FetchStatus::error, tr("The remote configuration is larger than %n KB.", nullptr,
@@ -172,7 +185,7 @@ void HttpRemoteConfigClient::finish(QNetworkReply *reply, const Completion &comp
         return;
     }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (!document.isObject()) {
         completion(FetchStatus::error, parseError.error != QJsonParseError::NoError
                                            ? tr("The remote configuration is not valid JSON: %1.")

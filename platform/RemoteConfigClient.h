@@ -80,7 +80,7 @@ public:
     QByteArray configValue(const QString &key) const override;
 
 private:
-    void finish(QNetworkReply *reply, const Completion &completion);
+    void finish(QNetworkReply *reply, const QByteArray &body, const Completion &completion);
 
     QUrl m_endpoint;
     int m_timeoutMs;

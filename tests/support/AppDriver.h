@@ -277,25 +277,63 @@ public:
             m_lastError = QStringLiteral("%1 is not shown and enabled").arg(describe(item));
             return false;
         }
-        scrollIntoView(item);
-        if (!isReachable(item))
-            scrollToTop(item);
-        if (!QTest::qWaitFor([&] { return isReachable(item); }, timeout)) {
-            const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-            m_lastError =
-                QStringLiteral("%1 is covered by %2").arg(describe(item), describe(receiverAt(at)));
+        // A person clicks what has come to rest: the overlay holding it fully up, the list
+        // holding it scrolled to it and laid out, the item on screen and on top, and still
+        // where it was a moment before.
+        QPointF last(-1e9, -1e9);
+        const auto atRest = [&] {
+            if (!isShown(item) || !item->isEnabled() || !overlayIsUp(item) || isScrolling(item))
+                return false;
+            scrollIntoView(item);
+            if (!isReachable(item))
+                scrollToTop(item);
+            const QPointF centre = sceneCentre(item);
+            const bool still = centre == last;
+            last = centre;
+            return still && isReachable(item) &&
+                   QRectF(QPointF(0, 0), m_window->size()).contains(centre);
+        };
+        if (!QTest::qWaitFor(atRest, timeout)) {
+            const QPointF at = sceneCentre(item);
+            if (!overlayIsUp(item))
+                m_lastError = QStringLiteral("%1 is in an overlay that never came fully up")
+                                  .arg(describe(item));
+            else if (!QRectF(QPointF(0, 0), m_window->size()).contains(at))
+                m_lastError = QStringLiteral("%1 is off screen at %2,%3")
+                                  .arg(describe(item))
+                                  .arg(at.x())
+                                  .arg(at.y());
+            else if (!isReachable(item))
+                m_lastError = QStringLiteral("%1 is covered by %2")
+                                  .arg(describe(item), describe(receiverAt(at)));
+            else
+                m_lastError = QStringLiteral("%1 never came to rest").arg(describe(item));
             return false;
         }
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        const QPoint point = centre.toPoint();
-        if (!QRect(QPoint(0, 0), m_window->size()).contains(point)) {
-            m_lastError = QStringLiteral("%1 is off screen at %2,%3")
-                              .arg(describe(item))
-                              .arg(point.x())
-                              .arg(point.y());
-            return false;
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, sceneCentre(item).toPoint());
+        return true;
+    }
+    static QPointF sceneCentre(QQuickItem *item)
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    }
+    // Whether a view holding the item is still scrolling (a flick or a wheel running out).
+    static bool isScrolling(const QQuickItem *item)
+    {
+        for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+            if (at->inherits("QQuickFlickable") && at->property("moving").toBool())
+                return true;
         }
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, point);
+        return false;
+    }
+    // Whether the overlay holding the item, if any, is fully up: neither coming nor going.
+    static bool overlayIsUp(const QQuickItem *item)
+    {
+        for (const QQuickItem *at = item; at; at = at->parentItem()) {
+            auto *overlay = at->property("overlay").value<QObject *>();
+            if (overlay)
+                return overlay->property("opened").toBool();
+        }
         return true;
     }
     bool clickNamed(const QString &objectName, QQuickItem *within = nullptr)

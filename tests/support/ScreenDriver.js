@@ -103,9 +103,20 @@ function settle(tc, item) {
 function click(tc, item) {
     tc.verify(item !== null, "nothing to click")
     tc.tryVerify(function () { return item.enabled !== false }, 3000, "disabled: " + item)
+    tc.tryVerify(function () { return overlayIsUp(item) }, 3000,
+                 "the overlay holding " + item + " never came fully up")
     revealInFlickable(item)
     settle(tc, item)
     tc.mouseClick(item)
+}
+
+// Whether the overlay holding the item, if any, is fully up: neither coming nor going. A
+// person clicks into an overlay once it is there.
+function overlayIsUp(item) {
+    for (let it = item; it; it = it.parent)
+        if (it.overlay !== undefined && it.overlay !== null && it.overlay.opened !== undefined)
+            return it.overlay.opened
+    return true
 }
 
 function clickNamed(tc, root, objectName) { click(tc, named(tc, root, objectName)) }
