@@ -12,6 +12,9 @@ Item {
     property string animationName: ""
     property bool isVisible: false
     readonly property alias animation: animation
+    // Whether it closes by itself once the animation has played (a test that reads the
+    // played-out card, however slowly, keeps it up until a tap).
+    property bool closesWhenPlayed: true
 
     // The dismissal has faded out.
     signal tap()
@@ -117,7 +120,7 @@ Item {
                     autoPlay: false
                     loops: 1
                     onFinished: {
-                        if (root.playing)
+                        if (root.playing && root.closesWhenPlayed)
                             root.dismiss()
                     }
                     onStatusChanged: root.animationLoaded()
@@ -145,7 +148,7 @@ Item {
     Timer {
         id: playedOut
         onTriggered: {
-            if (root.isVisible)
+            if (root.isVisible && root.closesWhenPlayed)
                 root.dismiss()
         }
     }

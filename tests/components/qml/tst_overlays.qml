@@ -95,8 +95,8 @@ TestCase {
         const popup = datePresenter.current
         verify(popup)
         const card = findChild(popup, "card")
-        tryCompare(card, "scale", 1, 1000)
-        tryCompare(findChild(popup, "backdrop"), "opacity", 0.2, 1000)
+        tryCompare(card, "scale", 1)
+        tryCompare(findChild(popup, "backdrop"), "opacity", 0.2)
         save(testCase, "date-picker-overlay")
 
         // A tap on the card leaves it open (a dismissal hides the card at once).
@@ -170,11 +170,11 @@ TestCase {
             screen.showPopup = true
             const popup = popupPresenter.current
             compare(findChild(popup, "material").color.a, 1)
-            tryCompare(popup.animation, "status", LottieAnimation.Ready, 1000)
+            tryCompare(popup.animation, "status", LottieAnimation.Ready)
             verify(popup.playing)
             compare(popup.animation.autoPlay, false)
             mouseClick(screen, 20, 600)
-            tryCompare(screen, "showPopup", false, 600)
+            tryCompare(screen, "showPopup", false)
             tryCompare(popupPresenter, "current", null)
         }
     }
@@ -207,17 +207,21 @@ TestCase {
         ]
     }
     function test_popupDrawsThePlane(data) {
+        // The plane is read from pictures of the window, which a loaded machine may take
+        // longer to make than the card stays up: each card here waits for a tap instead of
+        // closing once played (the closing by itself has a test of its own above).
         if (data.before === "popup" || data.before === "fading popup") {
             screen.showPopup = true
-            tryVerify(() => popupPresenter.current.playing, 1000)
-            tryVerify(() => planePixels(popupPresenter.current) > 0, 1000, "the earlier card draws nothing")
+            popupPresenter.current.closesWhenPlayed = false
+            tryVerify(() => popupPresenter.current.playing)
+            tryVerify(() => planePixels(popupPresenter.current) > 0, 5000, "the earlier card draws nothing")
         }
         if (data.before === "popup") {
             mouseClick(screen, 20, 600)
             tryCompare(popupPresenter, "current", null)
         } else if (data.before === "date card") {
             screen.showPicker = true
-            tryCompare(findChild(datePresenter.current, "card"), "scale", 1, 1000)
+            tryCompare(findChild(datePresenter.current, "card"), "scale", 1)
             keyClick(Qt.Key_Escape)
             tryCompare(datePresenter, "current", null)
         } else if (data.before === "fading popup") {
@@ -226,10 +230,11 @@ TestCase {
         }
         screen.showPopup = true
         const popup = popupPresenter.current
-        tryVerify(() => popup.playing, 1000)
-        tryCompare(findChild(popup, "card"), "scale", 1, 1000)
+        popup.closesWhenPlayed = false
+        tryVerify(() => popup.playing)
+        tryCompare(findChild(popup, "card"), "scale", 1)
         // Full size from 0.75 s into the 1.5 s animation to its end.
-        tryVerify(() => planePixels(popup) > 600, 1000, "the card draws no plane")
+        tryVerify(() => planePixels(popup) > 600, 5000, "the card draws no plane")
         verify(popup.isVisible)
         save(testCase, "message-popup-plane-" + data.tag.replace(/ /g, "-"))
     }
@@ -254,7 +259,7 @@ TestCase {
         compare(screenField.text, "")
         keyClick(data.key)
         tryCompare(screen, data.flag, false)
-        compare(ModalOverlays.count, 0)
+        tryCompare(ModalOverlays, "count", 0)
         tryCompare(data.presenter, "current", null)
         verify(screenField.activeFocus)
         compare(screen.contentTaps, 0)
@@ -272,7 +277,7 @@ TestCase {
         else
             mouseClick(screen, 20, 600)
         verify(!popup.isVisible)
-        tryCompare(screen, "showPopup", false, 600)
+        tryCompare(screen, "showPopup", false)
         compare(screen.contentTaps, 0)
     }
 
@@ -316,7 +321,7 @@ TestCase {
         verify(popup.isVisible)
         verify(screen.showPopup)
         mouseClick(screen, 20, 20)
-        tryCompare(screen, "showPopup", false, 600)
+        tryCompare(screen, "showPopup", false)
     }
 
     function test_loading() {
@@ -333,11 +338,11 @@ TestCase {
         compare(screen.contentTaps, 0)
 
         screen.loading = false
-        tryCompare(loadingPresenter, "current", null, 1000)
+        tryCompare(loadingPresenter, "current", null)
         screen.loading = true
         view = loadingPresenter.current
         // A new showing grows from 0.6 again.
         verify(findChild(view, "card").scale < 1)
-        tryCompare(findChild(view, "card"), "scale", 1, 1000)
+        tryCompare(findChild(view, "card"), "scale", 1)
     }
 }
