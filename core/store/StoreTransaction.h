@@ -66,6 +66,19 @@ inline StoreError recordMissing()
                       QStringLiteral("The record no longer exists in the store."));
 }
 
+// A write meant for one record must have changed exactly that row (a database that skipped
+// it, or changed more, has not stored what the objects would show): otherwise the write
+// fails, and its transaction is rolled back.
+inline void requireOneRow(const QSqlQuery &query)
+{
+    const int rows = query.numRowsAffected();
+    if (rows != 1)
+        throw StoreError(StoreError::storeDomain, StoreError::databaseFailure,
+                         QStringLiteral("The store changed %1 rows where one record was meant; "
+                                        "nothing was changed.")
+                             .arg(rows));
+}
+
 } // namespace StoreInternals
 
 template <typename Entity> inline void CoreDataManager::checkLive(const Entity *entity) const

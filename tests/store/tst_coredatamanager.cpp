@@ -836,6 +836,102 @@ private slots:
         QCOMPARE(f.store->fetchBusinessProfile(), nullptr);
     }
 
+    // A write meant for one record changes exactly that record, or fails, rolled back, with
+    // the store's error: a row the database skipped (here a planted trigger makes it skip the
+    // row) or a record deleted behind the program's back leaves the file and the objects as
+    // they were.
+    void writesChangeExactlyTheirRecord_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("planted");
+        const auto skips = [](const char *when, const char *table) {
+            return QStringLiteral("CREATE TRIGGER skips BEFORE %1 ON %2 BEGIN SELECT RAISE(IGNORE);"
+                                  " END")
+                .arg(QLatin1String(when), QLatin1String(table));
+        };
+        QTest::newRow("a new client, skipped") << "create client" << skips("INSERT", "client");
+        QTest::newRow("a new catalogue line, skipped")
+            << "create item" << skips("INSERT", "item_service");
+        QTest::newRow("a new document, skipped") << "create invoice" << skips("INSERT", "invoice");
+        QTest::newRow("a new document's line, skipped")
+            << "create invoice" << skips("INSERT", "invoice_item");
+        QTest::newRow("a changed document's line, skipped")
+            << "update invoice" << skips("INSERT", "invoice_item");
+        QTest::newRow("the first profile, skipped")
+            << "create profile" << skips("INSERT", "business_profile");
+        QTest::newRow("a changed client, skipped") << "update client" << skips("UPDATE", "client");
+        QTest::newRow("a client deleted behind its back") << "update client"
+                                                          << "DELETE FROM client";
+        QTest::newRow("a client deleted twice") << "delete client"
+                                                << "DELETE FROM client";
+        QTest::newRow("a catalogue line deleted behind its back") << "update item"
+                                                                  << "DELETE FROM item_service";
+        QTest::newRow("a catalogue line deleted twice") << "delete item"
+                                                        << "DELETE FROM item_service";
+        QTest::newRow("a document deleted behind its back") << "update invoice"
+                                                            << "DELETE FROM invoice";
+        QTest::newRow("a document deleted twice") << "delete invoice"
+                                                  << "DELETE FROM invoice";
+        QTest::newRow("a document deleted before it is paid") << "mark paid"
+                                                              << "DELETE FROM invoice";
+    }
+
+    void writesChangeExactlyTheirRecord()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, planted);
+        StoreFixture f;
+        ClientEntity *client = f.store->createClient(StoreFixture::client(QStringLiteral("Ada")));
+        ItemServiceEntity *desk =
+            f.store->createItemService(StoreFixture::item(QStringLiteral("Desk")));
+        InvoiceInput input = StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1));
+        input.client = client;
+        f.store->createInvoice(input);
+        f.sideExec(planted);
+        const auto counts = [&f] {
+            QList<qint64> rows;
+            for (const char *table :
+                 {"business_profile", "client", "item_service", "invoice", "invoice_item"})
+                rows << f.sideCount(QString::fromLatin1(table));
+            return rows;
+        };
+        const QList<qint64> rowsBefore = counts();
+        const QStringList objectsBefore = contentsOf(*f.store);
+
+        InvoiceInput edit = input;
+        edit.number = QStringLiteral("2");
+        edit.itemOrServices = {desk};
+        InvoiceInput added = StoreFixture::invoice(QStringLiteral("3"), StoreFixture::day(2));
+        added.itemOrServices = {desk};
+        BusinessProfileInput profile;
+        profile.ownerName = QStringLiteral("Nord");
+        const QHash<QString, std::function<void()>> operations = {
+            {"create client",
+             [&] { f.store->createClient(StoreFixture::client(QStringLiteral("Bo"))); }},
+            {"update client",
+             [&] { f.store->updateClient(client, StoreFixture::client(QStringLiteral("Bo"))); }},
+            {"delete client", [&] { f.store->deleteClient(client); }},
+            {"create item",
+             [&] { f.store->createItemService(StoreFixture::item(QStringLiteral("Lamp"))); }},
+            {"update item",
+             [&] { f.store->updateItemService(desk, StoreFixture::item(QStringLiteral("Lamp"))); }},
+            {"delete item", [&] { f.store->deleteItemService(desk); }},
+            {"create invoice", [&] { f.store->createInvoice(added); }},
+            {"update invoice", [&] { f.store->updateInvoice(edit); }},
+            {"mark paid", [&] { f.store->setInvoicePaid(true, input.id); }},
+            {"delete invoice", [&] { f.store->deleteInvoice(input.id); }},
+            {"create profile", [&] { f.store->createOrUpdateBusinessProfile(profile); }},
+        };
+        QVERIFY(operations.contains(operation));
+        const StoreError error = expectFailure(operations.value(operation));
+        QVERIFY2(!error.domain().isEmpty(), "the write did not fail");
+        QVERIFY(!error.localizedDescription().isEmpty());
+        QCOMPARE(counts(), rowsBefore);
+        QCOMPARE(contentsOf(*f.store), objectsBefore);
+        f.reopen();
+        QCOMPARE(counts(), rowsBefore);
+    }
+
     void profileRowVanished()
     {
         StoreFixture f;
