@@ -312,22 +312,29 @@ private slots:
     void logsOfOtherStores_data()
     {
         QTest::addColumn<QString>("writtenTo");
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("blocked");    // a file stands where the copies are kept
+        QTest::addColumn<QString>("refusal"); // empty: the store opens
         QTest::addColumn<bool>("onAWorker");
+        const QString other = QStringLiteral("write-ahead log beside it belongs to another store");
         for (const bool onAWorker : {false, true}) {
             const QByteArray where = onAWorker ? ", read on a worker" : "";
-            QTest::newRow("a log of another store" + where) << "another store" << true << onAWorker;
+            QTest::newRow("a log of another store" + where)
+                << "another store" << false << other << onAWorker;
             QTest::newRow("a log of a copy of this store" + where)
-                << "a copy" << false << onAWorker;
+                << "a copy" << false << QString() << onAWorker;
             QTest::newRow("its own log, left by a crash" + where)
-                << "the store" << false << onAWorker;
+                << "the store" << false << QString() << onAWorker;
+            QTest::newRow("its own log, with nowhere to keep it aside" + where)
+                << "the store" << true << QStringLiteral("could not first be kept aside")
+                << onAWorker;
         }
     }
 
     void logsOfOtherStores()
     {
         QFETCH(QString, writtenTo);
-        QFETCH(bool, refused);
+        QFETCH(bool, blocked);
+        QFETCH(QString, refusal);
         QFETCH(bool, onAWorker);
         StoreFixture f;
         writeStore(f);
@@ -360,12 +367,14 @@ private slots:
         writeBytes(f.path() + QStringLiteral("-wal"), log);
         QFile::remove(f.path() + QStringLiteral("-shm"));
         const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        if (blocked)
+            writeBytes(kept, "a file of the owner's");
         const QStringList before = filesOf(f.path());
 
-        if (refused) {
-            expectRefused(f.path(), onAWorker,
-                          "write-ahead log beside it belongs to another store");
-            QVERIFY(!QFileInfo::exists(kept));
+        if (!refusal.isEmpty()) {
+            expectRefused(f.path(), onAWorker, refusal);
+            QCOMPARE(QFileInfo::exists(kept), blocked);
+            QCOMPARE(QFileInfo(kept).isFile(), blocked);
             return;
         }
         {
