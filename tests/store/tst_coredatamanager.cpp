@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
@@ -1484,13 +1485,16 @@ private slots:
     void upgradesAnOlderStore_data()
     {
         QTest::addColumn<QString>("fixture");
-        QTest::newRow("store version 1") << "store-v1.sql";
-        QTest::newRow("store version 2") << "store-v2.sql";
+        QTest::addColumn<bool>("leftWithItsLog"); // its program ended before closing it
+        QTest::newRow("store version 1") << "store-v1.sql" << false;
+        QTest::newRow("store version 2") << "store-v2.sql" << false;
+        QTest::newRow("store version 2, left with its write-ahead log") << "store-v2.sql" << true;
     }
 
     void upgradesAnOlderStore()
     {
         QFETCH(QString, fixture);
+        QFETCH(bool, leftWithItsLog);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("CoreDataModel.sqlite"));
         {
@@ -1498,6 +1502,15 @@ private slots:
                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
             db.setDatabaseName(path);
             QVERIFY(db.open());
+            if (leftWithItsLog) {
+                // Every row then lies in the log, and the close leaves it beside the file.
+                QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+                const QVariant handle = db.driver()->handle();
+                QVERIFY(qstrcmp(handle.typeName(), "sqlite3*") == 0);
+                QCOMPARE(sqlite3_db_config(*static_cast<sqlite3 *const *>(handle.constData()),
+                                           SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr),
+                         SQLITE_OK);
+            }
             QFile file(QStringLiteral(QUORVEL_SOURCE_DIR "/tests/store/fixtures/") + fixture);
             QVERIFY(file.open(QIODevice::ReadOnly));
             for (const QString &statement : QString::fromUtf8(file.readAll()).split(u';')) {
@@ -1511,9 +1524,15 @@ private slots:
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+        QCOMPARE(QFileInfo(path + QStringLiteral("-wal")).size() > 0, leftWithItsLog);
 
         CoreDataManager store(path);
         QVERIFY(store.isOpen());
+        // The store and its log were kept aside before the log was applied.
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("KeptStore")))
+                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                     .size(),
+                 leftWithItsLog ? 1 : 0);
         QCOMPARE(store.fetchBusinessProfile()->ownerNameText(), QStringLiteral("Atelier Nord"));
         QVERIFY(!store.fetchBusinessProfile()->phoneNumber().has_value());
         QCOMPARE(store.fetchBusinessProfile()->bankDetails(), std::optional<QString>(QString()));
