@@ -41,6 +41,9 @@ void keepAside(const QString &storePath)
 {
     const QString folder = keptFolder(storePath);
     const QFileInfo store(storePath);
+    // A link in its place would have the copies written wherever it leads.
+    if (QFileInfo(folder).isSymLink())
+        notKept(folder, QStringLiteral("it is a link"));
     // The folder may go between its making and its lock, when another program removes it.
     std::unique_ptr<QLockFile> lock;
     for (int attempt = 0; attempt < 3 && !lock; ++attempt) {
@@ -83,7 +86,9 @@ void keepAside(const QString &storePath)
 void removeKept(const QString &storePath)
 {
     const QString folder = keptFolder(storePath);
-    if (!QFileInfo::exists(folder))
+    const QFileInfo found(folder);
+    // Nothing is removed through a link in its place, nor from what is not a folder.
+    if (!found.exists() || found.isSymLink() || !found.isDir())
         return;
     {
         QLockFile lock(lockPath(folder));

@@ -410,6 +410,44 @@ private slots:
         QVERIFY(!QFileInfo::exists(kept));
     }
 
+    // A link standing where the kept copies go leads elsewhere: nothing is removed through it
+    // at a clean open, and no copy is written through it; a log then waits, unapplied.
+    void keptFolderThatIsALink()
+    {
+        StoreFixture f;
+        writeStore(f);
+        const QString elsewhere = f.dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        writeBytes(elsewhere + QStringLiteral("/precious.txt"), "the owner's");
+        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        QVERIFY(QFile::link(elsewhere, kept));
+
+        QCOMPARE(contentsAt(f.path()), ownerContents);
+        QVERIFY(QFileInfo(kept).isSymLink());
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("precious.txt")});
+
+        // The store's own log, as an ended program leaves it.
+        const QByteArray fileBefore = bytesOf(f.path());
+        QByteArray log;
+        {
+            CoreDataManager store(f.path());
+            QVERIFY(store.isOpen());
+            store.createClient(StoreFixture::client(QStringLiteral("Written last")));
+            log = bytesOf(f.path() + QStringLiteral("-wal"));
+        }
+        writeBytes(f.path(), fileBefore);
+        writeBytes(f.path() + QStringLiteral("-wal"), log);
+        QFile::remove(f.path() + QStringLiteral("-shm"));
+        for (const bool onAWorker : {false, true}) {
+            expectRefused(f.path(), onAWorker, QStringLiteral("could not first be kept aside"));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("precious.txt")});
+    }
+
     // The store's own log, left by a program that ended before copying it into the file,
     // is read as part of the store, and copied into it once the store is accepted.
     void ownWriteAheadLog_data()
