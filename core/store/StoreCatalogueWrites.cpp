@@ -52,6 +52,7 @@ ItemServiceEntity *CoreDataManager::createItemService(const ItemServiceInput &in
     query.addBindValue(input.isItem);
     query.addBindValue(uuidValue(input.id));
     exec(query);
+    requireOneRow(query);
     const qint64 rowId = query.lastInsertId().toLongLong();
     transaction.commit();
 

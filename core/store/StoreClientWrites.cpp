@@ -39,6 +39,7 @@ ClientEntity *CoreDataManager::createClient(const ClientInput &input)
     bindTexts<ClientEntity::FieldCount>(query, texts);
     query.addBindValue(uuidValue(input.id));
     exec(query);
+    requireOneRow(query);
     const qint64 rowId = query.lastInsertId().toLongLong();
     transaction.commit();
 

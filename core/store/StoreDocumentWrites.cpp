@@ -62,6 +62,7 @@ void CoreDataManager::writeInvoiceLinks(qint64 invoiceRowId,
         query.bindValue(0, invoiceRowId);
         query.bindValue(1, line->m_rowId);
         exec(query);
+        requireOneRow(query);
     }
 }
 
@@ -146,6 +147,7 @@ InvoiceEntity *CoreDataManager::createInvoice(const InvoiceInput &input)
     query.addBindValue(input.isPaid);
     query.addBindValue(uuidValue(input.id));
     exec(query);
+    requireOneRow(query);
     const qint64 rowId = query.lastInsertId().toLongLong();
     writeInvoiceLinks(rowId, lines);
     transaction.commit();
@@ -229,6 +231,8 @@ void CoreDataManager::deleteInvoice(const QUuid &id)
     query.prepare(QStringLiteral("DELETE FROM invoice WHERE pk = ?"));
     query.addBindValue(document->m_rowId);
     exec(query);
+    if (query.numRowsAffected() != 1)
+        throw recordMissing();
     transaction.commit();
 
     document->m_deleted = true;

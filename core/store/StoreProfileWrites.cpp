@@ -55,6 +55,7 @@ CoreDataManager::createOrUpdateBusinessProfile(const BusinessProfileInput &input
     exec(query);
     if (m_profile && query.numRowsAffected() != 1)
         throw StoreError::businessProfileNotRetrieved();
+    requireOneRow(query);
     transaction.commit();
 
     BusinessProfileEntity *profile = m_profile ? m_profile : new BusinessProfileEntity(this);

@@ -1,6 +1,7 @@
 #include "StoreReader.h"
 
 #include "ItemServiceEntity.h"
+#include "StoreKeeping.h"
 #include "StoreSchema.h"
 
 #include <QDir>
@@ -26,11 +27,19 @@ void CoreDataManager::Reader::openFile()
     // A store that exists but cannot be changed (a read-only file or folder) is opened for
     // reading only: the documents can be seen, and every change says why it cannot be made.
     // SQLite needs to create its journal files next to the store, so the folder counts too.
+    // So does the index SQLite keeps of the write-ahead log beside the store, which another
+    // user's program may have left: with it unwritable, every write would fail.
     const QFileInfo folder(file.absolutePath());
-    m_readOnly = file.exists() && (!file.isWritable() || !folder.isWritable());
+    const QFileInfo logIndex(m_path + QStringLiteral("-shm"));
+    m_readOnly = file.exists() && (!file.isWritable() || !folder.isWritable() ||
+                                   (logIndex.exists() && !logIndex.isWritable()));
     // Looked at before SQLite opens the file and reads the write-ahead log beside it.
-    const int headerVersion = versionOnDisk(m_path);
-    m_hadLog = QFileInfo::exists(m_path + QStringLiteral("-wal"));
+    OnDisk onDisk;
+    onDisk.version = versionOnDisk(m_path);
+    const QFileInfo log(m_path + QStringLiteral("-wal"));
+    m_hadLog = log.exists();
+    if (m_hadLog && log.size() > 0)
+        onDisk.identity = identityOnDisk(m_path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     if (!db.isValid())
         throw StoreError(StoreError::storeDomain, StoreError::unavailable,
@@ -61,9 +70,15 @@ void CoreDataManager::Reader::openFile()
     // Read first: a file that is not a database fails here, before anything is written.
     const int version = storedVersion(query);
     // Then whether the file is this program's, before anything is read from its tables.
-    requireOwnStore(requireHandle(), headerVersion);
+    requireOwnStore(requireHandle(), onDisk);
     if (!m_readOnly && sqliteHandle() && sqlite3_db_readonly(sqliteHandle(), "main") == 1)
         m_readOnly = true;
+    // The log is the store's own as far as any check can tell; before anything of it is
+    // written into the file, the store and the log are kept aside as they are. (A store read
+    // only has nothing written into it.)
+    m_keptAside = !m_readOnly && m_hadLog && log.size() > 0;
+    if (m_keptAside)
+        keepAside(m_path);
     // An upgrade writes before the rows are read: the ids are looked at first. (A store of
     // this version has its ids looked at as its rows are read, at no extra cost.)
     if (!m_readOnly && version < schemaVersion())
@@ -193,6 +208,10 @@ void CoreDataManager::Reader::accept()
 {
     if (sqlite3 *sqlite = sqliteHandle())
         keepFileAtClose(sqlite, false);
+    // Kept sets are for going back after a log was applied; an open that finds no log
+    // accepts the store as it is, and they go.
+    if (!m_readOnly && !m_keptAside)
+        removeKept(m_path);
 }
 
 sqlite3 *CoreDataManager::Reader::sqliteHandle() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,16 +12,31 @@ namespace StoreInternals {
 // Schema steps; step N brings a store from user_version N-1 to N.
 const QList<QStringList> &migrations();
 
+// The first store version that holds an identity of its own.
+int identityVersion();
+
 // The store version written in the header of the file as it lies on disk, before SQLite
 // applies the write-ahead log beside it; 0 for a file that holds none (or no database).
 int versionOnDisk(const QString &path);
+// The store's identity read from the file alone, without the write-ahead log beside it;
+// empty for a file that holds none.
+QByteArray identityOnDisk(const QString &path);
+
+// What the file says alone, looked at before SQLite reads the write-ahead log beside it.
+struct OnDisk
+{
+    int version = 0;
+    QByteArray identity; // looked at only when a log lies beside the file
+};
 
 // Throws a StoreError unless the file read over the connection is a store this program
 // wrote, or an empty file it may write its schema into: nothing is read from the tables
 // before this. A file reading as an older version than its header on disk, or as version 0
-// while it holds tables, is read through a write-ahead log of another database; and every
-// table, index, view and trigger must be one that the program's schema steps make.
-void requireOwnStore(sqlite3 *db, int versionOnDisk);
+// while it holds tables, or as another store than the file alone, is read through a
+// write-ahead log of another database; and every table, index, view and trigger must be one
+// that the program's schema steps make up to the version read, a table by its whole
+// definition.
+void requireOwnStore(sqlite3 *db, const OnDisk &onDisk);
 // The same for the schema alone, for a further connection to a store already accepted.
 void requireOwnSchema(sqlite3 *db);
 

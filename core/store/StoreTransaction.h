@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 // One write transaction; rolled back unless committed.
 class CoreDataManager::Transaction
@@ -17,6 +18,21 @@ public:
         m_store.requireWritable();
         if (!m_db.transaction())
             m_store.fail(m_db.lastError());
+        // Every write counts itself in the store's identity row, so that every write-ahead log
+        // the program writes holds the identity of the store it was written for.
+        try {
+            QSqlQuery count(m_db);
+            if (!count.exec(
+                    QStringLiteral("UPDATE store_identity SET writes = writes + 1 WHERE pk = 1")))
+                m_store.fail(count.lastError());
+            if (count.numRowsAffected() != 1)
+                throw StoreError(StoreError::storeDomain, StoreError::databaseFailure,
+                                 QStringLiteral("The store holds no identity of its own; nothing "
+                                                "was changed."));
+        } catch (...) {
+            m_db.rollback();
+            throw;
+        }
     }
     ~Transaction()
     {
@@ -48,6 +64,19 @@ inline StoreError recordMissing()
 {
     return StoreError(StoreError::storeDomain, StoreError::recordMissing,
                       QStringLiteral("The record no longer exists in the store."));
+}
+
+// A write meant for one record must have changed exactly that row (a database that skipped
+// it, or changed more, has not stored what the objects would show): otherwise the write
+// fails, and its transaction is rolled back.
+inline void requireOneRow(const QSqlQuery &query)
+{
+    const int rows = query.numRowsAffected();
+    if (rows != 1)
+        throw StoreError(StoreError::storeDomain, StoreError::databaseFailure,
+                         QStringLiteral("The store changed %1 rows where one record was meant; "
+                                        "nothing was changed.")
+                             .arg(rows));
 }
 
 } // namespace StoreInternals

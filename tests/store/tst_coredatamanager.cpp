@@ -3,10 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <cstdio>
@@ -833,6 +837,102 @@ private slots:
         QCOMPARE(f.store->fetchBusinessProfile(), nullptr);
     }
 
+    // A write meant for one record changes exactly that record, or fails, rolled back, with
+    // the store's error: a row the database skipped (here a planted trigger makes it skip the
+    // row) or a record deleted behind the program's back leaves the file and the objects as
+    // they were.
+    void writesChangeExactlyTheirRecord_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("planted");
+        const auto skips = [](const char *when, const char *table) {
+            return QStringLiteral("CREATE TRIGGER skips BEFORE %1 ON %2 BEGIN SELECT RAISE(IGNORE);"
+                                  " END")
+                .arg(QLatin1String(when), QLatin1String(table));
+        };
+        QTest::newRow("a new client, skipped") << "create client" << skips("INSERT", "client");
+        QTest::newRow("a new catalogue line, skipped")
+            << "create item" << skips("INSERT", "item_service");
+        QTest::newRow("a new document, skipped") << "create invoice" << skips("INSERT", "invoice");
+        QTest::newRow("a new document's line, skipped")
+            << "create invoice" << skips("INSERT", "invoice_item");
+        QTest::newRow("a changed document's line, skipped")
+            << "update invoice" << skips("INSERT", "invoice_item");
+        QTest::newRow("the first profile, skipped")
+            << "create profile" << skips("INSERT", "business_profile");
+        QTest::newRow("a changed client, skipped") << "update client" << skips("UPDATE", "client");
+        QTest::newRow("a client deleted behind its back") << "update client"
+                                                          << "DELETE FROM client";
+        QTest::newRow("a client deleted twice") << "delete client"
+                                                << "DELETE FROM client";
+        QTest::newRow("a catalogue line deleted behind its back") << "update item"
+                                                                  << "DELETE FROM item_service";
+        QTest::newRow("a catalogue line deleted twice") << "delete item"
+                                                        << "DELETE FROM item_service";
+        QTest::newRow("a document deleted behind its back") << "update invoice"
+                                                            << "DELETE FROM invoice";
+        QTest::newRow("a document deleted twice") << "delete invoice"
+                                                  << "DELETE FROM invoice";
+        QTest::newRow("a document deleted before it is paid") << "mark paid"
+                                                              << "DELETE FROM invoice";
+    }
+
+    void writesChangeExactlyTheirRecord()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, planted);
+        StoreFixture f;
+        ClientEntity *client = f.store->createClient(StoreFixture::client(QStringLiteral("Ada")));
+        ItemServiceEntity *desk =
+            f.store->createItemService(StoreFixture::item(QStringLiteral("Desk")));
+        InvoiceInput input = StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1));
+        input.client = client;
+        f.store->createInvoice(input);
+        f.sideExec(planted);
+        const auto counts = [&f] {
+            QList<qint64> rows;
+            for (const char *table :
+                 {"business_profile", "client", "item_service", "invoice", "invoice_item"})
+                rows << f.sideCount(QString::fromLatin1(table));
+            return rows;
+        };
+        const QList<qint64> rowsBefore = counts();
+        const QStringList objectsBefore = contentsOf(*f.store);
+
+        InvoiceInput edit = input;
+        edit.number = QStringLiteral("2");
+        edit.itemOrServices = {desk};
+        InvoiceInput added = StoreFixture::invoice(QStringLiteral("3"), StoreFixture::day(2));
+        added.itemOrServices = {desk};
+        BusinessProfileInput profile;
+        profile.ownerName = QStringLiteral("Nord");
+        const QHash<QString, std::function<void()>> operations = {
+            {"create client",
+             [&] { f.store->createClient(StoreFixture::client(QStringLiteral("Bo"))); }},
+            {"update client",
+             [&] { f.store->updateClient(client, StoreFixture::client(QStringLiteral("Bo"))); }},
+            {"delete client", [&] { f.store->deleteClient(client); }},
+            {"create item",
+             [&] { f.store->createItemService(StoreFixture::item(QStringLiteral("Lamp"))); }},
+            {"update item",
+             [&] { f.store->updateItemService(desk, StoreFixture::item(QStringLiteral("Lamp"))); }},
+            {"delete item", [&] { f.store->deleteItemService(desk); }},
+            {"create invoice", [&] { f.store->createInvoice(added); }},
+            {"update invoice", [&] { f.store->updateInvoice(edit); }},
+            {"mark paid", [&] { f.store->setInvoicePaid(true, input.id); }},
+            {"delete invoice", [&] { f.store->deleteInvoice(input.id); }},
+            {"create profile", [&] { f.store->createOrUpdateBusinessProfile(profile); }},
+        };
+        QVERIFY(operations.contains(operation));
+        const StoreError error = expectFailure(operations.value(operation));
+        QVERIFY2(!error.domain().isEmpty(), "the write did not fail");
+        QVERIFY(!error.localizedDescription().isEmpty());
+        QCOMPARE(counts(), rowsBefore);
+        QCOMPARE(contentsOf(*f.store), objectsBefore);
+        f.reopen();
+        QCOMPARE(counts(), rowsBefore);
+    }
+
     void profileRowVanished()
     {
         StoreFixture f;
@@ -934,15 +1034,17 @@ private slots:
         }
     }
 
-    // A store whose invoice table lost its unique key (rebuilt by hand or put together from
-    // copies), with rows made to share ids: several rows answering to one id would let paid
-    // or delete reach another row than the one on the screen, so such a store is refused at
-    // open like any damaged one, and left as it was. Rows that keep ids of their own, or have
-    // none, still open.
+    // A store with rows made to share ids (one id stored as data and as text, which the
+    // unique key holds apart; clients or catalogue lines, which have no unique key; or a
+    // document table that lost its unique key, rebuilt by hand or put together from copies):
+    // several rows answering to one id would let paid or delete reach another row than the one
+    // on the screen, so such a store is refused at open like any damaged one, and left as it
+    // was. Rows that keep ids of their own, or have none, still open.
     void sharedIds_data()
     {
         QTest::addColumn<QStringList>("planted");
-        QTest::addColumn<QString>("sharedIn"); // the table named in the refusal; empty: opens
+        QTest::addColumn<bool>("loose"); // the invoice table is made again without its unique key
+        QTest::addColumn<QString>("sharedIn"); // what the refusal names; empty: opens
         QTest::addColumn<bool>("onAWorker");
         for (const bool onAWorker : {false, true})
             sharedIdRows(onAWorker);
@@ -951,11 +1053,12 @@ private slots:
     void sharedIds()
     {
         QFETCH(QStringList, planted);
+        QFETCH(bool, loose);
         QFETCH(QString, sharedIn);
         QFETCH(bool, onAWorker);
         StoreFixture f;
         f.readOnAWorker = onAWorker;
-        sharedIdStore(f, planted);
+        sharedIdStore(f, planted, loose);
         if (QTest::currentTestFailed())
             return;
         // The store and its write-ahead log: a refused store writes to neither.
@@ -977,8 +1080,7 @@ private slots:
             return;
         }
         QTest::ignoreMessage(
-            QtInfoMsg, QRegularExpression(
-                           QStringLiteral("^Core Data error: .* table %1 share").arg(sharedIn)));
+            QtInfoMsg, QRegularExpression(QStringLiteral("^Core Data error: .* ") + sharedIn));
         QVERIFY(!f.reopen()->isOpen());
         const StoreError error = expectFailure([&] { f.store->fetchInvoices(); });
         QCOMPARE(error.code(), int(StoreError::unavailable));
@@ -998,42 +1100,46 @@ private:
         *row("three documents share one id")
             << QStringList{QStringLiteral("UPDATE invoice SET id ="
                                           " (SELECT id FROM invoice WHERE invoice_number = 'E1')")}
-            << QStringLiteral("invoice") << onAWorker;
+            << true << QStringLiteral("table invoice is not the one Quorvel makes") << onAWorker;
         *row("one id stored as data and as text")
             << QStringList{QStringLiteral(
                    "UPDATE invoice SET id = (SELECT CAST(id AS TEXT) FROM invoice"
                    " WHERE invoice_number = 'E1') WHERE invoice_number = 'I2'")}
-            << QStringLiteral("invoice") << onAWorker;
+            << false << QStringLiteral("table invoice share") << onAWorker;
         *row("a store to be upgraded, three documents share one id")
             << QStringList{QStringLiteral("DROP INDEX invoice_client"),
                            QStringLiteral("DROP INDEX invoice_item_item"),
+                           QStringLiteral("DROP TABLE store_identity"),
                            QStringLiteral("PRAGMA user_version = 1"),
                            QStringLiteral("UPDATE invoice SET id ="
                                           " (SELECT id FROM invoice WHERE invoice_number = 'I1')")}
-            << QStringLiteral("invoice") << onAWorker;
+            << true << QStringLiteral("table invoice is not the one Quorvel makes") << onAWorker;
         *row("a store to be upgraded, one id stored as data and as text")
             << QStringList{QStringLiteral("DROP INDEX invoice_client"),
                            QStringLiteral("DROP INDEX invoice_item_item"),
+                           QStringLiteral("DROP TABLE store_identity"),
                            QStringLiteral("PRAGMA user_version = 1"),
                            QStringLiteral(
                                "UPDATE invoice SET id = (SELECT CAST(id AS TEXT) FROM invoice"
                                " WHERE invoice_number = 'E1') WHERE invoice_number = 'I2'")}
-            << QStringLiteral("invoice") << onAWorker;
+            << false << QStringLiteral("table invoice share") << onAWorker;
         *row("two clients share one id")
             << QStringList{QStringLiteral(
                    "INSERT INTO client (id, client_name) SELECT id, 'Copy' FROM client")}
-            << QStringLiteral("client") << onAWorker;
+            << false << QStringLiteral("table client share") << onAWorker;
         *row("two catalogue lines share one id")
             << QStringList{QStringLiteral("INSERT INTO item_service (id, is_item, name)"
                                           " SELECT id, is_item, 'Copy' FROM item_service")}
-            << QStringLiteral("item_service") << onAWorker;
-        *row("every row keeps an id of its own") << QStringList{} << QString() << onAWorker;
+            << false << QStringLiteral("table item_service share") << onAWorker;
+        *row("every row keeps an id of its own")
+            << QStringList{} << false << QString() << onAWorker;
         *row("documents without ids") << QStringList{QStringLiteral("UPDATE invoice SET id = NULL")}
-                                      << QString() << onAWorker;
+                                      << false << QString() << onAWorker;
     }
 
-    // A store whose invoice table lost its unique key, with the planted changes made.
-    static void sharedIdStore(StoreFixture &f, const QStringList &planted)
+    // A store, its invoice table made again without its unique key when loose, with the
+    // planted changes made.
+    static void sharedIdStore(StoreFixture &f, const QStringList &planted, bool loose)
     {
         f.store->createClient(StoreFixture::client(QStringLiteral("Ada")));
         f.store->createItemService(StoreFixture::item(QStringLiteral("Desk")));
@@ -1056,12 +1162,13 @@ private:
         QVERIFY(create.contains(QLatin1String("id BLOB UNIQUE")));
         create.replace(QLatin1String("id BLOB UNIQUE"), QLatin1String("id BLOB"))
             .replace(QLatin1String("CREATE TABLE invoice"), QLatin1String("CREATE TABLE loose"));
-        for (const QString &sql :
-             QStringList{create, QStringLiteral("INSERT INTO loose SELECT * FROM invoice"),
-                         QStringLiteral("DROP TABLE invoice"),
-                         QStringLiteral("ALTER TABLE loose RENAME TO invoice"),
-                         QStringLiteral("CREATE INDEX invoice_client ON invoice(client_pk)")} +
-                 planted)
+        const QStringList rebuild =
+            loose ? QStringList{create, QStringLiteral("INSERT INTO loose SELECT * FROM invoice"),
+                                QStringLiteral("DROP TABLE invoice"),
+                                QStringLiteral("ALTER TABLE loose RENAME TO invoice"),
+                                QStringLiteral("CREATE INDEX invoice_client ON invoice(client_pk)")}
+                  : QStringList();
+        for (const QString &sql : rebuild + planted)
             f.sideExec(sql);
         f.sideExec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         QSqlDatabase::database(QStringLiteral("fixture-side")).close();
@@ -1167,6 +1274,8 @@ private slots:
             QTest::newRow("read-only file in a writable folder" + where)
                 << "file-only" << onAWorker;
             QTest::newRow("read-only folder" + where) << "folder" << onAWorker;
+            QTest::newRow("an index file beside it that cannot be written" + where)
+                << "shm" << onAWorker;
         }
     }
 
@@ -1198,6 +1307,32 @@ private slots:
             if (root)
                 QVERIFY(::chown(QFile::encodeName(folder).constData(), nobody, nobody) == 0);
             QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+        } else if (kind == u"shm") {
+            // The file, its log and its folder may be written, but the index SQLite keeps of
+            // the log beside them (left by another user's program) may not.
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                            QStringLiteral("index-file"));
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                const QVariant handle = db.driver()->handle();
+                QVERIFY(qstrcmp(handle.typeName(), "sqlite3*") == 0);
+                QCOMPARE(sqlite3_db_config(*static_cast<sqlite3 *const *>(handle.constData()),
+                                           SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr),
+                         SQLITE_OK);
+                QSqlQuery query(db);
+                QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM client")) && query.next());
+                query = QSqlQuery();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("index-file"));
+            const QString index = path + QStringLiteral("-shm");
+            QVERIFY(QFile::exists(index));
+            if (root) {
+                for (const QString &name : {folder, path, path + QStringLiteral("-wal")})
+                    QVERIFY(::chown(QFile::encodeName(name).constData(), nobody, nobody) == 0);
+            }
+            QVERIFY(::chmod(QFile::encodeName(index).constData(), 0444) == 0);
         } else {
             // The file may be written, but SQLite cannot make its journal beside it.
             if (root)
@@ -1345,8 +1480,21 @@ private slots:
         QCOMPARE(told, 1);
     }
 
+    // A store written by each earlier version of the schema opens, keeps every record, and is
+    // brought to the present schema, with an identity of its own.
+    void upgradesAnOlderStore_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("leftWithItsLog"); // its program ended before closing it
+        QTest::newRow("store version 1") << "store-v1.sql" << false;
+        QTest::newRow("store version 2") << "store-v2.sql" << false;
+        QTest::newRow("store version 2, left with its write-ahead log") << "store-v2.sql" << true;
+    }
+
     void upgradesAnOlderStore()
     {
+        QFETCH(QString, fixture);
+        QFETCH(bool, leftWithItsLog);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("CoreDataModel.sqlite"));
         {
@@ -1354,9 +1502,18 @@ private slots:
                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
             db.setDatabaseName(path);
             QVERIFY(db.open());
-            QFile fixture(QStringLiteral(QUORVEL_SOURCE_DIR "/tests/store/fixtures/store-v1.sql"));
-            QVERIFY(fixture.open(QIODevice::ReadOnly));
-            for (const QString &statement : QString::fromUtf8(fixture.readAll()).split(u';')) {
+            if (leftWithItsLog) {
+                // Every row then lies in the log, and the close leaves it beside the file.
+                QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+                const QVariant handle = db.driver()->handle();
+                QVERIFY(qstrcmp(handle.typeName(), "sqlite3*") == 0);
+                QCOMPARE(sqlite3_db_config(*static_cast<sqlite3 *const *>(handle.constData()),
+                                           SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr),
+                         SQLITE_OK);
+            }
+            QFile file(QStringLiteral(QUORVEL_SOURCE_DIR "/tests/store/fixtures/") + fixture);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            for (const QString &statement : QString::fromUtf8(file.readAll()).split(u';')) {
                 QString sql;
                 for (const QString &line : statement.split(u'\n'))
                     if (!line.trimmed().startsWith(QStringLiteral("--")))
@@ -1367,9 +1524,15 @@ private slots:
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+        QCOMPARE(QFileInfo(path + QStringLiteral("-wal")).size() > 0, leftWithItsLog);
 
         CoreDataManager store(path);
         QVERIFY(store.isOpen());
+        // The store and its log were kept aside before the log was applied.
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("KeptStore")))
+                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                     .size(),
+                 leftWithItsLog ? 1 : 0);
         QCOMPARE(store.fetchBusinessProfile()->ownerNameText(), QStringLiteral("Atelier Nord"));
         QVERIFY(!store.fetchBusinessProfile()->phoneNumber().has_value());
         QCOMPARE(store.fetchBusinessProfile()->bankDetails(), std::optional<QString>(QString()));
@@ -1393,6 +1556,10 @@ private slots:
                                           "AND name IN ('invoice_client', 'invoice_item_item')")) &&
                 query.next());
         QCOMPARE(query.value(0).toInt(), 2);
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*), length(id) FROM store_identity")) &&
+                query.next());
+        QCOMPARE(query.value(0).toInt(), 1);
+        QCOMPARE(query.value(1).toInt(), 16);
         QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next());
         QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
         query.finish();

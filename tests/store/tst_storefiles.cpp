@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -47,6 +48,19 @@ QStringList filesOf(const QString &path)
     return state;
 }
 
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
 // Runs the statements over a connection of its own, which it then closes.
 void execAt(const QString &path, const QStringList &statements)
 {
@@ -59,6 +73,74 @@ void execAt(const QString &path, const QStringList &statements)
             QSqlQuery query(db);
             QVERIFY2(query.exec(sql), qPrintable(sql + u' ' + query.lastError().text()));
         }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Makes the table again from its stored CREATE statement with the pattern replaced, as a
+// hand edit or another program would, keeping its rows and the indexes on it. In place,
+// only the statement is rewritten (for what SQLite would not let a table be made with).
+void rebuildTable(const QString &path, const QString &table, const QString &pattern,
+                  const QString &replacement, bool inPlace)
+{
+    const QString name = QStringLiteral("fixture-rebuild");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        const auto run = [&query](const QString &sql) {
+            QVERIFY2(query.exec(sql), qPrintable(sql + u' ' + query.lastError().text()));
+        };
+        query.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"));
+        query.addBindValue(table);
+        QVERIFY(query.exec() && query.next());
+        const QString create = query.value(0).toString();
+        QString changed = create;
+        changed.replace(QRegularExpression(pattern), replacement);
+        QVERIFY2(changed != create || pattern.isEmpty(), qPrintable(create));
+        QStringList indexes;
+        query.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index'"
+                                     " AND tbl_name = ? AND sql IS NOT NULL"));
+        query.addBindValue(table);
+        QVERIFY(query.exec());
+        while (query.next())
+            indexes << query.value(0).toString();
+        query.finish();
+        if (inPlace) {
+            run(QStringLiteral("PRAGMA writable_schema = ON"));
+            query.prepare(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE name = ?"));
+            query.addBindValue(changed);
+            query.addBindValue(table);
+            QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+            run(QStringLiteral("PRAGMA writable_schema = OFF"));
+        } else {
+            const QString rebuilt = table + QStringLiteral("_rebuilt");
+            changed.replace(QRegularExpression(QStringLiteral("^CREATE TABLE \"?%1\"?").arg(table)),
+                            QStringLiteral("CREATE TABLE ") + rebuilt);
+            for (const QString &sql : {QStringLiteral("PRAGMA foreign_keys = OFF"),
+                                       QStringLiteral("PRAGMA legacy_alter_table = ON"),
+                                       QStringLiteral("BEGIN"), changed})
+                run(sql);
+            query.prepare(QStringLiteral(
+                "SELECT group_concat(name) FROM pragma_table_xinfo(?) WHERE hidden = 0"
+                " AND name IN (SELECT name FROM pragma_table_info(?))"));
+            query.addBindValue(rebuilt);
+            query.addBindValue(table);
+            QVERIFY(query.exec() && query.next());
+            const QString columns = query.value(0).toString();
+            query.finish();
+            run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                    .arg(rebuilt, columns, table));
+            run(QStringLiteral("DROP TABLE ") + table);
+            run(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(rebuilt, table));
+            for (const QString &index : std::as_const(indexes))
+                run(index);
+            run(QStringLiteral("COMMIT"));
+        }
+        run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        query = QSqlQuery();
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -222,6 +304,150 @@ private slots:
         QCOMPARE(contentsAt(f.path()), ownerContents);
     }
 
+    // A write-ahead log beside the store is applied only when it is the store's own: one
+    // written for another store of the program, of the same version, is refused with both
+    // files as they were. Before any log is applied, the store and its log are kept aside
+    // byte for byte, so that a log no check can tell from the store's own (one written to a
+    // copy of this very store) loses nothing; the copies go at the next open finding no log.
+    void logsOfOtherStores_data()
+    {
+        QTest::addColumn<QString>("writtenTo");
+        QTest::addColumn<bool>("blocked");    // a file stands where the copies are kept
+        QTest::addColumn<QString>("refusal"); // empty: the store opens
+        QTest::addColumn<bool>("onAWorker");
+        const QString other = QStringLiteral("write-ahead log beside it belongs to another store");
+        for (const bool onAWorker : {false, true}) {
+            const QByteArray where = onAWorker ? ", read on a worker" : "";
+            QTest::newRow("a log of another store" + where)
+                << "another store" << false << other << onAWorker;
+            QTest::newRow("a log of a copy of this store" + where)
+                << "a copy" << false << QString() << onAWorker;
+            QTest::newRow("its own log, left by a crash" + where)
+                << "the store" << false << QString() << onAWorker;
+            QTest::newRow("its own log, with nowhere to keep it aside" + where)
+                << "the store" << true << QStringLiteral("could not first be kept aside")
+                << onAWorker;
+        }
+    }
+
+    void logsOfOtherStores()
+    {
+        QFETCH(QString, writtenTo);
+        QFETCH(bool, blocked);
+        QFETCH(QString, refusal);
+        QFETCH(bool, onAWorker);
+        StoreFixture f;
+        writeStore(f);
+        StoreFixture other;
+        QString writer = f.path();
+        if (writtenTo == u"another store") {
+            writeStore(other);
+            writer = other.path();
+        } else if (writtenTo == u"a copy") {
+            writer = other.path();
+            other.store.reset();
+            QFile::remove(writer);
+            QVERIFY(QFile::copy(f.path(), writer));
+            // The owner's store goes on after the copy was made.
+            f.reopen()->createClient(StoreFixture::client(QStringLiteral("Owner's later")));
+            f.store.reset();
+        }
+        const QByteArray fileBefore = bytesOf(f.path());
+        // One change written to the writer, and its log as it lies beside it meanwhile.
+        QByteArray log;
+        {
+            CoreDataManager store(writer);
+            QVERIFY(store.isOpen());
+            store.createClient(StoreFixture::client(QStringLiteral("Written elsewhere")));
+            log = bytesOf(writer + QStringLiteral("-wal"));
+        }
+        QVERIFY(!log.isEmpty());
+        // A crash of the store's own writer leaves the file as it was and the log beside it.
+        writeBytes(f.path(), fileBefore);
+        writeBytes(f.path() + QStringLiteral("-wal"), log);
+        QFile::remove(f.path() + QStringLiteral("-shm"));
+        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        if (blocked)
+            writeBytes(kept, "a file of the owner's");
+        const QStringList before = filesOf(f.path());
+
+        if (!refusal.isEmpty()) {
+            expectRefused(f.path(), onAWorker, refusal);
+            QCOMPARE(QFileInfo::exists(kept), blocked);
+            QCOMPARE(QFileInfo(kept).isFile(), blocked);
+            return;
+        }
+        {
+            const std::unique_ptr<CoreDataManager> store = openStore(f.path(), onAWorker);
+            QVERIFY(store->isOpen());
+            QCOMPARE(store->fetchItemServices().size(), 1); // the whole read is done
+            QCOMPARE(store->fetchClients().last()->clientNameText(),
+                     QStringLiteral("Written elsewhere"));
+        }
+        const QStringList sets = QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(sets.size(), 1);
+        const QString set = kept + u'/' + sets.first();
+        QCOMPARE(QDir(set).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"CoreDataModel.sqlite", "CoreDataModel.sqlite-wal"}));
+        QCOMPARE(filesOf(set + QStringLiteral("/CoreDataModel.sqlite")), before);
+        if (writtenTo == u"a copy") {
+            // Going back to the kept file alone gives the store as it was before the log.
+            const QString back = f.dir.filePath(QStringLiteral("back/CoreDataModel.sqlite"));
+            QVERIFY(QDir().mkpath(QFileInfo(back).absolutePath()));
+            QVERIFY(QFile::copy(set + QStringLiteral("/CoreDataModel.sqlite"), back));
+            const QStringList contents = contentsAt(back);
+            QVERIFY2(contents.contains(QStringLiteral("Owner's later")) &&
+                         !contents.contains(QStringLiteral("Written elsewhere")),
+                     qPrintable(contents.join(u'|')));
+        }
+        // The next open finds no log: the kept copies go.
+        QVERIFY(!QFile::exists(f.path() + QStringLiteral("-wal")));
+        {
+            const std::unique_ptr<CoreDataManager> store = openStore(f.path(), onAWorker);
+            QVERIFY(store->isOpen());
+            QCOMPARE(store->fetchItemServices().size(), 1);
+        }
+        QVERIFY(!QFileInfo::exists(kept));
+    }
+
+    // A link standing where the kept copies go leads elsewhere: nothing is removed through it
+    // at a clean open, and no copy is written through it; a log then waits, unapplied.
+    void keptFolderThatIsALink()
+    {
+        StoreFixture f;
+        writeStore(f);
+        const QString elsewhere = f.dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        writeBytes(elsewhere + QStringLiteral("/precious.txt"), "the owner's");
+        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        QVERIFY(QFile::link(elsewhere, kept));
+
+        QCOMPARE(contentsAt(f.path()), ownerContents);
+        QVERIFY(QFileInfo(kept).isSymLink());
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("precious.txt")});
+
+        // The store's own log, as an ended program leaves it.
+        const QByteArray fileBefore = bytesOf(f.path());
+        QByteArray log;
+        {
+            CoreDataManager store(f.path());
+            QVERIFY(store.isOpen());
+            store.createClient(StoreFixture::client(QStringLiteral("Written last")));
+            log = bytesOf(f.path() + QStringLiteral("-wal"));
+        }
+        writeBytes(f.path(), fileBefore);
+        writeBytes(f.path() + QStringLiteral("-wal"), log);
+        QFile::remove(f.path() + QStringLiteral("-shm"));
+        for (const bool onAWorker : {false, true}) {
+            expectRefused(f.path(), onAWorker, QStringLiteral("could not first be kept aside"));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("precious.txt")});
+    }
+
     // The store's own log, left by a program that ended before copying it into the file,
     // is read as part of the store, and copied into it once the store is accepted.
     void ownWriteAheadLog_data()
@@ -277,7 +503,7 @@ private slots:
             " '' AS phone_number, '' AS fax, '' AS bank_details, '' AS country, '' AS city,"
             " '' AS street, '' AS apartment, '' AS postal_code FROM n");
         const QStringList olderStore = {"DROP INDEX invoice_client", "DROP INDEX invoice_item_item",
-                                        "PRAGMA user_version = 1"};
+                                        "DROP TABLE store_identity", "PRAGMA user_version = 1"};
         for (const bool onAWorker : {false, true}) {
             const QByteArray where = onAWorker ? ", read on a worker" : "";
             QTest::newRow("a trigger deleting the other documents" + where)
@@ -321,6 +547,100 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         expectRefused(f.path(), onAWorker, reason);
+    }
+
+    // A table is the program's own only when its whole definition is: a store whose tables
+    // carry the program's names but other keys, links, checks, collations or options (each
+    // a definition that reads the same rows) is refused like any damaged one. The same
+    // definition made again by hand, spelled otherwise, still opens.
+    void tableDefinitions_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<QString>("reason"); // empty: the store opens
+        const QString invoice = QStringLiteral("table invoice is not the one Quorvel makes");
+        QTest::newRow("the client link deletes the documents")
+            << "invoice"
+            << "ON DELETE SET NULL"
+            << "ON DELETE CASCADE" << false << invoice;
+        QTest::newRow("the client link passes the documents to another client")
+            << "invoice"
+            << "client_pk INTEGER REFERENCES client\\(pk\\) ON DELETE SET NULL"
+            << "client_pk INTEGER DEFAULT 2 REFERENCES client(pk) ON DELETE SET DEFAULT" << false
+            << invoice;
+        QTest::newRow("the key made a plain column") << "invoice"
+                                                     << "pk INTEGER PRIMARY KEY"
+                                                     << "pk INTEGER" << false << invoice;
+        QTest::newRow("a strict table") << "invoice"
+                                        << "\\)$"
+                                        << ") STRICT" << false << invoice;
+        QTest::newRow("a generated column")
+            << "invoice"
+            << "is_paid INTEGER NOT NULL DEFAULT 0"
+            << "is_paid INTEGER GENERATED ALWAYS AS (1) VIRTUAL" << false << invoice;
+        QTest::newRow("a table without row ids")
+            << "client"
+            << "\\)$"
+            << ") WITHOUT ROWID" << false << "table client is not the one Quorvel makes";
+        QTest::newRow("another collation") << "client"
+                                           << "client_name TEXT"
+                                           << "client_name TEXT COLLATE NOCASE" << false
+                                           << "table client is not the one Quorvel makes";
+        QTest::newRow("an unknown collation")
+            << "invoice"
+            << "invoice_number TEXT"
+            << "invoice_number TEXT COLLATE klingon" << true << invoice;
+        QTest::newRow("an added check") << "invoice"
+                                        << "\\)$"
+                                        << ", CHECK (total < 1000000))" << false << invoice;
+        QTest::newRow("the unique key dropped") << "invoice"
+                                                << "id BLOB UNIQUE"
+                                                << "id BLOB" << false << invoice;
+        QTest::newRow("a NOT NULL dropped")
+            << "item_service"
+            << "is_item INTEGER NOT NULL"
+            << "is_item INTEGER" << false << "table item_service is not the one Quorvel makes";
+        QTest::newRow("a default changed")
+            << "invoice"
+            << "is_invoice INTEGER NOT NULL DEFAULT 1"
+            << "is_invoice INTEGER NOT NULL DEFAULT 0" << false << invoice;
+        QTest::newRow("a line's link no longer deletes with its document")
+            << "invoice_item"
+            << "REFERENCES invoice\\(pk\\) ON DELETE CASCADE"
+            << "REFERENCES invoice(pk)" << false
+            << "table invoice_item is not the one Quorvel makes";
+        QTest::newRow("the program's own definition made again by hand") << "invoice"
+                                                                         << ""
+                                                                         << "" << false << "";
+        QTest::newRow("the program's own definition, spelled otherwise")
+            << "invoice"
+            << "pk INTEGER PRIMARY KEY, id BLOB UNIQUE"
+            << "\"pk\"  integer   PRIMARY key ,\n  [id] BLOB /* its id */ unique" << false << "";
+    }
+
+    void tableDefinitions()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, pattern);
+        QFETCH(QString, replacement);
+        QFETCH(bool, inPlace);
+        QFETCH(QString, reason);
+        StoreFixture f;
+        writeStore(f);
+        rebuildTable(f.path(), table, pattern, replacement, inPlace);
+        if (QTest::currentTestFailed())
+            return;
+        if (reason.isEmpty()) {
+            QCOMPARE(contentsAt(f.path()), ownerContents);
+            return;
+        }
+        for (const bool onAWorker : {false, true}) {
+            expectRefused(f.path(), onAWorker, reason);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
     // Every connection of the store keeps SQLite's settings for files of unknown origin,
