@@ -4,14 +4,17 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 InstanceLock::InstanceLock(QString folder) : m_folder(std::move(folder)) {}
@@ -55,23 +58,40 @@ InstanceActivation::InstanceActivation(QObject *parent) : QObject(parent) {}
 
 InstanceActivation::~InstanceActivation() = default;
 
+QString InstanceActivation::runTimeFolder()
+{
+    // Qt's run-time location is the one XDG_RUNTIME_DIR names, or one it makes in the
+    // temporary folder; either is taken only as a real folder of this user's that nobody
+    // else may enter, so that no other user can have made the socket first or reach it.
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (location.isEmpty())
+        return {};
+    const QString folder = QFileInfo(location).canonicalFilePath();
+    struct stat status;
+    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &status) != 0 ||
+        !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+        (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return {};
+    return folder;
+}
+
 QString InstanceActivation::serverName(const QString &folder)
 {
+    const QString runtime = runTimeFolder();
+    if (runtime.isEmpty())
+        return {};
     // The folder's own path (links resolved) stands for the folder, and the user's number
-    // keeps two users of one folder apart where the socket lies in the shared temporary
-    // folder.
+    // keeps two users of one folder apart.
     const QString canonical = QDir(folder).canonicalPath();
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArray::number(qulonglong(::getuid())));
     hash.addData(QByteArrayView("\0", 1));
     hash.addData(
         (canonical.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : canonical).toUtf8());
-    const QString name =
-        QStringLiteral("Quorvel-") + QString::fromLatin1(hash.result().toHex().left(32));
     // In the user's own run-time folder, which only the user can enter and which goes at
     // the end of the session with a socket that a program killed left behind.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
+    return QDir(runtime).filePath(QStringLiteral("Quorvel-") +
+                                  QString::fromLatin1(hash.result().toHex().left(32)));
 }
 
 bool InstanceActivation::listen(const QString &folder)
@@ -80,6 +100,16 @@ bool InstanceActivation::listen(const QString &folder)
         return true;
     const QString name = serverName(folder);
     delete m_server;
+    m_server = nullptr;
+    if (name.isEmpty()) {
+        m_error = QCoreApplication::translate("InstanceLock",
+                                              "there is no run-time folder of this user's "
+                                              "own (XDG_RUNTIME_DIR) for its socket, so a "
+                                              "later start ends saying that Quorvel is "
+                                              "already running.");
+        return false;
+    }
+    m_error.clear();
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &InstanceActivation::accept);
@@ -101,7 +131,7 @@ QString InstanceActivation::fullServerName() const
 
 QString InstanceActivation::errorString() const
 {
-    return m_server ? m_server->errorString() : QString();
+    return m_server ? m_server->errorString() : m_error;
 }
 
 void InstanceActivation::accept()
@@ -111,6 +141,11 @@ void InstanceActivation::accept()
         socket->setReadBufferSize(message().size() + 1);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        // A sender that says nothing, or not all, holds the connection no longer.
+        QTimer::singleShot(idleConnectionMs, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
         if (socket->bytesAvailable() > 0)
             read(socket);
     }
@@ -133,6 +168,9 @@ void InstanceActivation::read(QLocalSocket *socket)
 bool InstanceActivation::activateRunning(const QString &folder, int waitMs)
 {
     const QString name = serverName(folder);
+    // Where the running program cannot listen, nobody is asked.
+    if (name.isEmpty())
+        return false;
     const QDeadlineTimer deadline(waitMs);
     // The running program listens once its window is up: a start just after it waits.
     for (;;) {

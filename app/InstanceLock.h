@@ -50,13 +50,20 @@ public:
     ~InstanceActivation() override;
 
     // The socket's path: the same for every start of one user on one folder, however the
-    // folder is written.
+    // folder is written; empty when the user has no run-time folder of their own (see
+    // runTimeFolder()), as then no socket is made and nobody is asked.
     static QString serverName(const QString &folder);
+    // The user's run-time folder, links resolved, when it is a folder of this user's that
+    // only they may enter; empty otherwise.
+    static QString runTimeFolder();
+    // How long a connection may stay without having sent the whole message.
+    static constexpr int idleConnectionMs = 3000;
     // All a later start ever sends.
     static QByteArray message() { return QByteArrayLiteral("activate"); }
 
     // Only for the holder of the folder's lock: a socket left by a holder that ended is
-    // removed first. Only this user can connect.
+    // removed first. Only this user can connect. False, with errorString(), when no socket
+    // could be made (none is made outside a run-time folder of the user's own).
     bool listen(const QString &folder);
     bool isListening() const;
     QString fullServerName() const;
@@ -76,4 +83,5 @@ private:
     void read(QLocalSocket *socket);
 
     QLocalServer *m_server = nullptr;
+    QString m_error;
 };

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString trMail(const char *text)
@@ -27,6 +29,13 @@ constexpr int maxAttachmentNameLength = 100;
 // What a file system takes for one name, counted in UTF-8.
 constexpr int maxFileNameBytes = 255;
 constexpr qint64 attachmentLifetimeSeconds = 24 * 60 * 60;
+
+// Whether the entry at `path` is itself a folder, not a link to one.
+bool isRealFolder(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
 
 } // namespace
 
@@ -126,14 +135,15 @@ QStringList DesktopMailComposer::arguments(const QString &mailtoUrl, const QStri
     return args;
 }
 
-void DesktopMailComposer::removeStaleAttachments() const
+void DesktopMailComposer::removeStaleAttachments(const QString &attachments)
 {
     const QDateTime cutoff = QDateTime::currentDateTime().addSecs(-attachmentLifetimeSeconds);
     // Only what a hand-off made: a real folder named as QTemporaryDir names them. A link is
     // never followed nor removed, whatever its name: what it leads to is not ours.
-    static const QRegularExpression madeName(QStringLiteral("^mail-[A-Za-z0-9]{6}$"));
+    // \A and \z: "$" would also match before a final line break.
+    static const QRegularExpression madeName(QStringLiteral("\\Amail-[A-Za-z0-9]{6}\\z"));
     const QFileInfoList entries =
-        QDir(m_attachmentFolder)
+        QDir(attachments)
             .entryInfoList({QStringLiteral("mail-*")},
                            QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
     for (const QFileInfo &entry : entries) {
@@ -178,14 +188,17 @@ void DesktopMailComposer::compose(const Message &message)
 
     QString attachmentPath;
     if (message.attachment) {
-        if (!QDir().mkpath(m_attachmentFolder)) {
+        // The folder itself is ours only as a real folder: behind a link lies someone
+        // else's, which is neither cleaned nor written into.
+        const QString attachments = QDir::cleanPath(m_attachmentFolder);
+        if (!QDir().mkpath(attachments) || !isRealFolder(attachments)) {
             finish(Result::failed, trMail("The attachment could not be prepared: the folder %1 "
                                           "cannot be created.")
                                        .arg(m_attachmentFolder));
             return;
         }
-        removeStaleAttachments();
-        QTemporaryDir folder(m_attachmentFolder + QStringLiteral("/mail-XXXXXX"));
+        removeStaleAttachments(attachments);
+        QTemporaryDir folder(attachments + QStringLiteral("/mail-XXXXXX"));
         folder.setAutoRemove(false);
         QString name = safeAttachmentName(message.attachment->fileName);
         if (message.attachment->mimeType == u"application/pdf" &&

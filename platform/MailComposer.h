@@ -90,9 +90,9 @@ public:
 private:
     QString resolvedProgram() const;
     void finish(Result result, const QString &errorText);
-    // Removes the folders earlier hand-offs made in the attachment folder once they are a
-    // day old; nothing else there, and nothing through a link.
-    void removeStaleAttachments() const;
+    // Removes the folders earlier hand-offs made in the attachment folder `attachments`
+    // once they are a day old; nothing else there, and nothing through a link.
+    static void removeStaleAttachments(const QString &attachments);
 
     QString m_program = QStringLiteral("xdg-email");
     QString m_attachmentFolder;

@@ -33,8 +33,9 @@ QString FileManagerPDFService::kindName(bool isEstimate)
 
 bool FileManagerPDFService::isUuidText(QStringView text)
 {
+    // \A and \z hold the whole text: "$" would also match before a final line break.
     static const QRegularExpression uuid(
-        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+        QStringLiteral("\\A[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\z"));
     return uuid.match(text).hasMatch();
 }
 

@@ -11,9 +11,12 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QTimer>
+#include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
@@ -41,7 +44,46 @@ void report(const QString &text)
     std::fflush(stdout);
 }
 
+void reportFailure(const QString &from, const QString &to, const QString &why)
+{
+    report(QStringLiteral("Could not give the PDF file %1 its new name %2: %3").arg(from, to, why));
+}
+
+constexpr qint64 copyPieceBytes = 1024 * 1024;
+// Pieces copied per slice: a slice stays short on a slow disk too.
+constexpr int copyPiecesPerStep = 4;
+constexpr qsizetype uuidLength = 36;
+
+// Whether the files at `a` and `b` both hold the same `size` bytes, read a piece at a time.
+bool sameBytes(const QString &a, const QString &b, qint64 size)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray x(copyPieceBytes, Qt::Uninitialized);
+    QByteArray y(copyPieceBytes, Qt::Uninitialized);
+    for (qint64 left = size; left > 0;) {
+        const qint64 piece = std::min(left, copyPieceBytes);
+        if (first.read(x.data(), piece) != piece || second.read(y.data(), piece) != piece ||
+            std::memcmp(x.constData(), y.constData(), size_t(piece)) != 0)
+            return false;
+        left -= piece;
+    }
+    char more = 0;
+    return first.read(&more, 1) == 0 && second.read(&more, 1) == 0;
+}
+
 } // namespace
+
+struct OlderPDFNames::Copy
+{
+    Named named;
+    QUrl url;
+    QFile from;
+    QSaveFile to;
+    qint64 left = 0;
+};
 
 OlderPDFNames::OlderPDFNames(InvoiceDataBaseService *lists, FileManagerPDFService files)
     : m_lists(lists), m_store(lists ? lists->dataBaseManager() : nullptr),
@@ -50,6 +92,8 @@ OlderPDFNames::OlderPDFNames(InvoiceDataBaseService *lists, FileManagerPDFServic
                  0;
       })
 {}
+
+OlderPDFNames::~OlderPDFNames() = default;
 
 bool OlderPDFNames::isOlderPDFFileName(const QString &fileName, bool isEstimate)
 {
@@ -131,6 +175,7 @@ void OlderPDFNames::look(InvoiceEntity *document)
                      documentFolder(named.real) == m_realFolder[isEstimate];
     named.device = status.st_dev;
     named.inode = status.st_ino;
+    named.size = status.st_size;
     m_named.append(named);
 }
 
@@ -156,33 +201,38 @@ void OlderPDFNames::choose()
     m_next = 0;
 }
 
-bool OlderPDFNames::copy(const Named &named, const QString &to) const
+QList<OlderPDFNames::Left> OlderPDFNames::leftNames(const Named &named)
 {
-    const int descriptor =
-        ::open(QFile::encodeName(named.entry).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    QFile from;
-    if (!from.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return false;
+    const bool isEstimate = named.isEstimate;
+    if (!m_listed[isEstimate]) {
+        m_listed[isEstimate] = true;
+        const QString start = FileManagerPDFService::kindName(isEstimate) + QLatin1Char('_');
+        const QStringList names =
+            QDir(m_realFolder[isEstimate])
+                .entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &name : names) {
+            const QString id = name.mid(start.size(), uuidLength);
+            if (name.startsWith(start) &&
+                FileManagerPDFService::isPDFFileName(name, QUuid::fromString(id), isEstimate))
+                m_newNames[isEstimate][id].append(name);
+        }
     }
-    struct stat status;
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_dev != named.device || status.st_ino != named.inode)
-        return false;
-    const QByteArray data = from.readAll();
-    if (data.size() != status.st_size)
-        return false;
-    struct stat existing;
-    if (entryStat(to, &existing))
-        return false;
-    QSaveFile file(to);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
+    QList<Left> same;
+    QList<Left> copies;
+    const QString id = named.document->id().toString(QUuid::WithoutBraces).toUpper();
+    for (const QString &name : m_newNames[isEstimate].value(id)) {
+        const QString path = m_folder[isEstimate] + QLatin1Char('/') + name;
+        struct stat status;
+        if (!entryStat(path, &status) || !S_ISREG(status.st_mode))
+            continue;
+        const Left left{path, status.st_dev, status.st_ino};
+        if (status.st_dev == named.device && status.st_ino == named.inode)
+            same.append(left);
+        else if (status.st_size == named.size && named.size <= maxCopyBytes &&
+                 sameBytes(named.entry, path, named.size))
+            copies.append(left);
     }
-    return file.commit();
+    return same + copies;
 }
 
 void OlderPDFNames::adopt(const Named &named)
@@ -192,6 +242,14 @@ void OlderPDFNames::adopt(const Named &named)
     if (document->isDeleted() || document->pdfFilePath() != named.stored ||
         !isSameFile(named.entry, named.device, named.inode))
         return;
+    // A run that stopped between the new name and the store's update is finished with the
+    // name it left.
+    QList<Left> left = leftNames(named);
+    if (!left.isEmpty()) {
+        const Left kept = left.takeFirst();
+        finish(named, QUrl::fromLocalFile(kept.path), false, left);
+        return;
+    }
     QUrl url;
     try {
         url = m_files.makePDFURL(document->id(), named.isEstimate);
@@ -202,27 +260,117 @@ void OlderPDFNames::adopt(const Named &named)
     if (QFileInfo(QFileInfo(to).absolutePath()).canonicalFilePath() !=
         m_realFolder[named.isEstimate])
         return;
-    const auto failed = [&](const QString &why) {
-        report(QStringLiteral("Could not give the PDF file %1 its new name %2: %3")
-                   .arg(named.entry, to, why));
-    };
-
-    bool made = m_link(named.entry, to);
-    if (made && !isSameFile(to, named.device, named.inode)) {
-        // Another file took the older name meanwhile: the new name goes again.
-        QFile::remove(to);
+    if (m_link(named.entry, to)) {
+        if (!isSameFile(to, named.device, named.inode)) {
+            // Another file took the older name meanwhile: the new name goes again.
+            QFile::remove(to);
+            return;
+        }
+        finish(named, url, true, {});
         return;
     }
-    if (!made)
-        made = copy(named, to);
-    if (!made) {
-        failed(QStringLiteral("neither a second name nor a copy could be made"));
+    beginCopy(named, url);
+}
+
+void OlderPDFNames::beginCopy(const Named &named, const QUrl &url)
+{
+    const QString to = url.toLocalFile();
+    if (named.size > maxCopyBytes) {
+        reportFailure(named.entry, to,
+                      QStringLiteral("no second name could be made, and at %1 bytes the file "
+                                     "is larger than any PDF the program writes, so it is not "
+                                     "copied")
+                          .arg(named.size));
+        return;
+    }
+    const int descriptor =
+        ::open(QFile::encodeName(named.entry).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        reportFailure(named.entry, to, QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    auto copy = std::make_unique<Copy>();
+    copy->named = named;
+    copy->url = url;
+    if (!copy->from.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        reportFailure(named.entry, to, copy->from.errorString());
+        return;
+    }
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_dev != named.device || status.st_ino != named.inode ||
+        status.st_size != named.size) {
+        reportFailure(named.entry, to, QStringLiteral("the file changed"));
+        return;
+    }
+    struct stat existing;
+    if (entryStat(to, &existing)) {
+        reportFailure(named.entry, to, QStringLiteral("the new name is taken"));
+        return;
+    }
+    copy->to.setFileName(to);
+    if (!copy->to.open(QIODevice::WriteOnly)) {
+        reportFailure(named.entry, to, copy->to.errorString());
+        return;
+    }
+    copy->left = status.st_size;
+    m_copy = std::move(copy);
+}
+
+void OlderPDFNames::continueCopy()
+{
+    Copy &copy = *m_copy;
+    QString why;
+    for (int i = 0; i < copyPiecesPerStep && copy.left > 0 && why.isEmpty(); ++i) {
+        const qint64 size = std::min(copy.left, copyPieceBytes);
+        m_piece.resize(size);
+        if (copy.from.read(m_piece.data(), size) != size)
+            why = QStringLiteral("the file changed while it was copied");
+        else if (copy.to.write(m_piece.constData(), size) != size)
+            why = copy.to.errorString();
+        else
+            copy.left -= size;
+    }
+    if (why.isEmpty() && copy.left > 0)
+        return; // more at the next slice
+    const QString to = copy.url.toLocalFile();
+    if (why.isEmpty()) {
+        char more = 0;
+        struct stat existing;
+        if (copy.from.read(&more, 1) != 0 ||
+            !isSameFile(copy.named.entry, copy.named.device, copy.named.inode))
+            why = QStringLiteral("the file changed while it was copied");
+        else if (entryStat(to, &existing))
+            why = QStringLiteral("the new name is taken");
+        else if (!copy.to.commit())
+            why = copy.to.errorString();
+    }
+    const std::unique_ptr<Copy> done = std::move(m_copy);
+    if (!why.isEmpty()) {
+        // Nothing of the copy stays.
+        done->to.cancelWriting();
+        reportFailure(done->named.entry, to, why);
+        return;
+    }
+    finish(done->named, done->url, true, {});
+}
+
+void OlderPDFNames::finish(const Named &named, const QUrl &url, bool made, const QList<Left> &extra)
+{
+    InvoiceEntity *document = named.document;
+    const QString to = url.toLocalFile();
+    // A copy takes several slices, during which the document may have changed.
+    if (document->isDeleted() || document->pdfFilePath() != named.stored) {
+        if (made)
+            QFile::remove(to);
         return;
     }
     // What every reader will ask.
     if (m_files.ownedPDFPath(url, document->id(), named.isEstimate).isEmpty()) {
-        QFile::remove(to);
-        failed(QStringLiteral("the new name is not the document's"));
+        if (made)
+            QFile::remove(to);
+        reportFailure(named.entry, to, QStringLiteral("the new name is not the document's"));
         return;
     }
     try {
@@ -231,16 +379,24 @@ void OlderPDFNames::adopt(const Named &named)
         m_lists->updatePDFFilePath(document, url);
     } catch (const StoreError &error) {
         // The store still names the older file, which stays.
-        QFile::remove(to);
-        failed(error.localizedDescription());
+        if (made)
+            QFile::remove(to);
+        reportFailure(named.entry, to, error.localizedDescription());
         return;
     }
     ++m_adopted;
-    // The store names the new one: the older name goes, if it is still the same file.
+    // The store names the new one: the older name goes, if it is still the same file, and
+    // so do further names an earlier stop left, each if it is still what was seen.
     if (isSameFile(named.entry, named.device, named.inode) &&
         ::unlink(QFile::encodeName(named.entry).constData()) != 0)
         report(QStringLiteral("Could not remove the older name %1 of the PDF file %2")
                    .arg(named.entry, to));
+    for (const Left &name : extra) {
+        if (isSameFile(name.path, name.device, name.inode) &&
+            ::unlink(QFile::encodeName(name.path).constData()) != 0)
+            report(QStringLiteral("Could not remove the extra name %1 of the PDF file %2")
+                       .arg(name.path, to));
+    }
 }
 
 bool OlderPDFNames::step(int count)
@@ -263,9 +419,11 @@ bool OlderPDFNames::step(int count)
         break;
     }
     case Phase::adopting:
-        if (m_next < m_chosen.size())
+        if (m_copy)
+            continueCopy();
+        else if (m_next < m_chosen.size())
             adopt(m_chosen.at(m_next++));
-        if (m_next == m_chosen.size()) {
+        if (!m_copy && m_next == m_chosen.size()) {
             m_chosen.clear();
             m_phase = Phase::done;
         }

@@ -2,12 +2,15 @@
 
 #include "FileManagerPDFService.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 #include <sys/types.h>
 
@@ -21,7 +24,11 @@ class QObject;
 // gives such a file, once, the name a save would give its document, in the same folder:
 // the new name is made a second name of the file (a copy when the file system has no such
 // names), the store is given the new location, and only then does the older name go. So a
-// failure leaves everything as it was, and a stop between the steps loses nothing.
+// failure leaves everything as it was, and a stop between the steps loses nothing: the next
+// run finishes the rename with the name such a stop left (a second name of the file, or a
+// whole copy with the same bytes) rather than making one more, and removes any further ones.
+// A copy is made a piece at a time, a few pieces per slice, and never of a file larger than
+// maxCopyBytes.
 //
 // Only a regular file (not a link) right inside the document's own kind's folder is taken,
 // and only by the document that alone names it; when several documents name the same file
@@ -32,6 +39,15 @@ class OlderPDFNames
 {
 public:
     OlderPDFNames(InvoiceDataBaseService *lists, FileManagerPDFService files);
+    ~OlderPDFNames();
+    OlderPDFNames(const OlderPDFNames &) = delete;
+    OlderPDFNames &operator=(const OlderPDFNames &) = delete;
+
+    // The largest file given its new name by a copy, where the file system has no second
+    // names: far beyond any PDF the program writes (pages of text and one logo of at most
+    // 2048 pixels a side). A larger file under an older name is no saved document, and a
+    // copy of it would take that much of the disk again; it keeps its name.
+    static constexpr qint64 maxCopyBytes = 256LL * 1024 * 1024;
 
     // Whether `fileName` is a name the saves of the kind gave before names carried the
     // document's id: the kind, "_", an upper-case UUID and ".pdf".
@@ -71,13 +87,31 @@ private:
         bool takeable = false;
         dev_t device = 0;
         ino_t inode = 0;
+        qint64 size = 0;
     };
+    // A name of the document's, in its kind's folder, that the store does not hold.
+    struct Left
+    {
+        QString path;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    // A copy under way, with what is left of it.
+    struct Copy;
 
     bool start();
     void look(InvoiceEntity *document);
     void choose();
     void adopt(const Named &named);
-    bool copy(const Named &named, const QString &to) const;
+    // The names a rename of `named` that stopped halfway left: second names of the file
+    // first, then whole copies of it.
+    QList<Left> leftNames(const Named &named);
+    void beginCopy(const Named &named, const QUrl &url);
+    void continueCopy();
+    // Gives the document `url` in the store; `made` when this run made the file there, which
+    // then goes again if the store does not take it. Once it has, the older name goes, and
+    // so do `extra` names of the file.
+    void finish(const Named &named, const QUrl &url, bool made, const QList<Left> &extra);
     QString documentFolder(const QString &real) const;
 
     QPointer<InvoiceDataBaseService> m_lists;
@@ -94,5 +128,10 @@ private:
     QString m_realFolder[2];
     QList<Named> m_named;
     QList<Named> m_chosen;
+    // The names in each kind's folder carrying a document's id, by that id, once listed.
+    QHash<QString, QStringList> m_newNames[2];
+    bool m_listed[2] = {false, false};
+    std::unique_ptr<Copy> m_copy;
+    QByteArray m_piece;
     int m_adopted = 0;
 };

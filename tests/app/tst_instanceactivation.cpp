@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -17,9 +18,68 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+namespace {
+
+// Points the temporary folder and the user's run-time folder elsewhere for as long as it
+// lives; an empty run-time folder is none set.
+class RunTimeFolders
+{
+public:
+    RunTimeFolders(const QString &temporary, const QString &runtime)
+    {
+        qputenv("TMPDIR", QFile::encodeName(temporary));
+        if (runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    }
+    ~RunTimeFolders()
+    {
+        restore("TMPDIR", m_temporary);
+        restore("XDG_RUNTIME_DIR", m_runtime);
+    }
+    RunTimeFolders(const RunTimeFolders &) = delete;
+    RunTimeFolders &operator=(const RunTimeFolders &) = delete;
+
+private:
+    static void restore(const char *name, const std::optional<QByteArray> &value)
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    static std::optional<QByteArray> read(const char *name)
+    {
+        return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    }
+    const std::optional<QByteArray> m_temporary = read("TMPDIR");
+    const std::optional<QByteArray> m_runtime = read("XDG_RUNTIME_DIR");
+};
+
+// Every entry right in `folder`, with its kind.
+QStringList entriesIn(const QString &folder)
+{
+    QStringList seen;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries)
+        seen << entry.fileName() + u' ' +
+                    (entry.isSymLink() ? QStringLiteral("link")
+                     : entry.isDir()   ? QStringLiteral("folder")
+                     : entry.isFile()  ? QStringLiteral("file")
+                                       : QStringLiteral("other"));
+    return seen;
+}
+
+} // namespace
 
 // A later start on a data folder asks the program running on it, through a local socket,
 // to bring its window to the front; the program takes only the one message that asks.
@@ -34,6 +94,10 @@ private slots:
     void onlyTheMessageActivates_data();
     void onlyTheMessageActivates();
     void socketLeftByAnEndedHolderIsReplaced();
+    void onlyInARunTimeFolderOfTheUsersOwn_data();
+    void onlyInARunTimeFolderOfTheUsersOwn();
+    void silentSendersAreDropped_data();
+    void silentSendersAreDropped();
     void secondStartBringsTheWindowToTheFront_data();
     void secondStartBringsTheWindowToTheFront();
 
@@ -158,6 +222,101 @@ void tst_InstanceActivation::socketLeftByAnEndedHolderIsReplaced()
     QVERIFY2(activation.listen(dir.path()), qPrintable(activation.errorString()));
     QCOMPARE(activation.fullServerName(), path);
     QSignalSpy asked(&activation, &InstanceActivation::activationRequested);
+    QVERIFY(send(dir.path(), InstanceActivation::message()));
+    QTRY_COMPARE(asked.count(), 1);
+}
+
+void tst_InstanceActivation::onlyInARunTimeFolderOfTheUsersOwn_data()
+{
+    QTest::addColumn<QString>("runtime");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("none set") << "" << false;
+    QTest::newRow("a file") << "file" << false;
+    QTest::newRow("a folder that cannot be made") << "file/run" << false;
+    QTest::newRow("a folder of the user's own") << "run" << true;
+}
+
+// The socket lies only in a run-time folder that is the user's own and closed to others.
+// Without one, no socket is made, least of all in the shared temporary folder, where
+// another user could work its name out and take it first; nor does a later start ask
+// there. Qt's own fallback in the temporary folder is taken by a file in every row.
+void tst_InstanceActivation::onlyInARunTimeFolderOfTheUsersOwn()
+{
+    QFETCH(QString, runtime);
+    QFETCH(bool, usable);
+    QTemporaryDir shared;
+    QTemporaryDir mine;
+    QTemporaryDir data;
+    QVERIFY(shared.isValid() && mine.isValid() && data.isValid());
+    const QString own = mine.filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(own));
+    QVERIFY(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString file = shared.filePath(QStringLiteral("file"));
+    QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+    const passwd *user = ::getpwuid(::geteuid());
+    QVERIFY(user);
+    const QString fallback =
+        shared.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name));
+    QVERIFY(QFile(fallback).open(QIODevice::WriteOnly));
+
+    QString name;
+    {
+        const RunTimeFolders folders(shared.path(), own);
+        name = QFileInfo(InstanceActivation::serverName(data.path())).fileName();
+    }
+    QVERIFY(!name.isEmpty());
+    const RunTimeFolders folders(shared.path(), runtime == u"file" || runtime == u"file/run"
+                                                    ? shared.filePath(runtime)
+                                                : runtime.isEmpty() ? QString()
+                                                                    : mine.filePath(runtime));
+    // Another user took the name first where the temporary folder is.
+    QLocalServer stranger;
+    QVERIFY2(stranger.listen(shared.filePath(name)), qPrintable(stranger.errorString()));
+    const QStringList before = entriesIn(shared.path());
+
+    InstanceActivation activation;
+    QCOMPARE(activation.listen(data.path()), usable);
+    if (usable) {
+        QCOMPARE(activation.fullServerName(),
+                 QFileInfo(own).canonicalFilePath() + QLatin1Char('/') + name);
+    } else {
+        QCOMPARE(InstanceActivation::serverName(data.path()), QString());
+        QVERIFY(!activation.errorString().isEmpty());
+    }
+    QCOMPARE(entriesIn(shared.path()), before);
+
+    // A later start asks the holder where it listens, and never the stranger.
+    QCOMPARE(InstanceActivation::activateRunning(data.path(), 1000), usable);
+    QVERIFY(!stranger.waitForNewConnection(0));
+    QVERIFY(stranger.isListening());
+}
+
+void tst_InstanceActivation::silentSendersAreDropped_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("the start of the message") << QByteArray("activ");
+}
+
+// A connection that says nothing, or not all, is closed after a few seconds: it holds
+// nothing of the program's, and a later start is answered all the same.
+void tst_InstanceActivation::silentSendersAreDropped()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    InstanceActivation activation;
+    QVERIFY2(activation.listen(dir.path()), qPrintable(activation.errorString()));
+    QSignalSpy asked(&activation, &InstanceActivation::activationRequested);
+
+    QLocalSocket silent;
+    silent.connectToServer(InstanceActivation::serverName(dir.path()));
+    QVERIFY(silent.waitForConnected(5000));
+    if (!bytes.isEmpty()) {
+        silent.write(bytes);
+        QVERIFY(silent.waitForBytesWritten(5000));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(silent.state() == QLocalSocket::UnconnectedState, 30000);
+    QCOMPARE(asked.count(), 0);
     QVERIFY(send(dir.path(), InstanceActivation::message()));
     QTRY_COMPARE(asked.count(), 1);
 }

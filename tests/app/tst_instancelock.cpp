@@ -2,10 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <pwd.h>
+#include <unistd.h>
 
 class TestInstanceLock : public QObject
 {
@@ -63,11 +68,23 @@ private slots:
         QCOMPARE(second.acquire(), InstanceLock::Result::acquired);
     }
 
+    void secondStartStops_data()
+    {
+        QTest::addColumn<bool>("runTimeFolder");
+        QTest::newRow("nobody answers") << true;
+        QTest::newRow("no run-time folder of the user's own, a stranger's socket in the "
+                      "temporary folder")
+            << false;
+    }
+
     // The program itself, started on a data folder held by a program that does not answer
     // (this test holds the lock and listens nowhere): once it has waited for an answer, it
     // says that Quorvel is running and ends with a failure, before it opens the store.
+    // Without a run-time folder of the user's own it asks nobody: not even a socket under
+    // the running program's name in the shared temporary folder, which anyone could make.
     void secondStartStops()
     {
+        QFETCH(bool, runTimeFolder);
         QTemporaryDir dataHome;
         const QString folder = dataHome.filePath(QStringLiteral("Quorvel"));
         InstanceLock running(folder);
@@ -79,6 +96,30 @@ private slots:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                            dataHome.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QTemporaryDir shared;
+        QLocalServer stranger;
+        if (!runTimeFolder) {
+            // The run-time folder and Qt's fallback for it in the temporary folder are files.
+            const passwd *user = ::getpwuid(::geteuid());
+            QVERIFY(user);
+            const QString fallback =
+                shared.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name));
+            QVERIFY(QFile(fallback).open(QIODevice::WriteOnly));
+            environment.insert(QStringLiteral("TMPDIR"), shared.path());
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fallback);
+            // The socket's name, as the running program makes it in a run-time folder.
+            QTemporaryDir own;
+            const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+            const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(own.path()));
+            const QString name = QFileInfo(InstanceActivation::serverName(folder)).fileName();
+            if (wasSet)
+                qputenv("XDG_RUNTIME_DIR", runtime);
+            else
+                qunsetenv("XDG_RUNTIME_DIR");
+            QVERIFY(!name.isEmpty());
+            QVERIFY2(stranger.listen(shared.filePath(name)), qPrintable(stranger.errorString()));
+        }
         second.setProcessEnvironment(environment);
         second.start(QStringLiteral(QUORVEL_APP_PATH), {});
         const bool ended = second.waitForFinished(20000);
@@ -92,6 +133,7 @@ private slots:
         QVERIFY(QString::fromLocal8Bit(second.readAllStandardError())
                     .contains(QStringLiteral("Quorvel is already running.")));
         QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("CoreDataModel.sqlite"))));
+        QVERIFY(!stranger.waitForNewConnection(0));
     }
 };
 

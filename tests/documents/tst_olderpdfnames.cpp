@@ -8,6 +8,7 @@
 #include "OlderPDFNames.h"
 #include "PreviewViewModel.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -15,9 +16,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using DocumentSeeds::Document;
 
@@ -38,6 +42,47 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
+}
+
+// A file of `size` bytes that takes almost no room on disk: holes but for a PDF's first
+// line, a mark across the end of the first megabyte and a last line.
+bool writeSparse(const QString &path, qint64 size)
+{
+    QFile file(path);
+    const auto at = [&](qint64 offset, const QByteArray &bytes) {
+        return file.seek(offset) && file.write(bytes) == bytes.size();
+    };
+    return file.open(QIODevice::WriteOnly) && file.resize(size) &&
+           at(0, "%PDF-1.4 mostly holes\n") && at((1 << 20) - 3, "|a piece's end|") &&
+           at(size - 6, "%%EOF\n");
+}
+
+// A figure of this process's memory from /proc/self/status ("VmHWM", the most it held since
+// the last resetPeakMemory(), or "VmRSS", what it holds now), in bytes; -1 where the system
+// does not tell.
+qint64 memoryFigure(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 // A data folder with documents stored before the change of names: a store, the lists, the
@@ -220,6 +265,10 @@ private slots:
         QTest::newRow("a short UUID") << "invoice_" + id.chopped(1) + ".pdf" << false << false;
         QTest::newRow("braces") << "invoice_{" + id + "}.pdf" << false << false;
         QTest::newRow("a trailing blank") << "invoice_" + id + ".pdf " << false << false;
+        QTest::newRow("a line break before the extension")
+            << "invoice_" + id + "\n.pdf" << false << false;
+        QTest::newRow("a line break inside the UUID")
+            << "invoice_" + id.left(8) + "\n" + id.mid(8) + ".pdf" << false << false;
     }
     void olderNames()
     {
@@ -480,6 +529,154 @@ private slots:
         QCOMPARE(s.adopt(), 1);
         QVERIFY(!QFileInfo::exists(older));
         QCOMPARE(s.mailed(s.find(id)), pdf);
+    }
+
+    void copiesInBoundedPieces_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("linkFails");
+        // What the disk takes of a file written, none: all of it.
+        QTest::addColumn<qint64>("diskTakes");
+        QTest::addColumn<bool>("adopted");
+        const qint64 megabyte = 1 << 20;
+        QTest::newRow("64 MB, copied") << 64 * megabyte << true << qint64(0) << true;
+        QTest::newRow("one byte over the largest copy")
+            << OlderPDFNames::maxCopyBytes + 1 << true << qint64(0) << false;
+        QTest::newRow("64 GB, more than the memory")
+            << (qint64(64) << 30) << true << qint64(0) << false;
+        QTest::newRow("a disk that takes 3 MB of 16")
+            << 16 * megabyte << true << 3 * megabyte << false;
+        QTest::newRow("over the largest copy, given a second name")
+            << OlderPDFNames::maxCopyBytes + 1 << false << qint64(0) << true;
+    }
+    // Where the file system has no second names, the older file is copied a piece at a time,
+    // never held whole; a file larger than any PDF the program writes is not copied at all,
+    // and a copy the disk does not take whole leaves nothing behind. Either way the document
+    // keeps a file that is all there.
+    void copiesInBoundedPieces()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, linkFails);
+        QFETCH(qint64, diskTakes);
+        QFETCH(bool, adopted);
+        Shelf s;
+        const QString older = s.writeOlder(false, {});
+        QVERIFY(writeSparse(older, size));
+        InvoiceEntity *document = s.add(Document(), QUrl::fromLocalFile(older));
+        struct stat made;
+        QCOMPARE(::lstat(QFile::encodeName(older).constData(), &made), 0);
+        const bool copied = adopted && linkFails;
+        const QByteArray bytes = copied ? digest(older) : QByteArray();
+
+        rlimit disk;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &disk), 0);
+        const rlimit unlimited = disk;
+        if (diskTakes > 0) {
+            // A write past the limit then fails with "file too large" instead of ending us.
+            std::signal(SIGXFSZ, SIG_IGN);
+            disk.rlim_cur = rlim_t(diskTakes);
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &disk), 0);
+        }
+        const bool peakKnown = resetPeakMemory();
+        const qint64 heldBefore = memoryFigure("VmRSS");
+        const int count =
+            s.adopt(linkFails ? [](const QString &, const QString &) { return false; }
+                              : std::function<bool(const QString &, const QString &)>());
+        const qint64 peak = memoryFigure("VmHWM");
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+
+        QCOMPARE(count, adopted ? 1 : 0);
+        const QString now = document->pdfFilePathValue().toLocalFile();
+        QCOMPARE(
+            QDir(s.folder(false))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{QFileInfo(now).fileName()});
+        struct stat kept;
+        QCOMPARE(::lstat(QFile::encodeName(now).constData(), &kept), 0);
+        QCOMPARE(qint64(kept.st_size), size);
+        if (!adopted) {
+            QCOMPARE(now, older);
+            QCOMPARE(kept.st_ino, made.st_ino);
+            const QUuid id = document->id();
+            s.reopen();
+            QVERIFY(s.find(id));
+            QCOMPARE(s.find(id)->pdfFilePathValue(), QUrl::fromLocalFile(older));
+        } else if (!copied) {
+            QCOMPARE(kept.st_ino, made.st_ino);
+        } else {
+            QCOMPARE(digest(now), bytes);
+            if (!peakKnown || heldBefore < 0 || peak < 0)
+                QSKIP("This system does not tell the most memory a process held.");
+            QVERIFY2(peak - heldBefore < size / 4,
+                     qPrintable(QStringLiteral("%1 MB held at most while copying %2 MB")
+                                    .arg((peak - heldBefore) >> 20)
+                                    .arg(size >> 20)));
+        }
+    }
+
+    void halfDoneRenameIsFinished_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<int>("count");
+        QTest::newRow("a second name") << "second name" << 1;
+        QTest::newRow("three second names, from three stops") << "second name" << 3;
+        QTest::newRow("a whole copy, where there are no second names") << "copy" << 1;
+        QTest::newRow("another file under a name of the document") << "other file" << 1;
+    }
+    // A stop between the new name's making and the store's update leaves the new name beside
+    // the older one that the store still names. The next run finishes that rename with the
+    // name left, instead of adding one more, and removes further names of the same file; a
+    // file with other bytes is none of the rename's and stays. The document's file is all
+    // there throughout.
+    void halfDoneRenameIsFinished()
+    {
+        QFETCH(QString, left);
+        QFETCH(int, count);
+        Shelf s;
+        const QByteArray pdf("%PDF-1.4 saved before the change of names\n");
+        const QString older = s.writeOlder(false, pdf);
+        InvoiceEntity *document = s.add(Document(), QUrl::fromLocalFile(older));
+        const QString start = s.folder(false) + QStringLiteral("/invoice_") +
+                              document->id().toString(QUuid::WithoutBraces).toUpper() +
+                              QLatin1Char('_');
+        QStringList planted;
+        for (int i = 0; i < count; ++i) {
+            const QString name = start + uuidText() + QStringLiteral(".pdf");
+            if (left == QLatin1String("second name"))
+                QCOMPARE(::link(QFile::encodeName(older).constData(),
+                                QFile::encodeName(name).constData()),
+                         0);
+            else if (left == QLatin1String("copy"))
+                QVERIFY(QFile::copy(older, name));
+            else
+                Shelf::writeFile(name, "%PDF-1.4 other bytes\n");
+            planted << name;
+        }
+        QCOMPARE(document->pdfFilePathValue(), QUrl::fromLocalFile(older));
+
+        QCOMPARE(s.adopt(), 1);
+
+        const QString now = document->pdfFilePathValue().toLocalFile();
+        QVERIFY(!QFileInfo::exists(older));
+        QCOMPARE(contents(now), pdf);
+        QStringList expected{QFileInfo(now).fileName()};
+        if (left == QLatin1String("other file")) {
+            QVERIFY(!planted.contains(now));
+            QCOMPARE(contents(planted.first()), QByteArray("%PDF-1.4 other bytes\n"));
+            expected << QFileInfo(planted.first()).fileName();
+            expected.sort();
+        } else {
+            QVERIFY2(planted.contains(now), qPrintable(now));
+            struct stat status;
+            QCOMPARE(::lstat(QFile::encodeName(now).constData(), &status), 0);
+            QCOMPARE(status.st_nlink, nlink_t(1));
+        }
+        QCOMPARE(QDir(s.folder(false)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 expected);
+        QCOMPARE(s.mailed(document), pdf);
+        const QUuid id = document->id();
+        s.reopen();
+        QCOMPARE(s.find(id)->pdfFilePathValue().toLocalFile(), now);
     }
 
     // A second run finds nothing to do: what the first left (the adopted files, the

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -41,6 +42,28 @@ bool writeFile(const QString &path, const QByteArray &content)
 }
 
 constexpr qint64 twoDays = 2 * 24 * 60 * 60;
+
+// Every entry under `folder`, links not followed: its path, its kind and its content.
+QStringList entriesUnder(const QString &folder)
+{
+    QStringList seen;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QFile file(info.filePath());
+        const QByteArray content =
+            !info.isSymLink() && info.isFile() && file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                                 : QByteArray();
+        seen << info.filePath() + u' ' +
+                    (info.isSymLink() ? QStringLiteral("link ") + info.symLinkTarget()
+                     : info.isDir()   ? QStringLiteral("folder")
+                                      : QStringLiteral("file")) +
+                    u' ' + QString::fromLatin1(content.toBase64());
+    }
+    seen.sort();
+    return seen;
+}
 
 } // namespace
 
@@ -285,6 +308,7 @@ private slots:
         QTest::newRow("a link to an old folder elsewhere") << "link" << false;
         QTest::newRow("an old link to a folder elsewhere") << "old link" << false;
         QTest::newRow("an old folder named like ours, not made by us") << "foreign" << false;
+        QTest::newRow("an old folder named as ours and a line break") << "line break" << false;
     }
 
     // At each hand-off with an attachment, the copies of earlier hand-offs older than a day
@@ -317,7 +341,8 @@ private slots:
             made = attachments.filePath("mail-AbC123");
             QVERIFY(QFile::link(lookedAt, made));
         } else {
-            made = lookedAt = attachments.filePath("mail-archive");
+            made = lookedAt =
+                attachments.filePath(entry == "line break" ? "mail-AbC123\n" : "mail-archive");
             QVERIFY(QDir().mkpath(made));
         }
         const QString content = lookedAt + "/Invoice-1.pdf";
@@ -346,6 +371,59 @@ private slots:
         const QStringList args = recordedArguments();
         QCOMPARE(args.size(), 4);
         QVERIFY(QFileInfo(args.at(2)).isFile());
+    }
+
+    void attachmentFolderThatIsALink_data()
+    {
+        QTest::addColumn<QString>("behind");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a folder holding an old hand-off's folder") << "old hand-off"
+                                                                   << "";
+        QTest::newRow("the same, the folder given with a final slash") << "old hand-off"
+                                                                       << "/";
+        QTest::newRow("an empty folder") << "empty"
+                                         << "";
+        QTest::newRow("nothing") << "nothing"
+                                 << "";
+    }
+
+    // The attachment folder itself is a link: what it leads to is not ours, so nothing there
+    // is removed and nothing is written there. The hand-off fails as when the folder cannot
+    // be made, before the mail program is started.
+    void attachmentFolderThatIsALink()
+    {
+        QFETCH(QString, behind);
+        QFETCH(QString, written);
+        QTemporaryDir cache;
+        QTemporaryDir elsewhere;
+        QVERIFY(cache.isValid() && elsewhere.isValid());
+        const QString folder = elsewhere.filePath("folder");
+        if (behind != "nothing")
+            QVERIFY(QDir().mkpath(folder));
+        if (behind == "old hand-off") {
+            const QString old = folder + "/mail-AbC123";
+            QVERIFY(QDir().mkpath(old));
+            QVERIFY(writeFile(old + "/Invoice-1.pdf", "%PDF-1.4 someone's"));
+            QVERIFY(makeOld(old + "/Invoice-1.pdf", twoDays));
+            QVERIFY(makeOld(old, twoDays));
+        }
+        const QString link = cache.filePath("mail-attachments");
+        QVERIFY(QFile::link(folder, link));
+        const QStringList before = entriesUnder(elsewhere.path());
+
+        DesktopMailComposer composer;
+        composer.setAttachmentFolder(link + written);
+        QSignalSpy finished(&composer, &MailComposer::finished);
+        composer.compose(documentMessage("a@example.com", "Invoice-2.pdf"));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().at(0).value<MailComposer::Result>(),
+                 MailComposer::Result::failed);
+        const QString error = finished.first().at(1).toString();
+        QVERIFY2(error.startsWith("The attachment could not be prepared: the folder "),
+                 qPrintable(error));
+        QCOMPARE(entriesUnder(elsewhere.path()), before);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(!QFile::exists(m_bin.filePath("args.txt")));
     }
 
     void aProgramThatKeepsRunningCountsAsHandedOff()

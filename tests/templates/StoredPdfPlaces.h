@@ -49,6 +49,7 @@ inline QList<Row> rows()
             {"link inside pointing out", "link out", false},
             {"path climbing out with ..", "dot-dot", false},
             {"a folder sharing the name's start", "prefix folder", false},
+            {"the document's file name with a line break before .pdf", "line break", false},
             {"folder named like a PDF", "folder", false},
             {"pipe named like a PDF", "fifo", false}};
 }
@@ -144,6 +145,11 @@ inline Place make(const QString &place, const QString &dataFolder, const QString
     } else if (place == QLatin1String("prefix folder")) {
         // Documents/invoice-old: the kind's folder name and more.
         made.kept = folder + QStringLiteral("-old/") + own;
+        writeFile(made.kept, pdf);
+        made.stored = QUrl::fromLocalFile(made.kept);
+    } else if (place == QLatin1String("line break")) {
+        // Every piece of the name as the document's, and one character more.
+        made.kept = folder + QLatin1Char('/') + own.chopped(4) + QStringLiteral("\n.pdf");
         writeFile(made.kept, pdf);
         made.stored = QUrl::fromLocalFile(made.kept);
     } else if (place == QLatin1String("folder")) {

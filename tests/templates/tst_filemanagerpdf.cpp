@@ -69,6 +69,42 @@ private slots:
         QCOMPARE(service.folderURL(isEstimate), QUrl::fromLocalFile(folder));
     }
 
+    void pdfFileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("isEstimate");
+        QTest::addColumn<bool>("taken");
+        const QString id = QStringLiteral("0F8A1C2E-3B4D-4E5F-8A9B-0C1D2E3F4A5B");
+        const QString file = QStringLiteral("7C6D5E4F-3A2B-4C1D-9E8F-7A6B5C4D3E2F");
+        QTest::newRow("an invoice's") << "invoice_" + id + "_" + file + ".pdf" << false << true;
+        QTest::newRow("an estimate's") << "estimate_" + id + "_" + file + ".pdf" << true << true;
+        QTest::newRow("the other kind's") << "invoice_" + id + "_" + file + ".pdf" << true << false;
+        QTest::newRow("another document's")
+            << "invoice_" + file + "_" + id + ".pdf" << false << false;
+        QTest::newRow("a line break before the extension")
+            << "invoice_" + id + "_" + file + "\n.pdf" << false << false;
+        QTest::newRow("a line break and a carriage return")
+            << "invoice_" + id + "_" + file + "\r\n.pdf" << false << false;
+        QTest::newRow("a line break after the extension") << "invoice_" + id + "_" + file + ".pdf\n"
+                                                          << false << false;
+        QTest::newRow("a line break inside the document's id")
+            << "invoice_" + id + "\n_" + file + ".pdf" << false << false;
+        QTest::newRow("lower case")
+            << "invoice_" + id + "_" + file.toLower() + ".pdf" << false << false;
+        QTest::newRow("a short file UUID")
+            << "invoice_" + id + "_" + file.chopped(1) + ".pdf" << false << false;
+        QTest::newRow("an older name") << "invoice_" + file + ".pdf" << false << false;
+    }
+    // A name is the document's only when it is, whole and exactly, what makePDFURL() gives.
+    void pdfFileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, isEstimate);
+        QFETCH(bool, taken);
+        const QUuid id(QStringLiteral("0F8A1C2E-3B4D-4E5F-8A9B-0C1D2E3F4A5B"));
+        QCOMPARE(FileManagerPDFService::isPDFFileName(name, id, isEstimate), taken);
+    }
+
     void folderCannotBeCreated()
     {
         QTemporaryDir data;
