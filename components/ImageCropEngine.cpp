@@ -33,11 +33,16 @@ DecodedImage decode(const QByteArray &data)
     reader.setAutoTransform(true);
     // Vector pictures are drawn here, never by the image reader, which would follow what
     // they point at; a compressed one cannot be looked into and is refused.
+    // The crop view draws on the GUI thread: an SVG that would hold it up is refused.
     if (SafeSvg::isSvg(data) || reader.format() == "svg") {
-        QImage drawn = ImageContent::drawSvg(data, QSize(svgSide, svgSide)).image;
-        if (drawn.isNull())
+        ImageContent::Picture drawn =
+            ImageContent::drawSvg(data, QSize(svgSide, svgSide), Qt::KeepAspectRatio,
+                                  ImageContent::svgDrawingBudgetOnGuiThread);
+        if (drawn.status == ImageContent::Status::tooLarge)
+            return {QImage(), trCrop("This image is too large to open.")};
+        if (drawn.image.isNull())
             return {QImage(), trCrop("This file is not an image that can be opened.")};
-        return {std::move(drawn), QString()};
+        return {std::move(drawn.image), QString()};
     }
     if (!reader.canRead() || reader.format() == "svgz")
         return {QImage(), trCrop("This file is not an image that can be opened.")};

@@ -31,7 +31,9 @@ struct DecodedImage
 
 // Reads encoded image data of any format Qt reads, turned the way the photo was taken
 // (its orientation tag applied). An SVG picture is drawn at svgSide from what it holds
-// itself (ImageContent::drawSvg): pictures and documents it points at are left out.
+// itself (ImageContent::drawSvg): pictures and documents it points at are left out; one
+// whose drawing would hold up the GUI thread (ImageContent::svgDrawingBudgetOnGuiThread) is
+// refused as too large.
 DecodedImage decode(const QByteArray &data);
 
 // The square crop frame centred in a view, `margin` inside its shorter side.

@@ -1,7 +1,6 @@
 #include "Layout.h"
 
 #include "ImageContent.h"
-#include "SafeSvg.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -32,9 +31,11 @@ std::shared_ptr<const ImageSource> ImageSource::fromData(const QByteArray &data,
         return nullptr;
     std::shared_ptr<ImageSource> source(new ImageSource);
     // A vector picture is drawn from what it holds itself, never from the files it points
-    // at (a logo stored as SVG may name any picture on the machine).
+    // at (a logo stored as SVG may name any picture on the machine), and only when it draws
+    // in a moment at `maxPixels` (the document may be drawn on the GUI thread).
     if (format == "svg") {
-        auto renderer = std::make_unique<QSvgRenderer>(SafeSvg::withoutExternalReferences(data));
+        auto renderer = std::make_unique<QSvgRenderer>(ImageContent::drawableSvg(
+            data, QSize(maxPixels, maxPixels), ImageContent::svgDrawingBudgetOnGuiThread));
         if (!renderer->isValid())
             return nullptr;
         source->m_size = renderer->defaultSize();

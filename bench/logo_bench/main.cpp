@@ -1,7 +1,8 @@
 // Logo benchmark: makes the files a logo may be given as (a PDF drawing two million
 // rectangles, tiny JPEGs declaring 15000 x 15000 pixels, SVGs of 100,000 and 1,000,000
-// elements, large photos and pictures, an ordinary logo, and files at the bounds of what is
-// read) and, for each, measures in a child process of its own:
+// elements, large photos and pictures, an ordinary logo, files at the bounds of what is
+// read, SVGs whose entities grow when read and SVGs that draw slowly at the size of a logo)
+// and, for each, measures in a child process of its own:
 //   pick      the picked file turned into the logo (what the picker's worker does);
 //   profile   a stored logo shown in the profile form's logo circle (131 x 131): the time the
 //             GUI thread is held by setting it, and the time until it is shown;
@@ -121,6 +122,27 @@ QList<File> files()
         {QStringLiteral("SVG of 4,900 stroked, translucent curves"),
          [] { return svgOfCurves(4'900, true); }},
         {QStringLiteral("SVG of one stroked path of 2 MB"), [] { return svgOfOnePath(2'000'000); }},
+        // Entities the reader expands: a few bytes standing for megabytes.
+        {QStringLiteral("SVG of an entity of 4,000 letters used 5,000 times"),
+         [] { return svgOfEntityUses(4000, 5000); }},
+        {QStringLiteral("SVG of the entity used 50,000 times"),
+         [] { return svgOfEntityUses(4000, 50'000); }},
+        {QStringLiteral("SVG of the entity used 690,000 times"),
+         [] { return svgOfEntityUses(4000, 690'000); }},
+        {QStringLiteral("SVG of the entity used 5,000 times in an attribute"),
+         [] { return svgOfEntityUses(4000, 5000, true); }},
+        // Drawings that take a moment small and minutes at the size of a logo.
+        {QStringLiteral("SVG of one path of 200,000 lines with dashes of 0.001"),
+         [] { return svgOfOneLongPath(200'000, 2, "0.001 0.001"); }},
+        {QStringLiteral("SVG of one path of 10,000 curves with dashes of 0.001"),
+         [] { return svgOfOneCurvedPath(10'000, 2, "0.001 0.001"); }},
+        {QStringLiteral("SVG of one path of 30,000 lines a unit wide"),
+         [] { return svgOfOneLongPath(30'000, 1, QByteArray()); }},
+        {QStringLiteral("SVG of one path of 10,000 curves a unit wide"),
+         [] { return svgOfOneCurvedPath(10'000, 1, QByteArray()); }},
+        // What still draws.
+        {QStringLiteral("SVG of a path of 20 dashed lines"),
+         [] { return svgOfOneLongPath(20, 2, "4 4"); }},
     };
 }
 

@@ -5,6 +5,8 @@
 #include <QImageIOHandler>
 #include <QSize>
 
+#include <chrono>
+
 // Pictures from outside (a picked logo, a logo stored by an older version of the program)
 // are judged by what their bytes hold, never by a file name or a declared type, and are
 // read only by the reader of that one format, within bounds of memory: a file that claims to
@@ -54,10 +56,25 @@ struct Picture
 Picture read(const QByteArray &data, const QSize &box,
              Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 
+// The processor time an SVG may take to be drawn (at the size asked for, on a worker): what
+// would take longer is refused as too large. Its drawing time does not follow from its bytes:
+// a few dashed or hair-thin lines may take minutes at the size of a logo.
+inline constexpr std::chrono::milliseconds svgDrawingBudget{2000};
+// Where the drawing holds up the GUI thread.
+inline constexpr std::chrono::milliseconds svgDrawingBudgetOnGuiThread{250};
+
 // An SVG (plain, as formatOf() takes it) drawn as read() draws one: at its own size scaled
 // into `box` by `mode` (an invalid `box`: at its own size), from what it holds itself (see
-// SafeSvg), refused beyond SafeSvg's bounds or maxDecodingBytes.
+// SafeSvg), refused as too large beyond SafeSvg's bounds or maxDecodingBytes, or when drawing
+// it would take more than `budget` (it is drawn small first, and each larger step is
+// foreseen from the one before; nothing that would pass the budget is drawn).
 Picture drawSvg(const QByteArray &data, const QSize &box,
-                Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
+                Qt::AspectRatioMode mode = Qt::KeepAspectRatio,
+                std::chrono::milliseconds budget = svgDrawingBudget);
+
+// The SVG as SafeSvg cleans it, for drawing elsewhere (into a PDF), when drawSvg() takes it
+// at `box`; empty otherwise.
+QByteArray drawableSvg(const QByteArray &data, const QSize &box,
+                       std::chrono::milliseconds budget = svgDrawingBudget);
 
 } // namespace ImageContent

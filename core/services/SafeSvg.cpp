@@ -66,21 +66,19 @@ QString pictureReference(QStringView reference, qint64 &used)
     return QString::fromLatin1("data:" + type + ";base64," + bytes->toBase64());
 }
 
-} // namespace
-
-bool isWithinBounds(const QByteArray &svg)
+// Whether the document type (the current DTD token) declares text to be put in where the
+// document names it: entities, which the reader expands wherever they are used (a few bytes
+// declaring one entity used thousands of times stand for gigabytes), or attribute defaults,
+// which it adds to every element of their kind. Both would grow what is parsed and drawn past
+// every bound taken on the bytes; no drawing needs them.
+bool declaresReplacements(const QXmlStreamReader &reader)
 {
-    if (svg.size() > maxBytes)
-        return false;
-    QXmlStreamReader reader(svg);
-    reader.setNamespaceProcessing(false);
-    int elements = 0;
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && ++elements > maxElements)
-            return false;
-    }
-    return true;
+    const QStringView dtd = reader.text();
+    return !reader.entityDeclarations().isEmpty() || dtd.contains(QLatin1String("<!ENTITY")) ||
+           dtd.contains(QLatin1String("<!ATTLIST"));
 }
+
+} // namespace
 
 bool isSvg(const QByteArray &data)
 {
@@ -91,10 +89,11 @@ bool isSvg(const QByteArray &data)
     return head.startsWith('<') && head.contains("<svg");
 }
 
-QByteArray withoutExternalReferences(const QByteArray &svg)
+Cleaned clean(const QByteArray &svg)
 {
+    const Cleaned tooLarge{{}, Outcome::tooLarge};
     if (svg.size() > maxBytes)
-        return {};
+        return tooLarge;
     QXmlStreamReader reader(svg);
     // Prefixes are kept as they are written, declared or not, as the SVG reader takes them.
     reader.setNamespaceProcessing(false);
@@ -108,9 +107,14 @@ QByteArray withoutExternalReferences(const QByteArray &svg)
         case QXmlStreamReader::StartDocument:
             writer.writeStartDocument();
             break;
+        case QXmlStreamReader::DTD:
+            // Left out, but read first: what it declares would be expanded from here on.
+            if (declaresReplacements(reader))
+                return tooLarge;
+            break;
         case QXmlStreamReader::StartElement: {
             if (++elements > maxElements)
-                return {};
+                return tooLarge;
             const QXmlStreamAttributes attributes = reader.attributes();
             const bool isImage = localName(reader.qualifiedName()) == QLatin1String("image");
             // A picture of its own only when it holds PNG or JPEG pixels; any other is left
@@ -142,6 +146,9 @@ QByteArray withoutExternalReferences(const QByteArray &svg)
         }
         case QXmlStreamReader::EndElement:
             writer.writeEndElement();
+            // What is parsed and drawn is the cleaned text: it keeps within the same bound.
+            if (result.size() > maxBytes)
+                return tooLarge;
             break;
         case QXmlStreamReader::Characters:
             if (reader.isCDATA())
@@ -158,9 +165,16 @@ QByteArray withoutExternalReferences(const QByteArray &svg)
             break;
         }
     }
+    if (result.size() > maxBytes)
+        return tooLarge;
     if (reader.hasError() || !seenRoot)
-        return {};
-    return result;
+        return {{}, Outcome::notSvg};
+    return {result, Outcome::cleaned};
+}
+
+QByteArray withoutExternalReferences(const QByteArray &svg)
+{
+    return clean(svg).svg;
 }
 
 } // namespace SafeSvg

@@ -19,10 +19,6 @@ bool isSvg(const QByteArray &data);
 inline constexpr qsizetype maxBytes = 2 * 1024 * 1024;
 inline constexpr int maxElements = 5'000;
 
-// Whether the document is within maxBytes and maxElements (counting every element, also
-// those left out below).
-bool isWithinBounds(const QByteArray &svg);
-
 // The document rewritten without anything it would fetch: every <image> that is not a data:
 // URL holding PNG or JPEG pixels (judged by the bytes it holds, whatever type it declares;
 // a picture in another format, such as a second SVG, would be drawn by a reader that does
@@ -30,8 +26,22 @@ bool isWithinBounds(const QByteArray &svg);
 // ImageContent::maxDecodingBytes), every other reference that does not
 // point inside the document (href values not starting with '#'), processing instructions
 // (style sheets), the DTD and xml:base. A kept picture is written anew as a plain base64
-// data: URL of the bytes that were judged. Empty when the bytes are no well-formed XML or
-// the document is beyond isWithinBounds().
+// data: URL of the bytes that were judged. Empty when the bytes are no well-formed XML or are
+// beyond the bounds: more than maxBytes or maxElements (counting every element, also those
+// left out), a document type declaring entities or attribute defaults (the reader would put
+// their text in wherever they are named, past every bound taken on the bytes), or a
+// rewritten document larger than maxBytes (what is parsed and drawn is bounded, not only what
+// was read).
 QByteArray withoutExternalReferences(const QByteArray &svg);
+
+enum class Outcome { cleaned, notSvg, tooLarge };
+struct Cleaned
+{
+    // The document of withoutExternalReferences(); empty unless cleaned.
+    QByteArray svg;
+    // Why it is empty: no well-formed SVG, or beyond the bounds above.
+    Outcome outcome = Outcome::notSvg;
+};
+Cleaned clean(const QByteArray &svg);
 
 } // namespace SafeSvg

@@ -13,9 +13,12 @@ Item {
     id: root
     objectName: "BusinessProfileView"
 
-    // The header's back action; the desktop Back asks the top screen for it too.
+    // The header's back action; the desktop Back asks the top screen for it too. While a
+    // picked photo is being read, Back ends that wait and the form stays.
     function goBack() {
-        if (!root.viewModel.isCreating)
+        if (root.viewModel.isLoadingPhoto)
+            root.viewModel.cancelPhotoLoad()
+        else if (!root.viewModel.isCreating)
             root.viewModel.back()
     }
 
@@ -161,6 +164,7 @@ Item {
                     anchors.centerIn: parent
                     visible: root.viewModel.isLoadingPhoto || root.viewModel.isCropping
                 }
+                // While a picked photo is being read, the badge is its Cancel.
                 T.AbstractButton {
                     id: badge
                     objectName: "logoBadge"
@@ -168,9 +172,16 @@ Item {
                     y: parent.height - 36
                     width: 36
                     height: 36
-                    Accessible.name: root.viewModel.hasSelectedImageData ? qsTr("Change the logo")
-                                                                         : qsTr("Add a logo")
-                    onClicked: root.viewModel.shouldShowPhotoPicker = true
+                    Accessible.name: root.viewModel.isLoadingPhoto
+                                     ? qsTr("Cancel")
+                                     : root.viewModel.hasSelectedImageData ? qsTr("Change the logo")
+                                                                           : qsTr("Add a logo")
+                    onClicked: {
+                        if (root.viewModel.isLoadingPhoto)
+                            root.viewModel.cancelPhotoLoad()
+                        else
+                            root.viewModel.shouldShowPhotoPicker = true
+                    }
                     contentItem: Item {
                         Rectangle {
                             anchors.centerIn: parent
@@ -192,8 +203,9 @@ Item {
                             anchors.centerIn: parent
                             width: 20
                             height: 20
-                            source: root.viewModel.hasSelectedImageData ? Assets.property1Edit
-                                                                        : Assets.property1Plus
+                            source: root.viewModel.isLoadingPhoto ? Assets.property1Cross
+                                    : root.viewModel.hasSelectedImageData ? Assets.property1Edit
+                                                                          : Assets.property1Plus
                             color: "white"
                         }
                     }
@@ -293,6 +305,14 @@ Item {
                 root.viewModel.save()
             }
         }
+    }
+
+    // Escape ends the wait for a picked photo, whatever field has the keyboard.
+    Shortcut {
+        objectName: "cancelPhotoShortcut"
+        sequence: "Escape"
+        enabled: root.viewModel.isLoadingPhoto && root.visible
+        onActivated: root.viewModel.cancelPhotoLoad()
     }
 
     FileChooserDialog {

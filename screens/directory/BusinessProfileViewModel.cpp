@@ -218,6 +218,18 @@ void BusinessProfileViewModel::loadPickedPhoto()
     }));
 }
 
+void BusinessProfileViewModel::cancelPhotoLoad()
+{
+    if (!m_isLoadingPhoto)
+        return;
+    // The worker cannot be stopped; its result no longer counts.
+    ++m_photoLoadGeneration;
+    m_isLoadingPhoto = false;
+    emit isLoadingPhotoChanged();
+    setIsFromGallerySelection(false);
+    setPickerItem(QUrl());
+}
+
 void BusinessProfileViewModel::applyPickedPhoto(const PickedPhoto::Prepared &prepared,
                                                 bool transferred)
 {

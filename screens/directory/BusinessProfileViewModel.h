@@ -127,6 +127,10 @@ public:
     void fetchProfile();
     // Starts reading the picked photo; nothing when there is no picked item.
     void loadPickedPhoto();
+    // Ends the wait for a picked photo still being read (the form's Cancel, Escape and Back
+    // meanwhile): the picked item goes, the logo shown before stays, and what the worker
+    // still reads is dropped when it ends. Nothing when no photo is being read.
+    Q_INVOKABLE void cancelPhotoLoad();
     // Validates and, when the form passes, stores the profile, posts it on the bus and then
     // calls the completion. A failure shows its alert and keeps the form as typed.
     void saveProfile(const std::function<void()> &completion);

@@ -57,7 +57,7 @@ Prepared prepare(const QByteArray &bytes)
     const int side = vector ? ImageCropEngine::svgSide : maxLogoSide;
     ImageContent::Picture picture =
         ImageContent::read(bytes, QSize(side, side), Qt::KeepAspectRatio);
-    if (picture.status == ImageContent::Status::tooLarge && !vector)
+    if (picture.status == ImageContent::Status::tooLarge)
         return refuse("This image is too large to open. Please choose a smaller image.");
     if (picture.status != ImageContent::Status::read)
         return refuse(notAnImage);

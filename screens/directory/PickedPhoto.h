@@ -41,8 +41,9 @@ qint64 byteBudget(const QSize &pixels);
 // as they are; a photo carrying a rotation tag, a larger one (read scaled down by its reader) or
 // one with far more bytes than its pixels need is turned upright and stored as JPEG (PNG when it
 // has transparency). An SVG picture is drawn in pixels at ImageCropEngine::svgSide, as the crop
-// view draws one, from what it holds itself (see SafeSvg; one beyond its bounds is refused) and
-// stored as PNG.
+// view draws one, from what it holds itself (see SafeSvg) and stored as PNG; one beyond its
+// bounds, or one whose drawing would take longer than ImageContent::svgDrawingBudget, is
+// refused as too large.
 Prepared prepare(const QByteArray &bytes);
 
 } // namespace PickedPhoto

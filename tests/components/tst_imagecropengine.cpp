@@ -1,3 +1,4 @@
+#include "../support/HostileImages.h"
 #include "../support/PngCrc.h"
 #include "CropImageView.h"
 #include "ImageCropEngine.h"
@@ -92,6 +93,35 @@ private slots:
                                        << "This file is not an image that can be opened.";
         QTest::newRow("header of a 400-megapixel PNG")
             << pngHeaderClaiming(20000, 20000) << "This image is too large to open.";
+        // The crop view draws on the GUI thread: an SVG that would hold it up, or that grows
+        // past the bounds when read, is refused.
+        QTest::newRow("SVG of one path of long lines with dashes of 0.001")
+            << HostileImages::svgOfOneLongPath(200'000, 2, "0.001 0.001")
+            << "This image is too large to open.";
+        QTest::newRow("SVG of one path of curves a unit wide")
+            << HostileImages::svgOfOneCurvedPath(10'000, 1, QByteArray())
+            << "This image is too large to open.";
+        QTest::newRow("SVG of an entity used 5,000 times")
+            << HostileImages::svgOfEntityUses(4000, 5000) << "This image is too large to open.";
+    }
+
+    // An SVG that draws in a moment is drawn at the vector side, its own proportions kept.
+    void decodeDrawsAnSvgThatDrawsInAMoment_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("a square") << QByteArray(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+            "<rect width='20' height='10' fill='red'/></svg>");
+        QTest::newRow("a few dashed lines") << HostileImages::svgOfOneLongPath(20, 2, "4 4")
+                                                   .replace("height=\"1000\"", "height=\"500\"");
+    }
+    void decodeDrawsAnSvgThatDrawsInAMoment()
+    {
+        QFETCH(QByteArray, data);
+        const ImageCropEngine::DecodedImage decoded = ImageCropEngine::decode(data);
+        QVERIFY2(decoded.errorText.isEmpty(), qPrintable(decoded.errorText));
+        QCOMPARE(decoded.image.size(),
+                 QSize(ImageCropEngine::svgSide, ImageCropEngine::svgSide / 2));
     }
 
     void decodeRefusesWhatIsNoImage()

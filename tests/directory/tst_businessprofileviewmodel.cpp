@@ -5,17 +5,22 @@
 #include "Coordinator.h"
 #include "ImageCropEngine.h"
 #include "NotificationService.h"
+#include "SafeSvg.h"
 #include "StoreFixture.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <QWaitCondition>
+#include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <memory>
@@ -631,6 +636,228 @@ private slots:
                          qAbs(drawn.red() - right.red()) < 40,
                      qPrintable(drawn.name(QColor::HexArgb)));
         }
+    }
+
+    // SVGs within every bound on the bytes read but not on what is parsed and drawn. The
+    // reader expands the entities a document type declares: one entity used thousands of
+    // times in a text or in an attribute grows a few kilobytes to gigabytes, entities nested
+    // ten by ten (the "billion laughs") to more, and one naming a file would put it in.
+    // Drawing time does not follow the bytes: one path of long lines, straight or curved,
+    // dashed by tiny dashes or a pixel wide, takes a moment small and minutes at the size
+    // picked. Each is refused as too large and the logo shown before stays; SVGs that draw
+    // in a moment (a few dashed lines, thousands of squares, an entity-free document type)
+    // become the logo.
+    void svgGrowingOrSlowPastTheBoundsIsTooLarge_data()
+    {
+        using namespace HostileImages;
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("19 KB: an entity of 4,000 letters used 5,000 times in a text")
+            << svgOfEntityUses(4000, 5000) << true;
+        QTest::newRow("154 KB: the entity used 50,000 times")
+            << svgOfEntityUses(4000, 50'000) << true;
+        QTest::newRow("2 MB: the entity used 690,000 times")
+            << svgOfEntityUses(4000, 690'000) << true;
+        QTest::newRow("the entity used 5,000 times in an attribute")
+            << svgOfEntityUses(4000, 5000, true) << true;
+        QTest::newRow("an entity of one letter used once") << svgOfEntityUses(1, 1) << true;
+        QTest::newRow("entities nested ten by ten, nine levels") << svgOfNestedEntities(9) << true;
+        QTest::newRow("an entity naming a file")
+            << svgOfExternalEntity("file:///etc/passwd") << true;
+        QTest::newRow("attribute defaults for every element")
+            << QByteArray(
+                   "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ATTLIST rect data-x CDATA \"" +
+                   QByteArray(2000, 'x') + "\">\n]>\n" + svgOfElements(4000))
+            << true;
+        QTest::newRow("1.7 MB: one path of 200,000 long lines with dashes of 0.001")
+            << svgOfOneLongPath(200'000, 2, "0.001 0.001") << true;
+        QTest::newRow("one path of 200,000 long lines with dashes of 0.001, a unit wide")
+            << svgOfOneLongPath(200'000, 1, "0.001 0.001") << true;
+        QTest::newRow("one path of 10,000 curves with dashes of 0.001")
+            << svgOfOneCurvedPath(10'000, 2, "0.001 0.001") << true;
+        QTest::newRow("one path of 30,000 long lines a unit wide")
+            << svgOfOneLongPath(30'000, 1, QByteArray()) << true;
+        QTest::newRow("one path of 10,000 curves a unit wide")
+            << svgOfOneCurvedPath(10'000, 1, QByteArray()) << true;
+        QTest::newRow("a path of 20 dashed lines") << svgOfOneLongPath(20, 2, "4 4") << false;
+        QTest::newRow("a path of 20 curves a unit wide")
+            << svgOfOneCurvedPath(20, 1, QByteArray()) << false;
+        QTest::newRow("4,900 squares") << svgOfElements(4'900) << false;
+        QTest::newRow("a document type naming its DTD only")
+            << QByteArray(
+                   "<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+                   "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n" +
+                   svgOfElements(10))
+            << false;
+    }
+    void svgGrowingOrSlowPastTheBoundsIsTooLarge()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(bool, refused);
+        QVERIFY(svg.size() <= 2 * 1024 * 1024);
+        StoreFixture f;
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("BusinessProfileView"));
+        BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
+                                       f.store.get(), &coordinator, nullptr,
+                                       [svg](const QUrl &) { return std::optional(svg); });
+        const QByteArray before = m_photos.value(QStringLiteral("other.png"));
+        model.setSelectedImageData(before);
+        QSignalSpy finished(&model, &BusinessProfileViewModel::photoLoadFinished);
+        model.setPickerItem(QUrl::fromLocalFile(QStringLiteral("/photos/logo.svg")));
+        QVERIFY(finished.wait(120'000));
+        if (!refused) {
+            QVERIFY(!model.shouldShowAlert());
+            const QImage shown = decodedUpright(model.selectedImageData());
+            QCOMPARE(std::max(shown.width(), shown.height()), ImageCropEngine::svgSide);
+            QCOMPARE(coordinator.pathIds().last(), QStringLiteral("EditPhotoView"));
+            return;
+        }
+        QVERIFY(model.shouldShowAlert());
+        QCOMPARE(model.alert().subtitle,
+                 QStringLiteral("This image is too large to open. Please choose a smaller image."));
+        QCOMPARE(model.selectedImageData(), before);
+        QCOMPARE(coordinator.depth(), 1);
+    }
+
+    // Only references inside the document survive the cleaning, on every element and in
+    // every spelling the SVG reader takes: a plain href, xlink:href, another prefix bound to
+    // the xlink namespace, blanks before the address, schemes in capitals. A data: URL stays
+    // only as a picture an <image> holds.
+    void noElementKeepsAReferenceOutside_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("kept");
+        const QStringList elements = {
+            QStringLiteral("use"),     QStringLiteral("a"),        QStringLiteral("linearGradient"),
+            QStringLiteral("pattern"), QStringLiteral("textPath"), QStringLiteral("feImage"),
+            QStringLiteral("script"),  QStringLiteral("svg:use")};
+        const QStringList attributes = {QStringLiteral("href"), QStringLiteral("xlink:href"),
+                                        QStringLiteral("l:href")};
+        const QStringList outside = {QStringLiteral("file:///etc/passwd"),
+                                     QStringLiteral("  FILE:///etc/passwd"),
+                                     QStringLiteral("\n\thttp://example.com/logo.svg#x"),
+                                     QStringLiteral("HTTPS://example.com/a.svg"),
+                                     QStringLiteral("logo.svg#x"),
+                                     QStringLiteral("//example.com/a.svg"),
+                                     QStringLiteral("data:image/svg+xml;base64,PHN2Zy8+"),
+                                     QStringLiteral(" DATA:image/png;base64,iVBORw0KGgo=")};
+        for (const QString &element : elements) {
+            for (const QString &attribute : attributes) {
+                for (const QString &reference : outside) {
+                    QTest::addRow("%s %s=\"%s\"", qPrintable(element), qPrintable(attribute),
+                                  qPrintable(reference.simplified()))
+                        << element << attribute << reference << false;
+                }
+                QTest::addRow("%s %s=\" #shape\"", qPrintable(element), qPrintable(attribute))
+                    << element << attribute << QStringLiteral(" #shape") << true;
+            }
+        }
+    }
+    void noElementKeepsAReferenceOutside()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, attribute);
+        QFETCH(QString, reference);
+        QFETCH(bool, kept);
+        QString escaped = reference;
+        escaped.replace(u'\n', QStringLiteral("&#10;")).replace(u'\t', QStringLiteral("&#9;"));
+        const QByteArray svg =
+            QStringLiteral(
+                R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:svg="http://www.w3.org/2000/svg" )"
+                R"(xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:l="http://www.w3.org/1999/xlink" )"
+                R"(width="10" height="10"><rect id="shape" width="5" height="5"/>)"
+                R"(<%1 %2="%3" x="1"><rect width="1" height="1"/></%1></svg>)")
+                .arg(element, attribute, escaped)
+                .toUtf8();
+        const QByteArray cleaned = SafeSvg::withoutExternalReferences(svg);
+        QVERIFY(!cleaned.isEmpty());
+        QXmlStreamReader reader(cleaned);
+        QStringList references;
+        int found = 0;
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            for (const QXmlStreamAttribute &read : reader.attributes()) {
+                if (read.name() == QLatin1String("href"))
+                    references.append(read.value().toString());
+            }
+            if (reader.qualifiedName() == element)
+                ++found;
+        }
+        QVERIFY(!reader.hasError());
+        // The element itself stays, with what it holds.
+        QCOMPARE(found, 1);
+        if (kept)
+            QCOMPARE(references, QStringList{reference});
+        else
+            QVERIFY2(references.isEmpty(), qPrintable(references.join(u' ')));
+    }
+
+    // A pick that takes its time can always be given up: the form is as before it, the
+    // form's main action works at once, and what the worker still reads is dropped when it
+    // ends (no logo, no editor, no alert).
+    void aPickStillBeingReadCanBeCancelled()
+    {
+        struct Gate
+        {
+            QMutex mutex;
+            QWaitCondition opened;
+            bool open = false;
+        };
+        auto gate = std::make_shared<Gate>();
+        const QByteArray photo = m_photos.value(QStringLiteral("logo.png"));
+        StoreFixture f;
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("BusinessProfileView"));
+        BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
+                                       f.store.get(), &coordinator, nullptr,
+                                       [gate, photo](const QUrl &) {
+                                           QMutexLocker lock(&gate->mutex);
+                                           const QDeadlineTimer deadline(60'000);
+                                           while (!gate->open && !deadline.hasExpired())
+                                               gate->opened.wait(&gate->mutex, deadline);
+                                           return std::optional(photo);
+                                       });
+        const QByteArray before = m_photos.value(QStringLiteral("other.png"));
+        model.setSelectedImageData(before);
+        fill(model);
+        QSignalSpy finished(&model, &BusinessProfileViewModel::photoLoadFinished);
+        QSignalSpy loading(&model, &BusinessProfileViewModel::isLoadingPhotoChanged);
+        model.setPickerItem(QUrl::fromLocalFile(QStringLiteral("/photos/logo.png")));
+        QVERIFY(model.isLoadingPhoto());
+        QVERIFY(model.isFromGallerySelection());
+
+        model.cancelPhotoLoad();
+        QVERIFY(!model.isLoadingPhoto());
+        QCOMPARE(loading.count(), 2);
+        QVERIFY(!model.isFromGallerySelection());
+        QVERIFY(model.pickerItem().isEmpty());
+        QCOMPARE(model.selectedImageData(), before);
+        // Nothing to cancel any more.
+        model.cancelPhotoLoad();
+        QCOMPARE(loading.count(), 2);
+
+        // The form goes on while the worker still reads.
+        model.save();
+        QCOMPARE(coordinator.pathIds().last(), BusinessProfileViewModel::tabBarViewId());
+        QCOMPARE(f.store->fetchBusinessProfile()->ownerName(),
+                 std::optional(QStringLiteral("Anna Berg")));
+        QCOMPARE(*f.store->fetchBusinessProfile()->image(), before);
+
+        {
+            QMutexLocker lock(&gate->mutex);
+            gate->open = true;
+            gate->opened.wakeAll();
+        }
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30'000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(model.selectedImageData(), before);
+        QVERIFY(!model.shouldShowAlert());
+        QCOMPARE(coordinator.depth(), 2);
     }
 
     void rotatedPhotoKeepsItsLeftSideOnTop()

@@ -54,6 +54,17 @@ private slots:
             << false << QSize(131, 131) << QSize(20, 10) << QSize(131, 66);
         QTest::newRow("a PDF is no logo")
             << HostileImages::pdfOfRectangles(10) << true << QSize(131, 131) << QSize() << QSize();
+        // Drawn in a moment in the logo circle, minutes at the size of the editor: there it
+        // is not drawn at all.
+        QTest::newRow("an SVG of curves a unit wide, in the circle")
+            << HostileImages::svgOfOneCurvedPath(10'000, 1, QByteArray()) << true << QSize(131, 131)
+            << QSize(1000, 1000) << QSize(131, 131);
+        QTest::newRow("an SVG of curves a unit wide, in a large editor")
+            << HostileImages::svgOfOneCurvedPath(10'000, 1, QByteArray()) << false
+            << QSize(1200, 1200) << QSize() << QSize();
+        QTest::newRow("an SVG of curves with dashes of 0.001, in a large editor")
+            << HostileImages::svgOfOneCurvedPath(10'000, 2, "0.001 0.001") << false
+            << QSize(1200, 1200) << QSize() << QSize();
     }
     void readsOffTheGuiThreadAtTheShownSize()
     {
@@ -69,7 +80,7 @@ private slots:
         // Setting the data returns before the picture is read.
         QVERIFY(!view.hasImage());
         QVERIFY(view.isDecoding());
-        QTRY_VERIFY(!view.isDecoding());
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isDecoding(), 30'000);
         QCOMPARE(view.hasImage(), ownSize.isValid());
         QCOMPARE(view.imageSize(), ownSize);
         QCOMPARE(view.decodedSize(), decoded);

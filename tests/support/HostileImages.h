@@ -88,4 +88,89 @@ inline QByteArray svgOfElements(int count)
     return svg;
 }
 
+// An SVG whose document type declares one entity of `letters` letters, used `uses` times in a
+// text (or, with `inAttribute`, in one attribute value): a few kilobytes that the XML reader
+// expands to letters x uses characters.
+inline QByteArray svgOfEntityUses(int letters, int uses, bool inAttribute = false)
+{
+    QByteArray svg = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY e \"" +
+                     QByteArray(letters, 'a') + "\">\n]>\n" +
+                     R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                     R"(<rect width="100" height="100" fill="#3366cc"/>)";
+    QByteArray references;
+    references.reserve(qsizetype(uses) * 3);
+    for (int i = 0; i < uses; ++i)
+        references += "&e;";
+    if (inAttribute)
+        svg += "<g data-text=\"" + references + "\"/>";
+    else
+        svg += "<text x=\"0\" y=\"50\">" + references + "</text>";
+    svg += "</svg>";
+    return svg;
+}
+
+// Entities each used ten times in the next ("billion laughs"): `levels` levels of a few bytes.
+inline QByteArray svgOfNestedEntities(int levels)
+{
+    QByteArray svg = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY e0 \"lol\">\n";
+    for (int level = 1; level <= levels; ++level) {
+        svg += "<!ENTITY e" + QByteArray::number(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            svg += "&e" + QByteArray::number(level - 1) + ";";
+        svg += "\">\n";
+    }
+    svg += "]>\n"
+           R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+           R"(<rect width="100" height="100" fill="#3366cc"/><text x="0" y="50">&e)" +
+           QByteArray::number(levels) + ";</text></svg>";
+    return svg;
+}
+
+// An SVG naming an entity that stands for a file (its text would be put into the picture).
+inline QByteArray svgOfExternalEntity(const QByteArray &url)
+{
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY file SYSTEM \"" + url +
+           "\">\n]>\n"
+           R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+           R"(<rect width="100" height="100" fill="#3366cc"/><text x="0" y="50">&file;</text></svg>)";
+}
+
+// An SVG of one path of `segments` long line segments crossing the picture (each from one
+// far point to another), stroked `strokeWidth` wide in a 1000 x 1000 picture, dashed by
+// `dashes` when given. Cheap to draw small, where the stroke is thinner than a pixel; minutes
+// at the size of a logo with tiny dashes (200,000 segments take 1.7 MB; the SVG reader keeps
+// the first 32,768 points of a path).
+inline QByteArray svgOfOneLongPath(int segments, double strokeWidth, const QByteArray &dashes)
+{
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000">)"
+                     R"(<path fill="none" stroke="#202020" stroke-width=")" +
+                     QByteArray::number(strokeWidth) + "\"";
+    if (!dashes.isEmpty())
+        svg += " stroke-dasharray=\"" + dashes + "\"";
+    svg += " d=\"M0 0";
+    svg.reserve(qsizetype(segments) * 8 + 200);
+    for (int i = 0; i < segments; ++i)
+        svg +=
+            " L" + QByteArray::number((i * 37) % 1000) + " " + QByteArray::number((i * 7) % 1000);
+    svg += "\"/></svg>";
+    return svg;
+}
+
+// The same of curves: `segments` cubic curves between far points.
+inline QByteArray svgOfOneCurvedPath(int segments, double strokeWidth, const QByteArray &dashes)
+{
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000">)"
+                     R"(<path fill="none" stroke="#202020" stroke-width=")" +
+                     QByteArray::number(strokeWidth) + "\"";
+    if (!dashes.isEmpty())
+        svg += " stroke-dasharray=\"" + dashes + "\"";
+    svg += " d=\"M0 0";
+    const auto at = [](int i, int factor) { return QByteArray::number((i * factor) % 1000); };
+    for (int i = 0; i < segments; ++i)
+        svg += " C" + at(i, 37) + " " + at(i, 7) + " " + at(i, 13) + " " + at(i, 3) + " " +
+               at(i, 5) + " " + at(i, 11);
+    svg += "\"/></svg>";
+    return svg;
+}
+
 } // namespace HostileImages

@@ -570,14 +570,79 @@ TestCase {
         }
     }
 
+    // A photo that takes its time can be given up: the logo badge (its Cancel meanwhile),
+    // Escape from the row being typed in, and the header's back (the desktop Back runs the
+    // same) end the wait. The form stays, with its texts and the logo it had, takes the main
+    // button at once, and the photo read afterwards is dropped.
+    function test_7b_cancelThePhotoBeingRead_data() {
+        return [
+            { tag: "creating, Cancel", state: "createing", way: "logoBadge" },
+            { tag: "editing, Cancel", state: "editing", way: "logoBadge" },
+            { tag: "creating, Escape", state: "createing", way: "escape" },
+            { tag: "editing, Escape", state: "editing", way: "escape" },
+            { tag: "editing, back", state: "editing", way: "backButton" }
+        ]
+    }
+    function test_7b_cancelThePhotoBeingRead(row) {
+        AppStorage.setFlag("isCreatedBusinessProfile", false)
+        fixture.pushProfileWithSlowPhotos(Coordinator, row.state)
+        Driver.waitForTop(testCase, Coordinator, "BusinessProfileView")
+        tryVerify(() => topScreen() && topScreen().objectName === "BusinessProfileView")
+        const form = topScreen()
+        const vm = form.viewModel
+        const pathBefore = Array.from(Coordinator.pathIds)
+        const hadLogo = vm.hasSelectedImageData
+        const logoBefore = vm.selectedImageData
+        typeInto(form, "ownerName", "Cancelled Photo")
+        vm.mail = "cancelled@photo.example"
+        vm.phoneNumber = "+47 22 00 00 01"
+
+        vm.pickerItem = fixture.writePhoto("slow-cancelled.png", 500, 400, false)
+        verify(vm.isLoadingPhoto)
+        const mainButton = Driver.named(testCase, form, "mainButton")
+        verify(!mainButton.enabled)
+        const logoSpinner = Driver.named(testCase, form, "logoSpinner")
+        const badge = Driver.named(testCase, form, "logoBadge")
+        compare(badge.Accessible.name, "Cancel")
+        if (row.way === "escape") {
+            Driver.click(testCase, field(form, "ownerName").input)
+            tryVerify(() => field(form, "ownerName").input.activeFocus)
+            keyClick(Qt.Key_Escape)
+        } else {
+            Driver.clickNamed(testCase, form, row.way)
+        }
+        tryVerify(() => !vm.isLoadingPhoto)
+        compare(Coordinator.pathIds, pathBefore)
+        verify(mainButton.enabled)
+        verify(!logoSpinner.visible)
+        verify(badge.Accessible.name !== "Cancel")
+        compare(vm.ownerName, "Cancelled Photo")
+
+        fixture.releasePhotos()
+        verify(fixture.workersDone())
+        compare(Coordinator.pathIds, pathBefore)
+        compare(vm.hasSelectedImageData, hadLogo)
+        if (hadLogo)
+            verify(fixture.sameBytes(vm.selectedImageData, logoBefore))
+        verify(!vm.shouldShowAlert)
+        verify(!vm.isFromGallerySelection)
+
+        // The form goes on as if no photo had been picked.
+        Driver.clickNamed(testCase, form, "mainButton")
+        compare(fixture.profileOwnerName(), "Cancelled Photo")
+        if (row.state === "createing")
+            Driver.waitForTop(testCase, Coordinator, "TabBarView")
+        else
+            compare(Coordinator.pathIds, pathBefore.slice(0, pathBefore.length - 1))
+    }
+
     // A photo that is still loading when the form's buttons are pressed: the main button
     // waits for it, and the logo editor opens only over the form that asked for it.
     function test_7_pressedWhilePhotoLoads_data() {
         return [
             { tag: "creating, Continue", state: "createing", press: "mainButton", width: 600 },
             { tag: "editing, Save", state: "editing", press: "mainButton", width: 620 },
-            { tag: "creating, Skip", state: "createing", press: "skipButton", width: 640 },
-            { tag: "editing, back", state: "editing", press: "backButton", width: 660 }
+            { tag: "creating, Skip", state: "createing", press: "skipButton", width: 640 }
         ]
     }
     function test_7_pressedWhilePhotoLoads(row) {
