@@ -79,6 +79,10 @@ Controls.Popup {
         const window = root.contentItem.Window.window
         const previous = window ? window.activeFocusItem : null
         root.returnFocusTo = previous && !root.holds(previous) ? previous : null
+        // The window's presses and keys pass ModalOverlays first (the second click of a
+        // double-click, the keys while it comes, the desktop Back).
+        if (window)
+            ModalOverlays.watchWindow(window)
         ModalOverlays.add(root)
     }
     function giveKeysBack() {

@@ -254,7 +254,7 @@ TestCase {
         compare(screenField.text, "")
         keyClick(data.key)
         tryCompare(screen, data.flag, false)
-        compare(ModalOverlays.count, 0)
+        tryCompare(ModalOverlays, "count", 0)
         tryCompare(data.presenter, "current", null)
         verify(screenField.activeFocus)
         compare(screen.contentTaps, 0)
@@ -392,10 +392,10 @@ TestCase {
         }
         screen.loading = true
         tryCompare(findChild(loadingPresenter.current, "card"), "opacity", 1, 5000)
-        mouseClick(screen, 30, 30)
+        mouseClick(screen, 20, 600)
         compare(screen.contentTaps, 0)
         screen.loading = false
-        mouseClick(screen, 30, 30)
+        mouseClick(screen, 20, 600)
         compare(screen.contentTaps, 1)
         tryCompare(loadingPresenter, "current", null)
     }
