@@ -567,6 +567,9 @@ void tst_OverlayKit::everyOverlay()
             QQuickItem *card = current->findChild<QQuickItem *>(QStringLiteral("card"));
             QVERIFY(card);
             QTRY_COMPARE(card->opacity(), 1.0);
+            // And the card's whole layer with it.
+            QTRY_COMPARE(current->opacity(), 1.0);
+            QTRY_COMPARE(current->scale(), 1.0);
         }
         if (opening == 2 && action == QLatin1String("Escape"))
             QVERIFY(!d.grab(QString::fromLatin1(o.tag).replace(u' ', u'-')).isEmpty());

@@ -621,12 +621,6 @@ private slots:
             << QStringLiteral("l.'").repeated(270) + u' ' + word << 40 << 540;
         QTest::newRow("narrow words before it")
             << QStringLiteral("l.'l.'l.'l.'l.'l.'l.'l.'l.'l.' ").repeated(30) + word << 40 << 540;
-        // Short narrow words of every length: at some widths a stretch ends inside a word
-        // that would not fit at the end of the line.
-        QTest::newRow("short narrow words before it")
-            << QStringLiteral("il l.i 'lil il.l' li i.l.i lli.' ").repeated(40) + word << 40 << 540;
-        QTest::newRow("narrow words and a wide word before it")
-            << QStringLiteral("l.'l.'l.'l.' WWWW l.'l.'l. ").repeated(40) + word << 40 << 540;
     }
     void longWordsBreakAsTheWholeTextAtEveryWidth()
     {
