@@ -7,7 +7,8 @@ import Quorvel.Components
 // for each new date through selectedDateEdited(); a tap on the backdrop, Escape, Return or
 // the desktop Back fades the card out and, 0.2 s later, asks the owner to clear its flag
 // through isPresentedEdited(false). Nothing behind it takes a click or turns with the
-// wheel. Each showing makes a new card (`current`), so it plays its showing animation;
+// wheel; once the card starts to fade, nothing in it does, and the screen takes the next
+// click. Each showing makes a new card (`current`), so it plays its showing animation;
 // the owner clearing the flag removes it with a short fade and shrink.
 OverlayBase {
     id: root
@@ -56,6 +57,11 @@ OverlayBase {
             height: root.availableHeight
             selectedDate: root.selectedDate
             onSelectedDateEdited: value => root.selectedDateEdited(value)
+            // However it was sent away, the overlay is going from the start of the fade.
+            onIsVisibleChanged: {
+                if (!card.isVisible && card === root.current)
+                    root.isGoing = true
+            }
             onTap: {
                 if (card === root.current && root.isPresented)
                     root.isPresentedEdited(false)

@@ -1,7 +1,9 @@
 #include "ModalOverlays.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QWindow>
 
 ModalOverlays::ModalOverlays(QObject *parent) : QObject(parent) {}
@@ -12,6 +14,9 @@ void ModalOverlays::add(QObject *overlay)
         return;
     drop(overlay);
     m_overlays.append(overlay);
+    // Up since the last press: a second click near it soon after is no press of its own.
+    if (m_lastPressTime != 0)
+        m_openedByPress = overlay;
     connect(overlay, &QObject::destroyed, this, &ModalOverlays::remove, Qt::UniqueConnection);
     emit countChanged();
 }
@@ -76,10 +81,71 @@ bool isBackKey(const QKeyEvent *key)
 
 } // namespace
 
+bool ModalOverlays::isSecondClickOnOpening(const QMouseEvent *press) const
+{
+    if (!m_openedByPress || m_openedByPress != top())
+        return false;
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    const quint64 since = press->timestamp() - m_lastPressTime;
+    const QPointF moved = press->scenePosition() - m_lastPressPosition;
+    return press->timestamp() >= m_lastPressTime &&
+           since < quint64(hints->mouseDoubleClickInterval()) &&
+           moved.manhattanLength() <= hints->mouseDoubleClickDistance();
+}
+
+bool ModalOverlays::keyWhileComing(const QKeyEvent *key)
+{
+    QObject *overlay = top();
+    if (!overlay || !overlay->property("isComing").toBool())
+        return false;
+    if (key->type() != QEvent::KeyPress)
+        return true;
+    const QMetaObject *meta = overlay->metaObject();
+    if (key->key() == Qt::Key_Escape && meta->indexOfMethod("escapePressed()") >= 0)
+        QMetaObject::invokeMethod(overlay, "escapePressed");
+    else if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+             meta->indexOfMethod("enterPressed()") >= 0)
+        QMetaObject::invokeMethod(overlay, "enterPressed");
+    return true;
+}
+
 bool ModalOverlays::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_window)
         return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::BackButton)
+            break;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const bool swallowed = m_swallowing;
+            m_swallowing = false;
+            return swallowed;
+        }
+        if (event->type() == QEvent::MouseButtonDblClick)
+            return m_swallowing;
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        drop(nullptr);
+        const bool second = isSecondClickOnOpening(mouse);
+        m_openedByPress = nullptr;
+        m_lastPressTime = mouse->timestamp();
+        m_lastPressPosition = mouse->scenePosition();
+        m_swallowing = second;
+        return second;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (!isBackKey(static_cast<QKeyEvent *>(event)) &&
+            keyWhileComing(static_cast<QKeyEvent *>(event)))
+            return true;
+        break;
+    default:
+        break;
+    }
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         // Nothing in the window takes the Back keys as its own shortcut.

@@ -2,9 +2,12 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+class QKeyEvent;
+class QMouseEvent;
 class QWindow;
 
 // The overlays that are up over the window (alerts, sheets, menus, pickers, the calendar,
@@ -17,6 +20,13 @@ class QWindow;
 // backPressed(), or else its escapePressed()); a screen's own back waits until no overlay
 // is up and none went during the same click: a popup that a press closes is gone by the
 // release, so the press is what counts.
+//
+// An overlay that a click opened takes no second click of a double-click: a press that
+// comes within the double-click interval of the press that opened the newest overlay, near
+// it, goes nowhere (nor does its release), so it neither chooses in the overlay as it
+// comes, nor closes it, nor reaches what opened it. While the newest overlay is still
+// coming (its `isComing`), the keys go to it from here: Escape and Return ask for its
+// escapePressed() and enterPressed(), and no other key reaches the screen under it.
 class ModalOverlays : public QObject
 {
     Q_OBJECT
@@ -53,6 +63,11 @@ private:
     // What a desktop Back does: the newest overlay goes, or, with none up, the screen's back.
     void desktopBack();
     void backToOverlay(QObject *overlay);
+    // Whether the press is the second click of a double-click whose first opened the newest
+    // overlay.
+    bool isSecondClickOnOpening(const QMouseEvent *press) const;
+    // The keys of the newest overlay while it comes; whether the key was taken.
+    bool keyWhileComing(const QKeyEvent *key);
 
     QList<QPointer<QObject>> m_overlays;
     QPointer<QWindow> m_window;
@@ -62,4 +77,11 @@ private:
     bool m_backPressed = false;
     bool m_pressFoundOverlay = false;
     int m_closingsAtPress = 0;
+    // The last left press on the window, and the overlay that came up after it (until the
+    // next press).
+    quint64 m_lastPressTime = 0;
+    QPointF m_lastPressPosition;
+    QPointer<QObject> m_openedByPress;
+    // A press that went nowhere: its double-click and release go nowhere either.
+    bool m_swallowing = false;
 };

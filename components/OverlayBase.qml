@@ -11,8 +11,9 @@ import Quorvel.Components
 //   its own (Escape, a press outside, the desktop Back, one of its buttons) it asks the
 //   owner to clear the flag through shownEdited(false) as it starts to go.
 // - It is modal while up: behind it nothing takes a click or turns with the wheel. A press
-//   outside closes it only where `closesOnPressOutside` says so. Once it starts to go, the
-//   screen takes clicks again.
+//   outside closes it only where `closesOnPressOutside` says so. Until it has come, it and
+//   its shade take the presses without acting on them; once it starts to go, the screen
+//   takes clicks again.
 // - Escape asks for escapePressed(), which goes unless `escapeDismisses` is false; the
 //   desktop Back does the same unless `backDismisses` is false; Return and keypad Enter ask for enterPressed(), the
 //   variant's default action. The keys come from anywhere inside, whatever has the focus.
@@ -60,6 +61,12 @@ Controls.Popup {
         root.close()
     }
 
+    // Coming: from its opening until its enter transition has run (a menu and the date card
+    // take a moment too, though nothing of them moves). Coming, nothing in it takes a press,
+    // and a press on its shade or on the screen behind (the second click of a double-click
+    // on what opened it) neither closes it nor reaches the screen.
+    property bool isComing: false
+
     // Going: from the start of its exit until it opens again. Going, it lets the clicks
     // through (the screen takes the next click at once), and not even the part it still
     // covers takes a press.
@@ -72,6 +79,10 @@ Controls.Popup {
         const window = root.contentItem.Window.window
         const previous = window ? window.activeFocusItem : null
         root.returnFocusTo = previous && !root.holds(previous) ? previous : null
+        // The window's presses and keys pass ModalOverlays first (the second click of a
+        // double-click, the keys while it comes, the desktop Back).
+        if (window)
+            ModalOverlays.watchWindow(window)
         ModalOverlays.add(root)
     }
     function giveKeysBack() {
@@ -118,13 +129,16 @@ Controls.Popup {
     }
     onAboutToShow: {
         root.isGoing = false
+        root.isComing = true
         root.takeKeys()
     }
     onOpened: {
+        root.isComing = false
         if (!root.holds(root.contentItem.Window.window ? root.contentItem.Window.window.activeFocusItem : null))
             root.contentItem.forceActiveFocus()
     }
     onAboutToHide: {
+        root.isComing = false
         root.isGoing = true
         if (root.shown)
             root.shownEdited(false)
@@ -139,11 +153,11 @@ Controls.Popup {
 
     parent: Controls.Overlay.overlay
     modal: !root.isGoing
-    enabled: !root.isGoing
+    enabled: !root.isGoing && !root.isComing
     dim: true
     focus: true
     padding: 0
-    closePolicy: root.closesOnPressOutside ? Controls.Popup.CloseOnPressOutside : Controls.Popup.NoAutoClose
+    closePolicy: root.closesOnPressOutside && !root.isComing ? Controls.Popup.CloseOnPressOutside : Controls.Popup.NoAutoClose
 
     Controls.Overlay.modal: Rectangle {
         color: root.shade
@@ -199,7 +213,7 @@ Controls.Popup {
     enter: root.motion === OverlayBase.Slide ? slideIn
            : root.motion === OverlayBase.Shrink ? shrinkIn
            : root.motion === OverlayBase.Fade ? fadeIn
-           : root.motion === OverlayBase.Dissolve ? dissolveIn : null
+           : root.motion === OverlayBase.Dissolve ? dissolveIn : appearIn
     exit: root.motion === OverlayBase.Slide ? slideOut
           : root.motion === OverlayBase.Shrink ? shrinkOut
           : root.motion === OverlayBase.Dissolve ? dissolveOut : null
@@ -234,9 +248,15 @@ Controls.Popup {
             easing.type: Easing.InCubic
         }
     }
+    // Shown whole at once; it has come once its card has faded in.
     readonly property Transition shrinkIn: Transition {
-        NumberAnimation { property: "scale"; from: 1; to: 1; duration: 0 }
-        NumberAnimation { property: "opacity"; from: 1; to: 1; duration: 0 }
+        NumberAnimation { property: "scale"; from: 1; to: 1; duration: 250 }
+        NumberAnimation { property: "opacity"; from: 1; to: 1; duration: 250 }
+    }
+    // Shown whole at once; it has come a moment later, past the second click of a
+    // double-click on what opened it.
+    readonly property Transition appearIn: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 1; duration: 200 }
     }
     readonly property Transition shrinkOut: Transition {
         NumberAnimation { property: "scale"; from: 1; to: 0.8; duration: 200; easing.type: Easing.InOutQuad }

@@ -7,7 +7,7 @@ import QtQuick
 // and plays its showing animation. Clearing the flag removes the instance with a short fade
 // and shrink. The instance asks to be closed through finish(item); only the current
 // instance of a current showing is heard, so a late timer of an earlier showing never
-// closes a later one.
+// closes a later one. While it goes, nothing in it takes input.
 Item {
     id: root
 
@@ -35,6 +35,8 @@ Item {
     anchors.fill: parent
     z: 1
     visible: root.host.item !== null
+    // Going, it takes nothing: the screen under it takes the next click.
+    enabled: !removal.running
 
     onIsPresentedChanged: {
         if (root.isPresented)

@@ -70,8 +70,10 @@ Item {
     }
 
     // Every tap, on the card or beside it, closes the popup; nothing below receives it.
+    // Once it fades, the taps go to the screen.
     MouseArea {
         anchors.fill: parent
+        enabled: root.isVisible
         onClicked: root.dismiss()
     }
 

@@ -19,6 +19,8 @@ Item {
     signal paidEdited(InvoiceEntity entity, bool isPaid)
 
     readonly property alias listView: list
+    // The rows drawn: the list's documents that can be drawn as a row.
+    readonly property int count: list.count
 
     ListView {
         id: list

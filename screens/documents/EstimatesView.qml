@@ -27,11 +27,13 @@ Item {
         anchors.rightMargin: 16
         spacing: 0
 
+        // The rows, or the empty state when there is no row to draw.
         DocumentRows {
+            id: rows
             objectName: "estimateRows"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: !root.viewModel.isEmpty
+            visible: rows.count > 0
             rows: root.viewModel.rows
         }
 
@@ -40,7 +42,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.bottomMargin: bar.height
-            visible: root.viewModel.isEmpty && !root.viewModel.isLoading
+            visible: rows.count === 0 && !root.viewModel.isLoading
             icon: Assets.property1Estimates
             title: qsTr("Estimates")
             message: qsTr("Create your first estimate to give clients\na clear pricing preview.")

@@ -38,11 +38,14 @@ Item {
             onSelectionEdited: (value) => root.viewModel.invoiceSelection = value
         }
 
+        // The rows, or the empty state when there is no row to draw (also when every
+        // document of the segment is one that has no row).
         DocumentRows {
+            id: rows
             objectName: "invoiceRows"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: !root.viewModel.isEmpty
+            visible: rows.count > 0
             rows: root.viewModel.rows
             editsPaid: true
             onPaidEdited: (entity, isPaid) => root.viewModel.updatePaidStatus(isPaid, entity.id)
@@ -53,7 +56,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.bottomMargin: bar.height
-            visible: root.viewModel.isEmpty && !root.viewModel.isLoading
+            visible: rows.count === 0 && !root.viewModel.isLoading
             icon: Assets.property1Invoices
             title: qsTr("Invoices")
             message: qsTr("Start by creating an invoice. Look\nprofessional to your clients.")

@@ -15,6 +15,8 @@ ClientInvoiceFilterModel::ClientInvoiceFilterModel(InvoiceListModel *source, Cli
     connect(this, &QAbstractItemModel::modelReset, this, &ClientInvoiceFilterModel::countChanged);
     connect(this, &QAbstractItemModel::layoutChanged, this,
             &ClientInvoiceFilterModel::countChanged);
+    // A document that gains or loses what its row shows changes the rows shown.
+    connect(this, &QAbstractItemModel::dataChanged, this, &ClientInvoiceFilterModel::countChanged);
 }
 
 bool ClientInvoiceFilterModel::isOfClient(const InvoiceEntity *invoice, const ClientEntity *client)
@@ -37,6 +39,16 @@ InvoiceEntity *ClientInvoiceFilterModel::entityAt(int row) const
 {
     const QModelIndex source = mapToSource(index(row, 0));
     return source.isValid() ? m_source->at(source.row()) : nullptr;
+}
+
+int ClientInvoiceFilterModel::rowsShown() const
+{
+    int shown = 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (hasRow(entityAt(row)))
+            ++shown;
+    }
+    return shown;
 }
 
 QList<InvoiceEntity *> ClientInvoiceFilterModel::items() const

@@ -21,6 +21,8 @@ class ClientInvoiceFilterModel : public QSortFilterProxyModel
     QML_ELEMENT
     QML_UNCREATABLE("Made by ClientInvoicesListViewModel")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // How many of the documents have a row.
+    Q_PROPERTY(int rowsShown READ rowsShown NOTIFY countChanged)
 
 public:
     enum Role { CurrencyCodeRole = Qt::UserRole + 100, HasRowRole };
@@ -29,6 +31,7 @@ public:
                              QObject *parent = nullptr);
 
     int count() const { return rowCount(); }
+    int rowsShown() const;
     QList<InvoiceEntity *> items() const;
 
     // Whether a document is of the client.

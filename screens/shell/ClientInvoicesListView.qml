@@ -86,7 +86,7 @@ Item {
             objectName: "invoiceList"
             WheelScroll.enabled: true
             anchors.fill: parent
-            visible: root.shown !== null && root.shown.count > 0
+            visible: root.shown !== null && root.shown.rowsShown > 0
             clip: true
             topMargin: 24
             // Each drawn row carries the 8 below it, so that entries drawing no row leave
@@ -135,12 +135,12 @@ Item {
             visible: list.visible
         }
 
-        // No invoice in the selected segment.
+        // No row in the selected segment (no invoice, or none that draws a row).
         Column {
             objectName: "emptyState"
             anchors.centerIn: parent
             width: parent.width
-            visible: root.shown === null || root.shown.count === 0
+            visible: root.shown === null || root.shown.rowsShown === 0
             spacing: 16
 
             Item {

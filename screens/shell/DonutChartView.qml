@@ -30,20 +30,22 @@ Item {
     implicitWidth: 264
     implicitHeight: 264
 
+    // The grey ring stands alone and is only shown or hidden: a path whose stroke turns
+    // from transparent to grey again is not always drawn anew, which left no ring at all.
     Shape {
-        id: shape
-        objectName: "ring"
+        id: emptyShape
+        objectName: "emptyRingShape"
         anchors.centerIn: parent
         width: root.diameter
         height: root.diameter
-        // Smooth edges without a curve renderer.
+        visible: root.isEmpty
         layer.enabled: true
         layer.samples: 4
 
         ShapePath {
             id: emptyRing
             objectName: "emptyRing"
-            strokeColor: root.isEmpty ? Assets.grayF5F5F5 : "transparent"
+            strokeColor: Assets.grayF5F5F5
             strokeWidth: root.lineWidth
             fillColor: "transparent"
             capStyle: ShapePath.FlatCap
@@ -59,6 +61,18 @@ Item {
                 sweepAngle: 360
             }
         }
+    }
+
+    Shape {
+        id: shape
+        objectName: "ring"
+        anchors.centerIn: parent
+        width: root.diameter
+        height: root.diameter
+        visible: !root.isEmpty
+        // Smooth edges without a curve renderer.
+        layer.enabled: true
+        layer.samples: 4
 
         // The gradients turn clockwise from the top, as the arcs do; the stops of the shared
         // gradients are given for that direction, the conical gradient runs the other way.

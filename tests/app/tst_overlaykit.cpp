@@ -16,6 +16,8 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -34,8 +36,18 @@ private slots:
     void cleanupTestCase();
     void everyOverlay_data();
     void everyOverlay();
+    void doubleClickOnTheOpener_data();
+    void doubleClickOnTheOpener();
+    void dateCardAfterItStartsToGo_data();
+    void dateCardAfterItStartsToGo();
+    void keypadEnterDoesTheDefaultAction_data();
+    void keypadEnterDoesTheDefaultAction();
+    void mouseBackAcrossAnOverlay();
 
 private:
+    // Pushes the screen (and shows the tab); the page, its view model and the host's.
+    bool showScreen(const char *screen, const QVariantMap &arguments, const char *tab,
+                    const char *host, QObject **viewModel, QObject **hostModel);
     QVariantMap resolved(const QVariantMap &arguments) const;
     QObject *overlay(const QString &name) const;
     bool isUp(QObject *overlay) const;
@@ -547,11 +559,17 @@ void tst_OverlayKit::everyOverlay()
         QVERIFY2(isInsideTheWindow(shown), qPrintable(QStringLiteral("opening %1").arg(opening)));
         QTRY_VERIFY2(hasTheKeys(shown),
                      qPrintable(AppDriver::describe(m_window->activeFocusItem())));
+        // The popup itself has come in whole, not only what it holds.
+        QTRY_COMPARE(shown->property("opacity").toReal(), 1.0);
+        QTRY_COMPARE(shown->property("scale").toReal(), 1.0);
         // A card that springs in by itself (the date card) has come in.
         if (auto *current = shown->property("current").value<QQuickItem *>()) {
             QQuickItem *card = current->findChild<QQuickItem *>(QStringLiteral("card"));
             QVERIFY(card);
             QTRY_COMPARE(card->opacity(), 1.0);
+            // And the card's whole layer with it.
+            QTRY_COMPARE(current->opacity(), 1.0);
+            QTRY_COMPARE(current->scale(), 1.0);
         }
         if (opening == 2 && action == QLatin1String("Escape"))
             QVERIFY(!d.grab(QString::fromLatin1(o.tag).replace(u' ', u'-')).isEmpty());
@@ -637,6 +655,364 @@ void tst_OverlayKit::everyOverlay()
             QTRY_COMPARE(viewModel->property(o.flag).toBool(), false);
         QTRY_COMPARE(stateOf(viewModel), before);
     }
+}
+
+bool tst_OverlayKit::showScreen(const char *screen, const QVariantMap &arguments, const char *tab,
+                                const char *host, QObject **viewModel, QObject **hostModel)
+{
+    AppDriver &d = *m_d;
+    const QString id = QString::fromLatin1(screen);
+    if (id != Coordinator::tabBarViewId() && !d.coordinator()->push(id, resolved(arguments)))
+        return false;
+    if (!d.waitForTop(id))
+        return false;
+    QQuickItem *page = d.currentPage();
+    if (!page)
+        return false;
+    if (*tab && !d.clickNamed(QString::fromLatin1(tab)))
+        return false;
+    QQuickItem *hostItem = *host ? d.named(QString::fromLatin1(host)) : page;
+    if (!hostItem)
+        return false;
+    *viewModel = page->property("viewModel").value<QObject *>();
+    *hostModel = hostItem->property("viewModel").value<QObject *>();
+    return *viewModel && *hostModel;
+}
+
+namespace {
+
+struct Opener
+{
+    const char *tag;
+    const char *screen;
+    QVariantMap arguments;
+    const char *tab;
+    const char *host;
+    // The field, capsule or button that opens it, and the overlay it opens.
+    const char *opener;
+    const char *name;
+};
+
+const QList<Opener> &openers()
+{
+    static const QList<Opener> list = {
+        {"item form currency", "AddNewItemServiceView", {}, "", "", "currencyRow", "currencySheet"},
+        {"item form discount menu",
+         "AddNewItemServiceView",
+         {},
+         "",
+         "",
+         "discountTypeButton",
+         "discountMenu"},
+        {"editor currency",
+         "CreateInvoiceView",
+         {{"viewType", "createInvoice"}},
+         "",
+         "",
+         "currencyRow",
+         "currencySheet"},
+        {"editor invoice date card",
+         "CreateInvoiceView",
+         {{"viewType", "createInvoice"}},
+         "",
+         "",
+         "invoiceDateRow",
+         "invoiceDatePicker"},
+        {"editor due date card",
+         "CreateInvoiceView",
+         {{"viewType", "createInvoice"}},
+         "",
+         "",
+         "dueDateRow",
+         "dueDatePicker"},
+        {"preview paid menu",
+         "PreviewView",
+         {{"invoice", "@invoice"}},
+         "",
+         "",
+         "paidCapsule",
+         "paidMenu"},
+        {"reports currency",
+         "TabBarView",
+         {},
+         "tab:Reports",
+         "ReportsView",
+         "currencyButton",
+         "currencySheet"},
+        {"reports time period",
+         "TabBarView",
+         {},
+         "tab:Reports",
+         "ReportsView",
+         "periodField",
+         "calendarOverlay"},
+    };
+    return list;
+}
+
+} // namespace
+
+void tst_OverlayKit::doubleClickOnTheOpener_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("gap");
+    for (int row = 0; row < openers().size(); ++row) {
+        for (const int gap : {40, 80, 120, 160})
+            QTest::addRow("%s, %d ms", openers().at(row).tag, gap) << row << gap;
+    }
+}
+
+// A double-click on what opens an overlay: the first click opens it, the second lands on it
+// (or its shade, or the opener behind) as it comes, and is taken without being acted on.
+void tst_OverlayKit::doubleClickOnTheOpener()
+{
+    QFETCH(int, row);
+    QFETCH(int, gap);
+    const Opener &o = openers().at(row);
+    AppDriver &d = *m_d;
+    QPointer<QObject> shown;
+    const auto leave = qScopeGuard([&] {
+        if (shown && shown->property("visible").toBool()) {
+            QMetaObject::invokeMethod(shown, "close");
+            if (!QTest::qWaitFor([&] { return !shown || !shown->property("visible").toBool(); }))
+                qWarning("%s stays up after its row", qPrintable(shown->objectName()));
+        }
+        d.coordinator()->popTo(Coordinator::tabBarViewId());
+        d.settle();
+    });
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen(o.screen, o.arguments, o.tab, o.host, &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    QQuickItem *opener = d.named(QString::fromLatin1(o.opener));
+    QVERIFY2(opener, qPrintable(d.lastError()));
+    const QStringList path = d.path();
+    const QVariantMap before = stateOf(viewModel);
+    const QVariantMap hostBefore = stateOf(hostModel);
+    // The overlay as the screen holds it, before it is first shown.
+    QObject *target = nullptr;
+    QQuickItem *hostItem = *o.host ? d.named(QString::fromLatin1(o.host)) : d.currentPage();
+    QVERIFY(hostItem);
+    for (QObject *object : hostItem->findChildren<QObject *>(QString::fromLatin1(o.name))) {
+        if (object->metaObject()->indexOfProperty("opened") >= 0)
+            target = object;
+    }
+    if (!target)
+        target = overlay(QString::fromLatin1(o.name));
+    QVERIFY(target);
+    QSignalSpy shows(target, SIGNAL(aboutToShow()));
+    QSignalSpy hides(target, SIGNAL(aboutToHide()));
+
+    // The first click opens it; the second comes `gap` ms later by the events' clock, at the
+    // same point, so that the window takes the two as a double-click.
+    DRIVE(d, d.click(opener));
+    const QPoint at =
+        opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2)).toPoint();
+    QTest::lastMouseTimestamp -= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, at, gap);
+
+    QTRY_VERIFY2(isUp(shown = overlay(QString::fromLatin1(o.name))),
+                 "the overlay did not come up, or went again");
+    QCOMPARE(shown, target);
+    // Opened once and never sent away (a menu closed by the second press and opened again
+    // by its release, a date card fading out).
+    QCOMPARE(shows.count(), 1);
+    QCOMPARE(hides.count(), 0);
+    if (auto *current = shown->property("current").value<QQuickItem *>())
+        QVERIFY(current->property("isVisible").toBool());
+    QVERIFY(shown->property("visible").toBool());
+    QVERIFY(isInsideTheWindow(shown));
+    QCOMPARE(d.path(), path);
+    // The screen's state as it was, but for the flag that shows the overlay.
+    const auto withoutRaisedFlags = [](QVariantMap after, const QVariantMap &before) {
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            if (it.value().typeId() == QMetaType::Bool && it.value().toBool() &&
+                !before.value(it.key()).toBool())
+                it.value() = false;
+        }
+        return after;
+    };
+    QCOMPARE(withoutRaisedFlags(stateOf(viewModel), before), before);
+    QCOMPARE(withoutRaisedFlags(stateOf(hostModel), hostBefore), hostBefore);
+}
+
+void tst_OverlayKit::dateCardAfterItStartsToGo_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("dateProperty");
+    QTest::addColumn<QString>("action");
+    for (const QString action : {"Escape", "Return", "keypad Enter", "Alt+Left", "mouse Back"}) {
+        QTest::addRow("invoice date, %s", qPrintable(action)) << "showInvoiceDatePicker"
+                                                              << "invoiceDatePicker"
+                                                              << "invoiceDate" << action;
+        QTest::addRow("due date, %s", qPrintable(action)) << "showDueDatePicker"
+                                                          << "dueDatePicker"
+                                                          << "dueDate" << action;
+    }
+}
+
+// Once the date card starts to go, a click on its wheel turns nothing: the date stays what
+// it was when the card was told to go.
+void tst_OverlayKit::dateCardAfterItStartsToGo()
+{
+    QFETCH(QString, flag);
+    QFETCH(QString, name);
+    QFETCH(QString, dateProperty);
+    QFETCH(QString, action);
+    AppDriver &d = *m_d;
+    const auto leave = qScopeGuard([&] {
+        d.coordinator()->popTo(Coordinator::tabBarViewId());
+        d.settle();
+    });
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen("CreateInvoiceView", {{"viewType", "createInvoice"}}, "", "", &viewModel,
+                        &hostModel),
+             qPrintable(d.lastError()));
+    viewModel->setProperty(qPrintable(flag), true);
+    QObject *shown = nullptr;
+    QTRY_VERIFY(isUp(shown = overlay(name)));
+    auto *current = shown->property("current").value<QQuickItem *>();
+    QVERIFY(current);
+    QQuickItem *card = current->findChild<QQuickItem *>(QStringLiteral("card"));
+    QVERIFY(card);
+    QTRY_COMPARE(card->opacity(), 1.0);
+    QTRY_COMPARE(card->scale(), 1.0);
+    auto *dayWheel = current->findChild<QQuickItem *>(QStringLiteral("dayWheel"));
+    QVERIFY(dayWheel);
+    QTRY_VERIFY(
+        current->findChild<QQuickItem *>(QStringLiteral("wheels"))->property("ready").toBool());
+    const QDateTime date = viewModel->property(qPrintable(dateProperty)).toDateTime();
+    // A row under the band: a click there picks the next day while the card is up.
+    const qreal rowHeight = dayWheel->height() / 5;
+    const QPoint below =
+        dayWheel->mapToScene(QPointF(dayWheel->width() / 2, dayWheel->height() / 2 + rowHeight))
+            .toPoint();
+
+    if (action == QLatin1String("Escape"))
+        d.press(Qt::Key_Escape);
+    else if (action == QLatin1String("Return"))
+        d.press(Qt::Key_Return);
+    else if (action == QLatin1String("keypad Enter"))
+        d.press(Qt::Key_Enter, Qt::KeypadModifier);
+    else if (action == QLatin1String("Alt+Left"))
+        d.desktopBack(AppDriver::Back::altLeft);
+    else
+        d.desktopBack(AppDriver::Back::mouseButton);
+    // At once, three times, as a hurried owner does.
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, below);
+
+    QTRY_VERIFY2(!shown->property("visible").toBool(), "the card did not go");
+    QTRY_COMPARE(viewModel->property(qPrintable(flag)).toBool(), false);
+    QCOMPARE(viewModel->property(qPrintable(dateProperty)).toDateTime(), date);
+}
+
+void tst_OverlayKit::keypadEnterDoesTheDefaultAction_data()
+{
+    QTest::addColumn<QString>("overlayCase");
+    QTest::addColumn<QString>("key");
+    for (const QString key : {"Return", "keypad Enter"}) {
+        QTest::addRow("menu's focused entry, %s", qPrintable(key)) << "menu" << key;
+        QTest::addRow("confirmation's default button, %s", qPrintable(key)) << "alert" << key;
+    }
+}
+
+// Return and keypad Enter do what the overlay offers by default, which Escape does not: a
+// menu chooses its focused entry, a confirmation presses its default button (here Save,
+// which checks the empty form and marks its name).
+void tst_OverlayKit::keypadEnterDoesTheDefaultAction()
+{
+    QFETCH(QString, overlayCase);
+    QFETCH(QString, key);
+    AppDriver &d = *m_d;
+    QPointer<QObject> shown;
+    const auto leave = qScopeGuard([&] {
+        if (shown && shown->property("visible").toBool()) {
+            QMetaObject::invokeMethod(shown, "close");
+            if (!QTest::qWaitFor([&] { return !shown || !shown->property("visible").toBool(); }))
+                qWarning("%s stays up after its row", qPrintable(shown->objectName()));
+        }
+        d.coordinator()->popTo(Coordinator::tabBarViewId());
+        d.settle();
+    });
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen("AddNewItemServiceView", {}, "", "", &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    const auto pressKey = [&] {
+        if (key == QLatin1String("Return"))
+            d.press(Qt::Key_Return);
+        else
+            d.press(Qt::Key_Enter, Qt::KeypadModifier);
+    };
+
+    if (overlayCase == QLatin1String("menu")) {
+        const QString chosen = viewModel->property("discountType").toString();
+        DRIVE(d, d.clickNamed(QStringLiteral("discountTypeButton")));
+        QTRY_VERIFY(isUp(shown = overlay(QStringLiteral("discountMenu"))));
+        auto *content = shown->property("contentItem").value<QQuickItem *>();
+        // The last entry that is not the current type takes the keyboard.
+        QQuickItem *entry = nullptr;
+        QString entryType;
+        const QStringList choices = viewModel->property("discountTypeChoices").toStringList();
+        for (const QString &choice : choices) {
+            if (choice == chosen)
+                continue;
+            if (QQuickItem *found = d.findNamed(QStringLiteral("discountChoice_") + choice,
+                                                content->parentItem())) {
+                entry = found;
+                entryType = choice;
+            }
+        }
+        QVERIFY(entry);
+        entry->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(entry->hasActiveFocus());
+        pressKey();
+        QTRY_VERIFY(!shown->property("visible").toBool());
+        QTRY_COMPARE(viewModel->property("discountType").toString(), entryType);
+    } else {
+        QCOMPARE(viewModel->property("nameError").toBool(), false);
+        viewModel->setProperty("showLeaveWithoutSavingAlert", true);
+        QTRY_VERIFY(isUp(shown = overlay(QStringLiteral("leaveAlert"))));
+        QTRY_VERIFY(hasTheKeys(shown));
+        pressKey();
+        QTRY_VERIFY(!shown->property("visible").toBool());
+        QTRY_COMPARE(viewModel->property("nameError").toBool(), true);
+    }
+}
+
+// The mouse's Back pressed with nothing up, then an overlay opens and closes before the
+// button comes up: that click was for the overlay, so the screen stays.
+void tst_OverlayKit::mouseBackAcrossAnOverlay()
+{
+    AppDriver &d = *m_d;
+    const auto leave = qScopeGuard([&] {
+        d.coordinator()->popTo(Coordinator::tabBarViewId());
+        d.settle();
+    });
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen("AddNewItemServiceView", {}, "", "", &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    const QStringList path = d.path();
+    const QPoint middle(m_window->width() / 2, m_window->height() / 2);
+
+    QTest::mousePress(m_window, Qt::BackButton, {}, middle);
+    viewModel->setProperty("sholdShowCurrencyPicker", true);
+    QObject *shown = nullptr;
+    QTRY_VERIFY(isUp(shown = overlay(QStringLiteral("currencySheet"))));
+    viewModel->setProperty("sholdShowCurrencyPicker", false);
+    QTRY_VERIFY(!shown->property("visible").toBool());
+    QTest::mouseRelease(m_window, Qt::BackButton, {}, middle);
+
+    DRIVE(d, d.settle());
+    QCOMPARE(d.path(), path);
+
+    // The next click of the Back, with nothing up, goes back.
+    d.desktopBack(AppDriver::Back::mouseButton);
+    QTRY_VERIFY(d.path() != path);
 }
 
 QTEST_MAIN(tst_OverlayKit)

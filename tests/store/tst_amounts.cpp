@@ -191,6 +191,12 @@ private slots:
         QTest::newRow("other letters, as typed") << "about 5"
                                                  << "about 5";
         QTest::newRow("sign alone, as typed") << QStringLiteral("€") << QStringLiteral("€");
+        QTest::newRow("a unit after, as typed") << "5 kg"
+                                                << "5 kg";
+        QTest::newRow("a unit before, as typed") << "kg 5"
+                                                 << "kg 5";
+        QTest::newRow("a unit of three letters, as typed") << "12 pcs"
+                                                           << "12 pcs";
     }
 
     void withoutCurrency()

@@ -181,6 +181,8 @@ TestCase {
             { tag: "month, the row above January", wheel: "month", rows: -1, from: new Date(2025, 0, 5, 9, 15), to: new Date(2025, 11, 5, 9, 15) },
             { tag: "day, the row above", wheel: "day", rows: -1, from: new Date(2025, 2, 5, 9, 15), to: new Date(2025, 2, 4, 9, 15) },
             { tag: "day, a day February lacks", wheel: "day", rows: 2, from: new Date(2025, 1, 28, 9, 15), to: new Date(2025, 1, 28, 9, 15) },
+            { tag: "day, the 31st in April", wheel: "day", rows: 1, from: new Date(2025, 3, 30, 9, 15), to: new Date(2025, 3, 30, 9, 15) },
+            { tag: "day, the 31st in a leap February", wheel: "day", rows: 2, from: new Date(2024, 1, 29, 9, 15), to: new Date(2024, 1, 29, 9, 15) },
         ]
     }
     function test_clickRow(data) {
@@ -228,6 +230,26 @@ TestCase {
         // Keys held with a modifier are not the wheels'.
         keyClick(Qt.Key_Up, Qt.AltModifier)
         compare(testCase.chosen, new Date(2023, 3, 6, 9, 15))
+        verifyFormUntouched()
+    }
+
+    // Left and Right move between the wheels and back, stopping at the ends; Up and Down
+    // then turn the wheel they came to.
+    function test_keysMoveBetweenTheWheels_data() {
+        return [
+            { tag: "Right, Left, Down turns the month", keys: [Qt.Key_Right, Qt.Key_Left, Qt.Key_Down], to: new Date(2025, 3, 5, 9, 15) },
+            { tag: "Right, Right, Left, Down turns the day", keys: [Qt.Key_Right, Qt.Key_Right, Qt.Key_Left, Qt.Key_Down], to: new Date(2025, 2, 6, 9, 15) },
+            { tag: "Left at the month, Down turns the month", keys: [Qt.Key_Left, Qt.Key_Down], to: new Date(2025, 3, 5, 9, 15) },
+            { tag: "Right three times, Left, Up turns the day", keys: [Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Left, Qt.Key_Up], to: new Date(2025, 2, 4, 9, 15) },
+        ]
+    }
+    function test_keysMoveBetweenTheWheels(data) {
+        const wheels = showWheels(new Date(2025, 2, 5, 9, 15))
+        wheels.forceActiveFocus()
+        for (const key of data.keys)
+            keyClick(key)
+        compare(testCase.chosen, data.to)
+        verifyAtRest(wheels)
         verifyFormUntouched()
     }
 }

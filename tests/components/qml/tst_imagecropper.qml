@@ -91,6 +91,22 @@ TestCase {
         compare(testCase.events, ["crop:800x800", "dismiss"])
     }
 
+    // Idle, Return and keypad Enter are "Done", Escape is "Cancel".
+    function test_keysOnTheIdleView_data() {
+        return [
+            { tag: "Return", key: Qt.Key_Return, modifiers: Qt.NoModifier, events: ["crop:800x800"] },
+            { tag: "keypad Enter", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier, events: ["crop:800x800"] },
+            { tag: "Escape", key: Qt.Key_Escape, modifiers: Qt.NoModifier, events: ["dismiss"] },
+        ]
+    }
+    function test_keysOnTheIdleView(data) {
+        const cropper = makeCropper(testSupport.jpeg(1200, 800))
+        verify(cropper.view.hasImage)
+        tryVerify(() => findChild(cropper, "cropKeys").activeFocus)
+        keyClick(data.key, data.modifiers)
+        compare(testCase.events, data.events)
+    }
+
     function test_wheelZooms() {
         const cropper = makeCropper(testSupport.jpeg(1200, 800))
         const view = cropper.view

@@ -345,4 +345,63 @@ TestCase {
         verify(findChild(view, "card").scale < 1)
         tryCompare(findChild(view, "card"), "scale", 1)
     }
+
+    // Once an overlay starts to go, nothing in it takes input: the date card's wheels turn
+    // no more after Escape or Return, and the next tap after the sent card or the spinner was
+    // told to go reaches the screen under it.
+    function test_goingOverlayTakesNothing_data() {
+        return [
+            { tag: "date card, Escape", overlay: "date", key: Qt.Key_Escape, modifiers: Qt.NoModifier },
+            { tag: "date card, Return", overlay: "date", key: Qt.Key_Return, modifiers: Qt.NoModifier },
+            { tag: "date card, keypad Enter", overlay: "date", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier },
+            { tag: "sent card, Escape", overlay: "sent", key: Qt.Key_Escape, modifiers: Qt.NoModifier },
+            { tag: "sent card, a tap", overlay: "sent", key: 0, modifiers: Qt.NoModifier },
+            { tag: "spinner, its flag cleared", overlay: "loading", key: 0, modifiers: Qt.NoModifier },
+        ]
+    }
+    function test_goingOverlayTakesNothing(data) {
+        if (data.overlay === "date") {
+            screen.showPicker = true
+            tryVerify(() => datePresenter.opened)
+            const card = datePresenter.current
+            tryCompare(findChild(card, "card"), "opacity", 1, 5000)
+            tryCompare(findChild(card, "wheels"), "ready", true)
+            const day = findChild(card, "dayWheel")
+            const before = screen.chosen
+            keyClick(data.key, data.modifiers)
+            // A row under the band, three times at once: while the card is up each would
+            // pick the next day.
+            for (let i = 0; i < 3; ++i)
+                mouseClick(day, day.width / 2, day.height / 2 + day.height / 5)
+            tryCompare(datePresenter, "current", null)
+            compare(screen.chosen, before)
+            compare(screen.showPicker, false)
+            return
+        }
+        if (data.overlay === "sent") {
+            screen.showPopup = true
+            const popup = popupPresenter.current
+            tryCompare(findChild(popup, "card"), "scale", 1, 5000)
+            if (data.key !== 0)
+                keyClick(data.key, data.modifiers)
+            else
+                mouseClick(screen, 20, 600)
+            verify(!popup.isVisible)
+            compare(screen.contentTaps, 0)
+            mouseClick(screen, 20, 600)
+            compare(screen.contentTaps, 1)
+            tryCompare(screen, "showPopup", false)
+            tryCompare(popupPresenter, "current", null)
+            compare(popupFlagWrites.count, 1)
+            return
+        }
+        screen.loading = true
+        tryCompare(findChild(loadingPresenter.current, "card"), "opacity", 1, 5000)
+        mouseClick(screen, 20, 600)
+        compare(screen.contentTaps, 0)
+        screen.loading = false
+        mouseClick(screen, 20, 600)
+        compare(screen.contentTaps, 1)
+        tryCompare(loadingPresenter, "current", null)
+    }
 }

@@ -456,5 +456,36 @@ Item {
             grab((data.isInvoice ? "InvoicesView" : "EstimatesView") + "-deleted-client"
                  + (data.withPreview ? "-from-preview" : ""))
         }
+
+        // A list whose every document is one it cannot draw (its client was deleted) shows
+        // its empty state, in every segment, and no row.
+        function test_9b_onlyHiddenDocuments_data() {
+            return [
+                { tag: "invoices, all", isInvoice: true, segment: "All", hiddenPaid: false, shownPaid: null },
+                { tag: "invoices, unpaid", isInvoice: true, segment: "Unpaid", hiddenPaid: false, shownPaid: true },
+                { tag: "invoices, paid", isInvoice: true, segment: "Paid", hiddenPaid: true, shownPaid: false },
+                { tag: "estimates", isInvoice: false, segment: "", hiddenPaid: false, shownPaid: null },
+            ]
+        }
+        function test_9b_onlyHiddenDocuments(data) {
+            shell().tab = data.isInvoice ? 0 : 1
+            const page = data.isInvoice ? invoicesPage() : estimatesPage()
+            const hidden = seeds.addDocument({ clientName: "Nordlicht GmbH", number: "31",
+                                               isInvoice: data.isInvoice, isPaid: data.hiddenPaid })
+            if (data.shownPaid !== null)
+                seeds.addDocument({ clientName: "Harbour Lights Ltd", number: "32", isInvoice: true,
+                                    isPaid: data.shownPaid })
+            verify(seeds.deleteClientOf(hidden))
+            if (data.isInvoice) {
+                Driver.clickText(tc, findChild(page, "invoiceSegments"), data.segment)
+                compare(page.viewModel.invoiceSelection, data.segment)
+            }
+            const empty = findChild(page, data.isInvoice ? "invoicesEmpty" : "estimatesEmpty")
+            tryVerify(function () { return Driver.isShown(empty) }, 5000, "no empty state")
+            compare(rowCount(page), 0)
+            const first = findChild(page, "documentRow_0")
+            verify(first === null || !Driver.isShown(first), "a row is shown")
+            grab((data.isInvoice ? "InvoicesView-" + data.segment : "EstimatesView") + "-only-hidden")
+        }
 }
 }

@@ -371,4 +371,102 @@ TestCase {
         Coordinator.pop()
         tryCompare(Coordinator, "depth", 0)
     }
+
+    // The ring as drawn: the share of points round the middle of its band that are the grey
+    // of the empty ring, read from the window.
+    function greyShareOfTheRing(ring): real {
+        const content = testCase.Window.window.contentItem
+        const image = grabImage(content)
+        const centre = ring.mapToItem(content, ring.width / 2, ring.height / 2)
+        const middle = (ring.diameter - ring.lineWidth) / 2
+        let grey = 0
+        let points = 0
+        for (let degrees = 0; degrees < 360; degrees += 3) {
+            const angle = degrees * Math.PI / 180
+            const c = image.pixel(Math.round(centre.x + middle * Math.cos(angle)),
+                                  Math.round(centre.y + middle * Math.sin(angle)))
+            ++points
+            if (Math.abs(c.r * 255 - 0xF5) <= 2 && Math.abs(c.g * 255 - 0xF5) <= 2
+                    && Math.abs(c.b * 255 - 0xF5) <= 2)
+                ++grey
+        }
+        return grey / points
+    }
+
+    // The grey ring is drawn whenever nothing is in the period and currency, whatever was
+    // shown before (also a state drawn for a single frame); with invoices the arcs are drawn
+    // in its place.
+    function test_9b_greyRingAfterAnyState_data() {
+        const data = { currency: "USD", from: 0, to: 30, empty: false }
+        const other = { currency: "EUR", from: 0, to: 30, empty: false }
+        const noCurrency = { currency: "JPY", from: 0, to: 30, empty: true }
+        const noPeriod = { currency: "USD", from: 200, to: 230, empty: true }
+        const once = state => Object.assign({ once: true }, state)
+        return [
+            { tag: "data, none", steps: [data, noCurrency] },
+            { tag: "none, data, none", steps: [noCurrency, data, noCurrency] },
+            { tag: "data, other data, none", steps: [data, other, noCurrency] },
+            { tag: "data, empty period", steps: [data, noPeriod] },
+            { tag: "empty period, data, none", steps: [noPeriod, data, noCurrency] },
+            { tag: "empty period, data drawn once, empty period", steps: [noPeriod, once(data), noPeriod] },
+            { tag: "none, data drawn once, none", steps: [noCurrency, once(data), noCurrency] },
+            { tag: "data, none drawn once, data, none", steps: [data, once(noCurrency), data, noCurrency] },
+            { tag: "none, empty period, other data drawn once, empty period", steps: [noCurrency, noPeriod, once(other), noPeriod] }
+        ]
+    }
+
+    function test_9b_greyRingAfterAnyState(data) {
+        const ring = Driver.named(testCase, page, "donutChart")
+        for (let i = 0; i < data.steps.length; ++i) {
+            const step = data.steps[i]
+            NotificationService.postNamed("hideCalendar", CustomCalendarSelection.range(at(step.from, 0), at(step.to, 0)))
+            page.viewModel.currency = step.currency
+            tryCompare(ring, "isEmpty", step.empty, 5000, "step " + i)
+            if (step.once) {
+                // Drawn once, and left at once.
+                greyShareOfTheRing(ring)
+                continue
+            }
+            if (step.empty)
+                tryVerify(() => greyShareOfTheRing(ring) > 0.9, 5000, "no grey ring at step " + i)
+            else
+                tryVerify(() => greyShareOfTheRing(ring) < 0.1, 5000, "the grey ring under the arcs at step " + i)
+        }
+        grab("reports-ring-" + data.tag.replace(/[ ,]+/g, "-"))
+        NotificationService.postNamed("hideCalendar", CustomCalendarSelection.range(at(0, 0), at(30, 0)))
+        page.viewModel.currency = "USD"
+        tryCompare(ring, "isEmpty", false)
+    }
+
+    // A client whose every document draws no row (none has a due date) shows the empty
+    // state in each segment, and no row.
+    function test_9c_clientWithOnlyHiddenDocuments_data() {
+        return [
+            { tag: "all", segment: "segment_0" },
+            { tag: "paid", segment: "segment_1" },
+            { tag: "unpaid", segment: "segment_2" }
+        ]
+    }
+
+    function test_9c_clientWithOnlyHiddenDocuments(data) {
+        if (!testCase.invoices.adatumPaid) {
+            testCase.invoices.adatumPaid = reportsTest.addInvoice("Adatum", "GBP", new Date(NaN), 15, true)
+            reportsTest.addInvoice("Adatum", "GBP", new Date(NaN), 25, false)
+        }
+        Coordinator.push("ClientInvoicesListView", { client: testCase.invoices.adatumPaid.client })
+        Driver.waitForTop(testCase, Coordinator, "ClientInvoicesListView")
+        const list = pushed.item
+        tryCompare(list.viewModel.allInvoices, "count", 2)
+        Driver.clickNamed(testCase, list, data.segment)
+        const empty = Driver.named(testCase, list, "emptyState")
+        tryVerify(() => Driver.isShown(empty), 5000, "no empty state")
+        const listView = findChild(list, "invoiceList")
+        for (let i = 0; i < 2; ++i) {
+            const cell = findChild(listView, "invoiceRow_" + i)
+            verify(cell === null || !Driver.isShown(cell), "row " + i + " is shown")
+        }
+        grab("client-invoices-only-hidden-" + data.tag)
+        Coordinator.pop()
+        tryCompare(Coordinator, "depth", 0)
+    }
 }
