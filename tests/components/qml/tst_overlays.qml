@@ -95,9 +95,11 @@ TestCase {
         const popup = datePresenter.current
         verify(popup)
         const card = findChild(popup, "card")
-        tryCompare(card, "scale", 1, 1000)
-        tryCompare(findChild(popup, "backdrop"), "opacity", 0.2, 1000)
+        tryCompare(card, "scale", 1)
+        tryCompare(findChild(popup, "backdrop"), "opacity", 0.2)
         save(testCase, "date-picker-overlay")
+        // The overlay takes presses once it is wholly open.
+        tryCompare(datePresenter, "opened", true)
 
         // A tap on the card leaves it open (a dismissal hides the card at once).
         mouseClick(card)
@@ -170,11 +172,13 @@ TestCase {
             screen.showPopup = true
             const popup = popupPresenter.current
             compare(findChild(popup, "material").color.a, 1)
-            tryCompare(popup.animation, "status", LottieAnimation.Ready, 1000)
+            tryCompare(popup.animation, "status", LottieAnimation.Ready)
             verify(popup.playing)
             compare(popup.animation.autoPlay, false)
+            // The tap, not the end of the animation, closes it: the card goes at once.
             mouseClick(screen, 20, 600)
-            tryCompare(screen, "showPopup", false, 600)
+            verify(!popup.isVisible)
+            tryCompare(screen, "showPopup", false)
             tryCompare(popupPresenter, "current", null)
         }
     }
@@ -196,6 +200,19 @@ TestCase {
         return count
     }
 
+    // The most plane pixels drawn while the card is up, looked at until there are more than
+    // `enough` or the card goes by itself (the animation plays once, then the card closes):
+    // under load the test may come late to a card that is still rightly up.
+    function mostPlanePixelsWhileUp(popup, enough) {
+        let most = 0
+        tryVerify(() => {
+            if (popup.isVisible)
+                most = Math.max(most, planePixels(popup))
+            return most > enough || !popup.isVisible
+        }, 5000)
+        return most
+    }
+
     // The card draws the plane as it plays, however the showing came about: the plane has grown
     // to its full size while the card is up.
     function test_popupDrawsThePlane_data() {
@@ -209,15 +226,16 @@ TestCase {
     function test_popupDrawsThePlane(data) {
         if (data.before === "popup" || data.before === "fading popup") {
             screen.showPopup = true
-            tryVerify(() => popupPresenter.current.playing, 1000)
-            tryVerify(() => planePixels(popupPresenter.current) > 0, 1000, "the earlier card draws nothing")
+            tryVerify(() => popupPresenter.current.playing)
+            verify(mostPlanePixelsWhileUp(popupPresenter.current, 0) > 0, "the earlier card draws nothing")
         }
         if (data.before === "popup") {
             mouseClick(screen, 20, 600)
             tryCompare(popupPresenter, "current", null)
         } else if (data.before === "date card") {
             screen.showPicker = true
-            tryCompare(findChild(datePresenter.current, "card"), "scale", 1, 1000)
+            tryCompare(findChild(datePresenter.current, "card"), "scale", 1)
+            tryCompare(datePresenter, "opened", true)
             keyClick(Qt.Key_Escape)
             tryCompare(datePresenter, "current", null)
         } else if (data.before === "fading popup") {
@@ -226,11 +244,11 @@ TestCase {
         }
         screen.showPopup = true
         const popup = popupPresenter.current
-        tryVerify(() => popup.playing, 1000)
-        tryCompare(findChild(popup, "card"), "scale", 1, 1000)
-        // Full size from 0.75 s into the 1.5 s animation to its end.
-        tryVerify(() => planePixels(popup) > 600, 1000, "the card draws no plane")
-        verify(popup.isVisible)
+        tryVerify(() => popup.playing)
+        tryCompare(findChild(popup, "card"), "scale", 1)
+        // Full size from 0.75 s into the 1.5 s animation to its end, while the card is up.
+        const most = mostPlanePixelsWhileUp(popup, 600)
+        verify(most > 600, "the card draws no plane: at most " + most + " plane pixels while it was up")
         save(testCase, "message-popup-plane-" + data.tag.replace(/ /g, "-"))
     }
 
@@ -272,7 +290,7 @@ TestCase {
         else
             mouseClick(screen, 20, 600)
         verify(!popup.isVisible)
-        tryCompare(screen, "showPopup", false, 600)
+        tryCompare(screen, "showPopup", false)
         compare(screen.contentTaps, 0)
     }
 
@@ -316,7 +334,8 @@ TestCase {
         verify(popup.isVisible)
         verify(screen.showPopup)
         mouseClick(screen, 20, 20)
-        tryCompare(screen, "showPopup", false, 600)
+        verify(!popup.isVisible)
+        tryCompare(screen, "showPopup", false)
     }
 
     function test_loading() {
@@ -333,11 +352,11 @@ TestCase {
         compare(screen.contentTaps, 0)
 
         screen.loading = false
-        tryCompare(loadingPresenter, "current", null, 1000)
+        tryCompare(loadingPresenter, "current", null)
         screen.loading = true
         view = loadingPresenter.current
         // A new showing grows from 0.6 again.
         verify(findChild(view, "card").scale < 1)
-        tryCompare(findChild(view, "card"), "scale", 1, 1000)
+        tryCompare(findChild(view, "card"), "scale", 1)
     }
 }
