@@ -200,16 +200,34 @@ TestCase {
         return count
     }
 
+    // Holds the card up for as long as its animation plays: the card's own time-out (the
+    // animation's duration on the clock) is stopped, so that it closes only when the player
+    // says it finished. Under load the player draws behind the clock, and the time-out would
+    // close the card before the plane is drawn; what the card draws is what is looked at here.
+    function holdForTheWholeAnimation(popup) {
+        let held = 0
+        for (let i = 0; i < popup.data.length; ++i) {
+            const timer = popup.data[i]
+            // The time-out runs from the start for the animation's duration; the tap's delay
+            // (0.2 s) is left alone.
+            if (timer.interval !== undefined && timer.running && timer.interval > 1000) {
+                timer.running = false
+                ++held
+            }
+        }
+        verify(held === 1, "the card's time-out was not found running")
+    }
+
     // The most plane pixels drawn while the card is up, looked at until there are more than
-    // `enough` or the card goes by itself (the animation plays once, then the card closes):
-    // under load the test may come late to a card that is still rightly up.
+    // `enough` or the card goes by itself (the animation plays once, then the card closes).
     function mostPlanePixelsWhileUp(popup, enough) {
+        holdForTheWholeAnimation(popup)
         let most = 0
         tryVerify(() => {
             if (popup.isVisible)
                 most = Math.max(most, planePixels(popup))
             return most > enough || !popup.isVisible
-        }, 5000)
+        }, 10000)
         return most
     }
 

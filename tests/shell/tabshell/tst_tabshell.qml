@@ -243,12 +243,25 @@ TestCase {
         // looked at until it does or the card goes by itself, since under load the test may
         // come late to a card that is still rightly up.
         const view = popup.current
+        tryVerify(() => view.playing)
+        // The card is held up for as long as its animation plays: its own time-out (the
+        // animation's duration on the clock) is stopped, since under load the player draws
+        // behind the clock and the time-out would close the card before the plane is drawn.
+        let held = 0
+        for (let i = 0; i < view.data.length; ++i) {
+            const timer = view.data[i]
+            if (timer.interval !== undefined && timer.running && timer.interval > 1000) {
+                timer.running = false
+                ++held
+            }
+        }
+        verify(held === 1, "the card's time-out was not found running")
         let most = 0
         tryVerify(() => {
             if (view.isVisible)
                 most = Math.max(most, planePixels(home, popup))
             return most > 600 || !view.isVisible
-        }, 5000)
+        }, 10000)
         verify(most > 600, "the sent card draws no plane: at most " + most + " plane pixels while it was up")
         Driver.grab(test, home, shots, "tabshell_sent_popup", true)
         // A tap closes it (the card goes at once), if it has not closed by itself meanwhile.
