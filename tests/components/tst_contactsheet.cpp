@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(alert.count(), 0);
         QVERIFY(!m_sheet->isContactsShown());
         QVERIFY(!m_sheet->pdfAttachment());
-        QVERIFY(alert.wait(1000));
+        QVERIFY(alert.wait());
         QCOMPARE(m_sheet->alertKind(), ContactSheet::AlertKind::mailNotAvailable);
         QCOMPARE(m_sheet->alertTitle(), QString("Mail not available"));
         QCOMPARE(m_sheet->alertMessage(),

@@ -101,6 +101,25 @@ QString expectationsFile()
     return qEnvironmentVariable("QUORVEL_WALK_HOME") + QStringLiteral("/expected.ini");
 }
 
+// The overlay of the kit (alert, sheet, menu, picker) holding the item, found through its
+// content, which knows it; null for an item in no overlay.
+QObject *overlayHolding(const QQuickItem *item)
+{
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        auto *overlay = at->property("overlay").value<QObject *>();
+        if (overlay && overlay->metaObject()->indexOfProperty("opened") >= 0)
+            return overlay;
+    }
+    return nullptr;
+}
+
+// Whether the overlay is wholly open: it takes presses and keys only once its entrance has
+// ended.
+bool isOpened(const QObject *overlay)
+{
+    return overlay && overlay->property("opened").toBool();
+}
+
 QString pdfText(const QString &pdfPath)
 {
     QProcess process;
@@ -226,7 +245,7 @@ void WalkFirstDay::businessProfileWithLogo()
     auto *picker = page->property("photoPicker").value<QObject *>();
     QVERIFY(picker);
     DRIVE(d, d.clickAccessible("Add a logo"));
-    QTRY_VERIFY(picker->property("visible").toBool());
+    QTRY_VERIFY(isOpened(picker));
     // It opens on the pictures folder, or the home folder without one; the owner goes to
     // where the picture lies.
     QCOMPARE(
@@ -428,6 +447,7 @@ void WalkFirstDay::markInvoicePaid()
     QVERIFY(preview);
     QVERIFY(!preview->property("isPaid").toBool());
     DRIVE(d, d.clickNamed("paidCapsule"));
+    QTRY_VERIFY(isOpened(d.overlayNamed("paidMenu")));
     DRIVE(d, d.clickNamed("paidEntry"));
     QTRY_VERIFY(preview->property("isPaid").toBool());
     QVERIFY(d.accessible("Paid"));
@@ -451,6 +471,7 @@ void WalkFirstDay::copyUnderATypedNameInAnotherFolder()
     DRIVE(d, d.clickNamed("documentRow_0"));
     DRIVE(d, d.waitForTop("PreviewView"));
     DRIVE(d, d.clickNamed("shareButton"));
+    QTRY_VERIFY(isOpened(d.overlayNamed("shareMenu")));
     DRIVE(d, d.clickNamed("saveCopyEntry"));
     QObject *popup = d.currentPage()->findChild<QObject *>(QStringLiteral("saveCopyDialog"));
     QVERIFY(popup);
@@ -472,7 +493,10 @@ void WalkFirstDay::copyUnderATypedNameInAnotherFolder()
     const QString copy = folder + QStringLiteral("/Shelf for Brightwater.pdf");
     QTRY_VERIFY(QFileInfo(copy).isFile());
     QVERIFY(pdfText(copy).contains(Day::client));
-    QCOMPARE(AppDriver::textOf(d.named("alertTitle")), QStringLiteral("Copy saved"));
+    QQuickItem *savedTitle = d.named("alertTitle");
+    QVERIFY2(savedTitle, qPrintable(d.lastError()));
+    QCOMPARE(AppDriver::textOf(savedTitle), QStringLiteral("Copy saved"));
+    QTRY_VERIFY(isOpened(overlayHolding(savedTitle)));
     QVERIFY(!d.grab("copy-saved").isEmpty());
     DRIVE(d, d.clickNamed("alertOK"));
     DRIVE(d, d.clickAccessible("Back"));
@@ -559,7 +583,7 @@ void WalkFirstDay::reportsForThePeriod()
     QVERIFY(d.named("clientRow_0", reports));
     QObject *model = reports->property("viewModel").value<QObject *>();
     QVERIFY(model);
-    QCOMPARE(model->property("totalInvoiceCount").toInt(), 2);
+    QTRY_COMPARE(model->property("totalInvoiceCount").toInt(), 2);
     // The tab bar's capsule slides to the chosen tab first.
     DRIVE(d, d.waitForTabBar());
     d.grab("reports");
@@ -657,6 +681,7 @@ void WalkFirstDay::desktopBackAsksOnAChangedForm()
     QVERIFY(alert);
     QTRY_VERIFY(alert->property("shown").toBool());
     QTRY_COMPARE(alert->property("opacity").toReal(), 1.0);
+    QTRY_VERIFY(isOpened(alert));
     QVERIFY(!d.grab("desktop-back-leave-alert").isEmpty());
     for (const AppDriver::Back how : {AppDriver::Back::altLeft, AppDriver::Back::mouseButton}) {
         d.desktopBack(how);
@@ -700,6 +725,7 @@ void WalkFirstDay::keyboardOnFormAndAlert()
     // Return on the alert is its default button: "Save", which stores the client.
     d.desktopBack(AppDriver::Back::altLeft);
     QTRY_VERIFY(alert->property("shown").toBool());
+    QTRY_VERIFY(isOpened(alert));
     d.press(Qt::Key_Return);
     DRIVE(d, d.waitForPath(list));
     QVERIFY(d.withText(Day::keyboardClient));
@@ -740,6 +766,8 @@ void WalkFirstDay::dueDateWithTheWheel()
     QVERIFY(form->property("contentHeight").toReal() > form->height());
     DRIVE(d, d.clickNamed("dueDateRow"));
     QTRY_VERIFY(editor->property("showDueDatePicker").toBool());
+    // The picker takes the wheel once it is wholly open.
+    QTRY_VERIFY(isOpened(d.overlayNamed("dueDatePicker")));
     const qreal formAt = form->property("contentY").toReal();
     for (const char *name : {"monthWheel", "yearWheel"}) {
         QQuickItem *wheel = d.named(QLatin1String(name));
@@ -896,13 +924,18 @@ void WalkSecondStart::listsAsStored()
     for (const auto &segment : segments) {
         DRIVE(d, d.clickNamed(QStringLiteral("segment_%1").arg(segment.segment),
                               d.named("InvoicesView")));
-        QQuickItem *row = d.named("documentRow_0");
-        QVERIFY(row);
-        QTRY_VERIFY(!d.findNamed("documentRow_1"));
         const QString number = m_expected.value(segment.number).toString();
         QVERIFY(!number.isEmpty());
-        QCOMPARE(row->property("entity").value<QObject *>()->property("invoiceNumber").toString(),
-                 number);
+        // The list lays out its rows anew once it is next polished: until then the rows of
+        // the segment before may still stand there.
+        const auto firstNumber = [&d] {
+            QQuickItem *row = d.findNamed("documentRow_0");
+            auto *entity = row ? row->property("entity").value<QObject *>() : nullptr;
+            return entity ? entity->property("invoiceNumber").toString() : QString();
+        };
+        QTRY_COMPARE(firstNumber(), number);
+        QTRY_VERIFY(!d.findNamed("documentRow_1"));
+        QCOMPARE(firstNumber(), number);
     }
     DRIVE(d, d.clickNamed("tab:Estimates"));
     QVERIFY(d.named("estimatesEmpty"));

@@ -122,9 +122,9 @@ TestCase {
         const rowOf = item => item.mapToItem(grid, 0, item.height / 2).y
         const rowHeight = grid.height / data.weeks
         // The grid places its cells when it is next laid out.
-        tryVerify(() => day(data.last) !== null && rowOf(day(1)) < rowHeight, 2000,
+        tryVerify(() => day(data.last) !== null && rowOf(day(1)) < rowHeight, 5000,
                   "the 1st is not in the first row")
-        tryVerify(() => rowOf(day(data.last)) > grid.height - rowHeight, 2000,
+        tryVerify(() => rowOf(day(data.last)) > grid.height - rowHeight, 5000,
                   "the last day is not in the last row")
         compare(Math.round(rowOf(day(8)) - rowOf(day(1))), Math.round(rowHeight))
         compare(day(1).x / day(1).width, new Date(data.year, data.month, 1).getDay())

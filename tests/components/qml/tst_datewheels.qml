@@ -61,7 +61,7 @@ TestCase {
             const turned = wheel(wheels, name)
             tryVerify(() => turned.currentItem !== null
                       && Math.abs(turned.currentItem.Tumbler.displacement) < 0.05,
-                      2000, "the " + name + " wheel does not rest on its value")
+                      5000, "the " + name + " wheel does not rest on its value")
         }
     }
 

@@ -98,6 +98,8 @@ TestCase {
         tryCompare(card, "scale", 1)
         tryCompare(findChild(popup, "backdrop"), "opacity", 0.2)
         save(testCase, "date-picker-overlay")
+        // The overlay takes presses once it is wholly open.
+        tryCompare(datePresenter, "opened", true)
 
         // A tap on the card leaves it open (a dismissal hides the card at once).
         mouseClick(card)
@@ -173,7 +175,9 @@ TestCase {
             tryCompare(popup.animation, "status", LottieAnimation.Ready)
             verify(popup.playing)
             compare(popup.animation.autoPlay, false)
+            // The tap, not the end of the animation, closes it: the card goes at once.
             mouseClick(screen, 20, 600)
+            verify(!popup.isVisible)
             tryCompare(screen, "showPopup", false)
             tryCompare(popupPresenter, "current", null)
         }
@@ -222,6 +226,7 @@ TestCase {
         } else if (data.before === "date card") {
             screen.showPicker = true
             tryCompare(findChild(datePresenter.current, "card"), "scale", 1)
+            tryCompare(datePresenter, "opened", true)
             keyClick(Qt.Key_Escape)
             tryCompare(datePresenter, "current", null)
         } else if (data.before === "fading popup") {
@@ -321,6 +326,7 @@ TestCase {
         verify(popup.isVisible)
         verify(screen.showPopup)
         mouseClick(screen, 20, 20)
+        verify(!popup.isVisible)
         tryCompare(screen, "showPopup", false)
     }
 
@@ -381,6 +387,7 @@ TestCase {
         if (data.overlay === "sent") {
             screen.showPopup = true
             const popup = popupPresenter.current
+            popup.closesWhenPlayed = false
             tryCompare(findChild(popup, "card"), "scale", 1, 5000)
             if (data.key !== 0)
                 keyClick(data.key, data.modifiers)

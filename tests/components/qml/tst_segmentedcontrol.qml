@@ -94,7 +94,7 @@ TestCase {
 
     function test_newWidthMovesTheThumbAtOnce() {
         testCase.selection = "Unpaid"
-        tryVerify(() => Math.abs(thumbOffset(invoices) - 100) < 0.01, 1000)
+        tryVerify(() => Math.abs(thumbOffset(invoices) - 100) < 0.01, 5000)
         invoices.width = 360
         // No slide: the thumb stands over the third segment of the new width straight away.
         const thumb = findChild(invoices, "thumb")

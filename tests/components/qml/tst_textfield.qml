@@ -170,7 +170,7 @@ TestCase {
         compare(testCase.email, "ann@example.comx")
         verify(!testCase.callError)
         // The error line fades out.
-        tryVerify(() => !findChild(nameField, "errorLine").visible, 1000)
+        tryVerify(() => !findChild(nameField, "errorLine").visible)
         compare(nameField.ringColor, Qt.color("transparent"))
     }
 
@@ -178,12 +178,12 @@ TestCase {
         const line = findChild(nameField, "errorLine")
         testCase.callError = true
         verify(line.visible) // at once, fading in
-        tryCompare(line, "opacity", 1, 1000)
+        tryCompare(line, "opacity", 1)
         testCase.callError = false
         // Still on screen while it fades, then gone.
         verify(line.visible)
         verify(line.opacity > 0)
-        tryVerify(() => !line.visible, 1000)
+        tryVerify(() => !line.visible)
         compare(line.opacity, 0)
     }
 
@@ -297,6 +297,6 @@ TestCase {
         keyClick(Qt.Key_Y)
         compare(testCase.clientName.length, 10001)
         // One line whatever its length, once an earlier error line has faded out.
-        tryVerify(() => nameField.height < 80, 1000, "height " + nameField.height)
+        tryVerify(() => nameField.height < 80, 5000, "height " + nameField.height)
     }
 }

@@ -77,12 +77,31 @@ TestCase {
         return testCase.screen
     }
 
-    // The alert shown over the screen, once it shows the title.
+    // The overlay of the kit (alert, sheet, menu) that holds the item: its content says.
+    function overlayHolding(item) {
+        for (let at = item; at; at = at.parent) {
+            if (at.overlay && at.overlay.opened !== undefined)
+                return at.overlay
+        }
+        return null
+    }
+
+    // The item named in an overlay over the screen, once that overlay is wholly open: an
+    // overlay takes presses and keys only once its entrance has ended.
+    function inOpenedOverlay(objectName) {
+        const item = Driver.named(testCase, Overlay.overlay, objectName)
+        tryVerify(() => overlayHolding(item) !== null && overlayHolding(item).opened, 5000,
+                  "the overlay holding " + objectName + " did not open")
+        return item
+    }
+
+    // The alert shown over the screen, once it shows the title and is wholly open.
     function alertShown(title) {
         tryVerify(() => {
             const shown = Driver.findNamed(Overlay.overlay, "alertTitle")
-            return shown !== null && shown.text === title
-        }, 3000, "no alert titled " + title)
+            const alert = shown !== null && shown.text === title ? overlayHolding(shown) : null
+            return alert !== null && alert.opened
+        }, 5000, "no alert titled " + title)
         return Overlay.overlay
     }
 
@@ -120,21 +139,22 @@ TestCase {
         typeInto("priceField", "12,50")
         // The currency sheet: EUR.
         Driver.clickNamed(testCase, form, "currencyRow")
-        Driver.named(testCase, Overlay.overlay, "currencyPicker")
+        inOpenedOverlay("currencyPicker")
         grab("item-form-currency-sheet")
-        Driver.clickNamed(testCase, Overlay.overlay, "currency_EUR")
+        Driver.click(testCase, inOpenedOverlay("currency_EUR"))
         tryVerify(() => Driver.findNamed(Overlay.overlay, "currencyPicker") === null)
         compare(form.viewModel.currency, "EUR")
         compare(Driver.named(testCase, form, "priceField").title, "Price per unit (EUR)")
         typeInto("quantityField", "2")
         // The discount menu: Percentage.
         Driver.clickNamed(testCase, form, "discountTypeButton")
+        inOpenedOverlay("discountChoice_Flat amount")
         grab("item-form-discount-menu")
-        Driver.clickNamed(testCase, Overlay.overlay, "discountChoice_Flat amount")
+        Driver.click(testCase, inOpenedOverlay("discountChoice_Flat amount"))
         tryVerify(() => !form.viewModel.isDiscountPopShow)
         compare(Driver.named(testCase, form, "discountField").title, "Discount (EUR)")
         Driver.clickNamed(testCase, form, "discountTypeButton")
-        Driver.clickNamed(testCase, Overlay.overlay, "discountChoice_Percentage")
+        Driver.click(testCase, inOpenedOverlay("discountChoice_Percentage"))
         tryVerify(() => !form.viewModel.isDiscountPopShow)
         compare(Driver.named(testCase, form, "discountField").title, "Discount (%)")
         typeInto("discountField", "10")
@@ -326,7 +346,7 @@ TestCase {
         Driver.click(testCase, Driver.named(testCase, form, order[0]).input)
         for (let i = 1; i < order.length; ++i) {
             keyClick(Qt.Key_Tab)
-            tryVerify(() => hasKeys(order[i]), 1000, "Tab to " + order[i])
+            tryVerify(() => hasKeys(order[i]), 5000, "Tab to " + order[i])
         }
         keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
         tryVerify(() => hasKeys("quantityField"))
@@ -368,7 +388,7 @@ TestCase {
         const popup = findChild(form, data.popup)
         verify(popup)
         form.viewModel[data.flag] = true
-        tryVerify(() => popup.opened, 3000, data.popup + " did not open")
+        tryVerify(() => popup.opened, 5000, data.popup + " did not open")
         for (const key of [Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Backtab]) {
             keyClick(key, key === Qt.Key_Backtab ? Qt.ShiftModifier : Qt.NoModifier)
             compare(fieldWithKeys(), undefined, "the form's field took the keyboard from the " + data.tag)

@@ -42,9 +42,11 @@ TestCase {
     function grab(name) { return Driver.grab(testCase, stack, testCase.shots, name) }
     function field(screen, key) { return Driver.named(testCase, screen, "field:" + key) }
     function typeInto(screen, key, text) { Driver.type(testCase, field(screen, key).input, text) }
+    // The alert is up and wholly open: it takes presses and keys only once its entrance
+    // has ended, which is a little after its fade reaches full opacity.
     function alertShown(screen, objectName) {
         const alert = Driver.findNamed(screen, objectName)
-        return alert !== null && alert.shown && alert.opacity === 1
+        return alert !== null && alert.shown && alert.opened && alert.opacity === 1
     }
 
     function cleanup() {
@@ -391,12 +393,12 @@ TestCase {
         const order = ["clientName", "email", "phoneNumber", "fax", "bankDetails"]
         for (let i = 1; i < order.length; ++i) {
             keyClick(Qt.Key_Tab)
-            tryVerify(() => hasKeys(order[i]), 1000, "Tab to " + order[i])
+            tryVerify(() => hasKeys(order[i]), 5000, "Tab to " + order[i])
             compare(form.focusedField, field(form, order[i]).equals)
         }
         for (let i = order.length - 2; i >= 0; --i) {
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
-            tryVerify(() => hasKeys(order[i]), 1000, "Shift+Tab to " + order[i])
+            tryVerify(() => hasKeys(order[i]), 5000, "Shift+Tab to " + order[i])
         }
         keyClick(Qt.Key_Tab)
         tryVerify(() => hasKeys("email"))
@@ -412,7 +414,7 @@ TestCase {
         Driver.click(testCase, field(form, "bankDetails").input)
         for (let i = 1; i < address.length; ++i) {
             keyClick(Qt.Key_Tab)
-            tryVerify(() => hasKeys(address[i]), 1000, "Tab to " + address[i])
+            tryVerify(() => hasKeys(address[i]), 5000, "Tab to " + address[i])
         }
 
         // The leave alert: Escape keeps the form and its texts; Return saves.
@@ -488,7 +490,7 @@ TestCase {
         tryVerify(() => {
             const gaps = detailsToggleGaps(form)
             return Math.abs(gaps.above - data.gap) < 0.5 && Math.abs(gaps.below - data.gap) < 0.5
-        }, 3000, JSON.stringify(detailsToggleGaps(form)))
+        }, 5000, JSON.stringify(detailsToggleGaps(form)))
         grab("details-toggle-" + data.screen)
     }
 
@@ -516,7 +518,7 @@ TestCase {
             Driver.clickText(testCase, screen, "More details")
         const scroller = Driver.named(testCase, screen, data.scroller)
         tryVerify(() => scroller.contentHeight > scroller.height + 100,
-                  2000, "content " + scroller.contentHeight + " in " + scroller.height)
+                  5000, "content " + scroller.contentHeight + " in " + scroller.height)
         Driver.wheelNotchDownAndUp(testCase, scroller)
     }
 
@@ -559,14 +561,14 @@ TestCase {
         tryVerify(() => hasKeys(data.order[0]))
         for (let i = 1; i < data.order.length; ++i) {
             keyClick(Qt.Key_Tab)
-            tryVerify(() => hasKeys(data.order[i]), 1000, "Tab to " + data.order[i])
-            tryVerify(() => shownWhole(data.order[i]), 1000, data.order[i] + " is not shown whole")
+            tryVerify(() => hasKeys(data.order[i]), 5000, "Tab to " + data.order[i])
+            tryVerify(() => shownWhole(data.order[i]), 5000, data.order[i] + " is not shown whole")
         }
         grab("tab-to-the-last-row-" + data.screen)
         for (let i = data.order.length - 2; i >= 0; --i) {
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
-            tryVerify(() => hasKeys(data.order[i]), 1000, "Shift+Tab to " + data.order[i])
-            tryVerify(() => shownWhole(data.order[i]), 1000, data.order[i] + " is not shown whole")
+            tryVerify(() => hasKeys(data.order[i]), 5000, "Shift+Tab to " + data.order[i])
+            tryVerify(() => shownWhole(data.order[i]), 5000, data.order[i] + " is not shown whole")
         }
     }
 

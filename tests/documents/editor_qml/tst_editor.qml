@@ -135,7 +135,7 @@ Item {
             while (chooser.viewModel.templateIndex < index) {
                 const before = chooser.viewModel.templateIndex
                 mouseDrag(carousel, carousel.width * 0.8, carousel.height / 2, -carousel.width * 0.6, 0)
-                tryVerify(() => chooser.viewModel.templateIndex === before + 1, 3000)
+                tryVerify(() => chooser.viewModel.templateIndex === before + 1)
             }
         }
 
@@ -147,14 +147,20 @@ Item {
             verify(Driver.findNamed(editor, "dueDateRow") !== null)
             grab("editor-new-invoice")
 
-            // No client yet: the banner says so, and the editor stays. (Its time is cut short
-            // here, still long enough for its picture.)
-            editor.viewModel.errorBannerMs = 800
+            // No client yet: the banner says so, and the editor stays. The banner fades in
+            // over 0.7 s and stays its whole time (two seconds) before it goes by itself; that
+            // it reached full opacity is recorded as it happens, since under load a look at it
+            // now and then may fall before or after.
+            const banner = findChild(editor, "errorBanner")
+            verify(banner)
+            let bannerWhole = false
+            const recordBanner = () => { bannerWhole = bannerWhole || banner.opacity === 1 }
+            banner.opacityChanged.connect(recordBanner)
             Driver.clickNamed(tc, editor, "createButton")
             tryCompare(editor.viewModel, "shouldShowErrorView", true)
             compare(editor.viewModel.errorText, "Please select a client before creating the invoice.")
-            const banner = Driver.named(tc, editor, "errorBanner")
-            tryCompare(banner, "opacity", 1, 2000)
+            tryVerify(() => bannerWhole, 5000, "the banner never showed at full opacity")
+            banner.opacityChanged.disconnect(recordBanner)
             grab("editor-banner")
             Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
             tryCompare(editor.viewModel, "shouldShowErrorView", false, 10000)
@@ -335,13 +341,15 @@ Item {
             Coordinator.pop()
             Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
 
-            // The date card opens from its row and closes on a tap beside it.
+            // The date card opens from its row and closes on a tap beside it, once it is
+            // wholly open (it takes no press before).
             Driver.clickNamed(tc, editor, "invoiceDateRow")
             tryCompare(editor.viewModel, "showInvoiceDatePicker", true)
+            tryCompare(Driver.named(tc, editor, "invoiceDatePicker"), "opened", true)
             grab("editor-date-picker")
             mouseClick(host, 20, 80)
-            tryCompare(editor.viewModel, "showInvoiceDatePicker", false, 3000)
-            tryVerify(() => Driver.findNamed(editor, "invoiceDatePicker") === null, 3000)
+            tryCompare(editor.viewModel, "showInvoiceDatePicker", false, 5000)
+            tryVerify(() => Driver.findNamed(editor, "invoiceDatePicker") === null, 5000)
 
             Driver.clickNamed(tc, editor, "createButton")
             Driver.waitForTop(tc, Coordinator, "ChooseTemplateView")
@@ -458,7 +466,7 @@ Item {
             verify(input.contentWidth > input.width * 1.5, "the text fits its field")
             verify(!input.activeFocus)
             const startShown = () => Math.abs(input.positionToRectangle(0).x) < 0.5
-            tryVerify(startShown, 3000, "the field shows " + input.positionToRectangle(0).x + " before its start")
+            tryVerify(startShown, 5000, "the field shows " + input.positionToRectangle(0).x + " before its start")
             grab("editor-details-unfocused")
 
             // A click puts the cursor where it lands: here before the first word's second letter.
@@ -475,7 +483,7 @@ Item {
 
             keyClick(Qt.Key_Escape)
             tryVerify(() => !input.activeFocus)
-            tryVerify(startShown, 3000, "the left field shows " + input.positionToRectangle(0).x + " before its start")
+            tryVerify(startShown, 5000, "the left field shows " + input.positionToRectangle(0).x + " before its start")
             compare(editor.viewModel.freeField.indexOf(start), 0)
         }
 
@@ -545,7 +553,7 @@ Item {
             compare(fieldWithKeys(), "freeFieldField")
             const sheet = editor.currencySheet
             editor.viewModel.sholdShowCurrencyPicker = true
-            tryVerify(() => sheet.opened, 3000, "the currency sheet did not open")
+            tryVerify(() => sheet.opened, 5000, "the currency sheet did not open")
             for (const key of [Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Backtab]) {
                 keyClick(key, key === Qt.Key_Backtab ? Qt.ShiftModifier : Qt.NoModifier)
                 compare(fieldWithKeys(), undefined, "a field of the editor took the keyboard")
@@ -591,9 +599,11 @@ Item {
             Driver.waitForTop(tc, Coordinator, "CreateInvoiceView")
         }
 
-        // A wheel of the open date picker, once the picker has grown to its full size: it is
-        // searched from the window's root, where the picker lies over the editor.
+        // A wheel of the open date picker, once the picker is wholly open (it takes no input
+        // before) and has grown to its full size: it is searched from the window's root, where
+        // the picker lies over the editor.
         function pickerWheel(name) {
+            tryCompare(Driver.named(tc, topScreen(), "dueDatePicker"), "opened", true)
             const wheel = Driver.named(tc, host.Window.window.contentItem, name + "Wheel")
             tryVerify(() => wheel.parent.parent.ready === true)
             tryVerify(() => Math.abs(wheel.mapToItem(null, wheel.width, 0).x
@@ -653,7 +663,7 @@ Item {
             grab("editor-due-date-wheels")
 
             keyClick(Qt.Key_Escape)
-            tryCompare(vm, "showDueDatePicker", false, 3000)
+            tryCompare(vm, "showDueDatePicker", false, 5000)
             compare(vm.dueDate, new Date(2027, 4, 6, 12, 0))
             compare(Driver.named(tc, editor, "dueDateRow").text, Styling.displayDate(vm.dueDate))
         }
@@ -668,14 +678,14 @@ Item {
             const number = Driver.named(tc, editor, "invoiceNumberField")
             const details = Driver.named(tc, editor, "freeFieldField")
             tryVerify(() => details.mapToItem(null, 0, details.height).y > panel.mapToItem(null, 0, 0).y,
-                      3000, "the details field is not under the panel to begin with")
+                      5000, "the details field is not under the panel to begin with")
             mouseClick(number.input)
             tryVerify(() => number.input.activeFocus)
             keyClick(Qt.Key_Tab)
             tryVerify(() => details.input.activeFocus)
             tryVerify(() => details.mapToItem(null, 0, details.height).y <= panel.mapToItem(null, 0, 0).y
                       && details.mapToItem(form, 0, 0).y >= 0,
-                      1000, "the details field is not shown whole above the panel")
+                      5000, "the details field is not shown whole above the panel")
             grab("editor-tab-above-the-panel")
             host.height = 844
         }

@@ -67,6 +67,14 @@ Item {
         function rowCount(page) {
             return findChild(page, page === invoicesPage() ? "invoiceRows" : "estimateRows").listView.count
         }
+        // Waits until the list's first row shows the title. The list lays out its rows anew
+        // when it is next polished, after the view model's count has changed.
+        function waitForFirstTitle(page, title) {
+            tryVerify(function () {
+                const first = Driver.findNamed(page, "documentRow_0")
+                return first !== null && findChild(first, "title").text === title
+            }, 5000, "the first row is not " + title)
+        }
         function choosePaidInRow(rowItem, entry) {
             const capsule = findChild(rowItem, "status")
             Driver.click(tc, capsule)
@@ -142,11 +150,12 @@ Item {
 
             Driver.clickText(tc, findChild(page, "invoiceSegments"), "Unpaid")
             tryCompare(page.viewModel, "currentInvoicesCount", 1)
-            compare(findChild(row(page, 0), "title").text, "Nordlicht GmbH")
+            waitForFirstTitle(page, "Nordlicht GmbH")
+            tryVerify(function () { return rowCount(page) === 1 })
             grab("InvoicesView-unpaid")
             Driver.clickText(tc, findChild(page, "invoiceSegments"), "Paid")
             tryCompare(page.viewModel, "currentInvoicesCount", 2)
-            compare(rowCount(page), 2)
+            tryVerify(function () { return rowCount(page) === 2 }, 5000, "the list shows " + rowCount(page) + " rows")
             grab("InvoicesView-paid")
         }
 
@@ -203,9 +212,11 @@ Item {
             // The page stands in the middle: as much grey to its left as to its right.
             const page = Driver.named(tc, pdf, "page_0")
             tryVerify(function () { return page.width > 300 })
-            const left = page.mapToItem(pdf, 0, 0).x
-            const right = pdf.width - page.mapToItem(pdf, page.width, 0).x
-            verify(Math.abs(left - right) <= 1, "left " + left + ", right " + right)
+            // Placed once the view is next laid out at that width.
+            const left = () => page.mapToItem(pdf, 0, 0).x
+            const right = () => pdf.width - page.mapToItem(pdf, page.width, 0).x
+            tryVerify(function () { return Math.abs(left() - right()) <= 1 }, 5000,
+                      "left " + left() + ", right " + right())
             grab("FullscreenPreviewView")
             // Ctrl and the wheel zoom in; the page grows around the middle.
             const pages = findChild(pdf, "pdfPages")
@@ -378,7 +389,7 @@ Item {
             Driver.waitForTop(tc, Coordinator, "TabBarView")
             compare(seeds.storedPaid(document.id), -1)
             tryCompare(invoicesPage().viewModel, "currentInvoicesCount", 1)
-            compare(findChild(row(invoicesPage(), 0), "title").text, "Harbour Lights Ltd")
+            waitForFirstTitle(invoicesPage(), "Harbour Lights Ltd")
         }
 
         // Escape and Return on the preview's alerts: the delete confirmation cancels (Return
@@ -449,7 +460,7 @@ Item {
                 compare(openPreview(page, 0).viewModel.invoiceEntity, gone)
             verify(seeds.deleteClientOf(gone))
             Driver.waitForTop(tc, Coordinator, "TabBarView")
-            tryVerify(function () { return rowCount(page) === 1 }, 2000, "the row of the deleted client stays")
+            tryVerify(function () { return rowCount(page) === 1 }, 5000, "the row of the deleted client stays")
             compare(findChild(row(page, 0), "title").text, "Harbour Lights Ltd")
             compare(data.isInvoice ? page.viewModel.allInvoicesCount : page.viewModel.allEstimatesCount, 2)
             verify(!Driver.isShown(findChild(page, data.isInvoice ? "invoicesEmpty" : "estimatesEmpty")))

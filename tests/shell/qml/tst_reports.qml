@@ -91,6 +91,18 @@ TestCase {
         verify(page !== null)
     }
 
+    // Waits until the overlay of the kit (sheet, menu) that holds the item is wholly open: it
+    // takes presses only once its entrance has ended.
+    function waitForItsOverlay(item) {
+        let overlay = null
+        for (let at = item; at && overlay === null; at = at.parent) {
+            if (at.overlay && at.overlay.opened !== undefined)
+                overlay = at.overlay
+        }
+        verify(overlay !== null, "no overlay holds " + item)
+        tryCompare(overlay, "opened", true)
+    }
+
     function text(objectName: string): string {
         return Driver.named(testCase, page, objectName).text
     }
@@ -143,6 +155,7 @@ TestCase {
         const picker = Driver.named(testCase, overlay, "currencyPicker")
         verify(page.viewModel.shouldShowCurrencyPicker)
         // The sheet has slid up.
+        waitForItsOverlay(picker)
         grab("reports-currency-sheet")
         Driver.clickNamed(testCase, picker, "currency_EUR")
         tryCompare(page.viewModel, "shouldShowCurrencyPicker", false)
@@ -185,7 +198,9 @@ TestCase {
             return row !== null
         })
         Driver.click(testCase, Driver.findNamed(row, "status"))
-        Driver.clickNamed(testCase, Controls.Overlay.overlay, "paidEntry")
+        const paidEntry = Driver.named(testCase, Controls.Overlay.overlay, "paidEntry")
+        waitForItsOverlay(paidEntry)
+        Driver.click(testCase, paidEntry)
         tryCompare(invoices.northwindOpen, "isPaid", true)
         tryCompare(list.viewModel.currentInvoices, "count", 2)
         compare(list.viewModel.paidInvoices.count, 2)

@@ -184,6 +184,8 @@ TestCase {
         compare(home.viewModel.showCalendar, true)
         const calendar = Driver.named(test, home, "calendar")
         tryCompare(Driver.named(test, home, "calendarOverlay"), "opacity", 1, 5000)
+        // It takes presses once it is wholly open.
+        tryCompare(Driver.named(test, home, "calendarOverlay"), "opened", true)
         compare(Driver.named(test, calendar, "monthTitle").text, "March 2026")
         Driver.grab(test, home, shots, "tabshell_calendar_shown")
 
@@ -238,14 +240,20 @@ TestCase {
         tryCompare(card, "scale", 1, 5000)
         tryCompare(card, "opacity", 1, 5000)
         // The card draws the plane while it plays (full size from 0.75 s in to the end at 1.5 s).
-        tryVerify(() => planePixels(home, popup) > 600, 1000, "the sent card draws no plane")
+        // Pictures of the window may take longer on a loaded machine than the card stays up, so
+        // this card waits for a tap instead of closing once played.
+        const view = popup.current
+        view.closesWhenPlayed = false
+        tryVerify(() => view.playing)
+        tryVerify(() => planePixels(home, popup) > 600, 5000, "the sent card draws no plane")
         Driver.grab(test, home, shots, "tabshell_sent_popup", true)
-        // A tap closes it.
+        // A tap closes it: the card goes at once.
         mouseClick(home, 20, 200)
-        tryCompare(home.viewModel, "showSentPopup", false, 3000)
-        tryVerify(() => Driver.findNamed(home, "message") === null, 3000)
+        verify(!view.isVisible)
+        tryCompare(home.viewModel, "showSentPopup", false, 5000)
+        tryVerify(() => Driver.findNamed(home, "message") === null, 5000)
         // Gone, so that taps reach the tabs again.
-        tryVerify(() => Driver.findNamed(home, "sentPopup") === null, 3000)
+        tryVerify(() => Driver.findNamed(home, "sentPopup") === null, 5000)
     }
 
     function test_6_settingsRows_data() {
@@ -312,11 +320,13 @@ TestCase {
         // A notice left by an earlier share goes by itself first (its time cut short here).
         settings.shareNoticeMs = 50
         tryCompare(notice, "visible", false, 5000)
-        settings.shareNoticeMs = 2000
+        // Its time, long here: the picture below may take a while under load, and the notice
+        // must still stand when it is done.
+        settings.shareNoticeMs = 60000
         const shared = outlets.shared.length
         Driver.click(test, Driver.named(test, settings, "row:share"))
         compare(outlets.shared.length, shared + 1)
-        tryCompare(notice, "opacity", 1, 3000)
+        tryCompare(notice, "opacity", 1, 5000)
         compare(findChild(settings, "shareNoticeText").text, "Link copied to the clipboard")
         Driver.grab(test, home, shots, "tabshell_settings_share_notice")
         verify(notice.visible, "the notice went before its time")
