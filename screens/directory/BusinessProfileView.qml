@@ -71,7 +71,15 @@ Item {
             implicitWidth: implicitContentWidth + 8
             implicitHeight: 44
             text: qsTr("Skip")
+            Accessible.role: Accessible.Button
+            Accessible.name: skip.text
             onClicked: root.viewModel.skip()
+
+            FocusRing {
+                control: skip
+                spread: 4
+                radius: 8
+            }
             contentItem: Text {
                 text: skip.text
                 font.family: Styling.fontFamily
@@ -170,7 +178,13 @@ Item {
                     height: 36
                     Accessible.name: root.viewModel.hasSelectedImageData ? qsTr("Change the logo")
                                                                          : qsTr("Add a logo")
+                    Accessible.role: Accessible.Button
                     onClicked: root.viewModel.shouldShowPhotoPicker = true
+
+                    FocusRing {
+                        control: badge
+                        spread: 4
+                    }
                     contentItem: Item {
                         Rectangle {
                             anchors.centerIn: parent
