@@ -245,7 +245,9 @@ bool KeyboardFocus::keyPressed(QQuickWindow *window, QKeyEvent *event)
             return false;
         if (event->isAutoRepeat())
             return m_pressedByKey != nullptr;
-        if (!isButton(current))
+        // Only a button the keyboard moved to: after a click, Return is the screen's or the
+        // overlay's own (an alert's default button, closing the calendar).
+        if (!isButton(current) || current != m_item)
             return false;
         {
             // Pressed as Space presses it, so it looks pressed while the key is down and
