@@ -130,7 +130,7 @@ QuorvelApp::QuorvelApp(QGuiApplication &application, QString lockedFolder)
     if (QuorvelFonts::loadTextFaces())
         QGuiApplication::setFont(QFont(QuorvelFonts::family()));
 
-    useTextFieldTabChain();
+    KeyboardFocus::install();
     registerScreens();
 
     m_engine->load(rootComponent());

@@ -15,6 +15,8 @@ T.Button {
     leftPadding: 16
     rightPadding: 16
     scale: root.pressed ? 0.98 : 1
+    Accessible.role: Accessible.Button
+    Accessible.name: root.text
 
     Item {
         anchors.fill: parent
@@ -57,5 +59,9 @@ T.Button {
         color: "white"
         border.width: 1
         border.color: Assets.violet4663FF
+    }
+
+    FocusRing {
+        control: root
     }
 }

@@ -10,6 +10,14 @@ T.AbstractButton {
     property bool emphasised: false
     property bool destructive: false
 
+    Accessible.role: Accessible.Button
+    Accessible.name: root.text
+
+    FocusRing {
+        control: root
+        radius: 8
+    }
+
     contentItem: Text {
         text: root.text
         font.family: Styling.fontFamily

@@ -68,6 +68,9 @@ T.AbstractButton {
                 color: root.icon.color
                 opacity: root.pressed ? 0.5 : 1
             }
+            FocusRing {
+                control: root
+            }
         }
         Text {
             id: caption

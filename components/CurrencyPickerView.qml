@@ -61,6 +61,7 @@ Item {
                 color: "black"
             }
             Controls.AbstractButton {
+                id: closeButton
                 objectName: "closeButton"
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("Close")
@@ -69,6 +70,10 @@ Item {
                 width: 40
                 height: 40
                 onClicked: root.dismissRequested()
+
+                FocusRing {
+                    control: closeButton
+                }
                 contentItem: Item {
                     TemplateImage {
                         anchors.centerIn: parent

@@ -106,6 +106,10 @@ Item {
                     width: 36
                     height: 36
                     onClicked: root.moveMonth(-1)
+
+                    FocusRing {
+                        control: previous
+                    }
                     contentItem: TemplateImage {
                         source: Assets.pushIcon
                         color: Assets.violet4663FF
@@ -123,6 +127,10 @@ Item {
                     width: 36
                     height: 36
                     onClicked: root.moveMonth(1)
+
+                    FocusRing {
+                        control: next
+                    }
                     contentItem: TemplateImage {
                         source: Assets.pushIcon
                         color: Assets.violet4663FF
@@ -180,6 +188,19 @@ Item {
                         visible: cell.index < grid.weeks * 7
                         width: grid.width / 7
                         height: grid.height / grid.weeks
+                        // Tab reaches each day of the month; Space or Return taps it.
+                        activeFocusOnTab: cell.inMonth
+                        Accessible.role: Accessible.Button
+                        Accessible.name: cell.inMonth ? cell.date.toLocaleDateString(root.locale, Locale.LongFormat) : ""
+                        Accessible.checked: cell.isMarked
+                        Keys.onSpacePressed: event => cell.chooseByKey(event)
+                        Keys.onReturnPressed: event => cell.chooseByKey(event)
+                        Keys.onEnterPressed: event => cell.chooseByKey(event)
+                        function chooseByKey(event: KeyEvent) {
+                            event.accepted = true
+                            if (!event.isAutoRepeat)
+                                root.tapDay(cell.year, cell.month + 1, cell.day)
+                        }
 
                         Rectangle {
                             anchors.centerIn: parent
@@ -197,6 +218,15 @@ Item {
                             font.weight: cell.isMarked || cell.today ? Font.DemiBold : Font.Normal
                             font.pixelSize: 20
                             color: cell.isMarked ? "white" : (cell.today ? Assets.violet4663FF : "black")
+                        }
+                        Item {
+                            anchors.centerIn: parent
+                            width: Math.min(parent.width, parent.height, 40)
+                            height: width
+
+                            FocusRing {
+                                control: cell
+                            }
                         }
                         TapHandler {
                             enabled: cell.inMonth

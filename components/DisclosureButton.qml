@@ -13,6 +13,10 @@ T.AbstractButton {
     property bool isRequired: false
 
     padding: 0
+    // Named by its title, with the value it shows ("Currency", "USD").
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title.length > 0 ? qsTr(root.title) : root.text
+    Accessible.description: root.text
     // Taps count on the capsule row only, not on the title above it.
     containmentMask: hitArea
     implicitWidth: Math.max(titleLine.implicitWidth, 120)
@@ -55,6 +59,10 @@ T.AbstractButton {
             width: parent.width
             height: Math.max(label.implicitHeight, 24) + 24
             scale: root.pressed ? 0.98 : 1
+
+            FocusRing {
+                control: root
+            }
 
             Rectangle {
                 anchors.fill: parent

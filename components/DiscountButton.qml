@@ -15,6 +15,9 @@ T.AbstractButton {
     readonly property Item sourceRow: field
 
     padding: 0
+    Accessible.role: Accessible.ButtonMenu
+    Accessible.name: qsTr("Discount")
+    Accessible.description: root.text
     // Taps count on the capsule row only, not on the title above it.
     containmentMask: hitArea
     implicitWidth: 160
@@ -45,6 +48,10 @@ T.AbstractButton {
             width: parent.width
             height: Math.max(label.implicitHeight, 24) + 24
             scale: root.pressed ? 0.98 : 1
+
+            FocusRing {
+                control: root
+            }
 
             Rectangle {
                 anchors.fill: parent

@@ -108,6 +108,11 @@ OverlaySheet {
                 font.family: Styling.fontFamily
                 font.pixelSize: 17
                 onClicked: root.cancel()
+
+                FocusRing {
+                    control: cancelButton
+                    radius: 8
+                }
             }
             Text {
                 objectName: "chooserTitle"
@@ -137,6 +142,11 @@ OverlaySheet {
                 font.weight: Font.DemiBold
                 font.pixelSize: 17
                 onClicked: root.accept()
+
+                FocusRing {
+                    control: acceptButton
+                    radius: 8
+                }
             }
         }
 
@@ -161,6 +171,11 @@ OverlaySheet {
                 enabled: String(FileLocations.parentFolder(root.folder)) !== String(root.folder)
                 Accessible.name: qsTr("Up")
                 onClicked: root.openFolder(FileLocations.parentFolder(root.folder))
+
+                FocusRing {
+                    control: upButton
+                    radius: 8
+                }
             }
             Text {
                 objectName: "chooserPath"
@@ -212,6 +227,40 @@ OverlaySheet {
                 width: ListView.view.width
                 height: 56
                 color: entry.chosen ? Qt.rgba(0.0, 0.48, 1.0, 0.12) : "white"
+                // The keyboard reaches each entry: Space taps it, Return opens a folder or
+                // takes the file, as a double tap does.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.ListItem
+                Accessible.name: entry.fileName
+                Accessible.selected: entry.chosen
+                Keys.onSpacePressed: event => {
+                    event.accepted = true
+                    if (!event.isAutoRepeat)
+                        entry.tap()
+                }
+                Keys.onReturnPressed: event => entry.returnPressed(event)
+                Keys.onEnterPressed: event => entry.returnPressed(event)
+                function tap() {
+                    if (entry.fileIsDir)
+                        root.openFolder(entry.fileUrl)
+                    else if (root.saveMode)
+                        nameField.text = entry.fileName
+                    else
+                        root.selectedFile = entry.fileUrl
+                }
+                function returnPressed(event: KeyEvent) {
+                    event.accepted = true
+                    if (event.isAutoRepeat)
+                        return
+                    entry.tap()
+                    if (!entry.fileIsDir && !root.saveMode)
+                        root.accept()
+                }
+
+                FocusRing {
+                    control: entry
+                    radius: 0
+                }
 
                 Rectangle {
                     id: glyph
@@ -274,14 +323,7 @@ OverlaySheet {
                     color: Assets.grayF5F5F5
                 }
                 TapHandler {
-                    onTapped: {
-                        if (entry.fileIsDir)
-                            root.openFolder(entry.fileUrl)
-                        else if (root.saveMode)
-                            nameField.text = entry.fileName
-                        else
-                            root.selectedFile = entry.fileUrl
-                    }
+                    onTapped: entry.tap()
                     onDoubleTapped: {
                         if (!entry.fileIsDir && !root.saveMode) {
                             root.selectedFile = entry.fileUrl

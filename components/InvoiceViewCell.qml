@@ -147,6 +147,10 @@ Rectangle {
                     Behavior on color {
                         ColorAnimation { duration: 350 }
                     }
+
+                    FocusRing {
+                        control: status
+                    }
                 }
 
                 OverlayMenu {

@@ -23,9 +23,18 @@ Controls.MenuItem {
     leftPadding: 14
     rightPadding: 14
 
+    Accessible.role: Accessible.MenuItem
+    Accessible.name: root.text
+    Accessible.checked: root.isMarked
+
     background: Rectangle {
         radius: 10
         color: root.highlighted ? Assets.grayF5F5F5 : "transparent"
+
+        FocusRing {
+            control: root
+            radius: 10
+        }
     }
 
     contentItem: Row {

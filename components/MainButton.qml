@@ -18,6 +18,8 @@ T.Button {
     scale: root.pressed ? 0.98 : 1
 
     enabled: !root.busy
+    Accessible.role: Accessible.Button
+    Accessible.name: root.text
 
     contentItem: Text {
         text: root.text
@@ -46,5 +48,9 @@ T.Button {
         implicitHeight: 48
         radius: height / 2
         color: Assets.violet4663FF
+    }
+
+    FocusRing {
+        control: root
     }
 }

@@ -6,7 +6,7 @@ import Quorvel.Components
 // from the bottom edge over the whole width of the window and leaves `topGap` of the window
 // above it, rounded at its top corners (`roundsBottom` rounds all four). Escape, the
 // desktop Back and a press above it close it, as its own close button does through
-// dismiss(). Each opening slides it up to the same place.
+// dismiss(). Each opening slides it up to the same place. Up and Down move from row to row.
 OverlayBase {
     id: root
 
@@ -17,6 +17,8 @@ OverlayBase {
 
     motion: OverlayBase.Slide
     closesOnPressOutside: true
+    // Up and Down move between its rows, as Tab does.
+    arrowsMove: true
     x: 0
     y: root.restY
     width: parent ? parent.width : 0

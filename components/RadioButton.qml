@@ -18,6 +18,9 @@ T.AbstractButton {
     implicitWidth: content.implicitWidth + leftPadding + rightPadding
     implicitHeight: content.implicitHeight + topPadding + bottomPadding
     scale: root.pressed ? 0.98 : 1
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: root.text
+    Accessible.checked: root.isSelected
 
     Item {
         id: content
@@ -74,5 +77,9 @@ T.AbstractButton {
     background: Rectangle {
         radius: height / 2
         color: Assets.grayF5F5F5
+    }
+
+    FocusRing {
+        control: root
     }
 }

@@ -76,7 +76,14 @@ Item {
                 width: root.count > 0 ? root.width / root.count : 0
                 height: root.controlHeight
                 text: qsTr(root.titleOf(modelData))
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: segment.text
+                Accessible.checked: segment.isSelected
                 onClicked: root.selectionEdited(modelData)
+
+                FocusRing {
+                    control: segment
+                }
 
                 contentItem: Text {
                     text: segment.text

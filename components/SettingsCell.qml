@@ -15,6 +15,8 @@ T.AbstractButton {
     implicitWidth: 240
     implicitHeight: 56
     scale: root.pressed ? 0.98 : 1
+    Accessible.role: Accessible.Button
+    Accessible.name: root.text
 
     Item {
         x: root.leftPadding
@@ -67,5 +69,9 @@ T.AbstractButton {
         implicitHeight: 56
         radius: height / 2
         color: Assets.grayF5F5F5
+    }
+
+    FocusRing {
+        control: root
     }
 }

@@ -30,7 +30,15 @@ Item {
         implicitWidth: implicitContentWidth
         implicitHeight: implicitContentHeight
         text: root.isExpanded ? qsTr(root.expandedText) : qsTr(root.collapsedText)
+        Accessible.role: Accessible.Button
+        Accessible.name: button.text
         onClicked: root.isExpandedEdited(!root.isExpanded)
+
+        FocusRing {
+            control: button
+            spread: 4
+            radius: 6
+        }
 
         contentItem: Text {
             text: button.text

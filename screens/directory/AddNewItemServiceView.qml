@@ -218,6 +218,9 @@ Rectangle {
 
         objectName: "discountChoice_" + choice.modelData
         height: 44
+        Accessible.role: Accessible.MenuItem
+        Accessible.name: qsTr(choice.modelData)
+        Accessible.checked: choice.isCurrent
         onClicked: {
             root.viewModel.discountType = choice.modelData
             root.viewModel.isDiscountPopShow = false
@@ -225,6 +228,11 @@ Rectangle {
 
         background: Rectangle {
             color: choice.pressed ? Assets.grayF5F5F5 : "transparent"
+
+            FocusRing {
+                control: choice
+                radius: 10
+            }
         }
         contentItem: Item {
             Row {

@@ -74,7 +74,15 @@ Item {
             implicitWidth: implicitContentWidth + 8
             implicitHeight: 44
             text: qsTr("Skip")
+            Accessible.role: Accessible.Button
+            Accessible.name: skip.text
             onClicked: root.viewModel.skip()
+
+            FocusRing {
+                control: skip
+                spread: 4
+                radius: 8
+            }
             contentItem: Text {
                 text: skip.text
                 font.family: Styling.fontFamily
@@ -176,11 +184,17 @@ Item {
                                      ? qsTr("Cancel")
                                      : root.viewModel.hasSelectedImageData ? qsTr("Change the logo")
                                                                            : qsTr("Add a logo")
+                    Accessible.role: Accessible.Button
                     onClicked: {
                         if (root.viewModel.isLoadingPhoto)
                             root.viewModel.cancelPhotoLoad()
                         else
                             root.viewModel.shouldShowPhotoPicker = true
+                    }
+
+                    FocusRing {
+                        control: badge
+                        spread: 4
                     }
                     contentItem: Item {
                         Rectangle {

@@ -87,6 +87,10 @@ Item {
             width: 40
             height: 40
             Accessible.name: qsTr("Edit client")
+            Accessible.role: Accessible.Button
+            FocusRing {
+                control: editButton
+            }
             onClicked: Coordinator.push("AddNewClientView", { client: root.client })
             contentItem: Item {
                 TemplateImage {
@@ -106,6 +110,10 @@ Item {
             width: 40
             height: 40
             Accessible.name: qsTr("Delete client")
+            Accessible.role: Accessible.Button
+            FocusRing {
+                control: deleteButton
+            }
             onClicked: root.deleteAction()
             contentItem: Item {
                 TemplateImage {

@@ -130,7 +130,14 @@ Item {
             width: ListView.view.width
             height: 72
             scale: row.pressed ? 0.98 : 1
+            Accessible.role: Accessible.Button
+            Accessible.name: row.client ? row.client.clientName : ""
             onClicked: root.viewModel.rowTapped(row.client)
+
+            FocusRing {
+                control: row
+                radius: 32
+            }
             contentItem: ClientViewCell {
                 client: row.client
                 isSelectedCell: root.viewModel.isSelected(row.client)

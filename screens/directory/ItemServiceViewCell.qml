@@ -125,6 +125,10 @@ Rectangle {
                 width: 40
                 height: 40
                 Accessible.name: qsTr("Edit")
+                Accessible.role: Accessible.Button
+                FocusRing {
+                    control: editButton
+                }
                 onClicked: Coordinator.push("AddNewItemServiceView", {
                     itemService: root.itemService,
                     offerType: root.offerSelection
@@ -146,6 +150,10 @@ Rectangle {
                 width: 40
                 height: 40
                 Accessible.name: qsTr("Delete")
+                Accessible.role: Accessible.Button
+                FocusRing {
+                    control: deleteButton
+                }
                 onClicked: {
                     const action = root.deleteAction
                     if (typeof action === "function")

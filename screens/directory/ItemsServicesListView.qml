@@ -156,8 +156,14 @@ Rectangle {
                 objectName: "line_" + index
                 width: ListView.view.width
                 height: 72
+                Accessible.role: Accessible.Button
                 Accessible.name: cell.nameText
                 onClicked: root.viewModel.selectRow(row.entity)
+
+                FocusRing {
+                    control: row
+                    radius: 32
+                }
 
                 ItemServiceViewCell {
                     id: cell

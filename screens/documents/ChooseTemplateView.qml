@@ -61,7 +61,15 @@ Controls.Page {
                 anchors.verticalCenter: parent.verticalCenter
                 height: 44
                 text: qsTr("Cancel")
+                Accessible.role: Accessible.Button
+                Accessible.name: cancelLink.text
                 onClicked: root.viewModel.isShowDeleteAlert = true
+
+                FocusRing {
+                    control: cancelLink
+                    spread: 4
+                    radius: 8
+                }
                 contentItem: Text {
                     text: cancelLink.text
                     font.family: Styling.fontFamily
@@ -103,6 +111,12 @@ Controls.Page {
             clip: true
             currentIndex: root.viewModel.templateIndex
             onCurrentIndexChanged: root.viewModel.templateIndex = currentIndex
+            // Tab reaches the templates; Left and Right turn to the one before or after.
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.PageTabList
+            Accessible.name: qsTr("Template %1 of %2").arg(carousel.currentIndex + 1).arg(carousel.count)
+            Keys.onLeftPressed: carousel.decrementCurrentIndex()
+            Keys.onRightPressed: carousel.incrementCurrentIndex()
 
             Repeater {
                 model: 5
@@ -141,6 +155,13 @@ Controls.Page {
                             smooth: true
                             mipmap: true
                             asynchronous: false
+                        }
+                        FocusRing {
+                            control: carousel
+                            includesInside: true
+                            visible: shows && page.index === carousel.currentIndex
+                            spread: 4
+                            radius: 6
                         }
                     }
                 }
@@ -200,7 +221,9 @@ Controls.Page {
                         required property var modelData
                         readonly property bool isSelected: modelData.name === root.viewModel.customColor
                         objectName: "color_" + modelData.name
+                        Accessible.role: Accessible.RadioButton
                         Accessible.name: qsTr(modelData.name)
+                        Accessible.checked: circle.isSelected
                         x: index * (circles.width - 44) / 5
                         y: 8
                         width: 44
@@ -218,6 +241,10 @@ Controls.Page {
                             border.width: circle.isSelected ? 2 : 0
                             border.color: Assets.violet4663FF
                             Behavior on border.width { NumberAnimation { duration: 200 } }
+                        }
+                        FocusRing {
+                            control: circle
+                            spread: 4
                         }
                     }
                 }

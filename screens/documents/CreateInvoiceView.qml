@@ -231,6 +231,16 @@ Controls.Page {
                 height: 24
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("Discount and tax")
+                // The keyboard opens and closes the panel as a tap does.
+                activeFocusOnTab: true
+                Keys.onSpacePressed: event => handleStrip.toggleByKey(event)
+                Keys.onReturnPressed: event => handleStrip.toggleByKey(event)
+                Keys.onEnterPressed: event => handleStrip.toggleByKey(event)
+                function toggleByKey(event: KeyEvent) {
+                    event.accepted = true
+                    if (!event.isAutoRepeat)
+                        root.viewModel.isPresenterDiskont = !root.viewModel.isPresenterDiskont
+                }
 
                 RoundedCorners {
                     x: -1
@@ -254,6 +264,11 @@ Controls.Page {
                     height: 5
                     radius: 2.5
                     color: Assets.greyC5C5C6
+
+                    FocusRing {
+                        control: handleStrip
+                        spread: 5
+                    }
                 }
                 MouseArea {
                     id: stripArea

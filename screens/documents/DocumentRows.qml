@@ -64,6 +64,11 @@ Item {
                              + ", " + row.currencyCode
             onClicked: Coordinator.push("PreviewView", { invoice: row.entity })
 
+            FocusRing {
+                control: row
+                radius: 32
+            }
+
             contentItem: InvoiceViewCell {
                 title: row.entity && row.entity.client ? row.entity.client.clientName : ""
                 dueDate: row.entity ? row.entity.dueDate : new Date()

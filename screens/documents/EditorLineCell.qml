@@ -101,6 +101,10 @@ Rectangle {
             width: 40
             height: 40
             Accessible.name: qsTr("Edit")
+            Accessible.role: Accessible.Button
+            FocusRing {
+                control: editButton
+            }
             onClicked: root.editRequested()
             contentItem: Item {
                 TemplateImage {
@@ -119,6 +123,10 @@ Rectangle {
             width: 40
             height: 40
             Accessible.name: qsTr("Delete")
+            Accessible.role: Accessible.Button
+            FocusRing {
+                control: deleteButton
+            }
             onClicked: root.deleteRequested()
             contentItem: Item {
                 TemplateImage {

@@ -79,8 +79,15 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     implicitWidth: implicitContentWidth
                     implicitHeight: 44
+                    Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Preview")
                     onClicked: root.viewModel.openFullscreen()
+
+                    FocusRing {
+                        control: fullscreenLink
+                        spread: 4
+                        radius: 8
+                    }
 
                     contentItem: Text {
                         text: qsTr("Preview")
@@ -213,8 +220,14 @@ Item {
                         bottomPadding: 8
                         implicitWidth: implicitContentWidth + leftPadding + rightPadding
                         implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                        Accessible.role: Accessible.ButtonMenu
                         Accessible.name: root.viewModel.isPaid ? qsTr("Paid") : qsTr("Unpaid")
+                        Accessible.description: qsTr("Payment status")
                         onClicked: paidMenu.open()
+
+                        FocusRing {
+                            control: paidCapsule
+                        }
 
                         contentItem: Row {
                             spacing: 2

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
+import Quorvel.Components
 import Quorvel.Services
 
 // One client row of the reports: the client's name and invoice count on the left, the paid
@@ -19,6 +20,7 @@ T.AbstractButton {
 
     readonly property real textOpacity: root.pressed ? 0.5 : 1
 
+    Accessible.role: Accessible.Button
     Accessible.name: root.name
     padding: 0
     implicitWidth: 343
@@ -118,5 +120,10 @@ T.AbstractButton {
                 maximumLineCount: 1
             }
         }
+    }
+
+    FocusRing {
+        control: root
+        radius: 32
     }
 }

@@ -72,11 +72,18 @@ Item {
                     color: Assets.black767676
                 }
                 Controls.AbstractButton {
+                    id: periodField
                     objectName: "periodField"
                     width: parent.width
                     height: 48
+                    Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Time period")
+                    Accessible.description: root.viewModel.dateRangeText
                     onClicked: root.viewModel.showCalendar()
+
+                    FocusRing {
+                        control: periodField
+                    }
 
                     background: Rectangle {
                         radius: height / 2

@@ -39,6 +39,10 @@ TabBarButtonStyle {
             ColorAnimation { duration: 300; easing.type: Easing.InOutQuad }
         }
 
+        FocusRing {
+            control: root
+        }
+
         Row {
             anchors.centerIn: parent
             spacing: root.isSelected ? 4 : 0

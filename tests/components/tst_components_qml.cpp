@@ -96,7 +96,7 @@ public slots:
         // The name the application gives itself, shown by the headers in the pictures.
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvel"));
         QQuickStyle::setStyle(QStringLiteral("Basic"));
-        useTextFieldTabChain();
+        KeyboardFocus::install();
         QDir().mkpath(m_support.artifactsDir());
         // No mail program: the mail presenter shows "Mail not available".
         if (auto *composer = qobject_cast<DesktopMailComposer *>(ContactSheet::shared().composer()))

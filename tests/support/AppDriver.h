@@ -456,6 +456,82 @@ public:
         return false;
     }
 
+    // The focus ring drawn for the item with the keys (FocusRing.qml), if one shows: a ring
+    // whose control is the item or holds it.
+    QQuickItem *shownRingOf(QQuickItem *focused) const
+    {
+        return find([&](QQuickItem *item) {
+            if (item->objectName() != QLatin1String("focusRing") || !isShown(item))
+                return false;
+            auto *control = item->property("control").value<QQuickItem *>();
+            return control && (control == focused || control->isAncestorOf(focused));
+        });
+    }
+    // Every focus ring that shows, wherever it is.
+    QList<QQuickItem *> shownRings() const
+    {
+        QList<QQuickItem *> rings;
+        find([&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("focusRing") && isShown(item) &&
+                item->property("control").isValid())
+                rings.append(item);
+            return false;
+        });
+        return rings;
+    }
+    // Presses the key (Tab unless said) until the item the test wants has the keys, at most
+    // `most` times (none if it has them already). Each control it lands on shows the focus ring and
+    // no other does (text fields show their own violet capsule instead).
+    bool keyTo(const std::function<bool(QQuickItem *)> &wanted, const QString &what,
+               Qt::Key key = Qt::Key_Tab, int most = 40)
+    {
+        const Qt::KeyboardModifiers modifiers =
+            key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+        const auto isWanted = [&](QQuickItem *focused) {
+            for (QQuickItem *at = focused; at; at = at->parentItem()) {
+                if (wanted(at))
+                    return true;
+            }
+            return false;
+        };
+        if (isWanted(m_window->activeFocusItem()))
+            return true;
+        for (int presses = 0; presses < most; ++presses) {
+            QTest::keyClick(m_window, key, modifiers);
+            QQuickItem *focused = m_window->activeFocusItem();
+            if (!focused)
+                continue;
+            const bool isText = focused->inherits("QQuickTextInput");
+            if (!isText &&
+                !QTest::qWaitFor([&] { return shownRingOf(focused) != nullptr; }, timeout)) {
+                m_lastError = QStringLiteral("no ring shows on %1").arg(describe(focused));
+                return false;
+            }
+            if (shownRings().size() > (isText ? 0 : 1)) {
+                m_lastError =
+                    QStringLiteral("more than one ring shows at %1").arg(describe(focused));
+                return false;
+            }
+            if (isWanted(focused))
+                return true;
+        }
+        m_lastError = QStringLiteral("%1 never had the keys in %2 presses; %3 has them")
+                          .arg(what)
+                          .arg(most)
+                          .arg(describe(m_window->activeFocusItem()));
+        return false;
+    }
+    bool keyToNamed(const QString &objectName, Qt::Key key = Qt::Key_Tab, int most = 40)
+    {
+        return keyTo([&](QQuickItem *item) { return item->objectName() == objectName; },
+                     QStringLiteral("\"%1\"").arg(objectName), key, most);
+    }
+    bool keyToAccessible(const QString &name, Qt::Key key = Qt::Key_Tab, int most = 40)
+    {
+        return keyTo([&](QQuickItem *item) { return accessibleName(item) == name; },
+                     QStringLiteral("the control called \"%1\"").arg(name), key, most);
+    }
+
     // Saves the window to <artifactsDir>/NN-name.png, numbered in the order of the grabs.
     QString grab(const QString &name)
     {

@@ -67,7 +67,7 @@ public slots:
         QuorvelFonts::load();
         QGuiApplication::setFont(QFont(QuorvelFonts::family()));
         QQuickStyle::setStyle(QStringLiteral("Basic"));
-        useTextFieldTabChain();
+        KeyboardFocus::install();
         QDir().mkpath(m_support.artifactsDir());
     }
 

@@ -5,6 +5,7 @@
 #include "ContactSheet.h"
 #include "CoreDataManager.h"
 #include "InstanceLock.h"
+#include "KeyboardFocus.h"
 #include "QuorvelApp.h"
 #include "Styling.h"
 
@@ -166,6 +167,7 @@ private slots:
     void desktopBackAsksOnAChangedForm();
     void keyboardOnFormAndAlert();
     void dueDateWithTheWheel();
+    void invoiceByKeyboardAlone();
 
 private:
     // Picks a line of the catalogue from the editor's "Add item&service".
@@ -808,6 +810,189 @@ void WalkFirstDay::dueDateWithTheWheel()
     DRIVE(d, d.clickAccessible("Back"));
     DRIVE(d, d.waitForPath(m_shell));
     QCOMPARE(CoreDataManager::shared()->fetchInvoices().size(), invoices);
+}
+
+// Counts the presses, clicks and turns of the mouse (and touches) the window gets.
+class MouseCounter : public QObject
+{
+public:
+    explicit MouseCounter(QObject *window) { window->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            ++count;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// An invoice made, saved, previewed, sent, marked paid and deleted with the keyboard alone:
+// Tab to each control in turn, Return to press it, Up and Down in the lists, the menu and
+// the sheet, the arrows on the date wheels. The window gets no mouse event on the way.
+void WalkFirstDay::invoiceByKeyboardAlone()
+{
+    AppDriver &d = *m_d;
+    const int invoices = CoreDataManager::shared()->fetchInvoices().size();
+    QCOMPARE(d.path(), m_shell);
+    MouseCounter mouse(d.window());
+
+    DRIVE(d, d.keyToNamed("tab:Invoices"));
+    d.press(Qt::Key_Return);
+    DRIVE(d, d.waitForTabBar());
+    DRIVE(d, d.keyToNamed("createInvoiceButton"));
+    QVERIFY(!d.grab("keys-create-invoice").isEmpty());
+    d.press(Qt::Key_Return);
+    DRIVE(d, d.waitForPath(m_shell + QStringList{"CreateInvoiceView"}));
+    const QStringList editorPath = d.path();
+    QObject *editor = d.currentPage()->property("viewModel").value<QObject *>();
+    QVERIFY(editor);
+
+    // Both dates: Down turns the month wheel a month on, Right then Down the day wheel.
+    const QDate invoiceDate = editor->property("invoiceDate").toDateTime().date();
+    DRIVE(d, d.keyToNamed("invoiceDateRow"));
+    d.press(Qt::Key_Return);
+    QTRY_VERIFY(editor->property("showInvoiceDatePicker").toBool());
+    QTRY_VERIFY(d.findNamed(QStringLiteral("wheels")) &&
+                d.findNamed(QStringLiteral("wheels"))->property("ready").toBool());
+    d.press(Qt::Key_Down);
+    QTRY_COMPARE(editor->property("invoiceDate").toDateTime().date().month(),
+                 invoiceDate.addMonths(1).month());
+    QVERIFY(!d.grab("keys-invoice-date").isEmpty());
+    d.press(Qt::Key_Return);
+    QTRY_VERIFY(!editor->property("showInvoiceDatePicker").toBool());
+    // Gone, the card gives the keys back to the row that opened it.
+    DRIVE(d, d.waitForKeys(d.named("invoiceDateRow")));
+
+    const QDate dueDate = editor->property("dueDate").toDateTime().date();
+    DRIVE(d, d.keyToNamed("dueDateRow", Qt::Key_Tab, 3));
+    d.press(Qt::Key_Return);
+    QTRY_VERIFY(editor->property("showDueDatePicker").toBool());
+    QTRY_VERIFY(d.findNamed(QStringLiteral("wheels")) &&
+                d.findNamed(QStringLiteral("wheels"))->property("ready").toBool());
+    d.press(Qt::Key_Right);
+    d.press(Qt::Key_Up);
+    QTRY_VERIFY(editor->property("dueDate").toDateTime().date() != dueDate);
+    QCOMPARE(editor->property("dueDate").toDateTime().date().month(), dueDate.month());
+    d.press(Qt::Key_Return);
+    QTRY_VERIFY(!editor->property("showDueDatePicker").toBool());
+    DRIVE(d, d.waitForKeys(d.named("dueDateRow")));
+
+    // The currency: Down through the sheet's rows to EUR, Return chooses it.
+    DRIVE(d, d.keyToNamed("currencyRow", Qt::Key_Tab, 3));
+    d.press(Qt::Key_Return);
+    QTRY_VERIFY(d.overlayNamed("currencySheet"));
+    DRIVE(d, d.keyToNamed("currency_EUR", Qt::Key_Down, 200));
+    QVERIFY(!d.grab("keys-currency-sheet").isEmpty());
+    d.press(Qt::Key_Return);
+    QTRY_COMPARE(editor->property("currency").toString(), QStringLiteral("EUR"));
+    DRIVE(d, d.waitForKeys(d.named("currencyRow")));
+    // And back to the catalogue's currency: the sheet opens again, Up goes to USD.
+    d.press(Qt::Key_Space);
+    QTRY_VERIFY(d.overlayNamed("currencySheet"));
+    QTRY_VERIFY(d.named("currency_EUR")->isEnabled());
+    DRIVE(d, d.keyToNamed("currency_EUR", Qt::Key_Down, 200));
+    DRIVE(d, d.keyToNamed("currency_USD", Qt::Key_Up, 3));
+    d.press(Qt::Key_Enter);
+    QTRY_COMPARE(editor->property("currency").toString(), QStringLiteral("USD"));
+    DRIVE(d, d.waitForKeys(d.named("currencyRow")));
+
+    // The client, from the list: Tab enters it, Down goes from row to row.
+    DRIVE(d, d.keyToNamed("billToRow", Qt::Key_Tab, 6));
+    d.press(Qt::Key_Return);
+    DRIVE(d, d.waitForPath(editorPath + QStringList{"ClientsListView"}));
+    DRIVE(d, d.keyTo([](QQuickItem *item) { return item->objectName().startsWith("clientRow:"); },
+                     "a client row"));
+    DRIVE(d, d.keyToAccessible(Day::client, Qt::Key_Down, 20));
+    QVERIFY(!d.grab("keys-choose-client").isEmpty());
+    d.press(Qt::Key_Return);
+    DRIVE(d, d.waitForPath(editorPath));
+    QTRY_VERIFY(d.withText(Day::client, d.named("billToRow")));
+
+    // The item, from the catalogue.
+    DRIVE(d, d.keyToNamed("addItemButton", Qt::Key_Tab, 10));
+    d.press(Qt::Key_Return);
+    DRIVE(d, d.waitForPath(editorPath + QStringList{"ItemsServicesListView"}));
+    DRIVE(d, d.keyTo([](QQuickItem *item) { return item->objectName().startsWith("line_"); },
+                     "a catalogue row"));
+    DRIVE(d, d.keyToAccessible(Day::item, Qt::Key_Down, 20));
+    QVERIFY(!d.grab("keys-choose-item").isEmpty());
+    d.press(Qt::Key_Return);
+    DRIVE(d, d.waitForPath(editorPath));
+    DRIVE(d, d.named("line_0"));
+    QVERIFY(!d.grab("keys-editor-filled").isEmpty());
+
+    // Saved from the template chooser, in the next template.
+    DRIVE(d, d.keyToNamed("createButton"));
+    d.press(Qt::Key_Return);
+    DRIVE(d, d.waitForTop("ChooseTemplateView"));
+    QObject *chooser = d.currentPage()->property("viewModel").value<QObject *>();
+    const int templateIndex = chooser->property("templateIndex").toInt();
+    for (int i = 0; i < 4; ++i) {
+        d.press(Qt::Key_Tab);
+        qWarning("DEBUG focus %s kb %s",
+                 qPrintable(AppDriver::describe(d.window()->activeFocusItem())),
+                 qPrintable(AppDriver::describe(KeyboardFocus::instance()->item())));
+    }
+    DRIVE(d, d.keyToNamed("carousel"));
+    d.press(Qt::Key_Right);
+    QTRY_COMPARE(chooser->property("templateIndex").toInt(), templateIndex + 1);
+    QVERIFY(!d.grab("keys-template").isEmpty());
+    DRIVE(d, d.keyToNamed("saveButton"));
+    d.press(Qt::Key_Return);
+    DRIVE(d, d.waitForTop("PreviewView"));
+    QTRY_COMPARE(CoreDataManager::shared()->fetchInvoices().size(), invoices + 1);
+    QObject *preview = d.currentPage()->property("viewModel").value<QObject *>();
+    QVERIFY(preview);
+    auto *invoice = preview->property("invoiceEntity").value<QObject *>();
+    QVERIFY(invoice);
+    QCOMPARE(invoice->property("currency").toString(), QStringLiteral("USD"));
+    QCOMPARE(invoice->property("invoiceDate").toDateTime().date(),
+             editor->property("invoiceDate").toDateTime().date());
+    QCOMPARE(invoice->property("dueDate").toDateTime().date(),
+             editor->property("dueDate").toDateTime().date());
+    QVERIFY(invoice->property("invoiceDate").toDateTime().date() != invoiceDate);
+
+    // Sent: the mail program gets the message with the PDF.
+    QSignalSpy handedOff(ContactSheet::shared().composer(), &MailComposer::finished);
+    DRIVE(d, d.keyToNamed("sendButton"));
+    d.press(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(handedOff.count(), 1, 10000);
+    QVERIFY(
+        m_mail.recordedArguments().last().startsWith(QStringLiteral("mailto:") + Day::clientMail));
+    QCOMPARE(d.top(), QStringLiteral("PreviewView"));
+
+    // Marked paid through its menu: Down to "Paid", Return.
+    QVERIFY(!preview->property("isPaid").toBool());
+    DRIVE(d, d.keyToNamed("paidCapsule", Qt::Key_Backtab));
+    d.press(Qt::Key_Return);
+    QTRY_VERIFY(d.overlayNamed("paidMenu"));
+    DRIVE(d, d.keyToNamed("paidEntry", Qt::Key_Down, 3));
+    QVERIFY(!d.grab("keys-paid-menu").isEmpty());
+    d.press(Qt::Key_Return);
+    QTRY_VERIFY(preview->property("isPaid").toBool());
+
+    // Deleted: the confirmation's default is Cancel, so Tab to "Delete" and press it.
+    DRIVE(d, d.keyToNamed("deleteButton"));
+    d.press(Qt::Key_Return);
+    QTRY_VERIFY(preview->property("isShowDeleteAlert").toBool());
+    DRIVE(d, d.keyToNamed("alertConfirm", Qt::Key_Tab, 4));
+    QVERIFY(!d.grab("keys-delete").isEmpty());
+    d.press(Qt::Key_Return);
+    DRIVE(d, d.waitForPath(m_shell));
+    QTRY_COMPARE(CoreDataManager::shared()->fetchInvoices().size(), invoices);
+    QCOMPARE(mouse.count, 0);
 }
 
 // The second start: a fresh process on the same folders.

@@ -115,7 +115,8 @@ TestCase {
     }
 
     SignalSpy { id: submissions; target: ownedField; signalName: "submitted" }
-    // A header button, first in the window's order: Tab never reaches it.
+    // A header button, first in the window's order: Tab reaches it as it reaches every
+    // control.
     Component {
         id: headerButton
         CircleButton { icon.source: Assets.property1Arrow }
@@ -232,8 +233,8 @@ TestCase {
             { tag: "Tab past the banners", start: "note", key: Qt.Key_Tab, modifiers: Qt.NoModifier, next: "owned" },
             { tag: "Shift+Tab", start: "note", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier, next: "email" },
             { tag: "Shift+Tab to the first field", start: "email", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier, next: "name" },
-            // Round the end: to the last field, past the header button.
-            { tag: "Shift+Tab from the first field", start: "name", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier, next: "owned" },
+            // Back from the first field: the header button before it.
+            { tag: "Shift+Tab from the first field", start: "name", key: Qt.Key_Backtab, modifiers: Qt.ShiftModifier, next: "button" },
         ]
     }
     function test_tabMovesFromFieldToField(data) {
@@ -243,6 +244,11 @@ TestCase {
         testCase.focusedField = data.start
         tryVerify(() => fields[data.start].input.activeFocus)
         keyClick(data.key, data.modifiers)
+        if (data.next === "button") {
+            tryVerify(() => button.activeFocus)
+            compare(testCase.focusedField, null)
+            return
+        }
         tryVerify(() => fields[data.next].input.activeFocus)
         compare(testCase.focusedField, data.next)
         verify(!button.activeFocus)

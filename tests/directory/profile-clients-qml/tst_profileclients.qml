@@ -412,8 +412,11 @@ TestCase {
         const address = ["bankDetails", "country", "city", "street", "apartment", "postalCode"]
         tryVerify(() => field(form, "postalCode") !== null)
         Driver.click(testCase, field(form, "bankDetails").input)
+        // Between two fields Tab may stop at a control (the details toggle) first.
         for (let i = 1; i < address.length; ++i) {
             keyClick(Qt.Key_Tab)
+            if (!hasKeys(address[i]))
+                keyClick(Qt.Key_Tab)
             tryVerify(() => hasKeys(address[i]), 5000, "Tab to " + address[i])
         }
 
@@ -559,14 +562,19 @@ TestCase {
         const hasKeys = key => field(form, key).input.activeFocus
         mouseClick(field(form, data.order[0]).input)
         tryVerify(() => hasKeys(data.order[0]))
+        // Between two fields Tab may stop at a control (the details toggle) first.
         for (let i = 1; i < data.order.length; ++i) {
             keyClick(Qt.Key_Tab)
+            if (!hasKeys(data.order[i]))
+                keyClick(Qt.Key_Tab)
             tryVerify(() => hasKeys(data.order[i]), 5000, "Tab to " + data.order[i])
             tryVerify(() => shownWhole(data.order[i]), 5000, data.order[i] + " is not shown whole")
         }
         grab("tab-to-the-last-row-" + data.screen)
         for (let i = data.order.length - 2; i >= 0; --i) {
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            if (!hasKeys(data.order[i]))
+                keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
             tryVerify(() => hasKeys(data.order[i]), 5000, "Shift+Tab to " + data.order[i])
             tryVerify(() => shownWhole(data.order[i]), 5000, data.order[i] + " is not shown whole")
         }

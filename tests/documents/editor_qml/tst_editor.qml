@@ -681,7 +681,9 @@ Item {
                       5000, "the details field is not under the panel to begin with")
             mouseClick(number.input)
             tryVerify(() => number.input.activeFocus)
-            keyClick(Qt.Key_Tab)
+            // Past the two date rows and the currency row.
+            for (let i = 0; i < 4; ++i)
+                keyClick(Qt.Key_Tab)
             tryVerify(() => details.input.activeFocus)
             tryVerify(() => details.mapToItem(null, 0, details.height).y <= panel.mapToItem(null, 0, 0).y
                       && details.mapToItem(form, 0, 0).y >= 0,

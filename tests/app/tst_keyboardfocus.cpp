@@ -1,0 +1,790 @@
+#include "../services/FakeRemoteConfigClient.h"
+#include "../support/AppDriver.h"
+#include "AppTestHome.h"
+#include "ClientEntity.h"
+#include "ClientInput.h"
+#include "Coordinator.h"
+#include "CoreDataManager.h"
+#include "Currencies.h"
+#include "InvoiceDataBaseService.h"
+#include "InvoiceEntity.h"
+#include "InvoiceInput.h"
+#include "ItemServiceInput.h"
+#include "KeyboardFocus.h"
+#include "QuorvelApp.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The keyboard in the real window, screen by screen: Tab and Shift+Tab reach every control
+// in reading order with the focus ring on each and only on it; a click shows no ring;
+// Space, Return and keypad Enter press each kind of control; Up and Down move through
+// menus, sheets and lists, and Return or keypad Enter chooses.
+class tst_KeyboardFocus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void tabInReadingOrder_data();
+    void tabInReadingOrder();
+    void noRingAfterAClick_data();
+    void noRingAfterAClick();
+    void keysPressEachKind_data();
+    void keysPressEachKind();
+    void arrowsAndReturnChoose_data();
+    void arrowsAndReturnChoose();
+
+private:
+    bool show(const QString &screen, const QVariantMap &arguments, const QString &tab);
+    QVariantMap resolved(const QVariantMap &arguments) const;
+    QObject *viewModelOf(const QString &host);
+    // The name a Tab stop is known by: its accessible name, or for a text field its
+    // field's object name.
+    QString stopName(QQuickItem *item) const;
+    bool focusByKeyboard(const QString &objectName);
+
+    QTemporaryDir m_home;
+    FakeRemoteConfigClient m_client;
+    std::unique_ptr<QuorvelApp> m_app;
+    QQuickWindow *m_window = nullptr;
+    std::unique_ptr<AppDriver> m_d;
+    QPointer<ClientEntity> m_clientEntity;
+    QPointer<InvoiceEntity> m_invoice;
+};
+
+void tst_KeyboardFocus::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    startInOwnHome(m_home);
+    m_client.value = R"({"enabledAppRatingRequest": false})";
+    RemoteConfigClient::setDefaultInstance(&m_client);
+    m_app = std::make_unique<QuorvelApp>(*qApp);
+    QVERIFY(m_app->isLoaded());
+    m_window = qobject_cast<QQuickWindow *>(m_app->engine().rootObjects().first());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_d = std::make_unique<AppDriver>(m_window,
+                                      QStringLiteral(QUORVEL_ARTIFACTS_DIR "/keyboard-focus"));
+    DRIVE(*m_d, m_d->waitForPath({Coordinator::tabBarViewId()}));
+
+    CoreDataManager *store = CoreDataManager::shared();
+    QVERIFY(store && store->isOpen());
+    for (const char *name : {"Brightwater Cafe", "Kestrel Books"}) {
+        ClientInput client;
+        client.clientName = QString::fromLatin1(name);
+        client.email = QStringLiteral("accounts@example.org");
+        ClientEntity *entity = store->createClient(client);
+        QVERIFY(entity);
+        if (!m_clientEntity)
+            m_clientEntity = entity;
+    }
+    for (int i = 0; i < 2; ++i) {
+        InvoiceInput invoice;
+        invoice.id = QUuid::createUuid();
+        invoice.client = m_clientEntity;
+        invoice.number = store->nextInvoiceNumber(true);
+        invoice.invoiceDate = QDateTime(QDate(2026, 3, 2 + i), QTime(9, 0));
+        invoice.dueDate = invoice.invoiceDate.addDays(14);
+        invoice.currency = QStringLiteral("USD");
+        invoice.total = 120 + i;
+        // Through the lists' service, so that the document lists show them.
+        m_invoice = InvoiceDataBaseService::shared()->createInvoice(invoice);
+        QVERIFY(m_invoice);
+    }
+    ItemServiceInput line;
+    line.name = QStringLiteral("Oak shelf");
+    line.price = QStringLiteral("120");
+    line.quantity = QStringLiteral("1");
+    QVERIFY(store->createItemService(line));
+}
+
+void tst_KeyboardFocus::cleanupTestCase()
+{
+    m_d.reset();
+    m_app.reset();
+    RemoteConfigClient::setDefaultInstance(nullptr);
+}
+
+// Every row ends on the tab shell with nothing up, the first tab shown.
+void tst_KeyboardFocus::cleanup()
+{
+    Coordinator *coordinator = m_d->coordinator();
+    const auto anyUp = [this] {
+        return m_d->find([](QQuickItem *item) {
+            return item->inherits("QQuickPopupItem") && AppDriver::isShown(item);
+        }) != nullptr;
+    };
+    for (int tries = 0; tries < 5 && anyUp(); ++tries) {
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        if (!QTest::qWaitFor([&] { return !anyUp(); }, 1000))
+            qWarning("an overlay stays up after its row");
+    }
+    coordinator->popTo(Coordinator::tabBarViewId());
+    m_d->settle();
+    if (QObject *shell = viewModelOf(QStringLiteral("TabBarView")))
+        shell->setProperty("selectedIndex", 0);
+    if (QObject *invoices = viewModelOf(QStringLiteral("InvoicesView")))
+        invoices->setProperty("invoiceSelection", QStringLiteral("All"));
+}
+
+QVariantMap tst_KeyboardFocus::resolved(const QVariantMap &arguments) const
+{
+    QVariantMap map = arguments;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it.value() == QStringLiteral("@client"))
+            it.value() = QVariant::fromValue<QObject *>(m_clientEntity.data());
+        else if (it.value() == QStringLiteral("@invoice"))
+            it.value() = QVariant::fromValue<QObject *>(m_invoice.data());
+    }
+    return map;
+}
+
+// The screen on top, settled, with the keyboard on no control of it.
+bool tst_KeyboardFocus::show(const QString &screen, const QVariantMap &arguments,
+                             const QString &tab)
+{
+    AppDriver &d = *m_d;
+    if (screen != Coordinator::tabBarViewId() &&
+        !d.coordinator()->push(screen, resolved(arguments)))
+        return false;
+    if (!d.waitForTop(screen) || !d.settle())
+        return false;
+    if (!tab.isEmpty()) {
+        QObject *shell = viewModelOf(QStringLiteral("TabBarView"));
+        const QStringList tabs{"tab:Invoices", "tab:Estimates", "tab:Reports", "tab:Settings"};
+        if (!shell || !d.named(tab))
+            return false;
+        shell->setProperty("selectedIndex", tabs.indexOf(tab));
+        if (!d.waitForTabBar())
+            return false;
+    }
+    // Each row starts on an unpaid invoice.
+    QObject *model = d.currentPage()->property("viewModel").value<QObject *>();
+    if (screen == QLatin1String("PreviewView") && model)
+        model->setProperty("isPaid", false);
+    d.currentPage()->forceActiveFocus(Qt::OtherFocusReason);
+    return QTest::qWaitFor([&] { return d.shownRings().isEmpty(); });
+}
+
+QObject *tst_KeyboardFocus::viewModelOf(const QString &host)
+{
+    QQuickItem *item = host.isEmpty() ? m_d->currentPage() : m_d->findNamed(host);
+    return item ? item->property("viewModel").value<QObject *>() : nullptr;
+}
+
+QString tst_KeyboardFocus::stopName(QQuickItem *item) const
+{
+    if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
+        for (QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+            if (!at->objectName().isEmpty() && at->objectName() != QLatin1String("input"))
+                return at->objectName();
+        }
+    }
+    const QString name = AppDriver::accessibleName(item);
+    return name.isEmpty() ? item->objectName() : name;
+}
+
+bool tst_KeyboardFocus::focusByKeyboard(const QString &objectName)
+{
+    QQuickItem *item = m_d->named(objectName);
+    if (!item)
+        return false;
+    item->forceActiveFocus(Qt::TabFocusReason);
+    return item->hasActiveFocus();
+}
+
+void tst_KeyboardFocus::tabInReadingOrder_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
+    QTest::addColumn<QString>("tab");
+    // An overlay opened first by a view model's flag ("host:property"), whose controls the
+    // keys then go round.
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QStringList>("stops");
+
+    const QVariantMap editor{{"viewType", "createInvoice"}};
+    const QVariantMap preview{{"invoice", "@invoice"}};
+    const QStringList tabs{"Invoices", "Estimates", "Reports", "Settings"};
+    // Each list: the Tab stops from the top of the screen down, left to right on a line;
+    // a list is one stop at its first row in view, and then that row's own controls.
+    QTest::newRow("invoices") << "TabBarView" << QVariantMap{} << "tab:Invoices"
+                              << ""
+                              << QStringList{"All",    "Paid",
+                                             "Unpaid", "Brightwater Cafe, USD",
+                                             "Unpaid", "Create Invoice"} +
+                                     tabs;
+    QTest::newRow("estimates") << "TabBarView" << QVariantMap{} << "tab:Estimates"
+                               << "" << QStringList{"Create estimate"} + tabs;
+    QTest::newRow("reports") << "TabBarView" << QVariantMap{} << "tab:Reports"
+                             << "" << QStringList{"Time period", "Currency"} + tabs;
+    QTest::newRow("settings") << "TabBarView" << QVariantMap{} << "tab:Settings"
+                              << ""
+                              << QStringList{"Business profile", "Clients",
+                                             "Items & services", "Rate app",
+                                             "Share app",        "Contact us",
+                                             "Terms of use",     "Privacy policy"} +
+                                     tabs;
+    QTest::newRow("editor") << "CreateInvoiceView" << editor << ""
+                            << ""
+                            << QStringList{"Back",
+                                           "invoiceNumberField",
+                                           "Invoice date",
+                                           "Due date",
+                                           "Currency",
+                                           "freeFieldField",
+                                           "From",
+                                           "Bill to",
+                                           "Add item&service",
+                                           "Discount and tax",
+                                           "Create Invoice"};
+    QTest::newRow("preview") << "PreviewView" << preview << ""
+                             << "" << QStringList{"Back",  "Preview", "Unpaid", "Send invoice",
+                                                  "Share", "Edit",    "Delete"};
+    QTest::newRow("clients") << "ClientsListView" << QVariantMap{{"viewType", "editClient"}} << ""
+                             << ""
+                             << QStringList{"Back", "Brightwater Cafe", "Edit client",
+                                            "Delete client", "Add new client"};
+    QTest::newRow("catalogue") << "ItemsServicesListView"
+                               << QVariantMap{{"viewType", "editItemsOrServices"}} << ""
+                               << "" << QStringList{"Back", "Items",  "Services",    "Oak shelf",
+                                                    "Edit", "Delete", "Add new item"};
+    QTest::newRow("client form") << "AddNewClientView" << QVariantMap{} << ""
+                                 << "" << QStringList{"Back",         "field:clientName",
+                                                      "field:email",  "field:phoneNumber",
+                                                      "field:fax",    "field:bankDetails",
+                                                      "More details", "Add new client"};
+    QTest::newRow("item form") << "AddNewItemServiceView" << QVariantMap{} << ""
+                               << "" << QStringList{"Back",     "nameField",     "priceField",
+                                                    "Currency", "quantityField", "Discount",
+                                                    "taxField", "Add new item"};
+    QTest::newRow("profile") << "BusinessProfileView" << QVariantMap{{"stateView", "editing"}} << ""
+                             << ""
+                             << QStringList{"Back",
+                                            "Add a logo",
+                                            "field:ownerName",
+                                            "field:mail",
+                                            "field:phoneNumber",
+                                            "field:bankDetails",
+                                            "More details",
+                                            "Save"};
+    QTest::newRow("delete confirmation") << "PreviewView" << preview << ""
+                                         << ":isShowDeleteAlert" << QStringList{"Cancel", "Delete"};
+    QTest::newRow("editor currency sheet")
+        << "CreateInvoiceView" << editor << ""
+        << ":sholdShowCurrencyPicker" << QStringList{"Close"} + Currencies::all();
+    // The calendar opens on the month of the period: this month.
+    QStringList calendar{"Previous month", "Next month"};
+    const QDate today = QDate::currentDate();
+    for (int day = 1; day <= today.daysInMonth(); ++day)
+        calendar.append(
+            QLocale(QLocale::English, QLocale::UnitedStates)
+                .toString(QDate(today.year(), today.month(), day), QLocale::LongFormat));
+    QTest::newRow("calendar") << "TabBarView" << QVariantMap{} << "tab:Reports"
+                              << "TabBarView:showCalendar" << calendar;
+}
+
+void tst_KeyboardFocus::tabInReadingOrder()
+{
+    QFETCH(QString, screen);
+    QFETCH(QVariantMap, arguments);
+    QFETCH(QString, tab);
+    QFETCH(QString, setUp);
+    QFETCH(QStringList, stops);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(screen, arguments, tab), qPrintable(d.lastError()));
+    QQuickItem *overlayContent = nullptr;
+    if (!setUp.isEmpty()) {
+        QObject *model = viewModelOf(setUp.section(u':', 0, 0));
+        QVERIFY(model);
+        QVERIFY(model->setProperty(qPrintable(setUp.section(u':', 1)), true));
+        QTRY_VERIFY((overlayContent = d.find([](QQuickItem *item) {
+            auto *overlay = item->property("overlay").value<QObject *>();
+            return overlay && overlay->property("opened").toBool();
+        })));
+    }
+
+    // Forward from the top of the screen, once round and back to the first.
+    QStringList reached;
+    QList<QQuickItem *> items;
+    for (int presses = 0; presses < 200; ++presses) {
+        d.press(Qt::Key_Tab);
+        QQuickItem *focused = m_window->activeFocusItem();
+        QVERIFY(focused);
+        if (!items.isEmpty() && focused == items.first())
+            break;
+        if (!focused->inherits("QQuickTextInput")) {
+            QTRY_VERIFY2(d.shownRingOf(focused), qPrintable(AppDriver::describe(focused)));
+            QCOMPARE(d.shownRings().size(), 1);
+        } else {
+            QVERIFY(d.shownRings().isEmpty());
+        }
+        reached.append(stopName(focused));
+        items.append(focused);
+    }
+    if (stops.isEmpty())
+        qWarning("%s", qPrintable(reached.join(QStringLiteral(" | "))));
+    QCOMPARE(reached, stops);
+
+    // Every control shown on the screen (or in the overlay) is among them; of a list, the
+    // rows in view are reached by Up and Down instead.
+    QStringList missed;
+    const auto reachedInside = [&](QQuickItem *outer) {
+        return std::any_of(items.begin(), items.end(), [&](QQuickItem *stop) {
+            return stop == outer || outer->isAncestorOf(stop);
+        });
+    };
+    d.find(
+        [&](QQuickItem *item) {
+            const bool isControl =
+                item->inherits("QQuickAbstractButton") || item->activeFocusOnTab();
+            if (!isControl || !AppDriver::isShown(item) || !item->isEnabled() ||
+                item->inherits("QQuickFlickable"))
+                return false;
+            QQuickItem *row = nullptr;
+            if (KeyboardFocus::listOf(item, &row) && !reachedInside(row))
+                return false;
+            if (!overlayContent && [&] {
+                    for (QQuickItem *at = item; at; at = at->parentItem())
+                        if (at->inherits("QQuickPopupItem"))
+                            return true;
+                    return false;
+                }())
+                return false;
+            // A control's own parts (a text field's clear button) count with it.
+            if (!reachedInside(item) &&
+                !std::any_of(items.begin(), items.end(),
+                             [&](QQuickItem *s) { return s->isAncestorOf(item); }))
+                missed.append(AppDriver::describe(item));
+            return false;
+        },
+        overlayContent ? overlayContent
+                       : (screen == Coordinator::tabBarViewId() ? nullptr : d.currentPage()));
+    QVERIFY2(missed.isEmpty(), qPrintable(missed.join(QStringLiteral(", "))));
+
+    // Backward, the same stops in the opposite order.
+    QStringList back;
+    for (int presses = 0; presses < stops.size(); ++presses) {
+        d.press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QQuickItem *focused = m_window->activeFocusItem();
+        QVERIFY(focused);
+        back.append(stopName(focused));
+    }
+    QStringList reversed = stops;
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(back, reversed);
+    QVERIFY(!d.grab(QStringLiteral("tab-%1").arg(
+                        QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')))
+                 .isEmpty());
+}
+
+void tst_KeyboardFocus::noRingAfterAClick_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("control");
+    // Whether the click gives it the keys (a button does; a tapped area does not).
+    QTest::addColumn<bool>("takesKeysOnClick");
+
+    const QVariantMap editor{{"viewType", "createInvoice"}};
+    QTest::newRow("segment") << "TabBarView" << QVariantMap{} << "tab:Invoices"
+                             << "segment_1" << true;
+    QTest::newRow("tab") << "TabBarView" << QVariantMap{} << "tab:Invoices"
+                         << "tab:Invoices" << true;
+    QTest::newRow("details toggle") << "AddNewClientView" << QVariantMap{} << ""
+                                    << "toggle" << true;
+    QTest::newRow("panel handle") << "CreateInvoiceView" << editor << ""
+                                  << "handleStrip" << false;
+}
+
+// A control clicked shows no ring; the same control reached by the keyboard does.
+void tst_KeyboardFocus::noRingAfterAClick()
+{
+    QFETCH(QString, screen);
+    QFETCH(QVariantMap, arguments);
+    QFETCH(QString, tab);
+    QFETCH(QString, control);
+    QFETCH(bool, takesKeysOnClick);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(screen, arguments, tab), qPrintable(d.lastError()));
+    QQuickItem *item = d.named(control);
+    QVERIFY(item);
+    DRIVE(d, d.click(item));
+    if (takesKeysOnClick)
+        DRIVE(d, d.waitForKeys(item));
+    // Given time to show, none does.
+    QTest::qWait(50);
+    QVERIFY(d.shownRings().isEmpty());
+    if (takesKeysOnClick) {
+        d.press(Qt::Key_Tab);
+        d.press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(m_window->activeFocusItem(), item);
+    } else {
+        DRIVE(d, d.keyToNamed(control));
+    }
+    QTRY_VERIFY(d.shownRingOf(item));
+    QCOMPARE(d.shownRings().size(), 1);
+}
+
+namespace {
+
+// What pressing a control did: the screen on top ("top"), a view model's property
+// ("property", of the host item's view model or the page's; "changed" from what it was), a
+// named item's own property ("item"), or an overlay up ("overlay").
+struct Effect
+{
+    QString kind;
+    QString host;
+    QString name;
+    QString value;
+};
+
+QString keyName(Qt::Key key)
+{
+    return key == Qt::Key_Space    ? QStringLiteral("Space")
+           : key == Qt::Key_Return ? QStringLiteral("Return")
+                                   : QStringLiteral("keypad Enter");
+}
+
+} // namespace
+
+void tst_KeyboardFocus::keysPressEachKind_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
+    QTest::addColumn<QString>("tab");
+    // Opened first: a view model's flag ("host:property"), or a control pressed with Return.
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("effect");
+
+    const QVariantMap editor{{"viewType", "createInvoice"}};
+    const QVariantMap preview{{"invoice", "@invoice"}};
+    struct Kind
+    {
+        const char *tag;
+        QString screen;
+        QVariantMap arguments;
+        QString tab;
+        QString setUp;
+        QString control;
+        QStringList effect;
+    };
+    const QList<Kind> kinds = {
+        {"main button",
+         "TabBarView",
+         {},
+         "tab:Invoices",
+         "",
+         "createInvoiceButton",
+         {"top", "", "CreateInvoiceView", ""}},
+        {"circle button",
+         "CreateInvoiceView",
+         editor,
+         "",
+         "",
+         "backButton",
+         {"top", "", "TabBarView", ""}},
+        {"disclosure row",
+         "CreateInvoiceView",
+         editor,
+         "",
+         "",
+         "currencyRow",
+         {"property", "", "sholdShowCurrencyPicker", "true"}},
+        {"add button",
+         "CreateInvoiceView",
+         editor,
+         "",
+         "",
+         "addItemButton",
+         {"top", "", "ItemsServicesListView", ""}},
+        {"segment",
+         "TabBarView",
+         {},
+         "tab:Invoices",
+         "",
+         "segment_2",
+         {"property", "InvoicesView", "invoiceSelection", "Unpaid"}},
+        {"tab",
+         "TabBarView",
+         {},
+         "tab:Invoices",
+         "",
+         "tab:Estimates",
+         {"property", "TabBarView", "selectedIndex", "1"}},
+        {"settings row",
+         "TabBarView",
+         {},
+         "tab:Settings",
+         "",
+         "row:profile",
+         {"top", "", "BusinessProfileView", ""}},
+        {"list row",
+         "TabBarView",
+         {},
+         "tab:Invoices",
+         "",
+         "documentRow_0",
+         {"top", "", "PreviewView", ""}},
+        {"paid capsule",
+         "PreviewView",
+         preview,
+         "",
+         "",
+         "paidCapsule",
+         {"overlay", "", "paidMenu", ""}},
+        {"menu entry",
+         "PreviewView",
+         preview,
+         "",
+         "paidCapsule",
+         "paidEntry",
+         {"property", "", "isPaid", "true"}},
+        {"radio row",
+         "CreateInvoiceView",
+         editor,
+         "",
+         ":sholdShowCurrencyPicker",
+         "currency_EUR",
+         {"property", "", "currency", "EUR"}},
+        {"alert button",
+         "PreviewView",
+         preview,
+         "",
+         ":isShowDeleteAlert",
+         "alertCancel",
+         {"property", "", "isShowDeleteAlert", "false"}},
+        {"details toggle",
+         "AddNewClientView",
+         {},
+         "",
+         "",
+         "toggle",
+         {"item", "section", "isExpanded", "true"}},
+        {"discount button",
+         "AddNewItemServiceView",
+         {},
+         "",
+         "",
+         "discountTypeButton",
+         {"property", "", "isDiscountPopShow", "true"}},
+        {"panel handle",
+         "CreateInvoiceView",
+         editor,
+         "",
+         "",
+         "handleStrip",
+         {"property", "", "isPresenterDiskont", "true"}},
+        {"calendar day",
+         "TabBarView",
+         {},
+         "tab:Reports",
+         "TabBarView:showCalendar",
+         "day_10",
+         {"changed", "TabBarView", "dateRange", ""}},
+    };
+    for (const Kind &kind : kinds) {
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+            QTest::addRow("%s, %s", kind.tag, qPrintable(keyName(key)))
+                << kind.screen << kind.arguments << kind.tab << kind.setUp << kind.control
+                << int(key) << kind.effect;
+    }
+}
+
+// Each kind of control, with the keys: Space, Return and keypad Enter press it.
+void tst_KeyboardFocus::keysPressEachKind()
+{
+    QFETCH(QString, screen);
+    QFETCH(QVariantMap, arguments);
+    QFETCH(QString, tab);
+    QFETCH(QString, setUp);
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QStringList, effect);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(screen, arguments, tab), qPrintable(d.lastError()));
+    if (setUp.contains(u':')) {
+        QObject *model = viewModelOf(setUp.section(u':', 0, 0));
+        QVERIFY(model);
+        QVERIFY(model->setProperty(qPrintable(setUp.section(u':', 1)), true));
+    } else if (!setUp.isEmpty()) {
+        QVERIFY(focusByKeyboard(setUp));
+        d.press(Qt::Key_Return);
+    }
+    QVERIFY2(d.named(control), qPrintable(d.lastError()));
+    // An overlay takes keys once it has come.
+    QTRY_VERIFY(AppDriver::isShown(d.findNamed(control)) && d.findNamed(control)->isEnabled());
+    QQuickItem *item = d.findNamed(control);
+    QObject *model = effect.at(0) == QLatin1String("item") ? d.findNamed(effect.at(1))
+                                                           : viewModelOf(effect.at(1));
+    const QVariant before = model ? model->property(qPrintable(effect.at(2))) : QVariant();
+    QVERIFY(focusByKeyboard(control));
+    QTRY_VERIFY(d.shownRingOf(item));
+    d.press(Qt::Key(key));
+    if (effect.at(0) == QLatin1String("top")) {
+        DRIVE(d, d.waitForTop(effect.at(2)));
+    } else if (effect.at(0) == QLatin1String("overlay")) {
+        QTRY_VERIFY(d.overlayNamed(effect.at(2)));
+    } else if (effect.at(0) == QLatin1String("changed")) {
+        QVERIFY(model);
+        QTRY_VERIFY(model->property(qPrintable(effect.at(2))) != before);
+    } else {
+        QVERIFY(model);
+        QTRY_COMPARE(model->property(qPrintable(effect.at(2))).toString(), effect.at(3));
+    }
+}
+
+void tst_KeyboardFocus::arrowsAndReturnChoose_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
+    QTest::addColumn<QString>("tab");
+    // Opened first: a view model's flag ("host:property"), or a control pressed with Return;
+    // or, in a list, the row that has the keys to begin with ("=row").
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QStringList>("keys");
+    // Where the keys lead, by object name, after each key.
+    QTest::addColumn<QStringList>("stops");
+    QTest::addColumn<int>("choose");
+    QTest::addColumn<QStringList>("effect");
+
+    const QVariantMap editor{{"viewType", "createInvoice"}};
+    const QVariantMap preview{{"invoice", "@invoice"}};
+    struct Row
+    {
+        const char *tag;
+        QString screen;
+        QVariantMap arguments;
+        QString tab;
+        QString setUp;
+        QStringList keys;
+        QStringList stops;
+        QStringList effect;
+    };
+    const QList<Row> rows = {
+        {"paid menu",
+         "PreviewView",
+         preview,
+         "",
+         "paidCapsule",
+         {"Down", "Down", "Up", "Down"},
+         {"unpaidEntry", "paidEntry", "unpaidEntry", "paidEntry"},
+         {"property", "", "isPaid", "true"}},
+        {"discount menu",
+         "AddNewItemServiceView",
+         {},
+         "",
+         "discountTypeButton",
+         {"Down", "Down", "Down", "Up"},
+         {"discountChoice_None", "discountChoice_Flat amount", "discountChoice_Percentage",
+          "discountChoice_Flat amount"},
+         {"property", "", "discountType", "Flat amount"}},
+        {"editor currency sheet",
+         "CreateInvoiceView",
+         editor,
+         "",
+         ":sholdShowCurrencyPicker",
+         {"Down", "Down", "Down", "Up", "Down"},
+         {"closeButton", "currency_USD", "currency_EUR", "currency_USD", "currency_EUR"},
+         {"property", "", "currency", "EUR"}},
+        {"item form currency sheet",
+         "AddNewItemServiceView",
+         {},
+         "",
+         "currencyRow",
+         {"Down", "Down", "Down"},
+         {"closeButton", "currency_USD", "currency_EUR"},
+         {"property", "", "currency", "EUR"}},
+        {"invoice list",
+         "TabBarView",
+         {},
+         "tab:Invoices",
+         "=documentRow_0",
+         {"Down", "Up", "Down"},
+         {"documentRow_1", "documentRow_0", "documentRow_1"},
+         {"top", "", "PreviewView", ""}},
+        {"client list",
+         "ClientsListView",
+         {{"viewType", "editClient"}},
+         "",
+         "=clientRow:0",
+         {"Down", "Down", "Up"},
+         {"clientRow:1", "clientRow:1", "clientRow:0"},
+         {"top", "", "AddNewClientView", ""}},
+    };
+    for (const Row &row : rows) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::addRow("%s, %s", row.tag, qPrintable(keyName(key)))
+                << row.screen << row.arguments << row.tab << row.setUp << row.keys << row.stops
+                << int(key) << row.effect;
+    }
+}
+
+// Up and Down move through a menu, a sheet or a list, each row ringed in turn; Return or
+// keypad Enter chooses the row with the keys.
+void tst_KeyboardFocus::arrowsAndReturnChoose()
+{
+    QFETCH(QString, screen);
+    QFETCH(QVariantMap, arguments);
+    QFETCH(QString, tab);
+    QFETCH(QString, setUp);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, stops);
+    QFETCH(int, choose);
+    QFETCH(QStringList, effect);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(screen, arguments, tab), qPrintable(d.lastError()));
+    if (setUp.startsWith(u'=')) {
+        QVERIFY(focusByKeyboard(setUp.mid(1)));
+    } else if (setUp.contains(u':')) {
+        QObject *model = viewModelOf(setUp.section(u':', 0, 0));
+        QVERIFY(model);
+        QVERIFY(model->setProperty(qPrintable(setUp.section(u':', 1)), true));
+    } else {
+        QVERIFY(focusByKeyboard(setUp));
+        d.press(Qt::Key_Return);
+    }
+    // An overlay takes keys once it has come.
+    QTRY_VERIFY(m_window->activeFocusItem() && m_window->activeFocusItem()->isEnabled());
+    if (!setUp.startsWith(u'='))
+        QTRY_VERIFY(d.find([](QQuickItem *item) {
+            auto *overlay = item->property("overlay").value<QObject *>();
+            return overlay && overlay->property("opened").toBool();
+        }));
+    for (int i = 0; i < keys.size(); ++i) {
+        d.press(keys.at(i) == QLatin1String("Down") ? Qt::Key_Down : Qt::Key_Up);
+        QQuickItem *focused = m_window->activeFocusItem();
+        QVERIFY(focused);
+        QVERIFY2(focused->objectName() == stops.at(i),
+                 qPrintable(
+                     QStringLiteral("after key %1: %2").arg(i).arg(AppDriver::describe(focused))));
+        QTRY_VERIFY2(d.shownRingOf(focused), qPrintable(AppDriver::describe(focused)));
+        QCOMPARE(d.shownRings().size(), 1);
+        // Scrolled into view: its whole box inside the window.
+        const QRectF box = focused->mapRectToScene(focused->boundingRect());
+        QVERIFY(QRectF(QPointF(0, 0), QSizeF(m_window->size())).contains(box));
+    }
+    QObject *model = viewModelOf(effect.at(1));
+    d.press(Qt::Key(choose));
+    if (effect.at(0) == QLatin1String("top")) {
+        DRIVE(d, d.waitForTop(effect.at(2)));
+    } else {
+        QVERIFY(model);
+        QTRY_COMPARE(model->property(qPrintable(effect.at(2))).toString(), effect.at(3));
+    }
+}
+
+QTEST_MAIN(tst_KeyboardFocus)
+#include "tst_keyboardfocus.moc"
