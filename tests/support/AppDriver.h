@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 
 // Drives a whole application window the way an owner does: finds a control by its object
@@ -332,9 +333,31 @@ public:
         for (const QQuickItem *at = item; at; at = at->parentItem()) {
             auto *overlay = at->property("overlay").value<QObject *>();
             if (overlay)
-                return overlay->property("opened").toBool();
+                return isUp(overlay);
         }
         return true;
+    }
+    // An overlay of the kit is up once its coming has ended, before it starts to go.
+    static bool isUp(const QObject *overlay)
+    {
+        return overlay->property("opened").toBool() && !overlay->property("isComing").toBool();
+    }
+    // Waits until no overlay that shows is still coming: keys typed meanwhile are not its yet.
+    bool waitForOverlaysToCome()
+    {
+        // Looked for also where nothing shows yet: an overlay that fades in starts unseen.
+        const std::function<bool(QQuickItem *)> anyComing = [&](QQuickItem *item) {
+            auto *overlay = item->property("overlay").value<QObject *>();
+            if (overlay && overlay->property("visible").toBool() && !isUp(overlay) &&
+                !overlay->property("isGoing").toBool())
+                return true;
+            const QList<QQuickItem *> children = item->childItems();
+            return std::any_of(children.begin(), children.end(), anyComing);
+        };
+        if (QTest::qWaitFor([&] { return !anyComing(m_window->contentItem()); }, timeout))
+            return true;
+        m_lastError = QStringLiteral("an overlay never came fully up");
+        return false;
     }
     bool clickNamed(const QString &objectName, QQuickItem *within = nullptr)
     {
@@ -437,6 +460,7 @@ public:
     // A key pressed on the keyboard; it goes to whatever has the keys.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
+        waitForOverlaysToCome();
         QTest::keyClick(m_window, key, modifiers);
     }
     // Whether the item (itself or the text input inside it) has the keys, once it has them.
@@ -494,6 +518,8 @@ public:
             }
             return false;
         };
+        if (!waitForOverlaysToCome())
+            return false;
         if (isWanted(m_window->activeFocusItem()))
             return true;
         for (int presses = 0; presses < most; ++presses) {
