@@ -10,6 +10,8 @@ import Quorvel.Services
 // off the GUI thread; while the host encodes (`busy`) the view shows the loading spinner
 // and takes nothing more, and the host closes it once the PNG is ready. "Cancel" only asks
 // to close. A file that is no image shows why, and offers only "Cancel".
+// Tab and Shift+Tab go round "Cancel", "Reset" and "Done" without leaving the view; Space and
+// Return press the button the keyboard moved to, and Return with none is "Done".
 Rectangle {
     id: root
 
@@ -31,14 +33,91 @@ Rectangle {
             root.dismissRequested()
     }
 
+    // Tab and Shift+Tab: the next or previous button shown, in reading order, round again
+    // from the last to the first; from none, the first or the last.
+    function stepFocus(forward: bool) {
+        const buttons = forward ? [cancel, reset, confirmButton] : [confirmButton, reset, cancel]
+        let at = -1
+        for (let i = 0; i < buttons.length; ++i) {
+            if (buttons[i].activeFocus)
+                at = i
+        }
+        for (let step = 1; step <= buttons.length; ++step) {
+            const next = buttons[(at + step) % buttons.length]
+            if (next.visible && next.enabled) {
+                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                return
+            }
+        }
+    }
+
     color: "black"
 
-    // Escape is "Cancel", Return "Done" (once there is a picture to frame).
+    // Escape is "Cancel", Return "Done" (once there is a picture to frame), also while a
+    // button has the keys; Tab stays among the buttons.
+    Keys.onEscapePressed: event => {
+        event.accepted = true
+        root.requestDismiss()
+    }
+    Keys.onReturnPressed: event => {
+        event.accepted = true
+        root.confirm()
+    }
+    Keys.onEnterPressed: event => {
+        event.accepted = true
+        root.confirm()
+    }
+    Keys.onTabPressed: event => {
+        event.accepted = true
+        root.stepFocus(true)
+    }
+    Keys.onBacktabPressed: event => {
+        event.accepted = true
+        root.stepFocus(false)
+    }
+
     OverlayKeys {
         objectName: "cropKeys"
         active: true
         onEscapePressed: root.requestDismiss()
         onEnterPressed: root.confirm()
+        onTabPressed: forward => root.stepFocus(forward)
+    }
+
+    // A button of the toolbar: white text, dimmed while pressed, and the focus ring round the
+    // text while the keyboard is on it. A click leaves the keys where they were.
+    component ToolbarButton: T.AbstractButton {
+        id: button
+
+        property bool bold: false
+        property color textColor: "white"
+
+        implicitWidth: implicitContentWidth + 16
+        implicitHeight: 44
+        focusPolicy: Qt.TabFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: button.text
+
+        // Round the text, which sits at the top left of the button.
+        Item {
+            x: button.leftPadding
+            y: button.topPadding
+            width: button.implicitContentWidth
+            height: button.implicitContentHeight
+            FocusRing {
+                control: button
+                spread: 6
+                radius: 8
+            }
+        }
+        contentItem: Text {
+            text: button.text
+            font.family: Styling.fontFamily
+            font.weight: button.bold ? Font.DemiBold : Font.Normal
+            font.pixelSize: 17
+            color: button.textColor
+            opacity: button.pressed ? 0.5 : 1
+        }
     }
 
     CropImageView {
@@ -96,64 +175,39 @@ Rectangle {
         anchors.bottom: parent.bottom
         height: 64
 
-        T.AbstractButton {
+        ToolbarButton {
             id: cancel
-            implicitWidth: implicitContentWidth + 16
-            implicitHeight: 44
             objectName: "cancelButton"
-            // The keys stay with the view: Escape is "Cancel", Return "Done".
-            focusPolicy: Qt.NoFocus
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Cancel")
             onClicked: root.requestDismiss()
-            contentItem: Text {
-                text: cancel.text
-                font.family: Styling.fontFamily
-                font.pixelSize: 17
-                color: "white"
-                opacity: cancel.pressed ? 0.5 : 1
-            }
         }
-        T.AbstractButton {
+        ToolbarButton {
             id: reset
-            implicitWidth: implicitContentWidth + 16
-            implicitHeight: 44
             objectName: "resetButton"
-            focusPolicy: Qt.NoFocus
             anchors.centerIn: parent
             visible: view.hasImage && (view.zoom !== 1 || view.offset !== Qt.point(0, 0))
             text: qsTr("Reset")
-            onClicked: view.resetFraming()
-            contentItem: Text {
-                text: reset.text
-                font.family: Styling.fontFamily
-                font.pixelSize: 17
-                color: "white"
-                opacity: reset.pressed ? 0.5 : 1
+            onClicked: {
+                // Reset hides itself: the keys it held go on to "Done".
+                if (reset.activeFocus)
+                    confirmButton.forceActiveFocus(Qt.TabFocusReason)
+                view.resetFraming()
             }
         }
-        T.AbstractButton {
+        ToolbarButton {
             id: confirmButton
-            implicitWidth: implicitContentWidth + 16
-            implicitHeight: 44
             objectName: "doneButton"
-            focusPolicy: Qt.NoFocus
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             enabled: view.hasImage
             text: qsTr("Done")
+            bold: true
+            textColor: confirmButton.enabled ? "#FFD60A" : Assets.black767676
             onClicked: root.confirm()
-            contentItem: Text {
-                text: confirmButton.text
-                font.family: Styling.fontFamily
-                font.weight: Font.DemiBold
-                font.pixelSize: 17
-                color: confirmButton.enabled ? "#FFD60A" : Assets.black767676
-                opacity: confirmButton.pressed ? 0.5 : 1
-            }
         }
     }
 

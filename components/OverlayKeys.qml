@@ -5,7 +5,8 @@ import Quorvel.Components
 // view and the message popup, while up. The overlay counts among those that are up, so the
 // desktop Back goes to it; it takes the keyboard from the screen under it and gives it back
 // when it goes. Escape asks for the overlay's cancel or dismiss action, Return and Enter for
-// its default action; Tab and Shift+Tab stay inside, so nothing under the overlay is reached.
+// its default action; Tab and Shift+Tab stay inside, so nothing under the overlay is reached
+// (an overlay with buttons of its own moves among them on tabPressed()).
 Item {
     id: root
 
@@ -13,6 +14,7 @@ Item {
 
     signal escapePressed()
     signal enterPressed()
+    signal tabPressed(bool forward)
 
     // Where the keyboard was before the overlay came up.
     property Item returnFocusTo: null
@@ -76,6 +78,12 @@ Item {
         event.accepted = true
         root.enterPressed()
     }
-    Keys.onTabPressed: event => event.accepted = true
-    Keys.onBacktabPressed: event => event.accepted = true
+    Keys.onTabPressed: event => {
+        event.accepted = true
+        root.tabPressed(true)
+    }
+    Keys.onBacktabPressed: event => {
+        event.accepted = true
+        root.tabPressed(false)
+    }
 }

@@ -107,6 +107,119 @@ TestCase {
         compare(testCase.events, data.events)
     }
 
+    function zoomed(cropper) {
+        const view = cropper.view
+        mouseWheel(view, view.width / 2, view.height / 2, 0, 480)
+        tryVerify(() => findChild(cropper, "resetButton").visible)
+        return cropper
+    }
+
+    // The button whose ring shows, by object name; "" for none, "many" for more than one.
+    function ringShownOn(cropper) {
+        const shown = ["cancelButton", "resetButton", "doneButton"].filter(name => {
+            const ring = findChild(findChild(cropper, name), "focusRing")
+            return ring !== null && ring.visible
+        })
+        return shown.length === 0 ? "" : shown.length === 1 ? shown[0] : "many"
+    }
+
+    // Tab and Shift+Tab go round the buttons shown, in reading order, and never leave the
+    // view; the ring shows on the one the keyboard is on, which has the name it shows.
+    function test_tabGoesRoundTheButtons_data() {
+        return [
+            { tag: "Tab, framed", image: "photo", zoom: true, key: Qt.Key_Tab,
+              stops: ["cancelButton", "resetButton", "doneButton", "cancelButton"] },
+            { tag: "Shift+Tab, framed", image: "photo", zoom: true, key: Qt.Key_Backtab,
+              stops: ["doneButton", "resetButton", "cancelButton", "doneButton"] },
+            { tag: "Tab, nothing to reset", image: "photo", zoom: false, key: Qt.Key_Tab,
+              stops: ["cancelButton", "doneButton", "cancelButton"] },
+            { tag: "Tab, not an image", image: "none", zoom: false, key: Qt.Key_Tab,
+              stops: ["cancelButton", "cancelButton"] },
+        ]
+    }
+    function test_tabGoesRoundTheButtons(data) {
+        const cropper = makeCropper(data.image === "photo" ? testSupport.jpeg(1200, 800)
+                                                           : testSupport.notAnImage())
+        if (data.zoom)
+            zoomed(cropper)
+        tryVerify(() => findChild(cropper, "cropKeys").activeFocus)
+        compare(ringShownOn(cropper), "")
+        const names = { cancelButton: "Cancel", resetButton: "Reset", doneButton: "Done" }
+        for (let i = 0; i < data.stops.length; ++i) {
+            keyClick(data.key, data.key === Qt.Key_Backtab ? Qt.ShiftModifier : Qt.NoModifier)
+            const button = findChild(cropper, data.stops[i])
+            tryVerify(() => button.activeFocus, 5000, "step " + i + " is not on " + data.stops[i])
+            tryRing(cropper, data.stops[i])
+            compare(button.Accessible.role, Accessible.Button)
+            compare(button.Accessible.name, names[data.stops[i]])
+            if (data.key === Qt.Key_Tab && data.zoom && i === 1) {
+                waitForRendering(cropper)
+                grabImage(cropper).save(testSupport.artifactsDir + "/image-cropper-focus-reset.png")
+            }
+        }
+        compare(testCase.events, [])
+    }
+    function tryRing(cropper, expected) {
+        tryVerify(() => ringShownOn(cropper) === expected, 5000,
+                  "ring on \"" + ringShownOn(cropper) + "\", not on \"" + expected + "\"")
+    }
+
+    // Space, Return and keypad Enter press the button Tab moved to.
+    function test_keysPressTheFocusedButton_data() {
+        const rows = []
+        const keys = [
+            { name: "Space", key: Qt.Key_Space, modifiers: Qt.NoModifier },
+            { name: "Return", key: Qt.Key_Return, modifiers: Qt.NoModifier },
+            { name: "keypad Enter", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier },
+        ]
+        const buttons = [
+            { name: "Cancel", tabs: 1, events: ["dismiss"], zoom: 2 },
+            { name: "Reset", tabs: 2, events: [], zoom: 1 },
+            { name: "Done", tabs: 3, events: ["crop:400x400"], zoom: 2 },
+        ]
+        for (const button of buttons) {
+            for (const key of keys)
+                rows.push({ tag: key.name + " on " + button.name, tabs: button.tabs, key: key.key,
+                            modifiers: key.modifiers, events: button.events, zoom: button.zoom })
+        }
+        return rows
+    }
+    function test_keysPressTheFocusedButton(data) {
+        const cropper = zoomed(makeCropper(testSupport.jpeg(1200, 800)))
+        tryVerify(() => findChild(cropper, "cropKeys").activeFocus)
+        for (let i = 0; i < data.tabs; ++i)
+            keyClick(Qt.Key_Tab)
+        tryVerify(() => ringShownOn(cropper) !== "")
+        keyClick(data.key, data.modifiers)
+        tryCompare(testCase, "events", data.events)
+        tryCompare(cropper.view, "zoom", data.zoom)
+        if (data.events.length === 0) {
+            // Reset hid itself; the keys went on to "Done", still inside the view.
+            tryRing(cropper, "doneButton")
+            keyClick(Qt.Key_Escape)
+            tryCompare(testCase, "events", ["dismiss"])
+        }
+    }
+
+    // A click presses its button and leaves the keys with the view: no ring shows, Return is
+    // still "Done" and Escape "Cancel".
+    function test_clickShowsNoRing_data() {
+        return [
+            { tag: "Return", key: Qt.Key_Return, events: ["crop:800x800"] },
+            { tag: "Escape", key: Qt.Key_Escape, events: ["dismiss"] },
+        ]
+    }
+    function test_clickShowsNoRing(data) {
+        const cropper = zoomed(makeCropper(testSupport.jpeg(1200, 800)))
+        mouseClick(findChild(cropper, "resetButton"))
+        tryCompare(cropper.view, "zoom", 1)
+        tryVerify(() => findChild(cropper, "cropKeys").activeFocus)
+        compare(ringShownOn(cropper), "")
+        keyClick(data.key)
+        tryCompare(testCase, "events", data.events)
+        compare(ringShownOn(cropper), "")
+    }
+
     function test_wheelZooms() {
         const cropper = makeCropper(testSupport.jpeg(1200, 800))
         const view = cropper.view
