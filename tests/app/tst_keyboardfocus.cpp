@@ -313,6 +313,15 @@ void tst_KeyboardFocus::tabInReadingOrder()
         })));
     }
 
+    // The screen shows every stop before the keyboard goes round it (a list makes its rows a
+    // moment after its documents are stored).
+    for (const QString &stop : std::as_const(stops)) {
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return d.findAccessible(stop) != nullptr || d.findNamed(stop) != nullptr;
+                 }),
+                 qPrintable(QStringLiteral("\"%1\" is not shown").arg(stop)));
+    }
+
     // Forward from the top of the screen, once round and back to the first.
     QStringList reached;
     QList<QQuickItem *> items;
