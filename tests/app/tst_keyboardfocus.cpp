@@ -369,10 +369,22 @@ void tst_KeyboardFocus::tabInReadingOrder()
                     return false;
                 }())
                 return false;
-            // A control's own parts (a text field's clear button) count with it.
-            if (!reachedInside(item) &&
-                !std::any_of(items.begin(), items.end(),
-                             [&](QQuickItem *s) { return s->isAncestorOf(item); }))
+            // A control's own parts (a text field's clear button, which shows while the
+            // field has the keys and fades as it leaves) count with it.
+            const auto holds = [&](QQuickItem *stop) {
+                QQuickItem *control = stop;
+                if (stop->inherits("QQuickTextInput") || stop->inherits("QQuickTextEdit")) {
+                    for (QQuickItem *at = stop->parentItem(); at; at = at->parentItem()) {
+                        if (!at->objectName().isEmpty() &&
+                            at->objectName() != QLatin1String("input")) {
+                            control = at;
+                            break;
+                        }
+                    }
+                }
+                return control->isAncestorOf(item);
+            };
+            if (!reachedInside(item) && !std::any_of(items.begin(), items.end(), holds))
                 missed.append(AppDriver::describe(item));
             return false;
         },
