@@ -135,42 +135,42 @@ inline QByteArray svgOfExternalEntity(const QByteArray &url)
            R"(<rect width="100" height="100" fill="#3366cc"/><text x="0" y="50">&file;</text></svg>)";
 }
 
-// An SVG of one path of `segments` long line segments crossing the picture (each from one
-// far point to another), stroked `strokeWidth` wide in a 1000 x 1000 picture, dashed by
-// `dashes` when given. Cheap to draw small, where the stroke is thinner than a pixel; minutes
-// at the size of a logo with tiny dashes (200,000 segments take 1.7 MB; the SVG reader keeps
-// the first 32,768 points of a path).
-inline QByteArray svgOfOneLongPath(int segments, double strokeWidth, const QByteArray &dashes)
+// An SVG of one path drawn by `pathData` after "M0 0", stroked `strokeWidth` wide in a
+// 1000 x 1000 picture, dashed by `dashes` when given.
+inline QByteArray svgOfOnePath(double strokeWidth, const QByteArray &dashes,
+                               const QByteArray &pathData)
 {
     QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000">)"
                      R"(<path fill="none" stroke="#202020" stroke-width=")" +
                      QByteArray::number(strokeWidth) + "\"";
     if (!dashes.isEmpty())
         svg += " stroke-dasharray=\"" + dashes + "\"";
-    svg += " d=\"M0 0";
-    svg.reserve(qsizetype(segments) * 8 + 200);
+    return svg + " d=\"M0 0" + pathData + "\"/></svg>";
+}
+
+// An SVG of one path of `segments` long line segments crossing the picture (each from one
+// far point to another). Cheap to draw small, where the stroke is thinner than a pixel;
+// minutes at the size of a logo with tiny dashes (200,000 segments take 1.7 MB; the SVG
+// reader keeps the first 32,768 points of a path).
+inline QByteArray svgOfOneLongPath(int segments, double strokeWidth, const QByteArray &dashes)
+{
+    QByteArray path;
+    path.reserve(qsizetype(segments) * 8);
     for (int i = 0; i < segments; ++i)
-        svg +=
+        path +=
             " L" + QByteArray::number((i * 37) % 1000) + " " + QByteArray::number((i * 7) % 1000);
-    svg += "\"/></svg>";
-    return svg;
+    return svgOfOnePath(strokeWidth, dashes, path);
 }
 
 // The same of curves: `segments` cubic curves between far points.
 inline QByteArray svgOfOneCurvedPath(int segments, double strokeWidth, const QByteArray &dashes)
 {
-    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000">)"
-                     R"(<path fill="none" stroke="#202020" stroke-width=")" +
-                     QByteArray::number(strokeWidth) + "\"";
-    if (!dashes.isEmpty())
-        svg += " stroke-dasharray=\"" + dashes + "\"";
-    svg += " d=\"M0 0";
     const auto at = [](int i, int factor) { return QByteArray::number((i * factor) % 1000); };
+    QByteArray path;
     for (int i = 0; i < segments; ++i)
-        svg += " C" + at(i, 37) + " " + at(i, 7) + " " + at(i, 13) + " " + at(i, 3) + " " +
-               at(i, 5) + " " + at(i, 11);
-    svg += "\"/></svg>";
-    return svg;
+        path += " C" + at(i, 37) + " " + at(i, 7) + " " + at(i, 13) + " " + at(i, 3) + " " +
+                at(i, 5) + " " + at(i, 11);
+    return svgOfOnePath(strokeWidth, dashes, path);
 }
 
 } // namespace HostileImages
