@@ -19,6 +19,11 @@ Item {
         root.isVisible = false
         tapDelay.restart()
     }
+    // Shown again while it fades: it springs back and is not dismissed.
+    function comeBack() {
+        tapDelay.stop()
+        root.isVisible = true
+    }
 
     Component.onCompleted: root.isVisible = true
 

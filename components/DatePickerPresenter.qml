@@ -8,8 +8,9 @@ import Quorvel.Components
 // the desktop Back fades the card out and, 0.2 s later, asks the owner to clear its flag
 // through isPresentedEdited(false). Nothing behind it takes a click or turns with the
 // wheel; once the card starts to fade, nothing in it does, and the screen takes the next
-// click. Each showing makes a new card (`current`), so it plays its showing animation;
-// the owner clearing the flag removes it with a short fade and shrink.
+// click (a tap on the date meanwhile brings the card back, see present()). Each showing
+// makes a new card (`current`), so it plays its showing animation; the owner clearing the
+// flag removes it with a short fade and shrink.
 OverlayBase {
     id: root
 
@@ -24,6 +25,16 @@ OverlayBase {
     function dismissCard() {
         if (root.current && root.current.isVisible)
             root.current.dismiss()
+    }
+    // What opens the card calls this as it raises the flag: while the card fades (the flag is
+    // still up), it comes back instead of going, with the keyboard.
+    function present() {
+        if (!root.isPresented || !root.current || root.current.isVisible || !root.opened)
+            return
+        root.current.comeBack()
+        root.isGoing = false
+        root.takeKeys()
+        root.contentItem.forceActiveFocus()
     }
 
     shown: root.isPresented

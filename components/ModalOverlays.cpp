@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QWindow>
@@ -18,6 +19,15 @@ void ModalOverlays::add(QObject *overlay)
     if (m_lastPressTime != 0)
         m_openedByPress = overlay;
     connect(overlay, &QObject::destroyed, this, &ModalOverlays::remove, Qt::UniqueConnection);
+    const QMetaObject *meta = overlay->metaObject();
+    const QMetaProperty coming = meta->property(meta->indexOfProperty("isComing"));
+    if (coming.hasNotifySignal())
+        connect(overlay, coming.notifySignal(), this,
+                metaObject()->method(metaObject()->indexOfSlot("overlayCame()")),
+                Qt::UniqueConnection);
+    // In front of the application's other filters, whatever came since.
+    if (m_window)
+        QCoreApplication::instance()->installEventFilter(this);
     emit countChanged();
 }
 
@@ -43,11 +53,11 @@ void ModalOverlays::watchWindow(QObject *window)
     auto *w = qobject_cast<QWindow *>(window);
     if (m_window == w)
         return;
-    if (m_window)
-        m_window->removeEventFilter(this);
     m_window = w;
+    m_heldKeys.clear();
+    m_heldDown.clear();
     if (m_window)
-        m_window->installEventFilter(this);
+        QCoreApplication::instance()->installEventFilter(this);
 }
 
 void ModalOverlays::desktopBack()
@@ -93,25 +103,75 @@ bool ModalOverlays::isSecondClickOnOpening(const QMouseEvent *press) const
            moved.manhattanLength() <= hints->mouseDoubleClickDistance();
 }
 
-bool ModalOverlays::keyWhileComing(const QKeyEvent *key)
+bool ModalOverlays::isComing(QObject *overlay) const
 {
-    QObject *overlay = top();
-    if (!overlay || !overlay->property("isComing").toBool())
+    return overlay && overlay->property("isComing").toBool();
+}
+
+bool ModalOverlays::holdKeyWhileComing(const QKeyEvent *key)
+{
+    if (m_replaying)
         return false;
-    if (key->type() != QEvent::KeyPress)
-        return true;
-    const QMetaObject *meta = overlay->metaObject();
-    if (key->key() == Qt::Key_Escape && meta->indexOfMethod("escapePressed()") >= 0)
-        QMetaObject::invokeMethod(overlay, "escapePressed");
-    else if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-             meta->indexOfMethod("enterPressed()") >= 0)
-        QMetaObject::invokeMethod(overlay, "enterPressed");
+    QObject *overlay = top();
+    // While held keys wait to be given, the next keys wait behind them.
+    if (!isComing(overlay) && m_heldKeys.empty())
+        return false;
+    if (key->type() == QEvent::KeyRelease) {
+        // A key pressed before the overlay came up is let go of here, unseen.
+        if (!m_heldDown.removeOne(key->key()))
+            return true;
+    } else if (!key->isAutoRepeat()) {
+        m_heldDown.append(key->key());
+    }
+    if (m_heldKeys.empty())
+        m_heldFor = overlay;
+    m_heldKeys.push_back(std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent *>(key->clone())));
+    if (!isComing(overlay))
+        overlayCame();
     return true;
+}
+
+void ModalOverlays::overlayCame()
+{
+    if (m_heldKeys.empty() || m_replayPosted)
+        return;
+    // Given once what made the overlay come has run to its end (its focus taken).
+    m_replayPosted = true;
+    QMetaObject::invokeMethod(this, &ModalOverlays::replayHeldKeys, Qt::QueuedConnection);
+}
+
+void ModalOverlays::replayHeldKeys()
+{
+    m_replayPosted = false;
+    while (!m_heldKeys.empty()) {
+        drop(nullptr);
+        QObject *overlay = top();
+        if (!m_heldFor || m_heldFor != overlay || overlay->property("isGoing").toBool()) {
+            // Gone before it came, or another took its place: the keys were for it.
+            m_heldKeys.clear();
+            m_heldDown.clear();
+            return;
+        }
+        if (isComing(overlay))
+            return;
+        std::unique_ptr<QKeyEvent> key = std::move(m_heldKeys.front());
+        m_heldKeys.erase(m_heldKeys.begin());
+        if (!m_window)
+            continue;
+        m_replaying = true;
+        QCoreApplication::sendEvent(m_window, key.get());
+        m_replaying = false;
+        drop(nullptr);
+        // A key that brought up another overlay: the rest are for that one.
+        if (top() != overlay && isComing(top()))
+            m_heldFor = top();
+    }
+    m_heldDown.clear();
 }
 
 bool ModalOverlays::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window)
+    if (watched != m_window || !m_window)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -140,7 +200,7 @@ bool ModalOverlays::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         if (!isBackKey(static_cast<QKeyEvent *>(event)) &&
-            keyWhileComing(static_cast<QKeyEvent *>(event)))
+            holdKeyWhileComing(static_cast<QKeyEvent *>(event)))
             return true;
         break;
     default:

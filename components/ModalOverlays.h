@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+#include <vector>
+
 class QKeyEvent;
 class QMouseEvent;
 class QWindow;
@@ -24,9 +27,14 @@ class QWindow;
 // An overlay that a click opened takes no second click of a double-click: a press that
 // comes within the double-click interval of the press that opened the newest overlay, near
 // it, goes nowhere (nor does its release), so it neither chooses in the overlay as it
-// comes, nor closes it, nor reaches what opened it. While the newest overlay is still
-// coming (its `isComing`), the keys go to it from here: Escape and Return ask for its
-// escapePressed() and enterPressed(), and no other key reaches the screen under it.
+// comes, nor closes it, nor reaches what opened it. Keys typed while the newest overlay is
+// still coming (its `isComing`) wait for it: once it has come they reach it, in the order
+// they were typed, as if typed then (Down, Down, Return in a sheet choose its third row). If
+// one of them brings up another overlay, the rest wait for that one; if the overlay goes
+// before it has come, they go with it. None of them reaches the screen under it.
+//
+// The window's events are seen here before anything else of the application sees them
+// (the keyboard's own rules among them): the filter sits on the application, in front.
 class ModalOverlays : public QObject
 {
     Q_OBJECT
@@ -50,6 +58,11 @@ public:
 public slots:
     void remove(QObject *overlay);
 
+private slots:
+    // The newest overlay has come, or gone before it came: the keys held for it.
+    void overlayCame();
+    void replayHeldKeys();
+
 signals:
     void countChanged();
     // A desktop Back found no overlay up and none going: the screen's own back action.
@@ -66,8 +79,9 @@ private:
     // Whether the press is the second click of a double-click whose first opened the newest
     // overlay.
     bool isSecondClickOnOpening(const QMouseEvent *press) const;
-    // The keys of the newest overlay while it comes; whether the key was taken.
-    bool keyWhileComing(const QKeyEvent *key);
+    // Holds a key typed while the newest overlay comes; whether it was held (or dropped).
+    bool holdKeyWhileComing(const QKeyEvent *key);
+    bool isComing(QObject *overlay) const;
 
     QList<QPointer<QObject>> m_overlays;
     QPointer<QWindow> m_window;
@@ -84,4 +98,11 @@ private:
     QPointer<QObject> m_openedByPress;
     // A press that went nowhere: its double-click and release go nowhere either.
     bool m_swallowing = false;
+    // The keys typed while `m_heldFor` came, in order; the keys whose press is among them
+    // (their release waits too); whether a held key is being given at the moment.
+    std::vector<std::unique_ptr<QKeyEvent>> m_heldKeys;
+    QPointer<QObject> m_heldFor;
+    QList<int> m_heldDown;
+    bool m_replaying = false;
+    bool m_replayPosted = false;
 };

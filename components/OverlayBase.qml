@@ -18,7 +18,9 @@ import Quorvel.Components
 //   desktop Back does the same unless `backDismisses` is false; Return and keypad Enter ask for enterPressed(), the
 //   variant's default action. The keys come from anywhere inside, whatever has the focus.
 // - Tab and Shift+Tab move between the controls inside and never leave it.
-// - It takes the keyboard as it opens and gives it back, as it goes, to what had it.
+// - It takes the keyboard as it opens and gives it back, as it starts to go, to what had it
+//   (with the focus ring again where the keyboard had brought it), so the next key already
+//   goes on from there.
 // - Every transition has its start and end values, so it shows the same on each opening.
 Controls.Popup {
     id: root
@@ -72,30 +74,67 @@ Controls.Popup {
     // covers takes a press.
     property bool isGoing: false
 
-    // Where the keyboard was before it opened.
+    // Where the keyboard was before it opened, and whether the keyboard had brought it there.
     property Item returnFocusTo: null
+    property bool returnFocusByKeyboard: false
 
     function takeKeys() {
         const window = root.contentItem.Window.window
         const previous = window ? window.activeFocusItem : null
         root.returnFocusTo = previous && !root.holds(previous) ? previous : null
+        root.returnFocusByKeyboard = root.returnFocusTo !== null && KeyboardFocus.item === previous
         // The window's presses and keys pass ModalOverlays first (the second click of a
         // double-click, the keys while it comes, the desktop Back).
         if (window)
             ModalOverlays.watchWindow(window)
         ModalOverlays.add(root)
     }
+    // As it starts to go: the keys go back to what had them before it opened.
     function giveKeysBack() {
-        ModalOverlays.remove(root)
         const back = root.returnFocusTo
-        root.returnFocusTo = null
         const window = root.contentItem.Window.window
         const current = window ? window.activeFocusItem : null
-        // The keys go back unless something else has taken them meanwhile.
-        const left = current === null || root.holds(current) || current === window.contentItem
-                     || !current.visible
-        if (left && back !== null && back.visible)
-            back.forceActiveFocus()
+        // Unless something else has taken them meanwhile.
+        if (back === null || current === back || !back.visible || !root.isLeftWith(current))
+            return
+        back.forceActiveFocus(root.returnFocusByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        root.keysWentTo = back
+        root.keysWentByKeyboard = root.returnFocusByKeyboard
+    }
+    // Where the keys went while it went (given back, or moved on from there by Tab), and
+    // whether the keyboard took them there: the popup's own closing may leave the window with
+    // no item holding the keys, and they go back there.
+    property Item keysWentTo: null
+    property bool keysWentByKeyboard: false
+    function keepKeysWhereTheyWent() {
+        const kept = root.keysWentTo
+        root.keysWentTo = null
+        const window = root.contentItem.Window.window
+        const current = window ? window.activeFocusItem : null
+        if (kept !== null && kept !== current && kept.visible && root.isLeftWith(current))
+            kept.forceActiveFocus(root.keysWentByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
+    Connections {
+        target: root.isGoing ? root.contentItem.Window.window : null
+        function onActiveFocusItemChanged() {
+            const item = root.contentItem.Window.window.activeFocusItem
+            if (item !== null && !root.isLeftWith(item)) {
+                root.keysWentTo = item
+                root.keysWentByKeyboard = KeyboardFocus.item === item
+            }
+        }
+    }
+    // Whether the keys are still the overlay's, or no one's: inside it, on what holds it (the
+    // window's layer of overlays, its content), or on nothing shown.
+    function isLeftWith(current: Item): bool {
+        if (current === null || !current.visible || root.holds(current))
+            return true
+        for (let at = root.contentItem.parent; at; at = at.parent) {
+            if (at === current)
+                return true
+        }
+        const window = root.contentItem.Window.window
+        return window !== null && current === window.contentItem
     }
     function holds(item: Item): bool {
         for (let at = item; at; at = at.parent) {
@@ -129,6 +168,7 @@ Controls.Popup {
     }
     onAboutToShow: {
         root.isGoing = false
+        root.keysWentTo = null
         root.isComing = true
         root.takeKeys()
     }
@@ -137,13 +177,22 @@ Controls.Popup {
         if (!root.holds(root.contentItem.Window.window ? root.contentItem.Window.window.activeFocusItem : null))
             root.contentItem.forceActiveFocus()
     }
+    // However it goes (the date card starts going as its card fades, before the popup closes).
+    onIsGoingChanged: {
+        if (root.isGoing)
+            root.giveKeysBack()
+    }
     onAboutToHide: {
         root.isComing = false
         root.isGoing = true
         if (root.shown)
             root.shownEdited(false)
     }
-    onClosed: root.giveKeysBack()
+    onClosed: {
+        ModalOverlays.remove(root)
+        root.keepKeysWhereTheyWent()
+        root.returnFocusTo = null
+    }
     Component.onDestruction: ModalOverlays.remove(root)
 
     onEscapePressed: {

@@ -16,8 +16,10 @@ Item {
     signal enterPressed()
     signal tabPressed(bool forward)
 
-    // Where the keyboard was before the overlay came up.
+    // Where the keyboard was before the overlay came up, and whether the keyboard had
+    // brought it there (the focus ring shows on it again when the keys come back).
     property Item returnFocusTo: null
+    property bool returnFocusByKeyboard: false
     property bool isUp: false
 
     // Up while active and shown: a popup's overlay shows once the popup opens, and one on a
@@ -29,6 +31,7 @@ Item {
         const window = root.Window.window
         const previous = window ? window.activeFocusItem : null
         root.returnFocusTo = previous && previous !== root ? previous : null
+        root.returnFocusByKeyboard = root.returnFocusTo !== null && KeyboardFocus.item === previous
         ModalOverlays.add(root)
         root.forceActiveFocus()
     }
@@ -46,7 +49,7 @@ Item {
         if (!left)
             return
         if (back !== null && back.visible)
-            back.forceActiveFocus()
+            back.forceActiveFocus(root.returnFocusByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
         else if (root.activeFocus)
             root.focus = false
     }

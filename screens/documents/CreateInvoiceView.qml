@@ -115,7 +115,10 @@ Controls.Page {
                             width: root.viewModel.isInvoice ? (parent.width - 12) / 2 : parent.width
                             title: root.isEstimateText ? "Estimate date" : "Invoice date"
                             text: Styling.displayDate(root.viewModel.invoiceDate)
-                            onClicked: root.viewModel.showInvoiceDatePicker = true
+                            onClicked: {
+                                root.viewModel.showInvoiceDatePicker = true
+                                invoiceDatePicker.present()
+                            }
                         }
                         DisclosureButton {
                             objectName: "dueDateRow"
@@ -123,7 +126,10 @@ Controls.Page {
                             width: (parent.width - 12) / 2
                             title: "Due date"
                             text: Styling.displayDate(root.viewModel.dueDate)
-                            onClicked: root.viewModel.showDueDatePicker = true
+                            onClicked: {
+                                root.viewModel.showDueDatePicker = true
+                                dueDatePicker.present()
+                            }
                         }
                     }
                     DisclosureButton {
@@ -473,6 +479,7 @@ Controls.Page {
     }
 
     DatePickerPresenter {
+        id: invoiceDatePicker
         objectName: "invoiceDatePicker"
         isPresented: root.viewModel.showInvoiceDatePicker
         selectedDate: root.viewModel.invoiceDate
@@ -480,6 +487,7 @@ Controls.Page {
         onIsPresentedEdited: value => root.viewModel.showInvoiceDatePicker = value
     }
     DatePickerPresenter {
+        id: dueDatePicker
         objectName: "dueDatePicker"
         isPresented: root.viewModel.showDueDatePicker
         selectedDate: root.viewModel.dueDate

@@ -1,5 +1,6 @@
 #include "../services/FakeRemoteConfigClient.h"
 #include "../support/AppDriver.h"
+#include "../support/TestAnimationSpeed.h"
 #include "AppTestHome.h"
 #include "ClientEntity.h"
 #include "ClientInput.h"
@@ -42,6 +43,10 @@ private slots:
     void keysPressEachKind();
     void arrowsAndReturnChoose_data();
     void arrowsAndReturnChoose();
+    void keysTypedWhileItComes_data();
+    void keysTypedWhileItComes();
+    void keysGoBackAsItGoes_data();
+    void keysGoBackAsItGoes();
 
 private:
     bool show(const QString &screen, const QVariantMap &arguments, const QString &tab);
@@ -51,6 +56,13 @@ private:
     // field's object name.
     QString stopName(QQuickItem *item) const;
     bool focusByKeyboard(const QString &objectName);
+    // Opens what the row's set-up names: a view model's flag, a control pressed with Return,
+    // or a list row given the keys.
+    bool setUpRow(const QString &setUp);
+    // The overlay fully up (opened, no longer coming), if any; the one still coming.
+    QObject *overlayUp() const;
+    QObject *overlayComing() const;
+    static bool overlayHolds(QObject *overlay, QQuickItem *item);
 
     QTemporaryDir m_home;
     FakeRemoteConfigClient m_client;
@@ -200,6 +212,45 @@ bool tst_KeyboardFocus::focusByKeyboard(const QString &objectName)
         return false;
     item->forceActiveFocus(Qt::TabFocusReason);
     return item->hasActiveFocus();
+}
+
+bool tst_KeyboardFocus::setUpRow(const QString &setUp)
+{
+    if (setUp.startsWith(u'='))
+        return focusByKeyboard(setUp.mid(1));
+    if (setUp.contains(u':')) {
+        QObject *model = viewModelOf(setUp.section(u':', 0, 0));
+        return model && model->setProperty(qPrintable(setUp.section(u':', 1)), true);
+    }
+    if (!focusByKeyboard(setUp))
+        return false;
+    m_d->press(Qt::Key_Return);
+    return true;
+}
+
+QObject *tst_KeyboardFocus::overlayUp() const
+{
+    QQuickItem *content = m_d->find([](QQuickItem *item) {
+        auto *overlay = item->property("overlay").value<QObject *>();
+        return overlay && overlay->property("opened").toBool() &&
+               !overlay->property("isComing").toBool();
+    });
+    return content ? content->property("overlay").value<QObject *>() : nullptr;
+}
+
+QObject *tst_KeyboardFocus::overlayComing() const
+{
+    QQuickItem *content = m_d->find([](QQuickItem *item) {
+        auto *overlay = item->property("overlay").value<QObject *>();
+        return overlay && overlay->property("isComing").toBool();
+    });
+    return content ? content->property("overlay").value<QObject *>() : nullptr;
+}
+
+bool tst_KeyboardFocus::overlayHolds(QObject *overlay, QQuickItem *item)
+{
+    auto *content = overlay->property("contentItem").value<QQuickItem *>();
+    return content && item && (item == content || content->isAncestorOf(item));
 }
 
 void tst_KeyboardFocus::tabInReadingOrder_data()
@@ -667,34 +718,32 @@ void tst_KeyboardFocus::keysPressEachKind()
     }
 }
 
-void tst_KeyboardFocus::arrowsAndReturnChoose_data()
+namespace {
+
+// A menu, a sheet or a list gone through with Up and Down, and what choosing the row with
+// the keys does.
+struct ChooseRow
 {
-    QTest::addColumn<QString>("screen");
-    QTest::addColumn<QVariantMap>("arguments");
-    QTest::addColumn<QString>("tab");
+    const char *tag;
+    QString screen;
+    QVariantMap arguments;
+    QString tab;
     // Opened first: a view model's flag ("host:property"), or a control pressed with Return;
     // or, in a list, the row that has the keys to begin with ("=row").
-    QTest::addColumn<QString>("setUp");
-    QTest::addColumn<QStringList>("keys");
+    QString setUp;
+    QStringList keys;
     // Where the keys lead, by object name, after each key.
-    QTest::addColumn<QStringList>("stops");
-    QTest::addColumn<int>("choose");
-    QTest::addColumn<QStringList>("effect");
+    QStringList stops;
+    // "property", host, name, value: the view model's property after the choice; "top", "",
+    // screen: the screen on top.
+    QStringList effect;
+};
 
+QList<ChooseRow> chooseRows()
+{
     const QVariantMap editor{{"viewType", "createInvoice"}};
     const QVariantMap preview{{"invoice", "@invoice"}};
-    struct Row
-    {
-        const char *tag;
-        QString screen;
-        QVariantMap arguments;
-        QString tab;
-        QString setUp;
-        QStringList keys;
-        QStringList stops;
-        QStringList effect;
-    };
-    const QList<Row> rows = {
+    return {
         {"paid menu",
          "PreviewView",
          preview,
@@ -745,7 +794,22 @@ void tst_KeyboardFocus::arrowsAndReturnChoose_data()
          {"clientRow:1", "clientRow:1", "clientRow:0"},
          {"top", "", "AddNewClientView", ""}},
     };
-    for (const Row &row : rows) {
+}
+
+} // namespace
+
+void tst_KeyboardFocus::arrowsAndReturnChoose_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("stops");
+    QTest::addColumn<int>("choose");
+    QTest::addColumn<QStringList>("effect");
+
+    for (const ChooseRow &row : chooseRows()) {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
             QTest::addRow("%s, %s", row.tag, qPrintable(keyName(key)))
                 << row.screen << row.arguments << row.tab << row.setUp << row.keys << row.stops
@@ -767,23 +831,11 @@ void tst_KeyboardFocus::arrowsAndReturnChoose()
     QFETCH(QStringList, effect);
     AppDriver &d = *m_d;
     QVERIFY2(show(screen, arguments, tab), qPrintable(d.lastError()));
-    if (setUp.startsWith(u'=')) {
-        QVERIFY(focusByKeyboard(setUp.mid(1)));
-    } else if (setUp.contains(u':')) {
-        QObject *model = viewModelOf(setUp.section(u':', 0, 0));
-        QVERIFY(model);
-        QVERIFY(model->setProperty(qPrintable(setUp.section(u':', 1)), true));
-    } else {
-        QVERIFY(focusByKeyboard(setUp));
-        d.press(Qt::Key_Return);
-    }
+    QVERIFY(setUpRow(setUp));
     // An overlay takes keys once it has come.
     QTRY_VERIFY(m_window->activeFocusItem() && m_window->activeFocusItem()->isEnabled());
     if (!setUp.startsWith(u'='))
-        QTRY_VERIFY(d.find([](QQuickItem *item) {
-            auto *overlay = item->property("overlay").value<QObject *>();
-            return overlay && overlay->property("opened").toBool();
-        }));
+        QTRY_VERIFY(overlayUp());
     for (int i = 0; i < keys.size(); ++i) {
         d.press(keys.at(i) == QLatin1String("Down") ? Qt::Key_Down : Qt::Key_Up);
         QQuickItem *focused = m_window->activeFocusItem();
@@ -804,6 +856,140 @@ void tst_KeyboardFocus::arrowsAndReturnChoose()
     } else {
         QVERIFY(model);
         QTRY_COMPARE(model->property(qPrintable(effect.at(2))).toString(), effect.at(3));
+    }
+}
+
+void tst_KeyboardFocus::keysTypedWhileItComes_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("choose");
+    QTest::addColumn<QStringList>("effect");
+    for (const ChooseRow &row : chooseRows()) {
+        if (row.setUp.startsWith(u'='))
+            continue;
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::addRow("%s, %s", row.tag, qPrintable(keyName(key)))
+                << row.screen << row.arguments << row.setUp << row.keys << int(key)
+                << row.effect;
+    }
+}
+
+// The owner types on while a menu or sheet is still coming in (Return on what opens it, then
+// at once the arrows and Return): every key reaches it once it has come, in order, and
+// chooses what the same keys choose in it when it is up.
+void tst_KeyboardFocus::keysTypedWhileItComes()
+{
+    QFETCH(QString, screen);
+    QFETCH(QVariantMap, arguments);
+    QFETCH(QString, setUp);
+    QFETCH(QStringList, keys);
+    QFETCH(int, choose);
+    QFETCH(QStringList, effect);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(screen, arguments, ""), qPrintable(d.lastError()));
+    QObject *model = viewModelOf(effect.at(1));
+    QVERIFY(model);
+    QVERIFY(model->property(qPrintable(effect.at(2))).toString() != effect.at(3));
+    if (!setUp.contains(u':'))
+        QVERIFY(focusByKeyboard(setUp));
+    QPointer<QObject> overlay;
+    {
+        // Typed while it comes in, however slow the machine: its animation waits meanwhile.
+        const AnimationsHeld held;
+        if (setUp.contains(u':'))
+            QVERIFY(setUpRow(setUp));
+        else
+            QTest::keyClick(m_window, Qt::Key_Return);
+        overlay = overlayComing();
+        QVERIFY2(overlay, "nothing is coming");
+        for (const QString &key : keys)
+            QTest::keyClick(m_window, key == QLatin1String("Down") ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(m_window, Qt::Key(choose));
+        QVERIFY2(overlay->property("isComing").toBool(), "it came before the keys were typed");
+    }
+    QTRY_COMPARE(model->property(qPrintable(effect.at(2))).toString(), effect.at(3));
+    QTRY_VERIFY(!overlay->property("visible").toBool());
+}
+
+void tst_KeyboardFocus::keysGoBackAsItGoes_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("then");
+    const QVariantMap editor{{"viewType", "createInvoice"}};
+    const QVariantMap preview{{"invoice", "@invoice"}};
+    struct Opener
+    {
+        const char *tag;
+        QString screen;
+        QVariantMap arguments;
+        QString opener;
+    };
+    const QList<Opener> openers = {
+        {"paid menu", "PreviewView", preview, "paidCapsule"},
+        {"discount menu", "AddNewItemServiceView", {}, "discountTypeButton"},
+        {"item form currency sheet", "AddNewItemServiceView", {}, "currencyRow"},
+        {"editor currency sheet", "CreateInvoiceView", editor, "currencyRow"},
+        {"invoice date card", "CreateInvoiceView", editor, "invoiceDateRow"},
+    };
+    for (const Opener &o : openers) {
+        for (const QString then : {"Tab", "Shift+Tab", "Return"})
+            QTest::addRow("%s, %s", o.tag, qPrintable(then))
+                << o.screen << o.arguments << o.opener << then;
+    }
+}
+
+// An overlay opened from the keyboard and sent away with Escape gives the keys back to what
+// opened it as it starts to go, ringed: the next key at once goes on from there (Tab and
+// Shift+Tab to its neighbours, Return opens it again), not from the top of the screen.
+void tst_KeyboardFocus::keysGoBackAsItGoes()
+{
+    QFETCH(QString, screen);
+    QFETCH(QVariantMap, arguments);
+    QFETCH(QString, opener);
+    QFETCH(QString, then);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(screen, arguments, ""), qPrintable(d.lastError()));
+    QQuickItem *openerItem = d.named(opener);
+    QVERIFY2(openerItem, qPrintable(d.lastError()));
+    const Qt::Key key = then == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Tab;
+    const Qt::KeyboardModifiers modifiers =
+        then == QLatin1String("Shift+Tab") ? Qt::ShiftModifier : Qt::NoModifier;
+    // Where that key leads from the opener with nothing up.
+    QPointer<QQuickItem> neighbour;
+    if (key == Qt::Key_Tab) {
+        QVERIFY(focusByKeyboard(opener));
+        d.press(key, modifiers);
+        neighbour = m_window->activeFocusItem();
+        QVERIFY(neighbour && neighbour != openerItem);
+    }
+
+    QVERIFY(focusByKeyboard(opener));
+    d.press(Qt::Key_Return);
+    QObject *overlay = nullptr;
+    QTRY_VERIFY(overlay = overlayUp());
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    // At once, while it goes.
+    QCOMPARE(m_window->activeFocusItem(), openerItem);
+    QCOMPARE(KeyboardFocus::instance()->item(), openerItem);
+    QTest::keyClick(m_window, key, modifiers);
+    if (key == Qt::Key_Tab) {
+        QCOMPARE(m_window->activeFocusItem(), neighbour.data());
+        // A text field shows its own capsule instead of the ring.
+        if (!neighbour->inherits("QQuickTextInput"))
+            QTRY_VERIFY2(d.shownRingOf(neighbour), qPrintable(AppDriver::describe(neighbour)));
+        // Once it has gone, the keys are still where they went.
+        QTRY_VERIFY(!overlay->property("visible").toBool());
+        QCOMPARE(m_window->activeFocusItem(), neighbour.data());
+    } else {
+        QTRY_VERIFY2(overlayUp() == overlay, "it did not open again");
+        QTRY_VERIFY(overlay->property("visible").toBool());
+        QTRY_VERIFY2(overlayHolds(overlay, m_window->activeFocusItem()),
+                     qPrintable(AppDriver::describe(m_window->activeFocusItem())));
     }
 }
 

@@ -40,6 +40,8 @@ private slots:
     void doubleClickOnTheOpener();
     void dateCardAfterItStartsToGo_data();
     void dateCardAfterItStartsToGo();
+    void dateCardAgainAsItGoes_data();
+    void dateCardAgainAsItGoes();
     void keypadEnterDoesTheDefaultAction_data();
     void keypadEnterDoesTheDefaultAction();
     void mouseBackAcrossAnOverlay();
@@ -907,6 +909,90 @@ void tst_OverlayKit::dateCardAfterItStartsToGo()
     QTRY_VERIFY2(!shown->property("visible").toBool(), "the card did not go");
     QTRY_COMPARE(viewModel->property(qPrintable(flag)).toBool(), false);
     QCOMPARE(viewModel->property(qPrintable(dateProperty)).toDateTime(), date);
+}
+
+void tst_OverlayKit::dateCardAgainAsItGoes_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("dateProperty");
+    QTest::newRow("invoice date") << "showInvoiceDatePicker" << "invoiceDatePicker"
+                                  << "invoiceDate";
+    QTest::newRow("due date") << "showDueDatePicker" << "dueDatePicker" << "dueDate";
+}
+
+// The owner taps the date again while the overlay is still fading out after its card (the
+// screen takes that tap): the card comes back whole, the overlay with it, and its wheels
+// take the next click.
+void tst_OverlayKit::dateCardAgainAsItGoes()
+{
+    QFETCH(QString, flag);
+    QFETCH(QString, name);
+    QFETCH(QString, dateProperty);
+    AppDriver &d = *m_d;
+    QObject *viewModel = nullptr;
+    const auto leave = qScopeGuard([&] {
+        if (viewModel)
+            viewModel->setProperty(qPrintable(flag), false);
+        d.coordinator()->popTo(Coordinator::tabBarViewId());
+        d.settle();
+    });
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen("CreateInvoiceView", {{"viewType", "createInvoice"}}, "", "", &viewModel,
+                        &hostModel),
+             qPrintable(d.lastError()));
+    viewModel->setProperty(qPrintable(flag), true);
+    QObject *shown = nullptr;
+    QTRY_VERIFY(isUp(shown = overlay(name)));
+    auto *first = shown->property("current").value<QQuickItem *>();
+    QVERIFY(first);
+    QTRY_COMPARE(first->findChild<QQuickItem *>(QStringLiteral("card"))->opacity(), 1.0);
+    auto *popupItem = shown->property("contentItem").value<QQuickItem *>()->parentItem();
+    QVERIFY(popupItem);
+
+    // Shown again at the first step of the overlay's own fade, as the tap on the field would.
+    bool again = false;
+    const QMetaObject::Connection fading =
+        connect(popupItem, &QQuickItem::opacityChanged, this, [&, popupItem] {
+            if (again || popupItem->opacity() >= 1)
+                return;
+            again = true;
+            viewModel->setProperty(qPrintable(flag), true);
+        });
+    d.press(Qt::Key_Escape);
+    QTRY_VERIFY2(again, "the overlay did not start to fade");
+    disconnect(fading);
+
+    QTRY_COMPARE(viewModel->property(qPrintable(flag)).toBool(), true);
+    QTRY_VERIFY(isUp(shown));
+    QTRY_VERIFY(!shown->property("isGoing").toBool());
+    // The overlay itself, the card's layer and the card have all come back whole.
+    QTRY_COMPARE(popupItem->opacity(), 1.0);
+    QTRY_COMPARE(popupItem->scale(), 1.0);
+    auto *current = shown->property("current").value<QQuickItem *>();
+    QVERIFY(current);
+    QVERIFY(current != first);
+    QQuickItem *card = current->findChild<QQuickItem *>(QStringLiteral("card"));
+    QVERIFY(card);
+    QTRY_COMPARE(card->opacity(), 1.0);
+    QTRY_COMPARE(card->scale(), 1.0);
+    QTRY_VERIFY(hasTheKeys(shown));
+    QVERIFY(!d.grab(QStringLiteral("date-card-again-") +
+                    QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u','))
+                 .isEmpty());
+
+    // And it takes input again: a click on the row under the band picks the next day.
+    auto *dayWheel = current->findChild<QQuickItem *>(QStringLiteral("dayWheel"));
+    QVERIFY(dayWheel);
+    QTRY_VERIFY(
+        current->findChild<QQuickItem *>(QStringLiteral("wheels"))->property("ready").toBool());
+    const QDateTime date = viewModel->property(qPrintable(dateProperty)).toDateTime();
+    const QPoint below = dayWheel
+                             ->mapToScene(QPointF(dayWheel->width() / 2,
+                                                  dayWheel->height() / 2 + dayWheel->height() / 5))
+                             .toPoint();
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, below);
+    QTRY_COMPARE(viewModel->property(qPrintable(dateProperty)).toDateTime(), date.addDays(1));
 }
 
 void tst_OverlayKit::keypadEnterDoesTheDefaultAction_data()
