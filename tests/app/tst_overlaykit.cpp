@@ -55,6 +55,12 @@ private:
     bool isUp(QObject *overlay) const;
     bool isInsideTheWindow(QObject *overlay) const;
     bool hasTheKeys(QObject *overlay) const;
+    // The editor with the date card of `flag` up, its card whole and its wheels ready: the
+    // editor's view model, the overlay and its card's layer.
+    bool showDateCard(const QString &flag, const QString &name, QObject **viewModel,
+                      QObject **shown, QQuickItem **current);
+    // On the card's day wheel, the row under the band: a click there picks the next day.
+    static QPoint dayUnderTheBand(QQuickItem *current);
     static QVariantMap stateOf(QObject *viewModel);
 
     QTemporaryDir m_home;
@@ -838,6 +844,37 @@ void tst_OverlayKit::doubleClickOnTheOpener()
     QCOMPARE(withoutRaisedFlags(stateOf(hostModel), hostBefore), hostBefore);
 }
 
+bool tst_OverlayKit::showDateCard(const QString &flag, const QString &name,
+                                  QObject **viewModel, QObject **shown, QQuickItem **current)
+{
+    QObject *hostModel = nullptr;
+    if (!showScreen("CreateInvoiceView", {{"viewType", "createInvoice"}}, "", "", viewModel,
+                    &hostModel))
+        return false;
+    (*viewModel)->setProperty(qPrintable(flag), true);
+    if (!QTest::qWaitFor([&] { return isUp(*shown = overlay(name)); }))
+        return false;
+    *current = (*shown)->property("current").value<QQuickItem *>();
+    QQuickItem *card = *current ? (*current)->findChild<QQuickItem *>(QStringLiteral("card"))
+                                : nullptr;
+    QQuickItem *wheels = *current ? (*current)->findChild<QQuickItem *>(QStringLiteral("wheels"))
+                                  : nullptr;
+    return card && wheels && QTest::qWaitFor([&] {
+               return card->opacity() == 1.0 && card->scale() == 1.0 &&
+                      wheels->property("ready").toBool();
+           });
+}
+
+QPoint tst_OverlayKit::dayUnderTheBand(QQuickItem *current)
+{
+    auto *dayWheel = current->findChild<QQuickItem *>(QStringLiteral("dayWheel"));
+    if (!dayWheel)
+        return {};
+    const qreal rowHeight = dayWheel->height() / 5;
+    return dayWheel->mapToScene(QPointF(dayWheel->width() / 2, dayWheel->height() / 2 + rowHeight))
+        .toPoint();
+}
+
 void tst_OverlayKit::dateCardAfterItStartsToGo_data()
 {
     QTest::addColumn<QString>("flag");
@@ -868,29 +905,12 @@ void tst_OverlayKit::dateCardAfterItStartsToGo()
         d.settle();
     });
     QObject *viewModel = nullptr;
-    QObject *hostModel = nullptr;
-    QVERIFY2(showScreen("CreateInvoiceView", {{"viewType", "createInvoice"}}, "", "", &viewModel,
-                        &hostModel),
-             qPrintable(d.lastError()));
-    viewModel->setProperty(qPrintable(flag), true);
     QObject *shown = nullptr;
-    QTRY_VERIFY(isUp(shown = overlay(name)));
-    auto *current = shown->property("current").value<QQuickItem *>();
-    QVERIFY(current);
-    QQuickItem *card = current->findChild<QQuickItem *>(QStringLiteral("card"));
-    QVERIFY(card);
-    QTRY_COMPARE(card->opacity(), 1.0);
-    QTRY_COMPARE(card->scale(), 1.0);
-    auto *dayWheel = current->findChild<QQuickItem *>(QStringLiteral("dayWheel"));
-    QVERIFY(dayWheel);
-    QTRY_VERIFY(
-        current->findChild<QQuickItem *>(QStringLiteral("wheels"))->property("ready").toBool());
+    QQuickItem *current = nullptr;
+    QVERIFY2(showDateCard(flag, name, &viewModel, &shown, &current), qPrintable(d.lastError()));
     const QDateTime date = viewModel->property(qPrintable(dateProperty)).toDateTime();
-    // A row under the band: a click there picks the next day while the card is up.
-    const qreal rowHeight = dayWheel->height() / 5;
-    const QPoint below =
-        dayWheel->mapToScene(QPointF(dayWheel->width() / 2, dayWheel->height() / 2 + rowHeight))
-            .toPoint();
+    const QPoint below = dayUnderTheBand(current);
+    QVERIFY(!below.isNull());
 
     if (action == QLatin1String("Escape"))
         d.press(Qt::Key_Escape);
@@ -937,16 +957,9 @@ void tst_OverlayKit::dateCardAgainAsItGoes()
         d.coordinator()->popTo(Coordinator::tabBarViewId());
         d.settle();
     });
-    QObject *hostModel = nullptr;
-    QVERIFY2(showScreen("CreateInvoiceView", {{"viewType", "createInvoice"}}, "", "", &viewModel,
-                        &hostModel),
-             qPrintable(d.lastError()));
-    viewModel->setProperty(qPrintable(flag), true);
     QObject *shown = nullptr;
-    QTRY_VERIFY(isUp(shown = overlay(name)));
-    auto *first = shown->property("current").value<QQuickItem *>();
-    QVERIFY(first);
-    QTRY_COMPARE(first->findChild<QQuickItem *>(QStringLiteral("card"))->opacity(), 1.0);
+    QQuickItem *first = nullptr;
+    QVERIFY2(showDateCard(flag, name, &viewModel, &shown, &first), qPrintable(d.lastError()));
     auto *popupItem = shown->property("contentItem").value<QQuickItem *>()->parentItem();
     QVERIFY(popupItem);
 
@@ -982,15 +995,11 @@ void tst_OverlayKit::dateCardAgainAsItGoes()
                  .isEmpty());
 
     // And it takes input again: a click on the row under the band picks the next day.
-    auto *dayWheel = current->findChild<QQuickItem *>(QStringLiteral("dayWheel"));
-    QVERIFY(dayWheel);
     QTRY_VERIFY(
         current->findChild<QQuickItem *>(QStringLiteral("wheels"))->property("ready").toBool());
     const QDateTime date = viewModel->property(qPrintable(dateProperty)).toDateTime();
-    const QPoint below = dayWheel
-                             ->mapToScene(QPointF(dayWheel->width() / 2,
-                                                  dayWheel->height() / 2 + dayWheel->height() / 5))
-                             .toPoint();
+    const QPoint below = dayUnderTheBand(current);
+    QVERIFY(!below.isNull());
     QTest::mouseClick(m_window, Qt::LeftButton, {}, below);
     QTRY_COMPARE(viewModel->property(qPrintable(dateProperty)).toDateTime(), date.addDays(1));
 }
