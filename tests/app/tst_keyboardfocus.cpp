@@ -1,7 +1,6 @@
-#include "../services/FakeRemoteConfigClient.h"
 #include "../support/AppDriver.h"
 #include "../support/TestAnimationSpeed.h"
-#include "AppTestHome.h"
+#include "AppWindowFixture.h"
 #include "ClientEntity.h"
 #include "ClientInput.h"
 #include "Coordinator.h"
@@ -50,7 +49,6 @@ private slots:
 
 private:
     bool show(const QString &screen, const QVariantMap &arguments, const QString &tab);
-    QVariantMap resolved(const QVariantMap &arguments) const;
     QObject *viewModelOf(const QString &host);
     // The name a Tab stop is known by: its accessible name, or for a text field its
     // field's object name.
@@ -64,26 +62,16 @@ private:
     QObject *overlayComing() const;
     static bool overlayHolds(QObject *overlay, QQuickItem *item);
 
-    QTemporaryDir m_home;
-    FakeRemoteConfigClient m_client;
-    std::unique_ptr<QuorvelApp> m_app;
+    AppWindowFixture m_app;
     QQuickWindow *m_window = nullptr;
     std::unique_ptr<AppDriver> m_d;
-    QPointer<ClientEntity> m_clientEntity;
-    QPointer<InvoiceEntity> m_invoice;
 };
 
 void tst_KeyboardFocus::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    startInOwnHome(m_home);
-    m_client.value = R"({"enabledAppRatingRequest": false})";
-    RemoteConfigClient::setDefaultInstance(&m_client);
-    m_app = std::make_unique<QuorvelApp>(*qApp);
-    QVERIFY(m_app->isLoaded());
-    m_window = qobject_cast<QQuickWindow *>(m_app->engine().rootObjects().first());
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    const QString failed = m_app.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    m_window = m_app.window();
     m_d = std::make_unique<AppDriver>(m_window,
                                       QStringLiteral(QUORVEL_ARTIFACTS_DIR "/keyboard-focus"));
     DRIVE(*m_d, m_d->waitForPath({Coordinator::tabBarViewId()}));
@@ -96,21 +84,22 @@ void tst_KeyboardFocus::initTestCase()
         client.email = QStringLiteral("accounts@example.org");
         ClientEntity *entity = store->createClient(client);
         QVERIFY(entity);
-        if (!m_clientEntity)
-            m_clientEntity = entity;
+        if (!m_app.client())
+            m_app.setClient(entity);
     }
     for (int i = 0; i < 2; ++i) {
         InvoiceInput invoice;
         invoice.id = QUuid::createUuid();
-        invoice.client = m_clientEntity;
+        invoice.client = m_app.client();
         invoice.number = store->nextInvoiceNumber(true);
         invoice.invoiceDate = QDateTime(QDate(2026, 3, 2 + i), QTime(9, 0));
         invoice.dueDate = invoice.invoiceDate.addDays(14);
         invoice.currency = QStringLiteral("USD");
         invoice.total = 120 + i;
         // Through the lists' service, so that the document lists show them.
-        m_invoice = InvoiceDataBaseService::shared()->createInvoice(invoice);
-        QVERIFY(m_invoice);
+        InvoiceEntity *stored = InvoiceDataBaseService::shared()->createInvoice(invoice);
+        QVERIFY(stored);
+        m_app.setInvoice(stored);
     }
     ItemServiceInput line;
     line.name = QStringLiteral("Oak shelf");
@@ -122,8 +111,7 @@ void tst_KeyboardFocus::initTestCase()
 void tst_KeyboardFocus::cleanupTestCase()
 {
     m_d.reset();
-    m_app.reset();
-    RemoteConfigClient::setDefaultInstance(nullptr);
+    m_app.stop();
 }
 
 // Every row ends on the tab shell with nothing up, the first tab shown.
@@ -148,25 +136,13 @@ void tst_KeyboardFocus::cleanup()
         invoices->setProperty("invoiceSelection", QStringLiteral("All"));
 }
 
-QVariantMap tst_KeyboardFocus::resolved(const QVariantMap &arguments) const
-{
-    QVariantMap map = arguments;
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        if (it.value() == QStringLiteral("@client"))
-            it.value() = QVariant::fromValue<QObject *>(m_clientEntity.data());
-        else if (it.value() == QStringLiteral("@invoice"))
-            it.value() = QVariant::fromValue<QObject *>(m_invoice.data());
-    }
-    return map;
-}
-
 // The screen on top, settled, with the keyboard on no control of it.
 bool tst_KeyboardFocus::show(const QString &screen, const QVariantMap &arguments,
                              const QString &tab)
 {
     AppDriver &d = *m_d;
     if (screen != Coordinator::tabBarViewId() &&
-        !d.coordinator()->push(screen, resolved(arguments)))
+        !d.coordinator()->push(screen, m_app.resolved(arguments)))
         return false;
     if (!d.waitForTop(screen) || !d.settle())
         return false;

@@ -1,7 +1,6 @@
-#include "../services/FakeRemoteConfigClient.h"
 #include "../support/AppDriver.h"
 #include "AppStorage.h"
-#include "AppTestHome.h"
+#include "AppWindowFixture.h"
 #include "ClientEntity.h"
 #include "ClientInput.h"
 #include "Coordinator.h"
@@ -50,7 +49,6 @@ private:
     // Pushes the screen (and shows the tab); the page, its view model and the host's.
     bool showScreen(const char *screen, const QVariantMap &arguments, const char *tab,
                     const char *host, QObject **viewModel, QObject **hostModel);
-    QVariantMap resolved(const QVariantMap &arguments) const;
     QObject *overlay(const QString &name) const;
     bool isUp(QObject *overlay) const;
     bool isInsideTheWindow(QObject *overlay) const;
@@ -63,65 +61,27 @@ private:
     static QPoint dayUnderTheBand(QQuickItem *current);
     static QVariantMap stateOf(QObject *viewModel);
 
-    QTemporaryDir m_home;
-    FakeRemoteConfigClient m_client;
-    std::unique_ptr<QuorvelApp> m_app;
+    AppWindowFixture m_app;
     QQuickWindow *m_window = nullptr;
     std::unique_ptr<AppDriver> m_d;
-    QPointer<ClientEntity> m_clientEntity;
-    QPointer<InvoiceEntity> m_invoice;
 };
 
 void tst_OverlayKit::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    startInOwnHome(m_home);
-    m_client.value = R"({"enabledAppRatingRequest": false})";
-    RemoteConfigClient::setDefaultInstance(&m_client);
-    m_app = std::make_unique<QuorvelApp>(*qApp);
-    QVERIFY(m_app->isLoaded());
-    m_window = qobject_cast<QQuickWindow *>(m_app->engine().rootObjects().first());
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    const QString failed = m_app.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    m_window = m_app.window();
     m_d =
         std::make_unique<AppDriver>(m_window, QStringLiteral(QUORVEL_ARTIFACTS_DIR "/overlay-kit"));
     DRIVE(*m_d, m_d->waitForPath({Coordinator::tabBarViewId()}));
-
-    CoreDataManager *store = CoreDataManager::shared();
-    QVERIFY(store && store->isOpen());
-    ClientInput client;
-    client.clientName = QStringLiteral("Brightwater Cafe");
-    client.email = QStringLiteral("accounts@brightwater.example");
-    m_clientEntity = store->createClient(client);
-    QVERIFY(m_clientEntity);
-    InvoiceInput invoice;
-    invoice.client = m_clientEntity;
-    invoice.number = store->nextInvoiceNumber(true);
-    invoice.invoiceDate = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
-    invoice.dueDate = invoice.invoiceDate.addDays(14);
-    invoice.currency = QStringLiteral("USD");
-    invoice.total = 120;
-    m_invoice = store->createInvoice(invoice);
-    QVERIFY(m_invoice);
+    const QString notStored = m_app.storeClientAndInvoice();
+    QVERIFY2(notStored.isEmpty(), qPrintable(notStored));
 }
 
 void tst_OverlayKit::cleanupTestCase()
 {
     m_d.reset();
-    m_app.reset();
-    RemoteConfigClient::setDefaultInstance(nullptr);
-}
-
-QVariantMap tst_OverlayKit::resolved(const QVariantMap &arguments) const
-{
-    QVariantMap map = arguments;
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        if (it.value() == QStringLiteral("@client"))
-            it.value() = QVariant::fromValue<QObject *>(m_clientEntity.data());
-        else if (it.value() == QStringLiteral("@invoice"))
-            it.value() = QVariant::fromValue<QObject *>(m_invoice.data());
-    }
-    return map;
+    m_app.stop();
 }
 
 // The overlay of the current page by its object name, or one that is up in the window (a
@@ -518,7 +478,7 @@ void tst_OverlayKit::everyOverlay()
 
     const QString screen = QString::fromLatin1(o.screen);
     if (screen != Coordinator::tabBarViewId())
-        QVERIFY(coordinator->push(screen, resolved(o.arguments)));
+        QVERIFY(coordinator->push(screen, m_app.resolved(o.arguments)));
     QPointer<QObject> shown;
     // After a failure too, nothing is left up for the next row.
     const auto leave = qScopeGuard([&] {
@@ -670,7 +630,7 @@ bool tst_OverlayKit::showScreen(const char *screen, const QVariantMap &arguments
 {
     AppDriver &d = *m_d;
     const QString id = QString::fromLatin1(screen);
-    if (id != Coordinator::tabBarViewId() && !d.coordinator()->push(id, resolved(arguments)))
+    if (id != Coordinator::tabBarViewId() && !d.coordinator()->push(id, m_app.resolved(arguments)))
         return false;
     if (!d.waitForTop(id))
         return false;

@@ -1,6 +1,5 @@
-#include "../services/FakeRemoteConfigClient.h"
 #include "AppStorage.h"
-#include "AppTestHome.h"
+#include "AppWindowFixture.h"
 #include "ClientEntity.h"
 #include "ClientInput.h"
 #include "Coordinator.h"
@@ -43,15 +42,10 @@ private:
         return stack()->property("currentItem").value<QQuickItem *>();
     }
     bool settle() const;
-    QVariantMap resolved(const QVariantMap &arguments) const;
 
-    QTemporaryDir m_home;
-    FakeRemoteConfigClient m_client;
-    std::unique_ptr<QuorvelApp> m_app;
+    AppWindowFixture m_app;
     QQuickWindow *m_window = nullptr;
     Coordinator *m_coordinator = nullptr;
-    QPointer<ClientEntity> m_clientEntity;
-    QPointer<InvoiceEntity> m_invoice;
 };
 
 namespace {
@@ -62,44 +56,20 @@ const QRegularExpression scriptError(
 
 void tst_PoppedScreens::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    startInOwnHome(m_home);
-    m_client.value = R"({"enabledAppRatingRequest": false})";
-    RemoteConfigClient::setDefaultInstance(&m_client);
-
-    m_app = std::make_unique<QuorvelApp>(*qApp);
-    QVERIFY(m_app->isLoaded());
-    m_window = qobject_cast<QQuickWindow *>(m_app->engine().rootObjects().first());
-    QVERIFY(m_window);
+    const QString failed = m_app.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    m_window = m_app.window();
     m_coordinator = m_window->property("coordinator").value<Coordinator *>();
     QVERIFY(m_coordinator);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QTRY_COMPARE(m_coordinator->pathIds(), QStringList{Coordinator::tabBarViewId()});
     QVERIFY(settle());
-
     // What the screens that show a stored document or client are pushed with.
-    CoreDataManager *store = CoreDataManager::shared();
-    QVERIFY(store && store->isOpen());
-    ClientInput client;
-    client.clientName = QStringLiteral("Brightwater Cafe");
-    client.email = QStringLiteral("accounts@brightwater.example");
-    m_clientEntity = store->createClient(client);
-    QVERIFY(m_clientEntity);
-    InvoiceInput invoice;
-    invoice.client = m_clientEntity;
-    invoice.number = store->nextInvoiceNumber(true);
-    invoice.invoiceDate = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
-    invoice.dueDate = invoice.invoiceDate.addDays(14);
-    invoice.currency = QStringLiteral("USD");
-    invoice.total = 120;
-    m_invoice = store->createInvoice(invoice);
-    QVERIFY(m_invoice);
+    const QString notStored = m_app.storeClientAndInvoice();
+    QVERIFY2(notStored.isEmpty(), qPrintable(notStored));
 }
 
 void tst_PoppedScreens::cleanupTestCase()
 {
-    m_app.reset();
-    RemoteConfigClient::setDefaultInstance(nullptr);
+    m_app.stop();
 }
 
 void tst_PoppedScreens::init()
@@ -116,20 +86,6 @@ bool tst_PoppedScreens::settle() const
         },
         5000);
 }
-
-// Stands the entities in for their names ("client", "invoice") among the arguments.
-QVariantMap tst_PoppedScreens::resolved(const QVariantMap &arguments) const
-{
-    QVariantMap map = arguments;
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        if (it.value() == QStringLiteral("@client"))
-            it.value() = QVariant::fromValue<QObject *>(m_clientEntity.data());
-        else if (it.value() == QStringLiteral("@invoice"))
-            it.value() = QVariant::fromValue<QObject *>(m_invoice.data());
-    }
-    return map;
-}
-
 void tst_PoppedScreens::popLeavesNoErrorsAndNoViewModel_data()
 {
     QTest::addColumn<QString>("id");
@@ -162,7 +118,7 @@ void tst_PoppedScreens::popLeavesNoErrorsAndNoViewModel()
     QFETCH(QString, id);
     QFETCH(QVariantMap, arguments);
 
-    QVERIFY(m_coordinator->push(id, resolved(arguments)));
+    QVERIFY(m_coordinator->push(id, m_app.resolved(arguments)));
     QVERIFY(settle());
     QPointer<QQuickItem> page = currentPage();
     QVERIFY(page);
