@@ -60,6 +60,8 @@ private:
     // On the card's day wheel, the row under the band: a click there picks the next day.
     static QPoint dayUnderTheBand(QQuickItem *current);
     static QVariantMap stateOf(QObject *viewModel);
+    // After a row, also a failed one: the overlay closed if still up, the tab shell on top.
+    void leaveRow(QObject *shown);
 
     AppWindowFixture m_app;
     QQuickWindow *m_window = nullptr;
@@ -481,15 +483,7 @@ void tst_OverlayKit::everyOverlay()
         QVERIFY(coordinator->push(screen, m_app.resolved(o.arguments)));
     QPointer<QObject> shown;
     // After a failure too, nothing is left up for the next row.
-    const auto leave = qScopeGuard([&] {
-        if (shown && shown->property("visible").toBool()) {
-            QMetaObject::invokeMethod(shown, "close");
-            if (!QTest::qWaitFor([&] { return !shown || !shown->property("visible").toBool(); }))
-                qWarning("%s stays up after its row", qPrintable(shown->objectName()));
-        }
-        coordinator->popTo(Coordinator::tabBarViewId());
-        d.settle();
-    });
+    const auto leave = qScopeGuard([&] { leaveRow(shown); });
     DRIVE(d, d.waitForTop(screen));
     QQuickItem *page = d.currentPage();
     QVERIFY(page);
@@ -739,15 +733,7 @@ void tst_OverlayKit::doubleClickOnTheOpener()
     const Opener &o = openers().at(row);
     AppDriver &d = *m_d;
     QPointer<QObject> shown;
-    const auto leave = qScopeGuard([&] {
-        if (shown && shown->property("visible").toBool()) {
-            QMetaObject::invokeMethod(shown, "close");
-            if (!QTest::qWaitFor([&] { return !shown || !shown->property("visible").toBool(); }))
-                qWarning("%s stays up after its row", qPrintable(shown->objectName()));
-        }
-        d.coordinator()->popTo(Coordinator::tabBarViewId());
-        d.settle();
-    });
+    const auto leave = qScopeGuard([&] { leaveRow(shown); });
     QObject *viewModel = nullptr;
     QObject *hostModel = nullptr;
     QVERIFY2(showScreen(o.screen, o.arguments, o.tab, o.host, &viewModel, &hostModel),
@@ -802,6 +788,18 @@ void tst_OverlayKit::doubleClickOnTheOpener()
     };
     QCOMPARE(withoutRaisedFlags(stateOf(viewModel), before), before);
     QCOMPARE(withoutRaisedFlags(stateOf(hostModel), hostBefore), hostBefore);
+}
+
+void tst_OverlayKit::leaveRow(QObject *shown)
+{
+    QPointer<QObject> up = shown;
+    if (up && up->property("visible").toBool()) {
+        QMetaObject::invokeMethod(up, "close");
+        if (!QTest::qWaitFor([&] { return !up || !up->property("visible").toBool(); }))
+            qWarning("%s stays up after its row", qPrintable(up->objectName()));
+    }
+    m_d->coordinator()->popTo(Coordinator::tabBarViewId());
+    m_d->settle();
 }
 
 bool tst_OverlayKit::showDateCard(const QString &flag, const QString &name,
@@ -983,15 +981,7 @@ void tst_OverlayKit::keypadEnterDoesTheDefaultAction()
     QFETCH(QString, key);
     AppDriver &d = *m_d;
     QPointer<QObject> shown;
-    const auto leave = qScopeGuard([&] {
-        if (shown && shown->property("visible").toBool()) {
-            QMetaObject::invokeMethod(shown, "close");
-            if (!QTest::qWaitFor([&] { return !shown || !shown->property("visible").toBool(); }))
-                qWarning("%s stays up after its row", qPrintable(shown->objectName()));
-        }
-        d.coordinator()->popTo(Coordinator::tabBarViewId());
-        d.settle();
-    });
+    const auto leave = qScopeGuard([&] { leaveRow(shown); });
     QObject *viewModel = nullptr;
     QObject *hostModel = nullptr;
     QVERIFY2(showScreen("AddNewItemServiceView", {}, "", "", &viewModel, &hostModel),
