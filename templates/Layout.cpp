@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTextLayout>
+// The break opportunities Qt's line breaker goes by (QTextEngine::attributes()), which no
+// public API tells.
+#include <QtGui/private/qtextengine_p.h>
 
 #include <algorithm>
 #include <cmath>
@@ -831,43 +834,25 @@ private:
         return width;
     }
 
-    // The line layout of [from, from + length), each stretch in its face.
-    std::unique_ptr<QTextLayout> layoutOf(int from, int length) const
+    // The line layout of the whole text, each stretch in its face.
+    std::unique_ptr<QTextLayout> wholeLayout() const
     {
-        auto layout = std::make_unique<QTextLayout>(m_content.mid(from, length), m_font);
+        auto layout = std::make_unique<QTextLayout>(m_content, m_font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout->setTextOption(option);
         if (!m_runs.empty()) {
             QList<QTextLayout::FormatRange> formats;
             for (const Run &run : m_runs) {
-                const int start = std::max(run.start, from);
-                const int end = std::min(run.end, from + length);
-                if (start >= end)
-                    continue;
                 QTextLayout::FormatRange range;
-                range.start = start - from;
-                range.length = end - start;
+                range.start = run.start;
+                range.length = run.end - run.start;
                 range.format.setFont(run.font);
                 formats << range;
             }
             layout->setFormats(formats);
         }
         return layout;
-    }
-
-    // Takes a line of `layout` (which starts at `offset` in the text) broken at `width`.
-    Line takeLine(QTextLayout &layout, int offset, double width, QTextLine &line) const
-    {
-        line = layout.createLine();
-        if (!line.isValid())
-            return {offset, 0, 0};
-        line.setLineWidth(std::min(width, double(unbounded)));
-        const int start = offset + line.textStart();
-        int length = line.textLength();
-        while (length > 0 && isBreak(m_content[start + length - 1]))
-            --length;
-        return {start, length, std::min(line.naturalTextWidth(), width)};
     }
 
     // The lines of the text broken at `width`. The page split builds and measures a page's
@@ -901,49 +886,65 @@ private:
         return it->second;
     }
 
+    // The text is laid out whole, so that every break is decided as Qt decides it for the
+    // whole text: what may break where (figures, Hebrew hyphens, Thai words, flags) depends
+    // on the letters on both sides of a line's end and start, often many letters away.
+    //
+    // Qt's line breaker, filling a line by words, first walks the line's first word to its
+    // end; a word longer than the line does not fit, so the line is filled again letter by
+    // letter (WrapAnywhere). In a word of many thousand letters every line would cost the
+    // whole rest of the word. A line whose first word runs far past what the line holds is
+    // therefore filled letter by letter straight away: the word does not fit, and Qt's own
+    // second pass gives the same line.
     std::vector<Line> breakLinesAnew(double width) const
     {
         std::vector<Line> lines;
         const int length = int(m_content.size());
-        // Qt's line breaker, breaking a word longer than the line, first walks the whole word
-        // to learn that it does not fit: in a word of many thousand letters every line would
-        // cost the whole rest of the word. A text holding such a word is therefore laid out
-        // a line at a time from a stretch a little longer than the line can hold; a line that
-        // reaches the end of its stretch is laid out again from a longer one.
-        int start = 0;
-        int stretch = length;
-        if (m_longestWord > longWord) {
-            const double perLetter = std::max(m_metrics.averageCharWidth(), 1.0);
-            stretch = int(std::min(2 * width / perLetter + 64, double(length)));
+        const double lineWidth = std::min(width, double(unbounded));
+        std::unique_ptr<QTextLayout> layout = wholeLayout();
+        const QTextOption byWords = layout->textOption();
+        QTextOption byLetters = byWords;
+        byLetters.setWrapMode(QTextOption::WrapAnywhere);
+        layout->beginLayout();
+        // Where Qt's line breaker ends a word: before a blank or at a break opportunity
+        // (read from the layout itself, so they are the ones its lines are broken by).
+        std::vector<int> wordEnds;
+        const QCharAttributes *attributes =
+            m_longestWord > longWord ? layout->engine()->attributes() : nullptr;
+        if (attributes) {
+            for (int i = 1; i < length; ++i) {
+                if (attributes[i].lineBreak || attributes[i].whiteSpace)
+                    wordEnds.push_back(i);
+            }
+            wordEnds.push_back(length);
         }
-        // Letters kept after a line's end, so that the break is decided as in the whole text.
-        constexpr int lookAhead = 16;
-        while (start < length) {
-            const int take = std::min(stretch, length - start);
-            std::unique_ptr<QTextLayout> layout = layoutOf(start, take);
-            layout->beginLayout();
-            QTextLine line;
-            if (start + take >= length) {
-                // The rest of the text: all its lines.
-                for (;;) {
-                    const Line taken = takeLine(*layout, start, width, line);
-                    if (!line.isValid())
-                        break;
-                    lines.push_back(taken);
-                }
-                layout->endLayout();
+        for (;;) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
                 break;
+            const int start = line.textStart();
+            bool fillByWords = true;
+            // (A line starting with blanks, as after a line break, is left to Qt.)
+            if (!wordEnds.empty() && start < length && !m_content[start].isSpace() &&
+                !isBreak(m_content[start])) {
+                const int wordEnd = *std::upper_bound(wordEnds.begin(), wordEnds.end(), start);
+                if (wordEnd - start > longWord) {
+                    layout->setTextOption(byLetters);
+                    line.setLineWidth(lineWidth);
+                    layout->setTextOption(byWords);
+                    // A first word ending within twice what the line holds (and some) is
+                    // walked as Qt walks it, which costs little; it may even fit.
+                    fillByWords = wordEnd - start <= 2 * line.textLength() + 64;
+                }
             }
-            const Line taken = takeLine(*layout, start, width, line);
-            const int used = line.isValid() ? line.textLength() : 0;
-            layout->endLayout();
-            if (used == 0 || used > take - lookAhead) {
-                stretch *= 2;
-                continue;
-            }
-            lines.push_back(taken);
-            start += used;
+            if (fillByWords)
+                line.setLineWidth(lineWidth);
+            int taken = line.textLength();
+            while (taken > 0 && isBreak(m_content[start + taken - 1]))
+                --taken;
+            lines.push_back({start, taken, std::min(line.naturalTextWidth(), width)});
         }
+        layout->endLayout();
         return lines;
     }
 
@@ -1019,8 +1020,8 @@ private:
     TextMode m_mode;
     const QFontMetricsF &m_metrics;
     std::vector<Run> m_runs; // empty: the whole text in m_font
-    // The letters of the longest stretch between blanks; beyond longWord the lines are laid
-    // out a stretch at a time (see breakLines()).
+    // The letters of the longest stretch between blanks; beyond longWord a line whose first
+    // word is far longer than the line is filled letter by letter (see breakLinesAnew()).
     int m_longestWord = 0;
     static constexpr int longWord = 200;
     // Texts at least this long keep their broken lines (see breakLines()).

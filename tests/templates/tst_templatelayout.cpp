@@ -65,8 +65,9 @@ QStringList allTexts(const DisplayList &list)
 }
 
 // Qt's own breaking of the whole text at `width`, trailing blanks left out as the toolkit
-// does.
-QStringList wholeTextLines(const QString &content, const QFont &font, double width)
+// does; `faces` sets stretches of the text in other faces.
+QStringList wholeTextLines(const QString &content, const QFont &font, double width,
+                           const QList<QTextLayout::FormatRange> &faces = {})
 {
     QString flat = content;
     flat.replace(u'\n', QChar::LineSeparator);
@@ -74,6 +75,7 @@ QStringList wholeTextLines(const QString &content, const QFont &font, double wid
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     whole.setTextOption(option);
+    whole.setFormats(faces);
     QStringList expected;
     whole.beginLayout();
     for (QTextLine line = whole.createLine(); line.isValid(); line = whole.createLine()) {
@@ -91,6 +93,28 @@ QStringList wholeTextLines(const QString &content, const QFont &font, double wid
 DisplayList layOut(const Layout::NodePtr &node, double width = 535)
 {
     return Layout::layoutPage(node, QSizeF(width, 842));
+}
+
+// The faces a label sets the stretches of `content` in (the words of scripts its typeface
+// lacks are set in others), read from the text on one line.
+QList<QTextLayout::FormatRange> facesOf(const QString &content)
+{
+    const DisplayList list = layOut(TemplateStyle::label(content, TemplateStyle::Weight::regular,
+                                                         9, Qt::black, Layout::TextMode::oneLine),
+                                    1e7);
+    QList<QTextLayout::FormatRange> faces;
+    int position = 0;
+    for (const DisplayItem &item : list) {
+        if (item.kind != DisplayItem::Kind::text)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = position;
+        range.length = int(item.text.size());
+        range.format.setFont(item.font);
+        faces << range;
+        position += range.length;
+    }
+    return faces;
 }
 
 std::unique_ptr<PageView> page(TemplateType type, const InvoiceTemplateModel &model, int index,
@@ -569,7 +593,8 @@ private slots:
 
     // A wrapped text holding a word far longer than its line breaks where Qt breaks the
     // whole text at once, line for line; its letters all come out, in order, each line
-    // within the width.
+    // within the width. Where a figure may break depends on what follows it: "(12.50)−"
+    // may break after "(12." while nothing follows the minus, not once a figure does.
     void longWordsBreakAsTheWholeText_data()
     {
         QTest::addColumn<QString>("content");
@@ -586,6 +611,10 @@ private slots:
         QTest::newRow("figures and signs")
             << QStringLiteral("12,345.67/(89)-").repeated(200) << 150.0;
         QTest::newRow("two long words") << word + u' ' + QString(2500, u'M') << 260.0;
+        QTest::newRow("a dotted leader, then an amount less another")
+            << QString(215, u'.') + QStringLiteral(" (12.50)\u22124.10 thank you") << 402.0;
+        QTest::newRow("a dotted leader, then a larger amount less another")
+            << QString(205, u'.') + QStringLiteral(" (1,234.56)\u22127.80 thank you") << 385.0;
     }
     void longWordsBreakAsTheWholeText()
     {
@@ -602,14 +631,16 @@ private slots:
                 QVERIFY2(item.rect.right() <= width + 0.5, qPrintable(item.text));
         }
 
-        const QStringList expected = wholeTextLines(content, list.front().font, width);
+        const QStringList expected =
+            wholeTextLines(content, list.front().font, width, facesOf(content));
         QCOMPARE(lines.size(), expected.size());
         QCOMPARE(lines, expected);
     }
 
-    // Narrow letters before a long word can fill a line with more letters than the stretch
-    // a line is first laid out from (it is sized by the face's average letter): at every
-    // width up to a page's the lines are still those of the whole text.
+    // Narrow letters before a long word put many letters on a line; what may break where
+    // inside figures, and after a Hebrew letter's hyphen (maqaf), depends on the letters
+    // before a line's start and after its end, along a row of figures many letters away: at
+    // every width up to a page's the lines are still those of the whole text.
     void longWordsBreakAsTheWholeTextAtEveryWidth_data()
     {
         QTest::addColumn<QString>("content");
@@ -621,6 +652,15 @@ private slots:
             << QStringLiteral("l.'").repeated(270) + u' ' + word << 40 << 540;
         QTest::newRow("narrow words before it")
             << QStringLiteral("l.'l.'l.'l.'l.'l.'l.'l.'l.'l.' ").repeated(30) + word << 40 << 540;
+        QTest::newRow("amounts in brackets, each less the next")
+            << QStringLiteral("(12.50)\u2212(3.20)\u2212(4.75)\u2212(1.05)\u2212(18.40)\u2212(7.25)\u2212")
+                   .repeated(14)
+            << 40 << 540;
+        QTest::newRow("figures between slashes")
+            << QStringLiteral("1,234.56/246.91/1,481.47/\u221212.50/").repeated(12) << 40 << 540;
+        QTest::newRow("Hebrew words joined by maqaf")
+            << QStringLiteral("חֶשְׁבּוֹנִית־מַס־קַבָּלָה־בֵּית־סֵפֶר־תִּיכוֹן־עִירוֹנִי־").repeated(9) << 40
+            << 540;
     }
     void longWordsBreakAsTheWholeTextAtEveryWidth()
     {
@@ -629,11 +669,12 @@ private slots:
         QFETCH(int, to);
         const Layout::NodePtr label = TemplateStyle::label(content, TemplateStyle::Weight::regular,
                                                            9, Qt::black, Layout::TextMode::wrapped);
+        const QList<QTextLayout::FormatRange> faces = facesOf(content);
         for (int width = from; width <= to; ++width) {
             const DisplayList list = layOut(label, width);
             const QStringList lines = allTexts(list);
             QVERIFY(!lines.isEmpty());
-            const QStringList expected = wholeTextLines(content, list.front().font, width);
+            const QStringList expected = wholeTextLines(content, list.front().font, width, faces);
             qsizetype differs = 0;
             while (differs < lines.size() && differs < expected.size() &&
                    lines[differs] == expected[differs])
