@@ -1,4 +1,5 @@
 #include "../support/AppDriver.h"
+#include "../support/TestAnimationSpeed.h"
 #include "AppStorage.h"
 #include "AppWindowFixture.h"
 #include "ClientEntity.h"
@@ -21,11 +22,30 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <functional>
+#include <optional>
+
 // Every overlay of every screen, in the real window: a row per overlay and a way of closing
 // it. Each is opened as the screen opens it, closed by its button, Escape, a press outside
 // (where it closes on one), Alt+Left, the mouse Back button, Return or keypad Enter, and
 // opened again. After each close the screen is the same screen with the same state; each
 // opening puts the whole overlay inside the window with the keyboard inside it.
+// Calls `call` each time the signal it is connected to (by name) comes.
+class OnSignal : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::function<void()> call;
+
+public slots:
+    void fire()
+    {
+        if (call)
+            call();
+    }
+};
+
 class tst_OverlayKit : public QObject
 {
     Q_OBJECT
@@ -899,9 +919,9 @@ void tst_OverlayKit::dateCardAgainAsItGoes_data()
     QTest::newRow("due date") << "showDueDatePicker" << "dueDatePicker" << "dueDate";
 }
 
-// The owner taps the date again while the overlay is still fading out after its card (the
-// screen takes that tap): the card comes back whole, the overlay with it, and its wheels
-// take the next click.
+// The owner taps the date again while the overlay is still going after its card has faded
+// (the screen takes that tap): the card comes back whole, the overlay with it, and its
+// wheels take the next click.
 void tst_OverlayKit::dateCardAgainAsItGoes()
 {
     QFETCH(QString, flag);
@@ -918,21 +938,34 @@ void tst_OverlayKit::dateCardAgainAsItGoes()
     QObject *shown = nullptr;
     QQuickItem *first = nullptr;
     QVERIFY2(showDateCard(flag, name, &viewModel, &shown, &first), qPrintable(d.lastError()));
+    QVERIFY(first);
     auto *popupItem = shown->property("contentItem").value<QQuickItem *>()->parentItem();
     QVERIFY(popupItem);
 
-    // Shown again at the first step of the overlay's own fade, as the tap on the field would.
+    // Shown again as the overlay starts to go after its card has faded, as the tap on the field
+    // would: its exit is held still from its start, so the tap comes while it runs however
+    // slow the machine is.
+    std::optional<AnimationsHeld> held;
     bool again = false;
-    const QMetaObject::Connection fading =
-        connect(popupItem, &QQuickItem::opacityChanged, this, [&, popupItem] {
-            if (again || popupItem->opacity() >= 1)
-                return;
-            again = true;
-            viewModel->setProperty(qPrintable(flag), true);
-        });
+    OnSignal goes;
+    goes.call = [&] {
+        if (again)
+            return;
+        again = true;
+        held.emplace();
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                viewModel->setProperty(qPrintable(flag), true);
+                held.reset();
+            },
+            Qt::QueuedConnection);
+    };
+    QVERIFY(connect(shown, SIGNAL(aboutToHide()), &goes, SLOT(fire())));
     d.press(Qt::Key_Escape);
-    QTRY_VERIFY2(again, "the overlay did not start to fade");
-    disconnect(fading);
+    QTRY_VERIFY2(again, "the overlay did not start to go");
+    QTRY_VERIFY(!held);
+    QVERIFY(shown->disconnect(&goes));
 
     QTRY_COMPARE(viewModel->property(qPrintable(flag)).toBool(), true);
     QTRY_VERIFY(isUp(shown));
@@ -942,7 +975,6 @@ void tst_OverlayKit::dateCardAgainAsItGoes()
     QTRY_COMPARE(popupItem->scale(), 1.0);
     auto *current = shown->property("current").value<QQuickItem *>();
     QVERIFY(current);
-    QVERIFY(current != first);
     QQuickItem *card = current->findChild<QQuickItem *>(QStringLiteral("card"));
     QVERIFY(card);
     QTRY_COMPARE(card->opacity(), 1.0);

@@ -939,12 +939,6 @@ void WalkFirstDay::invoiceByKeyboardAlone()
     DRIVE(d, d.waitForTop("ChooseTemplateView"));
     QObject *chooser = d.currentPage()->property("viewModel").value<QObject *>();
     const int templateIndex = chooser->property("templateIndex").toInt();
-    for (int i = 0; i < 4; ++i) {
-        d.press(Qt::Key_Tab);
-        qWarning("DEBUG focus %s kb %s",
-                 qPrintable(AppDriver::describe(d.window()->activeFocusItem())),
-                 qPrintable(AppDriver::describe(KeyboardFocus::instance()->item())));
-    }
     DRIVE(d, d.keyToNamed("carousel"));
     d.press(Qt::Key_Right);
     QTRY_COMPARE(chooser->property("templateIndex").toInt(), templateIndex + 1);
