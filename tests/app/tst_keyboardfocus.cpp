@@ -848,8 +848,7 @@ void tst_KeyboardFocus::keysTypedWhileItComes_data()
             continue;
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
             QTest::addRow("%s, %s", row.tag, qPrintable(keyName(key)))
-                << row.screen << row.arguments << row.setUp << row.keys << int(key)
-                << row.effect;
+                << row.screen << row.arguments << row.setUp << row.keys << int(key) << row.effect;
     }
 }
 

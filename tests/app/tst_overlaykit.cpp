@@ -822,8 +822,8 @@ void tst_OverlayKit::leaveRow(QObject *shown)
     m_d->settle();
 }
 
-bool tst_OverlayKit::showDateCard(const QString &flag, const QString &name,
-                                  QObject **viewModel, QObject **shown, QQuickItem **current)
+bool tst_OverlayKit::showDateCard(const QString &flag, const QString &name, QObject **viewModel,
+                                  QObject **shown, QQuickItem **current)
 {
     QObject *hostModel = nullptr;
     if (!showScreen("CreateInvoiceView", {{"viewType", "createInvoice"}}, "", "", viewModel,
@@ -833,10 +833,10 @@ bool tst_OverlayKit::showDateCard(const QString &flag, const QString &name,
     if (!QTest::qWaitFor([&] { return isUp(*shown = overlay(name)); }))
         return false;
     *current = (*shown)->property("current").value<QQuickItem *>();
-    QQuickItem *card = *current ? (*current)->findChild<QQuickItem *>(QStringLiteral("card"))
-                                : nullptr;
-    QQuickItem *wheels = *current ? (*current)->findChild<QQuickItem *>(QStringLiteral("wheels"))
-                                  : nullptr;
+    QQuickItem *card =
+        *current ? (*current)->findChild<QQuickItem *>(QStringLiteral("card")) : nullptr;
+    QQuickItem *wheels =
+        *current ? (*current)->findChild<QQuickItem *>(QStringLiteral("wheels")) : nullptr;
     return card && wheels && QTest::qWaitFor([&] {
                return card->opacity() == 1.0 && card->scale() == 1.0 &&
                       wheels->property("ready").toBool();
@@ -914,9 +914,12 @@ void tst_OverlayKit::dateCardAgainAsItGoes_data()
     QTest::addColumn<QString>("flag");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("dateProperty");
-    QTest::newRow("invoice date") << "showInvoiceDatePicker" << "invoiceDatePicker"
+    QTest::newRow("invoice date") << "showInvoiceDatePicker"
+                                  << "invoiceDatePicker"
                                   << "invoiceDate";
-    QTest::newRow("due date") << "showDueDatePicker" << "dueDatePicker" << "dueDate";
+    QTest::newRow("due date") << "showDueDatePicker"
+                              << "dueDatePicker"
+                              << "dueDate";
 }
 
 // The owner taps the date again while the overlay is still going after its card has faded

@@ -99,8 +99,8 @@ DisplayList layOut(const Layout::NodePtr &node, double width = 535)
 // lacks are set in others), read from the text on one line.
 QList<QTextLayout::FormatRange> facesOf(const QString &content)
 {
-    const DisplayList list = layOut(TemplateStyle::label(content, TemplateStyle::Weight::regular,
-                                                         9, Qt::black, Layout::TextMode::oneLine),
+    const DisplayList list = layOut(TemplateStyle::label(content, TemplateStyle::Weight::regular, 9,
+                                                         Qt::black, Layout::TextMode::oneLine),
                                     1e7);
     QList<QTextLayout::FormatRange> faces;
     int position = 0;
@@ -653,14 +653,14 @@ private slots:
         QTest::newRow("narrow words before it")
             << QStringLiteral("l.'l.'l.'l.'l.'l.'l.'l.'l.'l.' ").repeated(30) + word << 40 << 540;
         QTest::newRow("amounts in brackets, each less the next")
-            << QStringLiteral("(12.50)\u2212(3.20)\u2212(4.75)\u2212(1.05)\u2212(18.40)\u2212(7.25)\u2212")
+            << QStringLiteral(
+                   "(12.50)\u2212(3.20)\u2212(4.75)\u2212(1.05)\u2212(18.40)\u2212(7.25)\u2212")
                    .repeated(14)
             << 40 << 540;
         QTest::newRow("figures between slashes")
             << QStringLiteral("1,234.56/246.91/1,481.47/\u221212.50/").repeated(12) << 40 << 540;
         QTest::newRow("Hebrew words joined by maqaf")
-            << QStringLiteral("חֶשְׁבּוֹנִית־מַס־קַבָּלָה־בֵּית־סֵפֶר־תִּיכוֹן־עִירוֹנִי־").repeated(9) << 40
-            << 540;
+            << QStringLiteral("חֶשְׁבּוֹנִית־מַס־קַבָּלָה־בֵּית־סֵפֶר־תִּיכוֹן־עִירוֹנִי־").repeated(9) << 40 << 540;
     }
     void longWordsBreakAsTheWholeTextAtEveryWidth()
     {
