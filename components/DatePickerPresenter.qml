@@ -26,19 +26,20 @@ OverlayBase {
         if (root.current && root.current.isVisible)
             root.current.dismiss()
     }
-    // What opens the card calls this as it raises the flag: while the card fades (the flag is
-    // still up), it comes back instead of going, with the keyboard.
     // Opened again before its popup had gone (the owner raised the flag as it faded out): the
     // card it still holds springs back in, as a new one would.
     onAboutToShow: {
         if (root.current && !root.current.isVisible)
             root.current.comeBack()
     }
+    // What opens the card calls this as it raises the flag: while the card fades (the flag is
+    // still up), it comes back instead of going, with the keyboard.
     function present() {
         if (!root.isPresented || !root.current || root.current.isVisible || !root.opened)
             return
         root.current.comeBack()
         root.isGoing = false
+        root.keysWentTo = null
         root.takeKeys()
         root.contentItem.forceActiveFocus()
     }

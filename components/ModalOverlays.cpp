@@ -143,18 +143,21 @@ void ModalOverlays::overlayCame()
 void ModalOverlays::replayHeldKeys()
 {
     m_replayPosted = false;
+    drop(nullptr);
+    if (m_heldKeys.empty())
+        return;
+    if (!m_heldFor || m_heldFor != top() || m_heldFor->property("isGoing").toBool()) {
+        // Gone before it came, or another took its place: the keys were for it.
+        m_heldKeys.clear();
+        m_heldDown.clear();
+        return;
+    }
+    if (isComing(m_heldFor))
+        return;
+    // Each as if typed now: once one of them sends the overlay away, the rest go on to what
+    // has the keys then, as they would have.
     while (!m_heldKeys.empty()) {
-        drop(nullptr);
-        QObject *overlay = top();
-        if (!m_heldFor || m_heldFor != overlay || overlay->property("isGoing").toBool()) {
-            // Gone before it came, or another took its place: the keys were for it.
-            m_heldKeys.clear();
-            m_heldDown.clear();
-            return;
-        }
-        if (isComing(overlay))
-            return;
-        std::unique_ptr<QKeyEvent> key = std::move(m_heldKeys.front());
+        const std::unique_ptr<QKeyEvent> key = std::move(m_heldKeys.front());
         m_heldKeys.erase(m_heldKeys.begin());
         if (!m_window)
             continue;
@@ -162,9 +165,11 @@ void ModalOverlays::replayHeldKeys()
         QCoreApplication::sendEvent(m_window, key.get());
         m_replaying = false;
         drop(nullptr);
-        // A key that brought up another overlay: the rest are for that one.
-        if (top() != overlay && isComing(top()))
+        // A key that brought up another overlay: the rest wait for that one.
+        if (isComing(top())) {
             m_heldFor = top();
+            return;
+        }
     }
     m_heldDown.clear();
 }

@@ -30,8 +30,9 @@ class QWindow;
 // comes, nor closes it, nor reaches what opened it. Keys typed while the newest overlay is
 // still coming (its `isComing`) wait for it: once it has come they reach it, in the order
 // they were typed, as if typed then (Down, Down, Return in a sheet choose its third row). If
-// one of them brings up another overlay, the rest wait for that one; if the overlay goes
-// before it has come, they go with it. None of them reaches the screen under it.
+// one of them brings up another overlay, the rest wait for that one; if one sends it away,
+// the rest go on to what has the keys then; if the overlay goes before it has come, they go
+// with it. None of them reaches the screen under it while it is up.
 //
 // The window's events are seen here before anything else of the application sees them
 // (the keyboard's own rules among them): the filter sits on the application, in front.

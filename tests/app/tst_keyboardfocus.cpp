@@ -853,8 +853,9 @@ void tst_KeyboardFocus::keysTypedWhileItComes_data()
 }
 
 // The owner types on while a menu or sheet is still coming in (Return on what opens it, then
-// at once the arrows and Return): every key reaches it once it has come, in order, and
-// chooses what the same keys choose in it when it is up.
+// at once the arrows, Return and Tab): every key reaches it once it has come, in order, and
+// chooses what the same keys choose in it when it is up; the Tab after the choice goes on
+// from what opened it.
 void tst_KeyboardFocus::keysTypedWhileItComes()
 {
     QFETCH(QString, screen);
@@ -870,6 +871,8 @@ void tst_KeyboardFocus::keysTypedWhileItComes()
     QVERIFY(model->property(qPrintable(effect.at(2))).toString() != effect.at(3));
     if (!setUp.contains(u':'))
         QVERIFY(focusByKeyboard(setUp));
+    const QPointer<QQuickItem> before = m_window->activeFocusItem();
+    QVERIFY(before);
     QPointer<QObject> overlay;
     {
         // Typed while it comes in, however slow the machine: its animation waits meanwhile.
@@ -883,10 +886,15 @@ void tst_KeyboardFocus::keysTypedWhileItComes()
         for (const QString &key : keys)
             QTest::keyClick(m_window, key == QLatin1String("Down") ? Qt::Key_Down : Qt::Key_Up);
         QTest::keyClick(m_window, Qt::Key(choose));
+        QTest::keyClick(m_window, Qt::Key_Tab);
         QVERIFY2(overlay->property("isComing").toBool(), "it came before the keys were typed");
     }
     QTRY_COMPARE(model->property(qPrintable(effect.at(2))).toString(), effect.at(3));
     QTRY_VERIFY(!overlay->property("visible").toBool());
+    // The keys went back to what had them, and the Tab moved them on from there.
+    QTRY_VERIFY(m_window->activeFocusItem() && m_window->activeFocusItem() != before);
+    QVERIFY(!overlayHolds(overlay, m_window->activeFocusItem()));
+    QCOMPARE(KeyboardFocus::instance()->item(), m_window->activeFocusItem());
 }
 
 void tst_KeyboardFocus::keysGoBackAsItGoes_data()
