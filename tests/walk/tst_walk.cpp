@@ -908,28 +908,27 @@ void WalkFirstDay::invoiceByKeyboardAlone()
     QTRY_COMPARE(editor->property("currency").toString(), QStringLiteral("USD"));
     DRIVE(d, d.waitForKeys(d.named("currencyRow")));
 
-    // The client, from the list: Tab enters it, Down goes from row to row.
-    DRIVE(d, d.keyToNamed("billToRow", Qt::Key_Tab, 6));
-    d.press(Qt::Key_Return);
-    DRIVE(d, d.waitForPath(editorPath + QStringList{"ClientsListView"}));
-    DRIVE(d, d.keyTo([](QQuickItem *item) { return item->objectName().startsWith("clientRow:"); },
-                     "a client row"));
-    DRIVE(d, d.keyToAccessible(Day::client, Qt::Key_Down, 20));
-    QVERIFY(!d.grab("keys-choose-client").isEmpty());
-    d.press(Qt::Key_Return);
-    DRIVE(d, d.waitForPath(editorPath));
+    // A client or an item, from its list: Tab to the editor's row and Return open the list,
+    // Tab enters it, Down goes from row to row to the one named, Return chooses it.
+    const auto chooseFromList = [&](const QString &opener, int tabs, const QString &list,
+                                    const QString &rowPrefix, const QString &name,
+                                    const QString &grab) {
+        if (!d.keyToNamed(opener, Qt::Key_Tab, tabs))
+            return false;
+        d.press(Qt::Key_Return);
+        if (!d.waitForPath(editorPath + QStringList{list}) ||
+            !d.keyTo([&](QQuickItem *item) { return item->objectName().startsWith(rowPrefix); },
+                     QStringLiteral("a row of ") + list) ||
+            !d.keyToAccessible(name, Qt::Key_Down, 20) || d.grab(grab).isEmpty())
+            return false;
+        d.press(Qt::Key_Return);
+        return d.waitForPath(editorPath);
+    };
+    DRIVE(d, chooseFromList("billToRow", 6, "ClientsListView", "clientRow:", Day::client,
+                            "keys-choose-client"));
     QTRY_VERIFY(d.withText(Day::client, d.named("billToRow")));
-
-    // The item, from the catalogue.
-    DRIVE(d, d.keyToNamed("addItemButton", Qt::Key_Tab, 10));
-    d.press(Qt::Key_Return);
-    DRIVE(d, d.waitForPath(editorPath + QStringList{"ItemsServicesListView"}));
-    DRIVE(d, d.keyTo([](QQuickItem *item) { return item->objectName().startsWith("line_"); },
-                     "a catalogue row"));
-    DRIVE(d, d.keyToAccessible(Day::item, Qt::Key_Down, 20));
-    QVERIFY(!d.grab("keys-choose-item").isEmpty());
-    d.press(Qt::Key_Return);
-    DRIVE(d, d.waitForPath(editorPath));
+    DRIVE(d, chooseFromList("addItemButton", 10, "ItemsServicesListView", "line_", Day::item,
+                            "keys-choose-item"));
     DRIVE(d, d.named("line_0"));
     QVERIFY(!d.grab("keys-editor-filled").isEmpty());
 
