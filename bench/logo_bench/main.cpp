@@ -105,6 +105,18 @@ QList<File> files()
              QImage image = photo(400, 200);
              return encoded(image, "png");
          }},
+        // An ordinary pick: a photo of a megapixel, a small drawing.
+        {QStringLiteral("photo 1200x850 JPEG (1 megapixel)"),
+         [] { return encoded(photo(1200, 850), "jpeg"); }},
+        {QStringLiteral("small SVG logo"),
+         [] {
+             return QByteArray(
+                 R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="120">)"
+                 R"(<rect x="4" y="4" width="192" height="112" rx="16" fill="#4663FF"/>)"
+                 R"(<circle cx="60" cy="60" r="36" fill="#FFD60A" stroke="#202020" )"
+                 R"(stroke-width="3"/><text x="110" y="70" font-size="28" )"
+                 R"(fill="white">Logo</text></svg>)");
+         }},
         {QStringLiteral("PDF of 2,000,000 rectangles"), [] { return pdfOfRectangles(2'000'000); }},
         {QStringLiteral("progressive JPEG declaring 15000x15000"),
          [] { return jpegDeclaring(15000, true); }},
