@@ -1,0 +1,330 @@
+#include "PictureReader.h"
+
+#include "ImageContent.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QProcess>
+#include <QTimer>
+
+#include <atomic>
+#include <mutex>
+
+namespace PictureReader {
+
+namespace {
+
+// How long the helper may take in all, however busy the machine: far beyond its limit of
+// processor time, for a helper that waits on something instead of working.
+constexpr int wallMilliseconds = 60'000;
+// A slice of the wait, after which the blocking reader looks whether the application quits.
+constexpr int waitSliceMilliseconds = 50;
+
+const QString programName = QStringLiteral("quorvel-picture-reader");
+
+std::atomic<bool> quitting{false};
+
+// The helpers running now, by process id.
+QMutex &registryMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+QList<qint64> &registry()
+{
+    static QList<qint64> pids;
+    return pids;
+}
+
+void registerRunning(qint64 pid)
+{
+    QMutexLocker lock(&registryMutex());
+    registry().append(pid);
+}
+
+void unregister(qint64 pid)
+{
+    QMutexLocker lock(&registryMutex());
+    registry().removeOne(pid);
+}
+
+// From the first reading on, quitting ends every helper (the jobs end theirs on the same
+// signal; a blocking reader sees it within a slice of its wait).
+void watchForQuit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            QObject::connect(
+                application, &QCoreApplication::aboutToQuit, application, [] { quitting = true; },
+                Qt::DirectConnection);
+    });
+}
+
+QStringList argumentsFor(const QSize &box, Qt::AspectRatioMode mode)
+{
+    const QSize asked = box.isValid() ? box : QSize(0, 0);
+    return {QString::number(asked.width()), QString::number(asked.height()),
+            mode == Qt::KeepAspectRatioByExpanding ? QStringLiteral("cover")
+                                                   : QStringLiteral("fit")};
+}
+
+// Starts the helper on `data`; its process id, 0 when it cannot be started.
+qint64 startOn(QProcess &process, const QByteArray &data, const QSize &box,
+               Qt::AspectRatioMode mode)
+{
+    const QString program = programPath();
+    if (program.isEmpty())
+        return 0;
+    watchForQuit();
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    // What it says about the file is of no use here.
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, argumentsFor(box, mode), QIODevice::ReadWrite);
+    if (!process.waitForStarted())
+        return 0;
+    const qint64 pid = process.processId();
+    registerRunning(pid);
+    process.write(data);
+    process.closeWriteChannel();
+    return pid;
+}
+
+// Ends a helper at once and waits until it is gone.
+void end(QProcess &process, qint64 pid)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(-1);
+    }
+    if (pid > 0)
+        unregister(pid);
+}
+
+// The size a picture of `own` pixels is read at for `box`, as ImageContent::read() takes it.
+bool withinAsked(const QSize &pixels, const QSize &box, Qt::AspectRatioMode mode)
+{
+    if (pixels.isEmpty() ||
+        qint64(pixels.width()) * pixels.height() * 4 > ImageContent::maxDecodingBytes)
+        return false;
+    if (!box.isValid() || box.isEmpty() || mode == Qt::KeepAspectRatioByExpanding)
+        return true;
+    return pixels.width() <= box.width() && pixels.height() <= box.height();
+}
+
+// What the helper's answer says.
+Picture fromAnswer(const QByteArray &answer, const QSize &box, Qt::AspectRatioMode mode)
+{
+    Picture picture;
+    if (answer.startsWith("refused too-large\n")) {
+        picture.status = Status::tooLarge;
+        return picture;
+    }
+    const qsizetype lineEnd = answer.indexOf('\n');
+    if (!answer.startsWith("picture ") || lineEnd < 0 || lineEnd > 64)
+        return picture;
+    const QList<QByteArray> words = answer.left(lineEnd).split(' ');
+    bool wideOk = false, highOk = false;
+    const QSize own(words.value(1).toInt(&wideOk), words.value(2).toInt(&highOk));
+    if (words.size() != 3 || !wideOk || !highOk || own.isEmpty())
+        return picture;
+    QByteArray png = answer.mid(lineEnd + 1);
+    // Only the PNG the helper writes is decoded here, and only at a size it may have.
+    if (!ImageContent::isOwnPng(png))
+        return picture;
+    ImageContent::Picture decoded = ImageContent::read(png, QSize());
+    if (decoded.status != ImageContent::Status::read || !withinAsked(decoded.size, box, mode))
+        return picture;
+    picture.status = Status::read;
+    picture.image = std::move(decoded.image);
+    picture.png = std::move(png);
+    picture.size = own;
+    return picture;
+}
+
+Picture unavailablePicture()
+{
+    Picture picture;
+    picture.status = Status::unavailable;
+    return picture;
+}
+
+} // namespace
+
+QString programPath()
+{
+    const QString named = qEnvironmentVariable("QUORVEL_PICTURE_READER");
+    if (!named.isEmpty())
+        return QFileInfo(named).isExecutable() ? named : QString();
+    QStringList places;
+    if (QCoreApplication::instance())
+        places << QDir(QCoreApplication::applicationDirPath()).filePath(programName);
+#ifdef QUORVEL_PICTURE_READER_BUILD_PATH
+    places << QStringLiteral(QUORVEL_PICTURE_READER_BUILD_PATH);
+#endif
+    for (const QString &place : std::as_const(places)) {
+        const QFileInfo info(place);
+        if (info.isFile() && info.isExecutable())
+            return info.absoluteFilePath();
+    }
+    return {};
+}
+
+QString unavailableText()
+{
+    return QCoreApplication::translate(
+        "PictureReader", "Quorvel's picture reader could not be started, so no image can be "
+                         "opened. Please reinstall Quorvel.");
+}
+
+Picture read(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode)
+{
+    // What starts as no picture of a format a logo may be is no picture for any reader.
+    if (ImageContent::formatOf(data).isEmpty())
+        return {};
+    QProcess process;
+    const qint64 pid = quitting ? 0 : startOn(process, data, box, mode);
+    if (pid == 0)
+        return unavailablePicture();
+    const QDeadlineTimer deadline(wallMilliseconds);
+    while (!process.waitForFinished(waitSliceMilliseconds)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (quitting || deadline.hasExpired()) {
+            end(process, pid);
+            Picture stopped;
+            stopped.status = quitting ? Status::notAnImage : Status::tooLarge;
+            return stopped;
+        }
+    }
+    const QByteArray answer = process.readAllStandardOutput();
+    end(process, pid);
+    return fromAnswer(answer, box, mode);
+}
+
+Picture readStored(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode)
+{
+    if (ImageContent::isOwnPng(data)) {
+        ImageContent::Picture own = ImageContent::read(data, box, mode);
+        Picture picture;
+        picture.status =
+            own.status == ImageContent::Status::read ? Status::read : Status::notAnImage;
+        picture.image = std::move(own.image);
+        picture.size = own.size;
+        if (picture.status == Status::read)
+            picture.png = data;
+        return picture;
+    }
+    // Kept by content, size and mode; a handful of logos at a handful of sizes.
+    static QMutex mutex;
+    static QHash<QByteArray, Picture> kept;
+    QByteArray key = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    key += QByteArray::number(box.width()) + 'x' + QByteArray::number(box.height()) +
+           (mode == Qt::KeepAspectRatioByExpanding ? 'c' : 'f');
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = kept.constFind(key);
+        if (found != kept.constEnd())
+            return *found;
+    }
+    Picture picture = read(data, box, mode);
+    // A helper that could not start, or was ended by the quit, has said nothing of the picture.
+    if (picture.status == Status::unavailable || quitting)
+        return picture;
+    QMutexLocker lock(&mutex);
+    if (kept.size() >= 16)
+        kept.clear();
+    kept.insert(key, picture);
+    return picture;
+}
+
+QList<qint64> runningProcessIds()
+{
+    QMutexLocker lock(&registryMutex());
+    return registry();
+}
+
+// ---- Job ------------------------------------------------------------------------------------
+
+Job::Job(QObject *parent) : QObject(parent)
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &Job::cancel);
+}
+
+Job::~Job()
+{
+    cancel();
+}
+
+void Job::start(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode)
+{
+    cancel();
+    m_timedOut = false;
+    m_box = box;
+    m_mode = mode;
+    m_process = std::make_unique<QProcess>();
+    QProcess *process = m_process.get();
+    m_pid = quitting ? 0 : startOn(*process, data, box, mode);
+    if (m_pid == 0) {
+        m_process.reset();
+        // Told after the caller has set up what follows.
+        QMetaObject::invokeMethod(
+            this, [this] { emit finished(unavailablePicture()); }, Qt::QueuedConnection);
+        return;
+    }
+    connect(process, &QProcess::finished, this, &Job::collect);
+    // A helper that waits on something instead of working is ended as too large.
+    auto *timer = new QTimer(process);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this] {
+        if (!m_process)
+            return;
+        m_timedOut = true;
+        m_process->kill();
+    });
+    timer->start(wallMilliseconds);
+}
+
+void Job::collect()
+{
+    if (!m_process)
+        return;
+    std::unique_ptr<QProcess> process = std::move(m_process);
+    const QByteArray answer = process->readAllStandardOutput();
+    end(*process, m_pid);
+    m_pid = 0;
+    // Deleted once its own signal has returned.
+    process.release()->deleteLater();
+    Picture picture = fromAnswer(answer, m_box, m_mode);
+    if (m_timedOut)
+        picture.status = Status::tooLarge;
+    emit finished(picture);
+}
+
+void Job::cancel()
+{
+    if (!m_process)
+        return;
+    std::unique_ptr<QProcess> process = std::move(m_process);
+    process->disconnect(this);
+    end(*process, m_pid);
+    m_pid = 0;
+}
+
+bool Job::isRunning() const
+{
+    return m_process != nullptr;
+}
+
+qint64 Job::processId() const
+{
+    return m_process ? m_pid : 0;
+}
+
+} // namespace PictureReader
