@@ -238,20 +238,25 @@ private slots:
         }
     }
 
-    // Quitting while a picture is read ends its reader and does not wait for it.
+    // Quitting while a picture is read ends its reader and does not wait for it: here a
+    // reader that would never end.
     void quittingDuringAPickEndsAtOnce()
     {
         QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(
+            QStringLiteral("QUORVEL_PICTURE_READER"),
+            script(m_dir, QStringLiteral("endless-reader"), "cat >/dev/null; exec sleep 600"));
+        child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--quit-during-pick")});
         QVERIFY(child.waitForStarted());
-        // The reader would go on to its limit of processor time: the child ends well before.
         QVERIFY(child.waitForFinished(30'000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
         const qint64 reader = child.readAllStandardOutput().trimmed().toLongLong();
         QVERIFY(reader > 0);
-        QTRY_VERIFY(!runs(reader));
+        QVERIFY(!runs(reader));
     }
 
     // A stored logo not of the program's own making (an SVG of an earlier version) is drawn
