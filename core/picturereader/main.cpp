@@ -31,8 +31,8 @@ namespace {
 
 // The most processor time a picture may take, in seconds, and the most memory.
 #if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer every step takes several times as long.
-constexpr rlim_t cpuSeconds = 12;
+// Under AddressSanitizer every step takes two or three times as long.
+constexpr rlim_t cpuSeconds = 6;
 #else
 constexpr rlim_t cpuSeconds = 3;
 #endif
