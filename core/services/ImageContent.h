@@ -10,6 +10,8 @@
 // read only by the reader of that one format, within bounds of memory: a file that claims to
 // be a picture must not reach another image reader (Qt's PDF reader draws a document of any
 // cost), and a few bytes declaring a huge picture must not take the memory of its pixels.
+// read() runs in the picture reader (core/picturereader), never in the window's process, which
+// decodes only PNGs of its own making (ownPng()).
 namespace ImageContent {
 
 // The picture formats a logo may be, by the bytes they start with, under the names

@@ -106,7 +106,8 @@ void end(QProcess &process, qint64 pid)
         unregister(pid);
 }
 
-// The size a picture of `own` pixels is read at for `box`, as ImageContent::read() takes it.
+// Whether pixels of that size may be the helper's answer for `box`: never more than a
+// picture may take, and inside the box when they were to fit it.
 bool withinAsked(const QSize &pixels, const QSize &box, Qt::AspectRatioMode mode)
 {
     if (pixels.isEmpty() ||
