@@ -2,12 +2,14 @@
 
 #include "ImageContent.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QMutex>
 #include <QProcess>
 #include <QTimer>
@@ -118,8 +120,25 @@ bool withinAsked(const QSize &pixels, const QSize &box, Qt::AspectRatioMode mode
     return pixels.width() <= box.width() && pixels.height() <= box.height();
 }
 
-// What the helper's answer says.
-Picture fromAnswer(const QByteArray &answer, const QSize &box, Qt::AspectRatioMode mode)
+// The size of a PNG of the program's own making, written whole (up to its end chunk); invalid
+// for anything else. Only its header is read.
+QSize ownPngSize(const QByteArray &png)
+{
+    static const QByteArray end("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+    if (!ImageContent::isOwnPng(png) || !png.endsWith(end))
+        return {};
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.size();
+}
+
+// What the helper's answer says; `ended` whether it ended as it does when it has answered (of
+// itself, with its code for a picture). The PNG is decoded when `decode` asks for it.
+Picture fromAnswer(const QByteArray &answer, bool ended, const QSize &box, Qt::AspectRatioMode mode,
+                   bool decode)
 {
     Picture picture;
     if (answer.startsWith("refused too-large\n")) {
@@ -127,7 +146,7 @@ Picture fromAnswer(const QByteArray &answer, const QSize &box, Qt::AspectRatioMo
         return picture;
     }
     const qsizetype lineEnd = answer.indexOf('\n');
-    if (!answer.startsWith("picture ") || lineEnd < 0 || lineEnd > 64)
+    if (!ended || !answer.startsWith("picture ") || lineEnd < 0 || lineEnd > 64)
         return picture;
     const QList<QByteArray> words = answer.left(lineEnd).split(' ');
     bool wideOk = false, highOk = false;
@@ -135,17 +154,24 @@ Picture fromAnswer(const QByteArray &answer, const QSize &box, Qt::AspectRatioMo
     if (words.size() != 3 || !wideOk || !highOk || own.isEmpty())
         return picture;
     QByteArray png = answer.mid(lineEnd + 1);
-    // Only the PNG the helper writes is decoded here, and only at a size it may have.
-    if (!ImageContent::isOwnPng(png))
+    // Only the PNG the helper writes is taken, and only at a size it may have.
+    if (!withinAsked(ownPngSize(png), box, mode))
         return picture;
-    ImageContent::Picture decoded = ImageContent::read(png, QSize());
-    if (decoded.status != ImageContent::Status::read || !withinAsked(decoded.size, box, mode))
-        return picture;
+    if (decode) {
+        ImageContent::Picture decoded = ImageContent::read(png, QSize());
+        if (decoded.status != ImageContent::Status::read)
+            return picture;
+        picture.image = std::move(decoded.image);
+    }
     picture.status = Status::read;
-    picture.image = std::move(decoded.image);
     picture.png = std::move(png);
     picture.size = own;
     return picture;
+}
+
+bool endedWithAnAnswer(const QProcess &process)
+{
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 Picture unavailablePicture()
@@ -183,7 +209,9 @@ QString unavailableText()
                          "opened. Please reinstall Quorvel.");
 }
 
-Picture read(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode)
+namespace {
+
+Picture readWaiting(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode, bool decode)
 {
     // What starts as no picture of a format a logo may be is no picture for any reader.
     if (ImageContent::formatOf(data).isEmpty())
@@ -204,8 +232,21 @@ Picture read(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode)
         }
     }
     const QByteArray answer = process.readAllStandardOutput();
+    const bool ended = endedWithAnAnswer(process);
     end(process, pid);
-    return fromAnswer(answer, box, mode);
+    return fromAnswer(answer, ended, box, mode, decode);
+}
+
+} // namespace
+
+Picture read(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode)
+{
+    return readWaiting(data, box, mode, true);
+}
+
+Picture readPng(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode)
+{
+    return readWaiting(data, box, mode, false);
 }
 
 Picture readStored(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode)
@@ -298,11 +339,12 @@ void Job::collect()
         return;
     std::unique_ptr<QProcess> process = std::move(m_process);
     const QByteArray answer = process->readAllStandardOutput();
+    const bool ended = endedWithAnAnswer(*process);
     end(*process, m_pid);
     m_pid = 0;
     // Deleted once its own signal has returned.
     process.release()->deleteLater();
-    Picture picture = fromAnswer(answer, m_box, m_mode);
+    Picture picture = fromAnswer(answer, ended, m_box, m_mode, false);
     if (m_timedOut)
         picture.status = Status::tooLarge;
     emit finished(picture);

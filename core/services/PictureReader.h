@@ -53,6 +53,10 @@ QString programPath();
 Picture read(const QByteArray &data, const QSize &box,
              Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 
+// read() without decoding the PNG here: its PNG and sizes, no image (what a pick keeps).
+Picture readPng(const QByteArray &data, const QSize &box,
+                Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
+
 // read() of a stored logo: one of the program's own making (ImageContent::isOwnPng()) is
 // decoded here, any other is read by the helper once for each content and size and kept (a
 // refusal too), so that it is never read again while the program runs.
@@ -85,6 +89,7 @@ public:
     qint64 processId() const;
 
 signals:
+    // The picture as readPng() reads it: its PNG and sizes, no image.
     void finished(const PictureReader::Picture &picture);
 
 private:

@@ -77,7 +77,7 @@ Prepared prepare(const QByteArray &bytes)
 {
     if (std::optional<Prepared> refused = refusedUnread(bytes))
         return *refused;
-    return fromPicture(PictureReader::read(bytes, pickedBox(bytes), Qt::KeepAspectRatio));
+    return fromPicture(PictureReader::readPng(bytes, pickedBox(bytes), Qt::KeepAspectRatio));
 }
 
 } // namespace PickedPhoto
