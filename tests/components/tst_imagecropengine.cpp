@@ -70,9 +70,8 @@ private slots:
             << HostileImages::pngDeclaring(20000, 20000) << "This image is too large to open.";
         // Read by the picture reader: an SVG that would keep it past its limit, or that grows
         // past the bounds when read, is refused.
-        QTest::newRow("SVG of one path of long lines with dashes of 0.001")
-            << HostileImages::svgOfOneLongPath(200'000, 2, "0.001 0.001")
-            << "This image is too large to open.";
+        QTest::newRow("SVG of 8,000 style rules over 4,900 squares")
+            << HostileImages::svgOfStyleRules(8000, 4900) << "This image is too large to open.";
         QTest::newRow("SVG of one path of curves a unit wide")
             << HostileImages::svgOfOneCurvedPath(10'000, 1, QByteArray())
             << "This image is too large to open.";

@@ -709,15 +709,16 @@ private slots:
         QTest::newRow("200 descendant rules over 2,000 nested groups")
             << svgOfDeepNesting(2000, 200) << tooLarge << none;
         QTest::newRow("4,900 lines of text") << svgOfTexts(4900) << tooLarge << none;
-        QTest::newRow("1.7 MB: one path of 200,000 long lines with dashes of 0.001")
-            << svgOfOneLongPath(200'000, 2, "0.001 0.001") << tooLarge << none;
-        QTest::newRow("one path of 200,000 long lines with dashes of 0.001, a unit wide")
-            << svgOfOneLongPath(200'000, 1, "0.001 0.001") << tooLarge << none;
         QTest::newRow("one path of 10,000 curves with dashes of 0.001")
             << svgOfOneCurvedPath(10'000, 2, "0.001 0.001") << tooLarge << none;
         QTest::newRow("one path of 10,000 curves a unit wide")
             << svgOfOneCurvedPath(10'000, 1, QByteArray()) << tooLarge << none;
-        // Drawn in about as long as the limit: shown or refused, the pick ends.
+        // Drawn in about as long as the limit (the SVG reader keeps the first 32,768 points of
+        // a path): shown or refused, the pick ends.
+        QTest::newRow("1.7 MB: one path of 200,000 long lines with dashes of 0.001")
+            << svgOfOneLongPath(200'000, 2, "0.001 0.001") << "ends" << none;
+        QTest::newRow("one path of 200,000 long lines with dashes of 0.001, a unit wide")
+            << svgOfOneLongPath(200'000, 1, "0.001 0.001") << "ends" << none;
         QTest::newRow("one path of 30,000 long lines a unit wide")
             << svgOfOneLongPath(30'000, 1, QByteArray()) << "ends" << none;
         QTest::newRow("a PNG declaring 60000 x 60000")

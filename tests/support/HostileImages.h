@@ -242,7 +242,8 @@ inline QByteArray svgOfTexts(int count)
         svg += "<text x=\"" + QByteArray::number(i % 900) + "\" y=\"" +
                QByteArray::number(i % 990) + "\" font-size=\"" + QByteArray::number(8 + i % 40) +
                "\">Quarterly figures of the year, region " + QByteArray::number(i) +
-               ", before and after tax, in thousands</text>\n";
+               ", before and after tax, in thousands, compared with the year before and with "
+               "the plan, per month and per quarter</text>\n";
     return svg + "</svg>";
 }
 
