@@ -312,12 +312,19 @@ void Job::start(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mo
     m_mode = mode;
     m_process = std::make_unique<QProcess>();
     QProcess *process = m_process.get();
-    m_pid = quitting ? 0 : startOn(*process, data, box, mode);
+    const bool picture = !ImageContent::formatOf(data).isEmpty();
+    m_pid = quitting || !picture ? 0 : startOn(*process, data, box, mode);
     if (m_pid == 0) {
         m_process.reset();
         // Told after the caller has set up what follows.
+        const Picture none = picture ? unavailablePicture() : Picture();
         QMetaObject::invokeMethod(
-            this, [this] { emit finished(unavailablePicture()); }, Qt::QueuedConnection);
+            this,
+            [this, none, run = m_run] {
+                if (run == m_run)
+                    emit finished(none);
+            },
+            Qt::QueuedConnection);
         return;
     }
     connect(process, &QProcess::finished, this, &Job::collect);
@@ -352,22 +359,13 @@ void Job::collect()
 
 void Job::cancel()
 {
+    ++m_run;
     if (!m_process)
         return;
     std::unique_ptr<QProcess> process = std::move(m_process);
     process->disconnect(this);
     end(*process, m_pid);
     m_pid = 0;
-}
-
-bool Job::isRunning() const
-{
-    return m_process != nullptr;
-}
-
-qint64 Job::processId() const
-{
-    return m_process ? m_pid : 0;
 }
 
 } // namespace PictureReader

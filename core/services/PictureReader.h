@@ -47,9 +47,9 @@ QString programPath();
 
 // Reads `data` in the helper at the size `box` asks for (its own size scaled into it by
 // `mode`; see ImageContent::read()) and waits for it; bytes of no format a logo may be
-// (ImageContent::formatOf()) are no image, without a helper. Blocks the calling thread for as long
-// as the helper runs, at most its limit of processor time; when the application quits the helper is
-// ended at once.
+// (ImageContent::formatOf()) are no image, without a helper. Blocks the calling thread for as
+// long as the helper runs, at most its limit of processor time; when the application quits the
+// helper is ended at once.
 Picture read(const QByteArray &data, const QSize &box,
              Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 
@@ -79,14 +79,12 @@ public:
     explicit Job(QObject *parent = nullptr);
     ~Job() override;
 
-    // Starts reading; finished() follows, also when the helper cannot be started.
+    // Starts reading (a reading under way is cancelled); finished() follows, also when the
+    // bytes are of no format a logo may be or the helper cannot be started.
     void start(const QByteArray &data, const QSize &box,
                Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
     // Ends the helper and waits for it to be gone; finished() does not follow.
     void cancel();
-    bool isRunning() const;
-    // The running helper's process id; 0 when none runs.
-    qint64 processId() const;
 
 signals:
     // The picture as readPng() reads it: its PNG and sizes, no image.
@@ -100,6 +98,8 @@ private:
     Qt::AspectRatioMode m_mode = Qt::KeepAspectRatio;
     bool m_timedOut = false;
     qint64 m_pid = 0;
+    // Which start() an answer told later belongs to.
+    int m_run = 0;
 };
 
 } // namespace PictureReader
