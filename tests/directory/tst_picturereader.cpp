@@ -69,8 +69,8 @@ QByteArray redSvg(const QByteArray &tag)
            " --><rect width='20' height='10' fill='#ff0000'/></svg>";
 }
 
-// The quitting child: picks the slow picture, quits once its reader runs, prints the reader's
-// process id.
+// The quitting child: picks the slow picture and shows a stored logo from elsewhere, quits once
+// both their readers run, prints the readers' process ids.
 int quitDuringPick(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
@@ -81,12 +81,17 @@ int quitDuringPick(int argc, char **argv)
                                    &coordinator, nullptr,
                                    [](const QUrl &) { return std::optional(slowPicture()); });
     model.setPickerItem(QUrl::fromLocalFile(QStringLiteral("/photos/logo.svg")));
+    // And a stored logo from elsewhere, read by a worker that waits for its reader.
+    LogoImageView logo;
+    logo.setSize(QSizeF(131, 131));
+    logo.setImageData(redSvg("stored, read while quitting"));
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &application, [&] {
         const QList<qint64> running = PictureReader::runningProcessIds();
-        if (running.isEmpty())
+        if (running.size() < 2)
             return;
-        std::printf("%lld\n", static_cast<long long>(running.first()));
+        for (qint64 pid : running)
+            std::printf("%lld\n", static_cast<long long>(pid));
         std::fflush(stdout);
         poll.stop();
         QCoreApplication::quit();
@@ -238,8 +243,8 @@ private slots:
         }
     }
 
-    // Quitting while a picture is read ends its reader and does not wait for it: here a
-    // reader that would never end.
+    // Quitting while pictures are read (a pick, a stored logo shown) ends their readers and
+    // does not wait for them: here readers that would never end.
     void quittingDuringAPickEndsAtOnce()
     {
         QProcess child;
@@ -254,9 +259,12 @@ private slots:
         QVERIFY(child.waitForFinished(30'000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
-        const qint64 reader = child.readAllStandardOutput().trimmed().toLongLong();
-        QVERIFY(reader > 0);
-        QVERIFY(!runs(reader));
+        const QList<QByteArray> readers = child.readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(readers.size(), 2);
+        for (const QByteArray &reader : readers) {
+            QVERIFY(reader.toLongLong() > 0);
+            QVERIFY2(!runs(reader.toLongLong()), reader.constData());
+        }
     }
 
     // A stored logo not of the program's own making (an SVG of an earlier version) is drawn
