@@ -1,6 +1,9 @@
 #include "CropImageView.h"
 
-#include "ImageCropEngine.h"
+#include "ImageContent.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -21,20 +24,49 @@ CropImageView::CropImageView(QQuickItem *parent) : QQuickPaintedItem(parent)
 void CropImageView::setImageData(const QByteArray &data)
 {
     m_imageData = data;
-    ImageCropEngine::DecodedImage decoded = ImageCropEngine::decode(data);
+    const int generation = ++m_generation;
+    // Nothing to read elsewhere: no data, no picture at all, a picture of the program's own.
+    if (ImageContent::formatOf(data).isEmpty() || ImageContent::isOwnPng(data)) {
+        m_isLoading = false;
+        show(ImageCropEngine::decode(data));
+        emit imageDataChanged();
+        return;
+    }
+    m_isLoading = true;
+    m_image = QImage();
+    m_preview = QImage();
+    m_errorText.clear();
+    emit imageDataChanged();
+    emit imageChanged();
+    resetFraming();
+    using Decoded = ImageCropEngine::DecodedImage;
+    auto *watcher = new QFutureWatcher<Decoded>(this);
+    connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != m_generation)
+            return;
+        m_isLoading = false;
+        show(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([data] { return ImageCropEngine::decode(data); }));
+}
+
+void CropImageView::show(ImageCropEngine::DecodedImage decoded)
+{
     m_errorText = decoded.errorText;
     m_image = std::move(decoded.image);
     m_preview = m_image.width() > previewSide || m_image.height() > previewSide
                     ? m_image.scaled(previewSide, previewSide, Qt::KeepAspectRatio,
                                      Qt::SmoothTransformation)
                     : m_image;
-    emit imageDataChanged();
     emit imageChanged();
     resetFraming();
 }
 
 void CropImageView::setImage(const QImage &image)
 {
+    ++m_generation;
+    m_isLoading = false;
     m_imageData.clear();
     m_image = image;
     m_preview = image;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ImageCropEngine.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPointF>
@@ -10,7 +12,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // The crop view's picture: shows the photo under a square frame, moved and enlarged by
-// the gestures of the crop wrapper, and hands out the framed part as PNG data.
+// the gestures of the crop wrapper, and hands out the framed part as PNG data. A picture of
+// the program's own making (the picked logo) is shown at once; any other is read by the
+// picture reader off the GUI thread, and shows once it is read.
 class CropImageView : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -19,6 +23,8 @@ class CropImageView : public QQuickPaintedItem
     Q_PROPERTY(QByteArray imageData READ imageData WRITE setImageData NOTIFY imageDataChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY imageChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY imageChanged)
+    // A picture not of the program's own making is being read by the picture reader.
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY imageChanged)
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageChanged)
     Q_PROPERTY(qreal margin READ margin WRITE setMargin NOTIFY marginChanged)
     Q_PROPERTY(qreal zoom READ zoom WRITE setZoom NOTIFY framingChanged)
@@ -35,6 +41,7 @@ public:
     void setImage(const QImage &image);
 
     bool hasImage() const { return !m_image.isNull(); }
+    bool isLoading() const { return m_isLoading; }
     QString errorText() const { return m_errorText; }
     QSize imageSize() const { return m_image.size(); }
     qreal margin() const { return m_margin; }
@@ -68,11 +75,15 @@ protected:
 
 private:
     void applyFraming(qreal zoom, const QPointF &offset);
+    void show(ImageCropEngine::DecodedImage decoded);
 
     QByteArray m_imageData;
     QImage m_image;
     QImage m_preview;
     QString m_errorText;
+    bool m_isLoading = false;
+    // Which setImageData() a reading under way belongs to.
+    int m_generation = 0;
     qreal m_margin = 16;
     qreal m_zoom = 1;
     QPointF m_offset;

@@ -1,11 +1,10 @@
 #include "ImageCropEngine.h"
 
 #include "ImageContent.h"
+#include "PictureReader.h"
 #include "SafeSvg.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -25,42 +24,22 @@ DecodedImage decode(const QByteArray &data)
 {
     if (data.isEmpty())
         return {QImage(), trCrop("No image was chosen.")};
-
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    // Vector pictures are drawn here, never by the image reader, which would follow what
-    // they point at; a compressed one cannot be looked into and is refused.
-    // The crop view draws on the GUI thread: an SVG that would hold it up is refused.
-    if (SafeSvg::isSvg(data) || reader.format() == "svg") {
-        ImageContent::Picture drawn =
-            ImageContent::drawSvg(data, QSize(svgSide, svgSide), Qt::KeepAspectRatio,
-                                  ImageContent::svgDrawingBudgetOnGuiThread);
-        if (drawn.status == ImageContent::Status::tooLarge)
-            return {QImage(), trCrop("This image is too large to open.")};
-        if (drawn.image.isNull())
-            return {QImage(), trCrop("This file is not an image that can be opened.")};
-        return {std::move(drawn.image), QString()};
+    // A picture of the program's own making is decoded here; any other by the picture
+    // reader, in a process of its own.
+    const int side = SafeSvg::isSvg(data) ? svgSide : maxDecodedSide;
+    PictureReader::Picture picture =
+        PictureReader::readStored(data, QSize(side, side), Qt::KeepAspectRatio);
+    switch (picture.status) {
+    case PictureReader::Status::read:
+        return {std::move(picture.image), QString()};
+    case PictureReader::Status::tooLarge:
+        return {QImage(), trCrop("This image is too large to open.")};
+    case PictureReader::Status::unavailable:
+        return {QImage(), PictureReader::unavailableText()};
+    case PictureReader::Status::notAnImage:
+        break;
     }
-    if (!reader.canRead() || reader.format() == "svgz")
-        return {QImage(), trCrop("This file is not an image that can be opened.")};
-
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        if (qint64(size.width()) * size.height() > maxSourcePixels)
-            return {QImage(), trCrop("This image is too large to open.")};
-        const int longSide = std::max(size.width(), size.height());
-        if (longSide > maxDecodedSide) {
-            // Scaled in the file's own orientation; the orientation tag is applied after.
-            reader.setScaledSize(size.scaled(maxDecodedSide, maxDecodedSide, Qt::KeepAspectRatio));
-        }
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        return {QImage(), trCrop("This file is not an image that can be opened.")};
-    return {std::move(image), QString()};
+    return {QImage(), trCrop("This file is not an image that can be opened.")};
 }
 
 QRectF frameRect(const QSizeF &viewSize, qreal margin)
@@ -106,10 +85,8 @@ std::optional<QByteArray> encodePng(const QImage &image)
 {
     if (image.isNull())
         return std::nullopt;
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG") || data.isEmpty())
+    QByteArray data = ImageContent::ownPng(image);
+    if (data.isEmpty())
         return std::nullopt;
     return data;
 }

@@ -16,8 +16,6 @@ namespace ImageCropEngine {
 // Photos larger than this on their long side are read scaled down to it; a logo needs
 // no more, and a 50-megapixel photo would otherwise take hundreds of megabytes.
 inline constexpr int maxDecodedSide = 4096;
-// Pictures declaring more pixels than this are not read at all.
-inline constexpr qint64 maxSourcePixels = 250'000'000;
 // Vector pictures are drawn in pixels at this long side.
 inline constexpr int svgSide = 1024;
 // How far the photo can be enlarged beyond filling the frame.
@@ -29,11 +27,11 @@ struct DecodedImage
     QString errorText; // why, for the user; empty when the image was read
 };
 
-// Reads encoded image data of any format Qt reads, turned the way the photo was taken
-// (its orientation tag applied). An SVG picture is drawn at svgSide from what it holds
-// itself (ImageContent::drawSvg): pictures and documents it points at are left out; one
-// whose drawing would hold up the GUI thread (ImageContent::svgDrawingBudgetOnGuiThread) is
-// refused as too large.
+// Reads encoded image data of a format a logo may be, turned the way the photo was taken
+// (its orientation tag applied): a PNG of the program's own making here, any other picture by
+// the picture reader (PictureReader::readStored(): it waits for it). An SVG picture is drawn
+// at svgSide from what it holds itself (see SafeSvg): pictures and documents it points at are
+// left out.
 DecodedImage decode(const QByteArray &data);
 
 // The square crop frame centred in a view, `margin` inside its shorter side.
@@ -64,7 +62,8 @@ struct CropRequest
 // cropToPng() of the request.
 std::optional<QByteArray> cropToPng(const CropRequest &request);
 
-// PNG data of a whole image; none when the image is null or cannot be encoded.
+// PNG data of a whole image, of the program's own making (ImageContent::ownPng()); none when
+// the image is null or cannot be encoded.
 std::optional<QByteArray> encodePng(const QImage &image);
 
 } // namespace ImageCropEngine

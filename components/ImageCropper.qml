@@ -15,7 +15,8 @@ import Quorvel.Services
 Rectangle {
     id: root
 
-    // The encoded picked image, in any format Qt reads.
+    // The encoded picked image, of a format a logo may be (one not of the program's own
+    // making is read by the picture reader meanwhile, under the spinner).
     property var imageData
     // Set by the host while it encodes the requested crop.
     property bool busy: false
@@ -157,7 +158,7 @@ Rectangle {
 
     Text {
         objectName: "errorText"
-        visible: !view.hasImage
+        visible: !view.hasImage && !view.isLoading
         anchors.centerIn: view
         width: Math.min(implicitWidth, root.width - 64)
         text: view.errorText + "\n" + qsTr("Cancel and choose another image.")
@@ -211,10 +212,10 @@ Rectangle {
         }
     }
 
-    // The spinner of the forms' loading, over the whole view while the crop is encoded; it
-    // takes the taps meant for the view.
+    // The spinner of the forms' loading, over the whole view while the crop is encoded or the
+    // picture is read; it takes the taps meant for the view.
     LoadingPresenter {
         objectName: "cropSpinner"
-        isPresented: root.busy
+        isPresented: root.busy || view.isLoading
     }
 }

@@ -1,6 +1,7 @@
 #include "Layout.h"
 
 #include "ImageContent.h"
+#include "PictureReader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -28,28 +29,16 @@ ImageSource::~ImageSource() = default;
 std::shared_ptr<const ImageSource> ImageSource::fromData(const QByteArray &data, int maxPixels)
 {
     // Only the picture formats a logo may be, judged by the bytes (a logo stored as a PDF
-    // would be drawn by Qt's PDF reader at any cost), each read by its own reader.
-    const QByteArray format = ImageContent::formatOf(data);
-    if (format.isEmpty())
+    // would be drawn by Qt's PDF reader at any cost). A logo of the program's own making is
+    // decoded here; any other (an SVG, a photo stored by an earlier version) is read by the
+    // picture reader once for its content, never here: its pixels are drawn.
+    if (ImageContent::formatOf(data).isEmpty())
+        return nullptr;
+    PictureReader::Picture picture =
+        PictureReader::readStored(data, QSize(maxPixels, maxPixels), Qt::KeepAspectRatio);
+    if (picture.status != PictureReader::Status::read)
         return nullptr;
     std::shared_ptr<ImageSource> source(new ImageSource);
-    // A vector picture is drawn from what it holds itself, never from the files it points
-    // at (a logo stored as SVG may name any picture on the machine), and only when it draws
-    // in a moment at `maxPixels` (the document may be drawn on the GUI thread).
-    if (format == "svg") {
-        auto renderer = std::make_unique<QSvgRenderer>(ImageContent::drawableSvg(
-            data, QSize(maxPixels, maxPixels), ImageContent::svgDrawingBudgetOnGuiThread));
-        if (!renderer->isValid())
-            return nullptr;
-        source->m_size = renderer->defaultSize();
-        source->m_svg = std::move(renderer);
-        return source;
-    }
-    // Read no larger than `maxPixels` on a side, scaled down by the reader.
-    ImageContent::Picture picture =
-        ImageContent::read(data, QSize(maxPixels, maxPixels), Qt::KeepAspectRatio);
-    if (picture.status != ImageContent::Status::read)
-        return nullptr;
     source->m_size = picture.size;
     source->m_raster = std::move(picture.image);
     return source;
@@ -57,10 +46,25 @@ std::shared_ptr<const ImageSource> ImageSource::fromData(const QByteArray &data,
 
 std::shared_ptr<const ImageSource> ImageSource::fromFile(const QString &path)
 {
+    // The program's own pictures (its resources): an SVG is drawn as vectors.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
-    return fromData(file.readAll());
+    const QByteArray data = file.readAll();
+    std::shared_ptr<ImageSource> source(new ImageSource);
+    if (ImageContent::formatOf(data) == "svg") {
+        auto renderer = std::make_unique<QSvgRenderer>(data);
+        if (!renderer->isValid())
+            return nullptr;
+        source->m_size = renderer->defaultSize();
+        source->m_svg = std::move(renderer);
+        return source;
+    }
+    source->m_raster = QImage::fromData(data);
+    if (source->m_raster.isNull())
+        return nullptr;
+    source->m_size = source->m_raster.size();
+    return source;
 }
 
 void ImageSource::draw(QPainter &painter, const QRectF &rect) const

@@ -27,17 +27,19 @@ class QSvgRenderer;
 
 namespace Layout {
 
-// A decoded image: SVG is kept as vectors, anything else as a raster image.
+// A decoded image: the program's own SVG kept as vectors, anything else as a raster image.
 class ImageSource
 {
 public:
     ~ImageSource();
 
-    // Decodes encoded image bytes of a format a logo may be (see ImageContent::formatOf);
-    // none when they are no such image. Raster images larger than `maxPixels` on a side are
-    // scaled down while reading.
+    // The pixels of encoded image bytes of a format a logo may be (see ImageContent::formatOf),
+    // no larger than `maxPixels` on a side, as PictureReader::readStored() reads them (it
+    // waits for the picture reader the first time a content is seen); none when they are no
+    // such image or the picture reader cannot be started.
     static std::shared_ptr<const ImageSource> fromData(const QByteArray &data, int maxPixels = 512);
-    // Reads an image from a file or resource path; none when it is no image.
+    // Reads one of the program's own images from a file or resource path (an SVG is kept as
+    // vectors); none when it is no image.
     static std::shared_ptr<const ImageSource> fromFile(const QString &path);
 
     bool isVector() const { return m_svg != nullptr; }

@@ -1,9 +1,11 @@
-// Logo benchmark: makes the files a logo may be given as (a PDF drawing two million
-// rectangles, tiny JPEGs declaring 15000 x 15000 pixels, SVGs of 100,000 and 1,000,000
-// elements, large photos and pictures, an ordinary logo, files at the bounds of what is
-// read, SVGs whose entities grow when read and SVGs that draw slowly at the size of a logo)
-// and, for each, measures in a child process of its own:
-//   pick      the picked file turned into the logo (what the picker's worker does);
+// Logo benchmark: makes the files a logo may be given as (an ordinary photo and logo, a PDF
+// drawing two million rectangles, tiny JPEGs and PNGs declaring huge pictures, SVGs of
+// 100,000 and 1,000,000 elements, large photos and pictures, files at the bounds of what is
+// read, SVGs whose entities grow when read, SVGs whose style sheets are slow to apply and SVGs
+// that draw slowly at the size of a logo) and, for each, measures in a child process of its
+// own (every picture from elsewhere is read by the picture reader, a process of its own under
+// its limits; its start is counted):
+//   pick      the picked file turned into the logo (the picture reader's PNG of it);
 //   profile   a stored logo shown in the profile form's logo circle (131 x 131): the time the
 //             GUI thread is held by setting it, and the time until it is shown;
 //   document  a stored logo decoded for a document's template.
@@ -105,6 +107,18 @@ QList<File> files()
              QImage image = photo(400, 200);
              return encoded(image, "png");
          }},
+        // An ordinary pick: a photo of a megapixel, a small drawing.
+        {QStringLiteral("photo 1200x850 JPEG (1 megapixel)"),
+         [] { return encoded(photo(1200, 850), "jpeg"); }},
+        {QStringLiteral("small SVG logo"),
+         [] {
+             return QByteArray(
+                 R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="120">)"
+                 R"(<rect x="4" y="4" width="192" height="112" rx="16" fill="#4663FF"/>)"
+                 R"(<circle cx="60" cy="60" r="36" fill="#FFD60A" stroke="#202020" )"
+                 R"(stroke-width="3"/><text x="110" y="70" font-size="28" )"
+                 R"(fill="white">Logo</text></svg>)");
+         }},
         {QStringLiteral("PDF of 2,000,000 rectangles"), [] { return pdfOfRectangles(2'000'000); }},
         {QStringLiteral("progressive JPEG declaring 15000x15000"),
          [] { return jpegDeclaring(15000, true); }},
@@ -140,6 +154,13 @@ QList<File> files()
          [] { return svgOfOneLongPath(30'000, 1, QByteArray()); }},
         {QStringLiteral("SVG of one path of 10,000 curves a unit wide"),
          [] { return svgOfOneCurvedPath(10'000, 1, QByteArray()); }},
+        // Costly to parse: style rules over many shapes, descendant rules over deep nesting.
+        {QStringLiteral("SVG of 8,000 style rules over 4,900 squares"),
+         [] { return svgOfStyleRules(8000, 4900); }},
+        {QStringLiteral("SVG of 200 descendant rules over 2,000 nested groups"),
+         [] { return svgOfDeepNesting(2000, 200); }},
+        {QStringLiteral("SVG of 4,900 lines of text"), [] { return svgOfTexts(4900); }},
+        {QStringLiteral("PNG declaring 60000x60000"), [] { return pngDeclaring(60000, 60000); }},
         // What still draws.
         {QStringLiteral("SVG of a path of 20 dashed lines"),
          [] { return svgOfOneLongPath(20, 2, "4 4"); }},

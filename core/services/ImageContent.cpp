@@ -3,23 +3,13 @@
 #include "SafeSvg.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImageReader>
-#include <QLineF>
-#include <QPaintEngine>
+#include <QImageWriter>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPolygonF>
 #include <QSvgRenderer>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <limits>
 #include <optional>
-
-#include <time.h>
-#include <unistd.h>
 
 namespace ImageContent {
 
@@ -138,187 +128,7 @@ QSize fitted(const QSize &own, const QSize &box, Qt::AspectRatioMode mode)
 
 } // namespace
 
-// ---- the drawing budget of an SVG ----------------------------------------------------------
-//
-// How long an SVG takes to draw does not follow from its size in bytes or elements: one path
-// drawn with a dashed pen of tiny dashes, or thousands of long lines a pixel wide, takes
-// minutes at the size of a logo and a fraction of a second at a quarter of it. So an SVG is
-// drawn small first, then larger, up to the size asked for (sizeSteps), and before each
-// step the time it would take is foreseen from the step before, grown with the pixels; a
-// picture whose foreseen time would pass the budget is refused before it is drawn.
-//
-// One thing does not grow with the pixels: a stroke thinner than a pixel is drawn by a
-// thin-line stroker whose cost follows its length only, while the same stroke a pixel wide
-// or more is turned into an outline and filled, which costs far more for long, crossing or
-// dashed lines (a step of twice the size may take a hundred times as long). So a first,
-// cheap pass records every stroke without drawing (CostCanvas), and the cost of each stroke
-// that turns wide at a step is foreseen from its outline and added to that step.
-
 namespace {
-
-// Processor time of the calling thread: other work on the machine does not count.
-double threadSeconds()
-{
-#if defined(_POSIX_THREAD_CPUTIME) && _POSIX_THREAD_CPUTIME >= 0
-    timespec now{};
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0)
-        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-#endif
-    static const QElapsedTimer started = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return double(started.nsecsElapsed()) / 1e9;
-}
-
-// The sizes an SVG is drawn at, as parts of the size asked for: the last is the picture.
-constexpr std::array<double, 4> sizeSteps = {1.0 / 8, 1.0 / 4, 1.0 / 2, 1.0};
-// Steps smaller than this on their long side are not drawn.
-constexpr int smallestStep = 32;
-
-// The outline of a wide stroke is filled by a rasteriser that sweeps the picture in bands;
-// when many edges cross one band, its cells overflow and the band is swept again in halves,
-// each time over every edge. A band holds about this many cells...
-constexpr double cellsPerBand = 4000;
-// ...and a unit of that work (a cell, or an edge swept once) takes at most about this long.
-constexpr double secondsPerUnit = 60e-9;
-
-// The work of filling the outline of a wide stroke of a path with `points` points and
-// `length` pixels, `height` pixels high, `width` pixels wide, `dashes` dashes.
-double wideStrokeUnits(double points, double length, double height, double width, double dashes)
-{
-    const double edges = 2 * points + 4 * dashes;
-    const double cells = 2 * length + 2 * width * (dashes + points);
-    const double sweeps = std::clamp(cells / cellsPerBand, 1.0, std::max(1.0, height + 2 * width));
-    return cells + edges * sweeps + dashes;
-}
-
-// A paint engine that draws nothing: it records, for each step of sizeSteps, the work of the
-// strokes that are thinner than a pixel at the step before and wide at that step.
-class CostEngine : public QPaintEngine
-{
-public:
-    CostEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-
-    // The work foreseen for the strokes turning wide at each step.
-    std::array<double, sizeSteps.size()> wideningUnits{};
-
-    bool begin(QPaintDevice *) override { return true; }
-    bool end() override { return true; }
-    Type type() const override { return QPaintEngine::User; }
-    void updateState(const QPaintEngineState &state) override
-    {
-        if (state.state() & DirtyPen)
-            m_pen = state.pen();
-        if (state.state() & DirtyTransform)
-            m_transform = state.transform();
-    }
-    void drawPath(const QPainterPath &path) override { stroke(path); }
-    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
-    {
-        if (count <= 0)
-            return;
-        QPainterPath path;
-        path.moveTo(points[0]);
-        for (int i = 1; i < count; ++i)
-            path.lineTo(points[i]);
-        if (mode != PolylineMode)
-            path.closeSubpath();
-        stroke(path);
-    }
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-    void drawImage(const QRectF &, const QImage &, const QRectF &,
-                   Qt::ImageConversionFlags) override
-    {}
-    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
-    void drawTextItem(const QPointF &, const QTextItem &) override {}
-
-private:
-    void stroke(const QPainterPath &path)
-    {
-        if (m_pen.style() == Qt::NoPen || m_pen.isCosmetic() || m_pen.widthF() <= 0)
-            return;
-        // The width at the full size; thinner than a pixel at every step, it is never wide.
-        const double width = m_pen.widthF() * std::sqrt(std::abs(m_transform.determinant()));
-        if (!std::isfinite(width) || width < 1)
-            return;
-        double points = 0;
-        double length = 0;
-        QRectF bounds;
-        for (const QPolygonF &polygon : path.toSubpathPolygons(m_transform)) {
-            points += polygon.size();
-            for (qsizetype i = 1; i < polygon.size(); ++i)
-                length += QLineF(polygon.at(i - 1), polygon.at(i)).length();
-            bounds |= polygon.boundingRect();
-        }
-        double pattern = 0;
-        if (m_pen.style() != Qt::SolidLine) {
-            for (qreal dash : m_pen.dashPattern())
-                pattern += std::max<qreal>(dash, 0);
-        }
-        for (size_t step = 0; step < sizeSteps.size(); ++step) {
-            const double part = sizeSteps[step];
-            const double before = step == 0 ? 0 : sizeSteps[step - 1];
-            if (width * part < 1 || width * before >= 1)
-                continue;
-            // The first step it is wide at; lengths shrink with the step.
-            const double dashes = pattern > 0 ? length / (pattern * width) : 0;
-            const double units = wideStrokeUnits(points, length * part, bounds.height() * part,
-                                                 width * part, dashes);
-            wideningUnits[step] += std::isfinite(units) ? units : 1e300;
-            break;
-        }
-    }
-
-    QPen m_pen;
-    QTransform m_transform;
-};
-
-// A canvas of a given size that CostEngine paints on. It counts as a picture, which may be
-// painted off the GUI thread.
-class CostCanvas : public QPaintDevice
-{
-public:
-    explicit CostCanvas(const QSize &size) : m_size(size) {}
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    int devType() const override { return QInternal::Picture; }
-    const CostEngine &engine() const { return m_engine; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return qRound(m_size.width() * 25.4 / 96);
-        case PdmHeightMM:
-            return qRound(m_size.height() * 25.4 / 96);
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return std::numeric_limits<int>::max();
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
-
-private:
-    QSize m_size;
-    mutable CostEngine m_engine;
-};
 
 QImage drawn(QSvgRenderer &renderer, const QSize &size)
 {
@@ -333,105 +143,40 @@ QImage drawn(QSvgRenderer &renderer, const QSize &size)
     return image;
 }
 
-// The SVG drawn at `pixels` within `budget` of processor time, in steps; null when it would
-// take longer.
-QImage drawnWithinBudget(QSvgRenderer &renderer, const QSize &pixels,
-                         std::chrono::milliseconds budget)
-{
-    const double allowed = double(budget.count()) / 1000;
-    const double start = threadSeconds();
-    CostCanvas canvas(pixels);
-    {
-        QPainter painter(&canvas);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
-    }
-    const std::array<double, sizeSteps.size()> &widening = canvas.engine().wideningUnits;
-    const int longSide = std::max(pixels.width(), pixels.height());
-    double lastPart = 0;
-    double lastSeconds = 0;
-    // Strokes turning wide at a step not drawn are foreseen at the next one drawn.
-    double wideningSeconds = 0;
-    QImage image;
-    for (size_t step = 0; step < sizeSteps.size(); ++step) {
-        const double part = sizeSteps[step];
-        const bool last = step + 1 == sizeSteps.size();
-        wideningSeconds += widening[step] * secondsPerUnit;
-        if (!last && longSide * part < smallestStep)
-            continue;
-        double foreseen = wideningSeconds;
-        wideningSeconds = 0;
-        if (lastPart > 0)
-            foreseen += lastSeconds * (part / lastPart) * (part / lastPart);
-        const double before = threadSeconds();
-        if (!std::isfinite(foreseen) || before - start + foreseen > allowed)
-            return {};
-        const QSize size =
-            last ? pixels
-                 : QSize(qRound(pixels.width() * part), qRound(pixels.height() * part))
-                       .expandedTo(QSize(1, 1));
-        image = drawn(renderer, size);
-        if (image.isNull())
-            return {};
-        lastSeconds = threadSeconds() - before;
-        lastPart = part;
-    }
-    return image;
-}
+} // namespace
 
-struct DrawnSvg
+Picture drawSvg(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode)
 {
     Picture picture;
-    QByteArray cleaned;
-};
-
-DrawnSvg drawSvgWithin(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode,
-                       std::chrono::milliseconds budget)
-{
-    DrawnSvg result;
-    Picture &picture = result.picture;
     picture.format = "svg";
     SafeSvg::Cleaned cleaned = SafeSvg::clean(data);
     if (cleaned.outcome != SafeSvg::Outcome::cleaned) {
         picture.status =
             cleaned.outcome == SafeSvg::Outcome::tooLarge ? Status::tooLarge : Status::notAnImage;
-        return result;
+        return picture;
     }
     QSvgRenderer renderer(cleaned.svg);
     QSizeF own = renderer.isValid() ? QSizeF(renderer.defaultSize()) : QSizeF();
     if (own.isEmpty())
         own = renderer.viewBoxF().size();
     if (!renderer.isValid() || own.isEmpty())
-        return result;
+        return picture;
     picture.size = own.toSize().expandedTo(QSize(1, 1));
     const QSize pixels = box.isValid() && !box.isEmpty()
                              ? own.scaled(QSizeF(box), mode).toSize().expandedTo(QSize(1, 1))
                              : picture.size;
     if (qint64(pixels.width()) * pixels.height() * 4 > maxDecodingBytes) {
         picture.status = Status::tooLarge;
-        return result;
+        return picture;
     }
-    QImage image = drawnWithinBudget(renderer, pixels, budget);
+    QImage image = drawn(renderer, pixels);
     if (image.isNull()) {
         picture.status = Status::tooLarge;
-        return result;
+        return picture;
     }
     picture.image = std::move(image);
     picture.status = Status::read;
-    result.cleaned = std::move(cleaned.svg);
-    return result;
-}
-
-} // namespace
-
-Picture drawSvg(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode,
-                std::chrono::milliseconds budget)
-{
-    return drawSvgWithin(data, box, mode, budget).picture;
-}
-
-QByteArray drawableSvg(const QByteArray &data, const QSize &box, std::chrono::milliseconds budget)
-{
-    return drawSvgWithin(data, box, Qt::KeepAspectRatio, budget).cleaned;
+    return picture;
 }
 
 QByteArray formatOf(const QByteArray &data)
@@ -461,6 +206,56 @@ QByteArray formatOf(const QByteArray &data)
     if (SafeSvg::isSvg(data))
         return "svg";
     return {};
+}
+
+namespace {
+
+// The text chunk that marks a PNG as the program's own: keyword, a zero byte, the text.
+const QByteArray ownKeyword = QByteArrayLiteral("Software");
+const QByteArray ownText = QByteArrayLiteral("Quorvel");
+
+quint32 be32(const QByteArray &data, qsizetype at)
+{
+    return (quint32(uchar(data.at(at))) << 24) | (quint32(uchar(data.at(at + 1))) << 16) |
+           (quint32(uchar(data.at(at + 2))) << 8) | quint32(uchar(data.at(at + 3)));
+}
+
+} // namespace
+
+QByteArray ownPng(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    // Quick to write: a logo is written once and read from memory.
+    writer.setCompression(ownPngCompression);
+    writer.setText(QString::fromLatin1(ownKeyword), QString::fromLatin1(ownText));
+    if (!writer.write(image))
+        return {};
+    return png;
+}
+
+bool isOwnPng(const QByteArray &data)
+{
+    if (!startsWith(data, 0, "\x89PNG\r\n\x1a\n", 8))
+        return false;
+    const QByteArray mark = ownKeyword + '\0' + ownText;
+    // The chunks before the pixels.
+    for (qsizetype at = 8; at + 12 <= data.size();) {
+        const quint32 length = be32(data, at);
+        if (length > quint32(data.size() - at - 12))
+            return false;
+        const QByteArray type = data.mid(at + 4, 4);
+        if (type == "IDAT" || type == "IEND")
+            return false;
+        if (type == "tEXt" && length == quint32(mark.size()) && data.mid(at + 8, length) == mark)
+            return true;
+        at += 12 + qsizetype(length);
+    }
+    return false;
 }
 
 qint64 bytesWhenReadWhole(const QByteArray &data)

@@ -5,13 +5,13 @@
 #include <QImageIOHandler>
 #include <QSize>
 
-#include <chrono>
-
 // Pictures from outside (a picked logo, a logo stored by an older version of the program)
 // are judged by what their bytes hold, never by a file name or a declared type, and are
 // read only by the reader of that one format, within bounds of memory: a file that claims to
 // be a picture must not reach another image reader (Qt's PDF reader draws a document of any
 // cost), and a few bytes declaring a huge picture must not take the memory of its pixels.
+// read() runs in the picture reader (core/picturereader), never in the window's process, which
+// decodes only PNGs of its own making (ownPng()).
 namespace ImageContent {
 
 // The picture formats a logo may be, by the bytes they start with, under the names
@@ -56,25 +56,21 @@ struct Picture
 Picture read(const QByteArray &data, const QSize &box,
              Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 
-// The processor time an SVG may take to be drawn (at the size asked for, on a worker): what
-// would take longer is refused as too large. Its drawing time does not follow from its bytes:
-// a few dashed or hair-thin lines may take minutes at the size of a logo.
-inline constexpr std::chrono::milliseconds svgDrawingBudget{2000};
-// Where the drawing holds up the GUI thread.
-inline constexpr std::chrono::milliseconds svgDrawingBudgetOnGuiThread{250};
-
 // An SVG (plain, as formatOf() takes it) drawn as read() draws one: at its own size scaled
 // into `box` by `mode` (an invalid `box`: at its own size), from what it holds itself (see
-// SafeSvg), refused as too large beyond SafeSvg's bounds or maxDecodingBytes, or when drawing
-// it would take more than `budget` (it is drawn small first, and each larger step is
-// foreseen from the one before; nothing that would pass the budget is drawn).
+// SafeSvg), refused as too large beyond SafeSvg's bounds or maxDecodingBytes. What it costs
+// to draw is bounded by the process it is drawn in (see PictureReader).
 Picture drawSvg(const QByteArray &data, const QSize &box,
-                Qt::AspectRatioMode mode = Qt::KeepAspectRatio,
-                std::chrono::milliseconds budget = svgDrawingBudget);
+                Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 
-// The SVG as SafeSvg cleans it, for drawing elsewhere (into a PDF), when drawSvg() takes it
-// at `box`; empty otherwise.
-QByteArray drawableSvg(const QByteArray &data, const QSize &box,
-                       std::chrono::milliseconds budget = svgDrawingBudget);
+// The pixels as a PNG of the program's own making: marked as such (isOwnPng()), upright, with
+// no other chunk of data. Empty when the image is null or cannot be encoded.
+QByteArray ownPng(const QImage &image);
+// How much those PNGs are compressed, on Qt's scale of 0 to 100: written in half the time of
+// the default, a fifth larger.
+inline constexpr int ownPngCompression = 50;
+// Whether the bytes are a PNG of the program's own making (ownPng()): only those are decoded
+// in the window's process; any other picture is read by the helper (see PictureReader).
+bool isOwnPng(const QByteArray &data);
 
 } // namespace ImageContent

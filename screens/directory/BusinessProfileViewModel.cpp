@@ -13,16 +13,6 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-
-struct LoadResult
-{
-    bool transferred = false;
-    PickedPhoto::Prepared prepared;
-};
-
-} // namespace
-
 BusinessProfileViewModel::BusinessProfileViewModel(StateView stateView,
                                                    CoreDataManager *dataBaseManager,
                                                    Coordinator *coordinator, QObject *parent,
@@ -33,6 +23,11 @@ BusinessProfileViewModel::BusinessProfileViewModel(StateView stateView,
           return ImageCropEngine::cropToPng(request);
       })
 {
+    m_photoReader = new PictureReader::Job(this);
+    connect(m_photoReader, &PictureReader::Job::finished, this,
+            [this](const PictureReader::Picture &picture) {
+                finishPhotoLoad(PickedPhoto::fromPicture(picture), true);
+            });
     if (m_stateView == StateView::editing)
         fetchProfile();
 }
@@ -191,39 +186,52 @@ void BusinessProfileViewModel::loadPickedPhoto()
     setIsFromGallerySelection(true);
     m_pickedOver = topOfPath();
     const int generation = ++m_photoLoadGeneration;
+    // Only the latest pick is read.
+    m_photoReader->cancel();
     if (!m_isLoadingPhoto) {
         m_isLoadingPhoto = true;
         emit isLoadingPhotoChanged();
     }
-    auto *watcher = new QFutureWatcher<LoadResult>(this);
-    connect(watcher, &QFutureWatcher<LoadResult>::finished, this, [this, watcher, generation] {
+    // The file is read on a worker (a slow disk must not hold the window); the picture in it
+    // by the picture reader, which a cancel ends at once.
+    using Bytes = std::optional<QByteArray>;
+    auto *watcher = new QFutureWatcher<Bytes>(this);
+    connect(watcher, &QFutureWatcher<Bytes>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
-        // Only the latest pick counts.
         if (generation != m_photoLoadGeneration)
             return;
-        m_isLoadingPhoto = false;
-        emit isLoadingPhotoChanged();
-        const LoadResult result = watcher->result();
-        applyPickedPhoto(result.prepared, result.transferred);
-        emit photoLoadFinished();
+        const Bytes bytes = watcher->result();
+        if (!bytes) {
+            finishPhotoLoad({}, false);
+            return;
+        }
+        if (std::optional<PickedPhoto::Prepared> refused = PickedPhoto::refusedUnread(*bytes)) {
+            finishPhotoLoad(*refused, true);
+            return;
+        }
+        m_photoReader->start(*bytes, PickedPhoto::pickedBox(*bytes), Qt::KeepAspectRatio);
     });
-    watcher->setFuture(QtConcurrent::run([loader = m_photoLoader, item = m_pickerItem] {
-        LoadResult result;
-        const std::optional<QByteArray> bytes = loader ? loader(item) : std::nullopt;
-        if (!bytes)
-            return result;
-        result.transferred = true;
-        result.prepared = PickedPhoto::prepare(*bytes);
-        return result;
-    }));
+    watcher->setFuture(QtConcurrent::run(
+        [loader = m_photoLoader, item = m_pickerItem] { return loader ? loader(item) : Bytes(); }));
+}
+
+void BusinessProfileViewModel::finishPhotoLoad(const PickedPhoto::Prepared &prepared,
+                                               bool transferred)
+{
+    m_isLoadingPhoto = false;
+    emit isLoadingPhotoChanged();
+    applyPickedPhoto(prepared, transferred);
+    emit photoLoadFinished();
 }
 
 void BusinessProfileViewModel::cancelPhotoLoad()
 {
     if (!m_isLoadingPhoto)
         return;
-    // The worker cannot be stopped; its result no longer counts.
+    // The file's worker cannot be stopped: its result no longer counts. The picture reader
+    // is ended at once.
     ++m_photoLoadGeneration;
+    m_photoReader->cancel();
     m_isLoadingPhoto = false;
     emit isLoadingPhotoChanged();
     setIsFromGallerySelection(false);
@@ -334,6 +342,7 @@ void BusinessProfileViewModel::skip()
 
 void BusinessProfileViewModel::back()
 {
+    cancelPhotoLoad();
     if (m_coordinator)
         m_coordinator->pop();
 }

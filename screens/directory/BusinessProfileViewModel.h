@@ -128,8 +128,9 @@ public:
     // Starts reading the picked photo; nothing when there is no picked item.
     void loadPickedPhoto();
     // Ends the wait for a picked photo still being read (the form's Cancel, Escape and Back
-    // meanwhile): the picked item goes, the logo shown before stays, and what the worker
-    // still reads is dropped when it ends. Nothing when no photo is being read.
+    // meanwhile, and leaving the form): the picked item goes, the logo shown before stays,
+    // the picture reader is ended at once, and what the file's worker still reads is dropped
+    // when it ends. Nothing when no photo is being read.
     Q_INVOKABLE void cancelPhotoLoad();
     // Validates and, when the form passes, stores the profile, posts it on the bus and then
     // calls the completion. A failure shows its alert and keeps the form as typed.
@@ -141,7 +142,8 @@ public:
     Q_INVOKABLE void save();
     // "Skip" (creating): marks the profile created and opens the tab shell; stores nothing.
     Q_INVOKABLE void skip();
-    // The form's back button (editing): leaves without saving.
+    // The form's back button (editing): leaves without saving, a pick still being read
+    // cancelled.
     Q_INVOKABLE void back();
     // The logo editor's actions: back drops the picked photo and shows the logo that was
     // there before it; "Continue" keeps the photo, cropped or not.
@@ -192,6 +194,7 @@ private:
     void showAlert(const AlertModel &alert);
     void setIsCropping(bool value);
     void applyPickedPhoto(const PickedPhoto::Prepared &prepared, bool transferred);
+    void finishPhotoLoad(const PickedPhoto::Prepared &prepared, bool transferred);
     void finishCreating();
     NavigationPathItem *topOfPath() const;
 
@@ -217,6 +220,8 @@ private:
     // The logo shown before the last picked photo replaced it, for the editor's back.
     QByteArray m_logoBeforePick;
     int m_photoLoadGeneration = 0;
+    // Reads the picked picture in its own process.
+    PictureReader::Job *m_photoReader = nullptr;
     bool m_isCropping = false;
     CropEncoder m_cropEncoder;
     int m_cropGeneration = 0;

@@ -1,6 +1,6 @@
 #include "LogoImageView.h"
 
-#include "ImageContent.h"
+#include "PictureReader.h"
 
 #include <QFutureWatcher>
 #include <QPainter>
@@ -17,7 +17,7 @@ struct Reading
     int generation = 0;
     QSize box;
     bool fill = true;
-    ImageContent::Picture picture;
+    PictureReader::Picture picture;
 };
 
 } // namespace
@@ -130,7 +130,10 @@ void LogoImageView::decode()
     watcher->setFuture(
         QtConcurrent::run([data = m_imageData, box, fill = m_fill, generation = m_generation] {
             Reading reading{generation, box, fill, {}};
-            reading.picture = ImageContent::read(
+            // A logo of the program's own making is decoded here; any other (a logo stored by
+            // an earlier version: an SVG, a photo as it was picked) by the picture reader,
+            // once for its content and size.
+            reading.picture = PictureReader::readStored(
                 data, box, fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
             return reading;
         }));

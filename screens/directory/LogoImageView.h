@@ -9,7 +9,8 @@
 // A picture given as encoded bytes (the logo as stored), drawn upright: filling the item
 // and clipped to a circle (the form's logo circle), or fitted inside it (the logo editor).
 // The bytes are decoded off the GUI thread, at the size the item shows them (a logo stored
-// by an older version may be a photo of many megapixels); until then nothing is drawn.
+// by an older version may be a photo of many megapixels, or an SVG: such a logo is read by the
+// picture reader, see PictureReader::readStored()); until then nothing is drawn.
 class LogoImageView : public QQuickPaintedItem
 {
     Q_OBJECT

@@ -3,15 +3,23 @@
 #include "ImageContent.h"
 #include "ImageCropEngine.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
-
-#include <algorithm>
 
 namespace PickedPhoto {
+
+namespace {
+
+Prepared refusal(const char *text)
+{
+    return Prepared{std::nullopt, QCoreApplication::translate("PickedPhoto", text)};
+}
+
+const char *const notAnImage = "The chosen file is not an image that can be opened. Please "
+                               "choose a photo or a picture file.";
+
+} // namespace
 
 DataLoader fileLoader()
 {
@@ -32,55 +40,44 @@ DataLoader fileLoader()
     };
 }
 
-qint64 byteBudget(const QSize &pixels)
+std::optional<Prepared> refusedUnread(const QByteArray &bytes)
 {
-    return qint64(pixels.width()) * pixels.height() + 64 * 1024;
+    if (bytes.isEmpty())
+        return refusal("The chosen file is empty. Please choose an image.");
+    if (ImageContent::formatOf(bytes).isEmpty())
+        return refusal(notAnImage);
+    return std::nullopt;
+}
+
+QSize pickedBox(const QByteArray &bytes)
+{
+    const int side =
+        ImageContent::formatOf(bytes) == "svg" ? ImageCropEngine::svgSide : maxLogoSide;
+    return {side, side};
+}
+
+Prepared fromPicture(const PictureReader::Picture &picture)
+{
+    switch (picture.status) {
+    case PictureReader::Status::read:
+        if (picture.png.isEmpty())
+            break;
+        return {picture.png, QString()};
+    case PictureReader::Status::tooLarge:
+        return refusal("This image is too large to open. Please choose a smaller image.");
+    case PictureReader::Status::unavailable:
+        return {std::nullopt, PictureReader::unavailableText()};
+    case PictureReader::Status::notAnImage:
+        break;
+    }
+    return refusal(notAnImage);
 }
 
 Prepared prepare(const QByteArray &bytes)
 {
-    const auto refuse = [](const char *text) {
-        return Prepared{std::nullopt, QCoreApplication::translate("PickedPhoto", text)};
-    };
-    const char *const notAnImage = "The chosen file is not an image that can be opened. Please "
-                                   "choose a photo or a picture file.";
-    if (bytes.isEmpty())
-        return refuse("The chosen file is empty. Please choose an image.");
-
-    // Only the formats the picker offers, judged by the bytes, each read by its own reader:
-    // a vector picture becomes pixels here, drawn from what it holds itself; a raster picture
-    // is read no larger than it is kept.
-    const QByteArray format = ImageContent::formatOf(bytes);
-    if (format.isEmpty())
-        return refuse(notAnImage);
-    const bool vector = format == "svg";
-    const int side = vector ? ImageCropEngine::svgSide : maxLogoSide;
-    ImageContent::Picture picture =
-        ImageContent::read(bytes, QSize(side, side), Qt::KeepAspectRatio);
-    if (picture.status == ImageContent::Status::tooLarge)
-        return refuse("This image is too large to open. Please choose a smaller image.");
-    if (picture.status != ImageContent::Status::read)
-        return refuse(notAnImage);
-
-    const bool upright = picture.transformation == QImageIOHandler::TransformationNone;
-    const bool small = std::max(picture.size.width(), picture.size.height()) <= maxLogoSide;
-    // Bytes far beyond what the pixels need (chunks of other data, a tail after the picture)
-    // would go into the store and into every PDF: such a file is encoded anew.
-    const bool lean = bytes.size() <= byteBudget(picture.size);
-    if (!vector && upright && small && lean)
-        return {bytes, QString()};
-
-    const QImage &image = picture.image;
-    QByteArray encoded;
-    QBuffer out(&encoded);
-    out.open(QIODevice::WriteOnly);
-    const bool alpha = vector || image.hasAlphaChannel();
-    QImageWriter writer(&out, alpha ? "png" : "jpeg");
-    if (!alpha)
-        writer.setQuality(92);
-    if (!writer.write(image) || encoded.isEmpty())
-        return refuse("The chosen image could not be prepared. Please choose another image.");
-    return {encoded, QString()};
+    if (std::optional<Prepared> refused = refusedUnread(bytes))
+        return *refused;
+    return fromPicture(PictureReader::readPng(bytes, pickedBox(bytes), Qt::KeepAspectRatio));
 }
 
 } // namespace PickedPhoto

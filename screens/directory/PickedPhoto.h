@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureReader.h"
+
 #include <QByteArray>
 #include <QSize>
 #include <QString>
@@ -30,20 +32,19 @@ struct Prepared
     QString errorText;
 };
 
-// The most bytes a picture of this many pixels keeps as they came: one byte a pixel and a
-// little for its header, far above what a picture of a logo needs.
-qint64 byteBudget(const QSize &pixels);
+// The picked bytes become the logo in two steps. First, what is refused unread: an empty file,
+// or one that is none of the formats the picker offers (PNG, JPEG, GIF, BMP, SVG, and WebP,
+// TIFF and HEIF where Qt has a reader for them), judged by the bytes it starts with.
+std::optional<Prepared> refusedUnread(const QByteArray &bytes);
+// Then the picture is read by the picture reader (PictureReader), in a process of its own, at
+// the box of pickedBox(): a raster picture turned upright and scaled down to maxLogoSide, an
+// SVG drawn at ImageCropEngine::svgSide from what it holds itself (see SafeSvg). The logo is
+// the PNG of the program's own making it hands back; whatever it refuses, or a reader that
+// goes past its limits, crashes or cannot be started, is refused with its reason.
+QSize pickedBox(const QByteArray &bytes);
+Prepared fromPicture(const PictureReader::Picture &picture);
 
-// Checks that the bytes are an image that can be shown: one of the formats the picker offers
-// (PNG, JPEG, GIF, BMP, SVG, and WebP, TIFF and HEIF where Qt has a reader for them), judged
-// by its content and read by that format's reader alone, within the bounds of ImageContent. An
-// image that is already upright, no larger than maxLogoSide and within byteBudget() keeps its bytes
-// as they are; a photo carrying a rotation tag, a larger one (read scaled down by its reader) or
-// one with far more bytes than its pixels need is turned upright and stored as JPEG (PNG when it
-// has transparency). An SVG picture is drawn in pixels at ImageCropEngine::svgSide, as the crop
-// view draws one, from what it holds itself (see SafeSvg) and stored as PNG; one beyond its
-// bounds, or one whose drawing would take longer than ImageContent::svgDrawingBudget, is
-// refused as too large.
+// Both steps, waiting for the picture reader.
 Prepared prepare(const QByteArray &bytes);
 
 } // namespace PickedPhoto

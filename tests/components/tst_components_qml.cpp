@@ -1,4 +1,5 @@
 #include "ContactSheet.h"
+#include "ImageContent.h"
 #include "ImageCropEngine.h"
 #include "KeyboardFocus.h"
 #include "QuorvelFonts.h"
@@ -25,6 +26,15 @@ class ComponentTestSupport : public QObject
     Q_OBJECT
     Q_PROPERTY(QString artifactsDir READ artifactsDir CONSTANT)
 
+    static QImage halves(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, x < width / 2 ? qRgb(230, 60, 60) : qRgb(60, 90, 230));
+        return image;
+    }
+
 public:
     QString artifactsDir() const
     {
@@ -34,15 +44,16 @@ public:
     // A JPEG photo: left half red, right half blue.
     Q_INVOKABLE QByteArray jpeg(int width, int height) const
     {
-        QImage image(width, height, QImage::Format_RGB32);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image.setPixel(x, y, x < width / 2 ? qRgb(230, 60, 60) : qRgb(60, 90, 230));
         QByteArray data;
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", 95);
+        halves(width, height).save(&buffer, "JPEG", 95);
         return data;
+    }
+    // The same as a picked logo: a PNG of the program's own making.
+    Q_INVOKABLE QByteArray logo(int width, int height) const
+    {
+        return ImageContent::ownPng(halves(width, height));
     }
 
     Q_INVOKABLE QByteArray notAnImage() const { return "%PDF-1.7 not a photo"; }

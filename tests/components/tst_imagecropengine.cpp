@@ -1,11 +1,10 @@
 #include "../support/HostileImages.h"
-#include "../support/PngCrc.h"
 #include "CropImageView.h"
+#include "ImageContent.h"
 #include "ImageCropEngine.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -50,30 +49,6 @@ QByteArray jpegWithOrientation(const QImage &image, quint16 orientation)
     return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
-// Only the header of a PNG that claims the given size.
-QByteArray pngHeaderClaiming(quint32 width, quint32 height)
-{
-    QByteArray ihdr("IHDR");
-    char size[8];
-    qToBigEndian(width, size);
-    qToBigEndian(height, size + 4);
-    ihdr += QByteArray(size, 8);
-    ihdr += QByteArray("\x08\x02\0\0\0", 5);
-    char length[4];
-    qToBigEndian(quint32(13), length);
-    char crc[4];
-    qToBigEndian(pngCrc(ihdr), crc);
-    QByteArray png =
-        QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(length, 4) + ihdr + QByteArray(crc, 4);
-    // An empty data chunk and the end, so that the header can be read on its own.
-    for (const char *type : {"IDAT", "IEND"}) {
-        char chunkCrc[4];
-        qToBigEndian(pngCrc(QByteArray(type)), chunkCrc);
-        png += QByteArray(4, '\0') + QByteArray(type) + QByteArray(chunkCrc, 4);
-    }
-    return png;
-}
-
 } // namespace
 
 // The crop view's work without a window: reading a photo upright, framing it, the PNG.
@@ -92,12 +67,11 @@ private slots:
         QTest::newRow("truncated PNG") << encoded(quadrants(64, 64), "PNG").left(40)
                                        << "This file is not an image that can be opened.";
         QTest::newRow("header of a 400-megapixel PNG")
-            << pngHeaderClaiming(20000, 20000) << "This image is too large to open.";
-        // The crop view draws on the GUI thread: an SVG that would hold it up, or that grows
+            << HostileImages::pngDeclaring(20000, 20000) << "This image is too large to open.";
+        // Read by the picture reader: an SVG that would keep it past its limit, or that grows
         // past the bounds when read, is refused.
-        QTest::newRow("SVG of one path of long lines with dashes of 0.001")
-            << HostileImages::svgOfOneLongPath(200'000, 2, "0.001 0.001")
-            << "This image is too large to open.";
+        QTest::newRow("SVG of 8,000 style rules over 4,900 squares")
+            << HostileImages::svgOfStyleRules(8000, 4900) << "This image is too large to open.";
         QTest::newRow("SVG of one path of curves a unit wide")
             << HostileImages::svgOfOneCurvedPath(10'000, 1, QByteArray())
             << "This image is too large to open.";
@@ -240,13 +214,28 @@ private slots:
         QVERIFY(!ImageCropEngine::cropToPng(QImage(), QRectF(0, 0, 10, 10)));
     }
 
+    // The picked logo (a PNG of the program's own making) is shown at once; a picture from
+    // elsewhere once the picture reader has read it, off the GUI thread.
+    void cropViewFramesAndReturnsPng_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("the picked logo") << ImageContent::ownPng(quadrants(400, 200)) << true;
+        QTest::newRow("a JPEG from elsewhere")
+            << encoded(quadrants(400, 200), "JPEG", 100) << false;
+    }
     void cropViewFramesAndReturnsPng()
     {
-        // A JPEG logo comes back as PNG, cut to what lies under the frame.
+        QFETCH(QByteArray, data);
+        QFETCH(bool, atOnce);
+        // The logo comes back as PNG, cut to what lies under the frame.
         CropImageView view;
         view.setSize(QSizeF(232, 332)); // frame: 200 x 200 in the middle
-        view.setImageData(encoded(quadrants(400, 200), "JPEG", 100));
-        QVERIFY(view.hasImage());
+        view.setImageData(data);
+        QCOMPARE(view.isLoading(), !atOnce);
+        QCOMPARE(view.hasImage(), atOnce);
+        QTRY_VERIFY(view.hasImage());
+        QVERIFY(!view.isLoading());
         QCOMPARE(view.frameRect(), QRectF(16, 66, 200, 200));
         QCOMPARE(view.cropRect(), QRectF(100, 0, 200, 200));
 

@@ -8,7 +8,7 @@ quorvel_add_test(tst_logoimageview
 foreach(name businessprofileviewmodel clientviewmodels)
     quorvel_add_test(tst_${name}
         SOURCES tst_${name}.cpp ${PROJECT_SOURCE_DIR}/tests/store/StoreFixture.h
-        LIBRARIES quorvel_directory Qt6::Sql)
+        LIBRARIES quorvel_directory Qt6::Sql Qt6::Svg)
     target_include_directories(tst_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/store)
 endforeach()
 
@@ -19,3 +19,10 @@ quorvel_add_qml_test(tst_profileclients_qml
     SOURCES tst_profileclients_qml.cpp
     LIBRARIES quorvel_directory quorvel_directoryplugin quorvel_storeplugin quorvel_servicesplugin
               quorvel_navigationplugin quorvel_componentsplugin quorvel_screentest Qt6::Sql)
+
+# The picture reader as the profile form, the crop view and the documents use it; it starts
+# itself again as the application that quits during a pick.
+quorvel_add_test(tst_picturereader
+    SOURCES tst_picturereader.cpp ${PROJECT_SOURCE_DIR}/tests/store/StoreFixture.h
+    LIBRARIES quorvel_directory quorvel_templates Qt6::Sql)
+target_include_directories(tst_picturereader PRIVATE ${PROJECT_SOURCE_DIR}/tests/store)

@@ -3,6 +3,7 @@
 #include "AppStorage.h"
 #include "BusinessProfileViewModel.h"
 #include "Coordinator.h"
+#include "ImageContent.h"
 #include "ImageCropEngine.h"
 #include "NotificationService.h"
 #include "SafeSvg.h"
@@ -15,8 +16,10 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMutex>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QThreadPool>
 #include <QWaitCondition>
@@ -63,6 +66,20 @@ QImage decodedUpright(const QByteArray &data)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     return reader.read();
+}
+
+// An SVG drawn as the picker draws one: at the vector side, its proportions kept.
+QImage drawnSvg(const QByteArray &svg)
+{
+    QSvgRenderer renderer(svg);
+    QImage image(renderer.defaultSize().scaled(ImageCropEngine::svgSide, ImageCropEngine::svgSide,
+                                               Qt::KeepAspectRatio),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    return image;
 }
 
 // A PNG with a chunk of `size` bytes of other data put in before its end.
@@ -382,12 +399,14 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("becomesLogo");
-        QTest::addColumn<bool>("keepsBytes");
+        // Shows the same pixels as the file.
+        QTest::addColumn<bool>("samePixels");
         QTest::addColumn<QSize>("shownSize");
         QTest::addColumn<bool>("alerts");
-        QTest::newRow("a PNG is kept as it is")
+        // Every logo is a PNG of the program's own making, as the picture reader wrote it.
+        QTest::newRow("a PNG keeps its pixels")
             << "logo.png" << true << true << QSize(64, 32) << false;
-        QTest::newRow("a BMP is kept as it is")
+        QTest::newRow("a BMP keeps its pixels")
             << "logo.bmp" << true << true << QSize(64, 32) << false;
         QTest::newRow("a rotated phone photo is turned upright")
             << "rotated.jpg" << true << false << QSize(40, 60) << false;
@@ -403,7 +422,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(bool, becomesLogo);
-        QFETCH(bool, keepsBytes);
+        QFETCH(bool, samePixels);
         QFETCH(QSize, shownSize);
         QFETCH(bool, alerts);
         StoreFixture f;
@@ -421,8 +440,11 @@ private slots:
             return;
         }
         QVERIFY(model->selectedImageData() != before);
-        if (keepsBytes)
-            QCOMPARE(model->selectedImageData(), m_photos.value(file));
+        QVERIFY(ImageContent::isOwnPng(model->selectedImageData()));
+        if (samePixels)
+            QCOMPARE(
+                decodedUpright(model->selectedImageData()).convertToFormat(QImage::Format_RGB32),
+                decodedUpright(m_photos.value(file)).convertToFormat(QImage::Format_RGB32));
         QCOMPARE(decodedUpright(model->selectedImageData()).size(), shownSize);
         QCOMPARE(coordinator.pathIds().last(), QStringLiteral("EditPhotoView"));
         QCOMPARE(coordinator.depth(), 2);
@@ -638,84 +660,130 @@ private slots:
         }
     }
 
-    // SVGs within every bound on the bytes read but not on what is parsed and drawn. The
-    // reader expands the entities a document type declares: one entity used thousands of
-    // times in a text or in an attribute grows a few kilobytes to gigabytes, entities nested
-    // ten by ten (the "billion laughs") to more, and one naming a file would put it in.
-    // Drawing time does not follow the bytes: one path of long lines, straight or curved,
-    // dashed by tiny dashes or a pixel wide, takes a moment small and minutes at the size
-    // picked. Each is refused as too large and the logo shown before stays; SVGs that draw
-    // in a moment (a few dashed lines, thousands of squares, an entity-free document type)
-    // become the logo.
-    void svgGrowingOrSlowPastTheBoundsIsTooLarge_data()
+    // Pictures that differ only in their data, each read by the picture reader, which ends
+    // within its limit of processor time whatever the picture costs. SVGs within every bound
+    // on the bytes read but not on what is parsed and drawn: the reader expands the entities a
+    // document type declares (one entity used thousands of times in a text or in an attribute
+    // grows a few kilobytes to gigabytes, entities nested ten by ten, the "billion laughs", to
+    // more, and one naming a file would put it in); a style sheet of thousands of rules each
+    // matching thousands of shapes, or descendant rules over deep nesting, take minutes to
+    // parse; one path of long lines, straight or curved, dashed by tiny dashes or a pixel wide,
+    // or thousands of texts take minutes to draw. A few bytes declaring a huge picture, or a
+    // file cut short. Each is refused with its reason and the logo shown before stays; an
+    // ordinary PNG, JPEG or SVG becomes the logo and looks as the file does.
+    void picturesEndWithinTheReadersLimit_data()
     {
         using namespace HostileImages;
-        QTest::addColumn<QByteArray>("svg");
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QByteArray>("data");
+        // "shown", "too large", "not an image", or, for a picture near the limit, "ends".
+        QTest::addColumn<QString>("outcome");
+        // What a shown picture looks like: drawn here from the same file; none to check its
+        // size only (an SVG at the vector side).
+        QTest::addColumn<QImage>("look");
+        const QImage none;
+        const QString tooLarge = QStringLiteral("too large");
+        const QString shown = QStringLiteral("shown");
         QTest::newRow("19 KB: an entity of 4,000 letters used 5,000 times in a text")
-            << svgOfEntityUses(4000, 5000) << true;
+            << svgOfEntityUses(4000, 5000) << tooLarge << none;
         QTest::newRow("154 KB: the entity used 50,000 times")
-            << svgOfEntityUses(4000, 50'000) << true;
+            << svgOfEntityUses(4000, 50'000) << tooLarge << none;
         QTest::newRow("2 MB: the entity used 690,000 times")
-            << svgOfEntityUses(4000, 690'000) << true;
+            << svgOfEntityUses(4000, 690'000) << tooLarge << none;
         QTest::newRow("the entity used 5,000 times in an attribute")
-            << svgOfEntityUses(4000, 5000, true) << true;
-        QTest::newRow("an entity of one letter used once") << svgOfEntityUses(1, 1) << true;
-        QTest::newRow("entities nested ten by ten, nine levels") << svgOfNestedEntities(9) << true;
+            << svgOfEntityUses(4000, 5000, true) << tooLarge << none;
+        QTest::newRow("an entity of one letter used once")
+            << svgOfEntityUses(1, 1) << tooLarge << none;
+        QTest::newRow("entities nested ten by ten, nine levels")
+            << svgOfNestedEntities(9) << tooLarge << none;
         QTest::newRow("an entity naming a file")
-            << svgOfExternalEntity("file:///etc/passwd") << true;
+            << svgOfExternalEntity("file:///etc/passwd") << tooLarge << none;
         QTest::newRow("attribute defaults for every element")
             << QByteArray(
                    "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ATTLIST rect data-x CDATA \"" +
                    QByteArray(2000, 'x') + "\">\n]>\n" + svgOfElements(4000))
-            << true;
-        QTest::newRow("1.7 MB: one path of 200,000 long lines with dashes of 0.001")
-            << svgOfOneLongPath(200'000, 2, "0.001 0.001") << true;
-        QTest::newRow("one path of 200,000 long lines with dashes of 0.001, a unit wide")
-            << svgOfOneLongPath(200'000, 1, "0.001 0.001") << true;
+            << tooLarge << none;
+        QTest::newRow("420 KB: 8,000 style rules over 4,900 squares")
+            << svgOfStyleRules(8000, 4900) << tooLarge << none;
+        QTest::newRow("270 KB: 2,000 style rules over 4,900 squares")
+            << svgOfStyleRules(2000, 4900) << tooLarge << none;
+        QTest::newRow("200 descendant rules over 2,000 nested groups")
+            << svgOfDeepNesting(2000, 200) << tooLarge << none;
+        QTest::newRow("4,900 lines of text") << svgOfTexts(4900) << tooLarge << none;
         QTest::newRow("one path of 10,000 curves with dashes of 0.001")
-            << svgOfOneCurvedPath(10'000, 2, "0.001 0.001") << true;
-        QTest::newRow("one path of 30,000 long lines a unit wide")
-            << svgOfOneLongPath(30'000, 1, QByteArray()) << true;
+            << svgOfOneCurvedPath(10'000, 2, "0.001 0.001") << tooLarge << none;
         QTest::newRow("one path of 10,000 curves a unit wide")
-            << svgOfOneCurvedPath(10'000, 1, QByteArray()) << true;
-        QTest::newRow("a path of 20 dashed lines") << svgOfOneLongPath(20, 2, "4 4") << false;
+            << svgOfOneCurvedPath(10'000, 1, QByteArray()) << tooLarge << none;
+        // Drawn in about as long as the limit (the SVG reader keeps the first 32,768 points of
+        // a path): shown or refused, the pick ends.
+        QTest::newRow("1.7 MB: one path of 200,000 long lines with dashes of 0.001")
+            << svgOfOneLongPath(200'000, 2, "0.001 0.001") << "ends" << none;
+        QTest::newRow("one path of 200,000 long lines with dashes of 0.001, a unit wide")
+            << svgOfOneLongPath(200'000, 1, "0.001 0.001") << "ends" << none;
+        QTest::newRow("one path of 30,000 long lines a unit wide")
+            << svgOfOneLongPath(30'000, 1, QByteArray()) << "ends" << none;
+        QTest::newRow("a PNG declaring 60000 x 60000")
+            << pngDeclaring(60000, 60000) << tooLarge << none;
+        const QByteArray png = ::encoded(halves(300, 200), "png");
+        QTest::newRow("a PNG cut short") << png.left(png.size() / 2) << "not an image" << none;
+        QTest::newRow("a JPEG cut short")
+            << ::encoded(halves(300, 200), "jpeg").left(200) << "not an image" << none;
+        QTest::newRow("a PNG") << png << shown << decodedUpright(png);
+        const QByteArray jpeg = ::encoded(halves(300, 200), "jpeg");
+        QTest::newRow("a JPEG") << jpeg << shown << decodedUpright(jpeg);
+        const QByteArray svg =
+            svgOfOneLongPath(20, 2, "4 4").replace("height=\"1000\"", "height=\"500\"");
+        QTest::newRow("an SVG: a path of 20 dashed lines") << svg << shown << drawnSvg(svg);
         QTest::newRow("a path of 20 curves a unit wide")
-            << svgOfOneCurvedPath(20, 1, QByteArray()) << false;
-        QTest::newRow("4,900 squares") << svgOfElements(4'900) << false;
+            << svgOfOneCurvedPath(20, 1, QByteArray()) << shown << none;
+        QTest::newRow("4,900 squares") << svgOfElements(4'900) << shown << none;
         QTest::newRow("a document type naming its DTD only")
             << QByteArray(
                    "<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
                    "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n" +
                    svgOfElements(10))
-            << false;
+            << shown << none;
     }
-    void svgGrowingOrSlowPastTheBoundsIsTooLarge()
+    void picturesEndWithinTheReadersLimit()
     {
-        QFETCH(QByteArray, svg);
-        QFETCH(bool, refused);
-        QVERIFY(svg.size() <= 2 * 1024 * 1024);
+        QFETCH(QByteArray, data);
+        QFETCH(QString, outcome);
+        QFETCH(QImage, look);
+        QVERIFY(data.size() <= 2 * 1024 * 1024);
         StoreFixture f;
         Coordinator coordinator;
         coordinator.push(QStringLiteral("BusinessProfileView"));
         BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
                                        f.store.get(), &coordinator, nullptr,
-                                       [svg](const QUrl &) { return std::optional(svg); });
+                                       [data](const QUrl &) { return std::optional(data); });
         const QByteArray before = m_photos.value(QStringLiteral("other.png"));
         model.setSelectedImageData(before);
         QSignalSpy finished(&model, &BusinessProfileViewModel::photoLoadFinished);
-        model.setPickerItem(QUrl::fromLocalFile(QStringLiteral("/photos/logo.svg")));
+        model.setPickerItem(QUrl::fromLocalFile(QStringLiteral("/photos/logo")));
         QVERIFY(finished.wait(120'000));
-        if (!refused) {
-            QVERIFY(!model.shouldShowAlert());
+        const QString tooLarge =
+            QStringLiteral("This image is too large to open. Please choose a smaller image.");
+        if (outcome == QLatin1String("ends") && model.shouldShowAlert()) {
+            QCOMPARE(model.alert().subtitle, tooLarge);
+            return;
+        }
+        if (outcome == QLatin1String("shown") || outcome == QLatin1String("ends")) {
+            QVERIFY2(!model.shouldShowAlert(), qPrintable(model.alert().subtitle));
+            QVERIFY(ImageContent::isOwnPng(model.selectedImageData()));
             const QImage shown = decodedUpright(model.selectedImageData());
-            QCOMPARE(std::max(shown.width(), shown.height()), ImageCropEngine::svgSide);
+            if (!look.isNull())
+                QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
+                         look.convertToFormat(QImage::Format_ARGB32));
+            else
+                QCOMPARE(std::max(shown.width(), shown.height()), ImageCropEngine::svgSide);
             QCOMPARE(coordinator.pathIds().last(), QStringLiteral("EditPhotoView"));
             return;
         }
         QVERIFY(model.shouldShowAlert());
         QCOMPARE(model.alert().subtitle,
-                 QStringLiteral("This image is too large to open. Please choose a smaller image."));
+                 outcome == QLatin1String("too large")
+                     ? tooLarge
+                     : QStringLiteral("The chosen file is not an image that can be opened. "
+                                      "Please choose a photo or a picture file."));
         QCOMPARE(model.selectedImageData(), before);
         QCOMPARE(coordinator.depth(), 1);
     }
@@ -934,8 +1002,10 @@ private slots:
         StoreFixture f;
         auto model = make(BusinessProfileViewModel::StateView::createing, f.store.get());
         pick(*model, QStringLiteral("logo.png"));
+        const QByteArray picked = model->selectedImageData();
+        QVERIFY(!picked.isEmpty());
         model->cropDone(QVariant::fromValue(nullptr));
-        QCOMPARE(model->selectedImageData(), m_photos.value(QStringLiteral("logo.png")));
+        QCOMPARE(model->selectedImageData(), picked);
         QVERIFY(model->shouldShowAlert());
     }
 
@@ -1011,12 +1081,14 @@ private slots:
         StoreFixture f;
         auto model = make(BusinessProfileViewModel::StateView::createing, f.store.get());
         pick(*model, QStringLiteral("logo.png"));
+        const QByteArray picked = model->selectedImageData();
+        QVERIFY(!picked.isEmpty());
         model->setShouldShowCropView(true);
         model->cropImage(QVariant::fromValue(nullptr));
         QVERIFY(!model->isCropping());
         QVERIFY(!model->shouldShowCropView());
         QVERIFY(model->shouldShowAlert());
-        QCOMPARE(model->selectedImageData(), m_photos.value(QStringLiteral("logo.png")));
+        QCOMPARE(model->selectedImageData(), picked);
     }
 
     void skipStoresNothing()

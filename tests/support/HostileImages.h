@@ -5,10 +5,13 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QList>
+#include <QtEndian>
+
+#include "PngCrc.h"
 
 // Files that pose as pictures at little cost to whoever makes them, for the tests and the
-// logo benchmark: a PDF, a JPEG declaring far more pixels than it holds, SVGs of many
-// elements.
+// logo benchmark: a PDF, a JPEG or a PNG declaring far more pixels than it holds, SVGs of many
+// elements, SVGs whose style sheet is costly to apply.
 namespace HostileImages {
 
 inline QByteArray encoded(const QImage &image, const char *format, bool progressive = false)
@@ -171,6 +174,77 @@ inline QByteArray svgOfOneCurvedPath(int segments, double strokeWidth, const QBy
         path += " C" + at(i, 37) + " " + at(i, 7) + " " + at(i, 13) + " " + at(i, 3) + " " +
                 at(i, 5) + " " + at(i, 11);
     return svgOfOnePath(strokeWidth, dashes, path);
+}
+
+// Only the header of a PNG that declares `width` x `height` pixels, an empty data chunk and
+// the end: a few bytes that a reader taking the header at its word would allocate gigabytes for.
+inline QByteArray pngDeclaring(quint32 width, quint32 height)
+{
+    QByteArray ihdr("IHDR");
+    char size[8];
+    qToBigEndian(width, size);
+    qToBigEndian(height, size + 4);
+    ihdr += QByteArray(size, 8);
+    ihdr += QByteArray("\x08\x02\0\0\0", 5);
+    char length[4];
+    qToBigEndian(quint32(13), length);
+    char crc[4];
+    qToBigEndian(pngCrc(ihdr), crc);
+    QByteArray png =
+        QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(length, 4) + ihdr + QByteArray(crc, 4);
+    for (const char *type : {"IDAT", "IEND"}) {
+        char chunkCrc[4];
+        qToBigEndian(pngCrc(QByteArray(type)), chunkCrc);
+        png += QByteArray(4, '\0') + QByteArray(type) + QByteArray(chunkCrc, 4);
+    }
+    return png;
+}
+
+// An SVG of `shapes` small squares under a style sheet of `rules` rules that each match every
+// square: cheap to draw, but the SVG reader matches every rule against every element while
+// it parses (160 KB of rules over 4,900 squares take it minutes).
+inline QByteArray svgOfStyleRules(int rules, int shapes)
+{
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000">)"
+                     "<style>";
+    for (int i = 0; i < rules; ++i)
+        svg += "svg rect{stroke-width:" + QByteArray::number(i % 7) + "}\n";
+    svg += "</style><g fill=\"#3366cc\">";
+    for (int i = 0; i < shapes; ++i)
+        svg += "<rect x=\"" + QByteArray::number(i % 997) + "\" y=\"" +
+               QByteArray::number(i % 991) + "\" width=\"3\" height=\"3\"/>\n";
+    return svg + "</g></svg>";
+}
+
+// An SVG of `depth` groups each inside the one before, a square at the bottom, under `rules`
+// descendant rules for a group inside a link: there is none, which the SVG reader finds out
+// for every group and rule by walking up all its ancestors.
+inline QByteArray svgOfDeepNesting(int depth, int rules)
+{
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                     "<style>";
+    for (int i = 0; i < rules; ++i)
+        svg += "a.r" + QByteArray::number(i) + " g{fill:#3366cc}\n";
+    svg += "</style>";
+    for (int i = 0; i < depth; ++i)
+        svg += "<g>";
+    svg += R"(<rect class="r0" width="100" height="100"/>)";
+    for (int i = 0; i < depth; ++i)
+        svg += "</g>";
+    return svg + "</svg>";
+}
+
+// An SVG of `count` lines of text.
+inline QByteArray svgOfTexts(int count)
+{
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000">)";
+    for (int i = 0; i < count; ++i)
+        svg += "<text x=\"" + QByteArray::number(i % 900) + "\" y=\"" +
+               QByteArray::number(i % 990) + "\" font-size=\"" + QByteArray::number(8 + i % 40) +
+               "\">Quarterly figures of the year, region " + QByteArray::number(i) +
+               ", before and after tax, in thousands, compared with the year before and with "
+               "the plan, per month and per quarter</text>\n";
+    return svg + "</svg>";
 }
 
 } // namespace HostileImages

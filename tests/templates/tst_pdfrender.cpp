@@ -381,8 +381,9 @@ private slots:
     }
 
     // A logo stored as SVG by an earlier version may point at other files: the PDF draws
-    // only what the picture holds itself, so no picture from the disk ends up in it. A
-    // picture embedded in the SVG as data is its own and is drawn.
+    // only what the picture holds itself (the picture reader's pixels of it), so no picture
+    // from the disk ends up in it. A picture embedded in the SVG as data is its own and is
+    // drawn.
     void storedSvgLogoDrawsOnlyItself_data()
     {
         QTest::addColumn<QString>("reference");
@@ -461,12 +462,27 @@ private slots:
                 .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
         renderToArtifact(TemplateType::classic, model, color(CustomColors::blue), file);
         QCOMPARE(readBack(artifactPath(file)).pages, 1);
-        // pdfimages lists one line per picture below its two heading lines.
-        const QStringList pictures =
-            runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), artifactPath(file)})
-                .split(u'\n', Qt::SkipEmptyParts)
-                .mid(2);
-        QCOMPARE(!pictures.isEmpty(), drawsPicture);
+        // The logo is drawn as pixels: the red of the picture shows in them only where the
+        // SVG holds the picture itself.
+        QTemporaryDir images;
+        runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), artifactPath(file),
+                                              images.filePath(QStringLiteral("logo"))});
+        // The logo's colours, then its transparency.
+        const QStringList pictures = QDir(images.path()).entryList(QDir::Files, QDir::Name);
+        QVERIFY(!pictures.isEmpty());
+        const QImage logo(images.filePath(pictures.first()));
+        QVERIFY(!logo.isNull());
+        bool sawRed = false, sawBlue = false;
+        for (int y = 0; y < logo.height(); ++y) {
+            for (int x = 0; x < logo.width(); ++x) {
+                const QColor c = logo.pixelColor(x, y);
+                sawRed = sawRed || (c.red() > 200 && c.green() < 60 && c.blue() < 60);
+                sawBlue = sawBlue || (c.blue() > 180 && c.red() < 100);
+            }
+        }
+        // The SVG's own circle shows wherever the picture does not cover it.
+        QVERIFY(sawBlue || drawsPicture);
+        QCOMPARE(sawRed, drawsPicture);
     }
 
     // A client name or a free text of 20,000 letters without a blank, in every template:

@@ -787,7 +787,11 @@ private slots:
             QCOMPARE(image->image, TemplateStyle::logo(std::nullopt));
         else
             QVERIFY(image->image != TemplateStyle::logo(std::nullopt));
-        if (!fallback && !image->image->isVector())
+        // A stored logo is drawn from pixels (an SVG's, the picture reader's), a raster one
+        // from enough of them.
+        if (!fallback)
+            QVERIFY(!image->image->isVector());
+        if (!fallback && !data.contains("<svg"))
             QVERIFY(qMax(image->image->sourceSize().width(), image->image->sourceSize().height()) >=
                     300);
     }

@@ -45,8 +45,30 @@ TestCase {
         return cropper
     }
 
+    // A picture not of the program's own making is read by the picture reader: the spinner
+    // shows meanwhile, no reason why it is no image, and "Done" takes nothing; then it is
+    // framed as any.
+    function test_aPictureFromElsewhereShowsOnceRead() {
+        const cropper = createTemporaryObject(cropperComponent, testCase,
+                                              { imageData: testSupport.jpeg(1200, 800) })
+        testCase.events = []
+        const view = cropper.view
+        verify(view.isLoading)
+        verify(!view.hasImage)
+        verify(!findChild(cropper, "errorText").visible)
+        const spinner = findChild(cropper, "spinner")
+        verify(spinner !== null && spinner.visible && spinner.running, "no spinner while it is read")
+        cropper.confirm()
+        compare(testCase.events, [])
+        tryVerify(() => view.hasImage, 10000)
+        verify(!view.isLoading)
+        compare(view.cropRect.width, 800)
+        mouseClick(findChild(cropper, "doneButton"))
+        compare(testCase.events, ["crop:800x800"])
+    }
+
     function test_confirmHandsOverTheFramedPart() {
-        const cropper = makeCropper(testSupport.jpeg(1200, 800))
+        const cropper = makeCropper(testSupport.logo(1200, 800))
         const view = cropper.view
         verify(view.hasImage)
         compare(view.cropRect.width, 800)
@@ -64,7 +86,7 @@ TestCase {
     // While the host encodes the crop the view shows the loading spinner over everything and
     // takes no second "Done", no Return, no Cancel and no Escape; it is itself again after.
     function test_busyTakesNothing() {
-        const cropper = makeCropper(testSupport.jpeg(1200, 800))
+        const cropper = makeCropper(testSupport.logo(1200, 800))
         compare(findChild(cropper, "spinner"), null)
         mouseClick(findChild(cropper, "doneButton"))
         compare(testCase.events, ["crop:800x800"])
@@ -100,7 +122,7 @@ TestCase {
         ]
     }
     function test_keysOnTheIdleView(data) {
-        const cropper = makeCropper(testSupport.jpeg(1200, 800))
+        const cropper = makeCropper(testSupport.logo(1200, 800))
         verify(cropper.view.hasImage)
         tryVerify(() => findChild(cropper, "cropKeys").activeFocus)
         keyClick(data.key, data.modifiers)
@@ -138,7 +160,7 @@ TestCase {
         ]
     }
     function test_tabGoesRoundTheButtons(data) {
-        const cropper = makeCropper(data.image === "photo" ? testSupport.jpeg(1200, 800)
+        const cropper = makeCropper(data.image === "photo" ? testSupport.logo(1200, 800)
                                                            : testSupport.notAnImage())
         if (data.zoom)
             zoomed(cropper)
@@ -185,7 +207,7 @@ TestCase {
         return rows
     }
     function test_keysPressTheFocusedButton(data) {
-        const cropper = zoomed(makeCropper(testSupport.jpeg(1200, 800)))
+        const cropper = zoomed(makeCropper(testSupport.logo(1200, 800)))
         tryVerify(() => findChild(cropper, "cropKeys").activeFocus)
         for (let i = 0; i < data.tabs; ++i)
             keyClick(Qt.Key_Tab)
@@ -210,7 +232,7 @@ TestCase {
         ]
     }
     function test_clickShowsNoRing(data) {
-        const cropper = zoomed(makeCropper(testSupport.jpeg(1200, 800)))
+        const cropper = zoomed(makeCropper(testSupport.logo(1200, 800)))
         mouseClick(findChild(cropper, "resetButton"))
         tryCompare(cropper.view, "zoom", 1)
         tryVerify(() => findChild(cropper, "cropKeys").activeFocus)
@@ -221,7 +243,7 @@ TestCase {
     }
 
     function test_wheelZooms() {
-        const cropper = makeCropper(testSupport.jpeg(1200, 800))
+        const cropper = makeCropper(testSupport.logo(1200, 800))
         const view = cropper.view
         mouseWheel(view, view.width / 2, view.height / 2, 0, 480)
         fuzzyCompare(view.zoom, 2, 0.001)
@@ -231,7 +253,7 @@ TestCase {
     }
 
     function test_cancelOnlyCloses() {
-        const cropper = makeCropper(testSupport.jpeg(400, 400))
+        const cropper = makeCropper(testSupport.logo(400, 400))
         mouseClick(findChild(cropper, "cancelButton"))
         compare(testCase.events, ["dismiss"])
         verify(!testCase.coverShown)

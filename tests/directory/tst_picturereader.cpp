@@ -1,0 +1,336 @@
+#include "../support/HostileImages.h"
+#include "BusinessProfileViewModel.h"
+#include "Coordinator.h"
+#include "ImageContent.h"
+#include "ImageCropEngine.h"
+#include "Layout.h"
+#include "LogoImageView.h"
+#include "PictureReader.h"
+#include "StoreFixture.h"
+#include "TemplateStyle.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include <signal.h>
+
+namespace {
+
+// A picture that keeps the picture reader busy past its limit: the SVG reader applies each of
+// thousands of style rules to thousands of squares while it parses.
+QByteArray slowPicture()
+{
+    return HostileImages::svgOfStyleRules(8000, 4900);
+}
+
+// Whether a process of that id still runs (a zombie not yet waited for counts as running).
+bool runs(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
+}
+
+// Points the application at another picture reader while it lives.
+class ReaderOverride
+{
+public:
+    explicit ReaderOverride(const QString &path)
+    {
+        qputenv("QUORVEL_PICTURE_READER", path.toLocal8Bit());
+    }
+    ~ReaderOverride() { qunsetenv("QUORVEL_PICTURE_READER"); }
+};
+
+// A picture reader of a shell script, in `dir`.
+QString script(const QTemporaryDir &dir, const QString &name, const QByteArray &body)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("#!/bin/sh\n" + body + "\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QByteArray redSvg(const QByteArray &tag)
+{
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'><!-- " + tag +
+           " --><rect width='20' height='10' fill='#ff0000'/></svg>";
+}
+
+// The quitting child: picks the slow picture and shows a stored logo from elsewhere, quits once
+// both their readers run, prints the readers' process ids.
+int quitDuringPick(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    StoreFixture f;
+    Coordinator coordinator;
+    coordinator.push(QStringLiteral("BusinessProfileView"));
+    BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing, f.store.get(),
+                                   &coordinator, nullptr,
+                                   [](const QUrl &) { return std::optional(slowPicture()); });
+    model.setPickerItem(QUrl::fromLocalFile(QStringLiteral("/photos/logo.svg")));
+    // And a stored logo from elsewhere, read by a worker that waits for its reader.
+    LogoImageView logo;
+    logo.setSize(QSizeF(131, 131));
+    logo.setImageData(redSvg("stored, read while quitting"));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &application, [&] {
+        const QList<qint64> running = PictureReader::runningProcessIds();
+        if (running.size() < 2)
+            return;
+        for (qint64 pid : running)
+            std::printf("%lld\n", static_cast<long long>(pid));
+        std::fflush(stdout);
+        poll.stop();
+        QCoreApplication::quit();
+    });
+    poll.start(10);
+    return application.exec();
+}
+
+} // namespace
+
+// The picture reader: every picture from elsewhere is read in a process of its own, ended at
+// once when it is no longer wanted, and its answer is all the window's process takes.
+class TestPictureReader : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static void pickAndWait(BusinessProfileViewModel &model)
+    {
+        QSignalSpy finished(&model, &BusinessProfileViewModel::photoLoadFinished);
+        model.setPickerItem(QUrl::fromLocalFile(QStringLiteral("/photos/logo")));
+        QVERIFY(finished.wait(60'000));
+    }
+
+private slots:
+    // A reader that crashes, answers garbage or something other than the PNG it is to write,
+    // or ends without a word: the pick is refused as no image; one that says the picture is
+    // past its limit, or is ended by the kernel at its hard limit: as too large.
+    void aReaderThatMisbehavesIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        const QString notAnImage =
+            QStringLiteral("The chosen file is not an image that can be "
+                           "opened. Please choose a photo or a picture file.");
+        const QString tooLarge =
+            QStringLiteral("This image is too large to open. Please choose a smaller image.");
+        QTest::newRow("it crashes") << QByteArray("cat >/dev/null; kill -SEGV $$") << notAnImage;
+        QTest::newRow("it answers garbage")
+            << QByteArray("cat >/dev/null; echo 'GIF89a what is this'") << notAnImage;
+        QTest::newRow("it answers a picture of bytes that are no PNG")
+            << QByteArray("cat >/dev/null; printf 'picture 20 10\\n'; head -c 5000 /dev/urandom")
+            << notAnImage;
+        QTest::newRow("it answers a picture line and nothing more")
+            << QByteArray("cat >/dev/null; printf 'picture 20 10\\n'") << notAnImage;
+        QTest::newRow("it ends without a word")
+            << QByteArray("cat >/dev/null; exit 0") << notAnImage;
+        QTest::newRow("it says it went past its limit")
+            << QByteArray("cat >/dev/null; echo 'refused too-large'; exit 2") << tooLarge;
+        QTest::newRow("it is ended past its hard limit, after saying so")
+            << QByteArray("cat >/dev/null; echo 'refused too-large'; kill -KILL $$") << tooLarge;
+    }
+    void aReaderThatMisbehavesIsRefused()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        const ReaderOverride reader(
+            script(m_dir, QString::fromLatin1(QTest::currentDataTag()), body));
+        StoreFixture f;
+        BusinessProfileViewModel model(
+            BusinessProfileViewModel::StateView::createing, f.store.get(), nullptr, nullptr,
+            [](const QUrl &) { return std::optional(redSvg("misbehaving reader")); });
+        pickAndWait(model);
+        QVERIFY(model.shouldShowAlert());
+        QCOMPARE(model.alert().subtitle, message);
+        QVERIFY(!model.hasSelectedImageData());
+    }
+
+    // Without its picture reader the program reads no picture from elsewhere itself: a pick is
+    // refused with the reason, the crop view says it, a document is drawn with the catalogue's
+    // logo instead (at once). A logo of its own making is still shown.
+    void withoutTheReaderNoPictureFromElsewhereIsRead()
+    {
+        const ReaderOverride reader(m_dir.filePath(QStringLiteral("no-such-reader")));
+        QVERIFY(PictureReader::programPath().isEmpty());
+        const QByteArray svg = redSvg("without a reader");
+
+        StoreFixture f;
+        BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
+                                       f.store.get(), nullptr, nullptr,
+                                       [svg](const QUrl &) { return std::optional(svg); });
+        pickAndWait(model);
+        QVERIFY(model.shouldShowAlert());
+        QCOMPARE(model.alert().subtitle, PictureReader::unavailableText());
+        QVERIFY(!model.hasSelectedImageData());
+
+        QCOMPARE(ImageCropEngine::decode(svg).errorText, PictureReader::unavailableText());
+        QCOMPARE(TemplateStyle::logo(svg), TemplateStyle::logo(std::nullopt));
+
+        QImage blue(30, 20, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        const QByteArray own = ImageContent::ownPng(blue);
+        QVERIFY(ImageContent::isOwnPng(own));
+        const ImageCropEngine::DecodedImage decoded = ImageCropEngine::decode(own);
+        QCOMPARE(decoded.image.size(), QSize(30, 20));
+        QVERIFY(TemplateStyle::logo(own) != TemplateStyle::logo(std::nullopt));
+    }
+
+    // A pick given up while its picture is read ends the reader at once, however it is given
+    // up: the form's cancel (also Escape and Back), the form's back button, leaving the form.
+    void aPickGivenUpEndsItsReaderAtOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel") << "cancel";
+        QTest::newRow("the form's back button") << "back";
+        QTest::newRow("leaving the form") << "leave";
+        QTest::newRow("a newer pick") << "repick";
+    }
+    void aPickGivenUpEndsItsReaderAtOnce()
+    {
+        QFETCH(QString, how);
+        StoreFixture f;
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("BusinessProfileView"));
+        auto model = std::make_unique<BusinessProfileViewModel>(
+            BusinessProfileViewModel::StateView::editing, f.store.get(), &coordinator, nullptr,
+            [](const QUrl &item) {
+                return std::optional(item.fileName() == QLatin1String("slow.svg")
+                                         ? slowPicture()
+                                         : redSvg("a newer pick"));
+            });
+        QSignalSpy finished(model.get(), &BusinessProfileViewModel::photoLoadFinished);
+        model->setPickerItem(QUrl::fromLocalFile(QStringLiteral("/photos/slow.svg")));
+        QTRY_VERIFY(!PictureReader::runningProcessIds().isEmpty());
+        const qint64 pid = PictureReader::runningProcessIds().first();
+        QVERIFY(runs(pid));
+        if (how == QLatin1String("cancel"))
+            model->cancelPhotoLoad();
+        else if (how == QLatin1String("back"))
+            model->back();
+        else if (how == QLatin1String("leave"))
+            model.reset();
+        else
+            model->setPickerItem(QUrl::fromLocalFile(QStringLiteral("/photos/quick.svg")));
+        // Gone when the call returns, not when the reader reaches its limit.
+        QVERIFY2(!runs(pid), qPrintable(QString::number(pid)));
+        QVERIFY(!PictureReader::runningProcessIds().contains(pid));
+        if (how == QLatin1String("repick")) {
+            QVERIFY(finished.wait(30'000));
+            QVERIFY(!model->shouldShowAlert());
+            QVERIFY(model->hasSelectedImageData());
+            return;
+        }
+        QCOMPARE(finished.count(), 0);
+        if (model) {
+            QVERIFY(!model->isLoadingPhoto());
+            QVERIFY(!model->hasSelectedImageData());
+        }
+    }
+
+    // Quitting while pictures are read (a pick, a stored logo shown) ends their readers and
+    // does not wait for them: here readers that would never end.
+    void quittingDuringAPickEndsAtOnce()
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(
+            QStringLiteral("QUORVEL_PICTURE_READER"),
+            script(m_dir, QStringLiteral("endless-reader"), "cat >/dev/null; exec sleep 600"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--quit-during-pick")});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForFinished(30'000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QList<QByteArray> readers = child.readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(readers.size(), 2);
+        for (const QByteArray &reader : readers) {
+            QVERIFY(reader.toLongLong() > 0);
+            QVERIFY2(!runs(reader.toLongLong()), reader.constData());
+        }
+    }
+
+    // A stored logo not of the program's own making (an SVG of an earlier version) is drawn
+    // from the reader's pixels, in the profile's logo, in the crop view and in documents, and
+    // read once for each content and size however often it is drawn.
+    void aStoredLogoFromElsewhereIsDrawnFromTheReadersPixelsOnce()
+    {
+        QImage green(20, 10, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        const QString png = m_dir.filePath(QStringLiteral("green.png"));
+        {
+            QFile file(png);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ImageContent::ownPng(green));
+        }
+        const QString starts = m_dir.filePath(QStringLiteral("starts"));
+        // The SVG is red: green pixels can only come from the reader.
+        const ReaderOverride reader(script(
+            m_dir, QStringLiteral("green-reader"),
+            "echo start >> '" + starts.toLocal8Bit() +
+                "'; cat >/dev/null; printf 'picture 20 10\\n'; cat '" + png.toLocal8Bit() + "'"));
+        const auto started = [&starts] {
+            QFile file(starts);
+            return file.open(QIODevice::ReadOnly) ? file.readAll().count("start") : 0;
+        };
+        const QByteArray svg = redSvg("stored by an earlier version");
+
+        const auto document = [&svg] {
+            const std::shared_ptr<const Layout::ImageSource> logo = TemplateStyle::logo(svg);
+            QImage page(72, 72, QImage::Format_ARGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            logo->draw(painter, QRectF(0, 0, 72, 72));
+            painter.end();
+            return page.pixelColor(36, 36);
+        };
+        QCOMPARE(document(), QColor(Qt::green));
+        QCOMPARE(started(), 1);
+        QCOMPARE(document(), QColor(Qt::green));
+        QCOMPARE(started(), 1);
+
+        const ImageCropEngine::DecodedImage cropped = ImageCropEngine::decode(svg);
+        QCOMPARE(cropped.image.pixelColor(5, 5), QColor(Qt::green));
+
+        LogoImageView view;
+        view.setSize(QSizeF(131, 131));
+        view.setImageData(svg);
+        QTRY_VERIFY(!view.isDecoding());
+        QVERIFY(view.hasImage());
+        QCOMPARE(view.imageSize(), QSize(20, 10));
+        const int afterShown = started();
+        view.setImageData(QByteArray());
+        view.setImageData(svg);
+        QTRY_VERIFY(!view.isDecoding());
+        QVERIFY(view.hasImage());
+        QCOMPARE(started(), afterShown);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && qstrcmp(argv[1], "--quit-during-pick") == 0)
+        return quitDuringPick(argc, argv);
+    QGuiApplication application(argc, argv);
+    TestPictureReader test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_picturereader.moc"
