@@ -33,8 +33,8 @@ TestCase {
         const picker = createTemporaryObject(pickerComponent, testCase)
         edits.target = picker
         edits.clear()
-        // The rows are laid out before the first frame.
-        tryVerify(() => findChild(picker, "currency_COP").y > 0)
+        // The rows in view are laid out before the first frame.
+        tryVerify(() => findChild(picker, "currency_EUR") !== null && findChild(picker, "currency_EUR").y > 0)
         return picker
     }
 
@@ -81,10 +81,12 @@ TestCase {
         const picker = makePicker()
         const list = findChild(picker, "list")
         verify(list.contentHeight > list.height)
-        list.contentY = list.contentHeight - list.height
+        // Scrolled as far as it goes.
+        list.contentY = list.originY + list.contentHeight + list.bottomMargin - list.height
+        verify(list.atYEnd)
+        tryVerify(() => findChild(picker, "currency_COP") !== null)
         const last = findChild(picker, "currency_COP")
-        const bottom = last.mapToItem(list.contentItem, 0, last.height).y
-        compare(list.contentHeight - bottom, 50)
+        compare(list.height - last.mapToItem(list, 0, last.height).y, 50)
         mouseClick(last)
         compare(testCase.currency, "COP")
     }
