@@ -35,7 +35,7 @@ Item {
     // sheet has them.
     function startOver() {
         list.currentIndex = Math.max(0, root.items.indexOf(root.currency))
-        list.positionViewAtBeginning()
+        list.contentY = list.originY - list.topMargin
         list.positionViewAtIndex(list.currentIndex, ListView.Contain)
         if (list.currentItem)
             list.currentItem.focus = true

@@ -90,4 +90,28 @@ TestCase {
         mouseClick(last)
         compare(testCase.currency, "COP")
     }
+
+    // Shown again after a scroll, the sheet starts over on its currency: the top of the
+    // list with its margin for the first, the current one whole in view for another.
+    function test_showsItsCurrencyEachTime_data() {
+        return [
+            { tag: "first", currency: "USD", top: 16 },
+            { tag: "far down", currency: "COP", top: -1 },
+        ]
+    }
+    function test_showsItsCurrencyEachTime(data) {
+        const picker = makePicker()
+        const list = findChild(picker, "list")
+        list.contentY = list.originY + 300
+        picker.visible = false
+        testCase.currency = data.currency
+        testCase.sheetShown = true
+        picker.visible = true
+        const row = findChild(picker, "currency_" + data.currency)
+        verify(row !== null)
+        const top = row.mapToItem(list, 0, 0).y
+        if (data.top >= 0)
+            compare(top, data.top)
+        verify(top >= 0 && top + row.height <= list.height, "the row is not whole in view")
+    }
 }
