@@ -81,6 +81,10 @@ ApplicationWindow {
         }
         if (!item || !item.visible)
             return false
+        // Given back by the program with the stack's own focus, it takes them once more from
+        // the keyboard, to show the ring again.
+        if (item.activeFocus && keys.byKeyboard && KeyboardFocus.item !== item)
+            item.focus = false
         if (!item.activeFocus)
             item.forceActiveFocus(keys.byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
         keys.item = item
@@ -100,6 +104,16 @@ ApplicationWindow {
                 return true
         }
         return false
+    }
+
+    // Whether the keys given back as a page was uncovered have gone elsewhere by the time the
+    // stack has settled: lost with a row made anew, or taken back without the ring by the
+    // stack giving its page the focus.
+    function keysWentAstray(keys: var): bool {
+        const item = keys.item
+        if (!item || !item.activeFocus)
+            return window.keysAreNowhere()
+        return keys.byKeyboard && KeyboardFocus.item !== item
     }
 
     function followPath() {
@@ -179,7 +193,7 @@ ApplicationWindow {
             Coordinator.releaseRemovedItems()
             const keys = window.keysAfterPop
             window.keysAfterPop = null
-            if (keys && (!keys.item || !keys.item.activeFocus) && window.keysAreNowhere())
+            if (keys && window.keysWentAstray(keys))
                 window.giveKeysBack(keys)
         }
     }

@@ -233,49 +233,72 @@ void tst_KeyboardScreens::reportsInReadingOrder()
 void tst_KeyboardScreens::backGivesTheKeysToTheOpener_data()
 {
     QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QString>("pushed");
     QTest::addColumn<bool>("byKeyboard");
-    // "Alt+Left", "mouse Back", "back button" (Return on the screen's own), "save".
+    // "Alt+Left", "mouse Back", "back button" (Return on the screen's own), "save" (the
+    // client form filled in and saved), "choose" (Return on a client of the list).
     QTest::addColumn<QString>("back");
 
     struct Push
     {
         const char *tag;
         QString screen;
+        QVariantMap arguments;
         QString tab;
         QString opener;
         QString pushed;
+        // How else the screen is left, besides the back actions.
+        QString done;
     };
+    const QVariantMap clients{{"viewType", "editClient"}};
+    const QVariantMap editor{{"viewType", "createInvoice"}};
     const QList<Push> pushes = {
-        {"settings, clients", "TabBarView", "tab:Settings", "Clients", "ClientsListView"},
-        {"settings, business profile", "TabBarView", "tab:Settings", "Business profile",
-         "BusinessProfileView"},
-        {"settings, items", "TabBarView", "tab:Settings", "Items & services",
-         "ItemsServicesListView"},
-        {"invoice row", "TabBarView", "tab:Invoices", "documentRow_0", "PreviewView"},
-        {"reports row", "TabBarView", "tab:Reports", "clientRow_0", "ClientInvoicesListView"},
-        {"clients, add new client", "ClientsListView", "", "addNewClientButton",
-         "AddNewClientView"},
+        {"settings, clients", "TabBarView", {}, "tab:Settings", "Clients", "ClientsListView", ""},
+        {"settings, business profile",
+         "TabBarView",
+         {},
+         "tab:Settings",
+         "Business profile",
+         "BusinessProfileView",
+         ""},
+        {"settings, items",
+         "TabBarView",
+         {},
+         "tab:Settings",
+         "Items & services",
+         "ItemsServicesListView",
+         ""},
+        {"invoice row", "TabBarView", {}, "tab:Invoices", "documentRow_0", "PreviewView", ""},
+        {"reports row",
+         "TabBarView",
+         {},
+         "tab:Reports",
+         "clientRow_0",
+         "ClientInvoicesListView",
+         ""},
+        {"clients, add new client", "ClientsListView", clients, "", "addNewClientButton",
+         "AddNewClientView", "save"},
+        {"editor, bill to", "CreateInvoiceView", editor, "", "billToRow", "ClientsListView",
+         "choose"},
     };
     for (const Push &p : pushes) {
-        for (const QString back : {"Alt+Left", "mouse Back", "back button"}) {
+        QStringList backs{"Alt+Left", "mouse Back", "back button"};
+        if (!p.done.isEmpty())
+            backs.append(p.done);
+        for (const QString &back : backs) {
             QTest::addRow("%s, keys, %s", p.tag, qPrintable(back))
-                << p.screen << p.tab << p.opener << p.pushed << true << back;
+                << p.screen << p.arguments << p.tab << p.opener << p.pushed << true << back;
         }
         QTest::addRow("%s, clicked, Alt+Left", p.tag)
-            << p.screen << p.tab << p.opener << p.pushed << false << QStringLiteral("Alt+Left");
+            << p.screen << p.arguments << p.tab << p.opener << p.pushed << false
+            << QStringLiteral("Alt+Left");
+        if (!p.done.isEmpty())
+            QTest::addRow("%s, clicked, %s", p.tag, qPrintable(p.done))
+                << p.screen << p.arguments << p.tab << p.opener << p.pushed << false << p.done;
     }
-    QTest::newRow("clients, add new client, keys, save") << "ClientsListView"
-                                                         << ""
-                                                         << "addNewClientButton"
-                                                         << "AddNewClientView" << true << "save";
-    QTest::newRow("clients, add new client, clicked, save")
-        << "ClientsListView"
-        << ""
-        << "addNewClientButton"
-        << "AddNewClientView" << false << "save";
 }
 
 // A screen opened from a row and left (by the desktop Back, its own back button, or saving)
@@ -320,6 +343,10 @@ void tst_KeyboardScreens::backGivesTheKeysToTheOpener()
     } else if (back == QLatin1String("back button")) {
         QQuickItem *button = d.accessible(QStringLiteral("Back"), d.currentPage());
         QVERIFY2(focusByKeyboard(button), qPrintable(d.lastError()));
+        d.press(Qt::Key_Return);
+    } else if (back == QLatin1String("choose")) {
+        QVERIFY2(focusByKeyboard(d.named(QStringLiteral("clientRow:0"), d.currentPage())),
+                 qPrintable(d.lastError()));
         d.press(Qt::Key_Return);
     } else {
         DRIVE(d, d.typeNamed(QStringLiteral("field:clientName"), QStringLiteral("Heron Mills")));
@@ -473,6 +500,9 @@ void tst_KeyboardScreens::ringsAreWhole()
         QTRY_VERIFY2((ring = d.shownRingOf(focused)), qPrintable(AppDriver::describe(focused)));
         // Scrolled into view first.
         QVERIFY(d.settle());
+        if (AppDriver::accessibleName(focused) == QLatin1String("More details"))
+            d.grab(QStringLiteral("ring-more-details-%1")
+                       .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
         const QRectF box = ring->mapRectToScene(ring->boundingRect());
         for (QQuickItem *at = ring->parentItem(); at; at = at->parentItem()) {
             if (!at->clip())
@@ -574,6 +604,9 @@ void tst_KeyboardScreens::calendarArrows()
     QCOMPARE(dayWithTheKeys(), QStringLiteral("day_%1").arg(end.day()));
     QTRY_VERIFY(d.shownRingOf(m_window->activeFocusItem()));
     QCOMPARE(d.shownRings().size(), 1);
+    d.grab(
+        QStringLiteral("calendar-%1")
+            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u'\'')));
 
     // Return taps it: from a one-day period on the start, another day makes the period
     // between them, the same day clears it.
