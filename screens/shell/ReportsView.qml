@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvel.Components
 import Quorvel.Navigation
-import Quorvel.Services
 import Quorvel.Shell
 
 // The Reports tab's page: the period and the currency, the paid / unpaid ring with the
