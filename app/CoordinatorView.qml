@@ -27,6 +27,95 @@ ApplicationWindow {
     // The path item behind each pushed page, in stack order above the splash screen.
     property var shownItems: []
 
+    // Where the keys were on each page when a screen was pushed over it, in the order of
+    // shownItems: the control, whether the keyboard had brought them there, and for a row of a
+    // list the list and the row's index, as the list may make its rows anew meanwhile.
+    property var keysUnder: []
+    // The keys the page just uncovered gets back once the stack has settled, should its
+    // rows have been made anew as it came back into view.
+    property var keysAfterPop: null
+
+    function rowOf(item: Item): var {
+        for (let at = item; at && at.parent; at = at.parent) {
+            const list = at.parent.parent as ListView
+            if (list && list.contentItem === at.parent) {
+                const index = list.indexAt(at.x + at.width / 2, at.y + at.height / 2)
+                return index >= 0 ? { list: list, index: index } : null
+            }
+        }
+        return null
+    }
+
+    // The control that has the keys on the top page: within an overlay that a choice in it
+    // sends away, the control that opened the overlay, to which the keys go back.
+    function keysOnTop(): var {
+        let item = window.activeFocusItem
+        let byKeyboard = item !== null && KeyboardFocus.item === item
+        for (let at = item; at; at = at.parent) {
+            const overlay = at.overlay
+            if (overlay && overlay.returnFocusTo !== undefined) {
+                item = overlay.returnFocusTo
+                byKeyboard = overlay.returnFocusByKeyboard === true
+                break
+            }
+        }
+        if (!item)
+            return null
+        const row = window.rowOf(item)
+        return { item: item, byKeyboard: byKeyboard, list: row ? row.list : null, index: row ? row.index : -1 }
+    }
+
+    // The keys back where they were on the page uncovered, ringed again when the keyboard had
+    // brought them there: on the same control, or on the row at the same place of its list
+    // when the list has made its rows anew; nowhere when both have gone.
+    function giveKeysBack(keys: var): bool {
+        if (!keys)
+            return false
+        let item = keys.item
+        const shown = item && item.visible && item.enabled && item.Window.window === window
+        if (!shown && keys.list && keys.index >= 0 && keys.index < keys.list.count) {
+            keys.list.positionViewAtIndex(keys.index, ListView.Contain)
+            item = keys.list.itemAtIndex(keys.index)
+        } else if (!shown) {
+            item = null
+        }
+        if (!item || !item.visible)
+            return false
+        // Given back by the program with the stack's own focus, it takes them once more from
+        // the keyboard, to show the ring again.
+        if (item.activeFocus && keys.byKeyboard && KeyboardFocus.item !== item)
+            item.focus = false
+        if (!item.activeFocus)
+            item.forceActiveFocus(keys.byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        keys.item = item
+        return true
+    }
+
+    // Whether the keys are on no control of the screens: nowhere, on a page or a list itself
+    // (where they fall when the row that had them is made anew), or on something on its way
+    // out.
+    function keysAreNowhere(): bool {
+        const item = window.activeFocusItem
+        if (!item || !item.visible || item === window.contentItem || item === stack
+                || (item as Flickable) !== null)
+            return true
+        for (let i = 0; i < shownItems.length; ++i) {
+            if (shownItems[i].page === item)
+                return true
+        }
+        return false
+    }
+
+    // Whether the keys given back as a page was uncovered have gone elsewhere by the time the
+    // stack has settled: lost with a row made anew, or taken back without the ring by the
+    // stack giving its page the focus.
+    function keysWentAstray(keys: var): bool {
+        const item = keys.item
+        if (!item || !item.activeFocus)
+            return window.keysAreNowhere()
+        return keys.byKeyboard && KeyboardFocus.item !== item
+    }
+
     function followPath() {
         const path = Coordinator.path
         let keep = 0
@@ -34,6 +123,10 @@ ApplicationWindow {
             ++keep
         const shown = shownItems.slice(0, keep)
         const adding = path.slice(keep)
+        const keys = keysUnder.slice(0, keep)
+        const uncovered = adding.length === 0 && keep > 0 && keep < shownItems.length ? keys[keep - 1] : null
+        if (adding.length > 0 && keep > 0 && keep === shownItems.length)
+            keys[keep - 1] = window.keysOnTop()
         if (keep < shownItems.length)
             stack.pop(stack.get(keep), adding.length > 0 ? StackView.Immediate : StackView.PopTransition)
         for (let i = 0; i < adding.length; ++i) {
@@ -51,6 +144,9 @@ ApplicationWindow {
             shown.push(item)
         }
         shownItems = shown
+        keysUnder = keys
+        window.giveKeysBack(uncovered)
+        window.keysAfterPop = uncovered
     }
 
     // Whether an alert, sheet, menu, picker, dialog or the calendar lies over the screens:
@@ -91,7 +187,15 @@ ApplicationWindow {
         id: stack
         anchors.fill: parent
         initialItem: SplashScreenView {}
-        onBusyChanged: if (!busy) Coordinator.releaseRemovedItems()
+        onBusyChanged: {
+            if (stack.busy)
+                return
+            Coordinator.releaseRemovedItems()
+            const keys = window.keysAfterPop
+            window.keysAfterPop = null
+            if (keys && window.keysWentAstray(keys))
+                window.giveKeysBack(keys)
+        }
     }
 
     // The desktop Back (the mouse Back button, Alt+Left) is seen by the overlays' keeper

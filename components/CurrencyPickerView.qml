@@ -26,7 +26,24 @@ Item {
         if (root.isShown)
             root.dismissRequested()
     }
-    Component.onCompleted: root.isShown = true
+    Component.onCompleted: {
+        root.isShown = true
+        root.startOver()
+    }
+
+    // Each showing starts on the current currency, in view, with the keys on it once the
+    // sheet has them.
+    function startOver() {
+        list.currentIndex = Math.max(0, root.items.indexOf(root.currency))
+        list.contentY = list.originY - list.topMargin
+        list.positionViewAtIndex(list.currentIndex, ListView.Contain)
+        if (list.currentItem)
+            list.currentItem.focus = true
+    }
+    onVisibleChanged: {
+        if (root.visible)
+            root.startOver()
+    }
 
     // The sheet's drag indicator.
     Rectangle {
@@ -91,32 +108,34 @@ Item {
             width: parent.width
             height: parent.height - 40
 
-            Flickable {
+            // One stop of the Tab chain, as the cross is another: the keys come to the
+            // current currency, and Up and Down move from row to row.
+            ListView {
                 id: list
                 objectName: "list"
                 WheelScroll.enabled: true
                 anchors.fill: parent
                 clip: true
-                contentHeight: rows.height + 66
+                focus: true
+                keyNavigationEnabled: true
+                // The current row is brought into view when the sheet shows and as the keys
+                // move, not as the list is first laid out.
+                highlightFollowsCurrentItem: false
+                topMargin: 16
+                bottomMargin: 50
+                spacing: 12
                 boundsBehavior: Flickable.StopAtBounds
+                model: root.items
+                currentIndex: Math.max(0, root.items.indexOf(root.currency))
 
-                Column {
-                    id: rows
-                    y: 16
+                delegate: RadioButton {
+                    required property string modelData
+                    required property int index
+                    objectName: "currency_" + modelData
                     width: list.width
-                    spacing: 12
-
-                    Repeater {
-                        model: root.items
-                        RadioButton {
-                            required property string modelData
-                            objectName: "currency_" + modelData
-                            width: rows.width
-                            text: modelData
-                            isSelected: modelData === root.currency
-                            onClicked: root.currencyEdited(modelData)
-                        }
-                    }
+                    text: modelData
+                    isSelected: modelData === root.currency
+                    onClicked: root.currencyEdited(modelData)
                 }
             }
             ListTopShadow {

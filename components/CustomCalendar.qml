@@ -154,83 +154,129 @@ Item {
             }
 
             // The weeks of the shown month, from the week of its 1st to the week of its last
-            // day: four to six rows, none of them all of another month.
-            Grid {
+            // day: four to six rows, none of them all of another month. The month is one stop
+            // of the Tab chain, at its current day: the arrows move that by a day or a week,
+            // within the month.
+            GridView {
                 id: grid
                 objectName: "monthGrid"
                 width: parent.width
                 height: root.height - 12 - 32 - 44 - 24
-                columns: 7
+                cellWidth: grid.width / 7
+                cellHeight: grid.height / grid.weeks
+                interactive: false
+                keyNavigationEnabled: true
+                activeFocusOnTab: true
+                model: grid.weeks * 7
+                Accessible.role: Accessible.Table
 
                 readonly property int month: root.shownMonth
                 readonly property int year: root.shownYear
                 // The days of the previous month before the 1st in its week.
                 readonly property int lead: (new Date(grid.year, grid.month, 1).getDay() - root.locale.firstDayOfWeek + 7) % 7
-                readonly property int weeks: Math.ceil((grid.lead + new Date(grid.year, grid.month + 1, 0).getDate()) / 7)
+                readonly property int days: new Date(grid.year, grid.month + 1, 0).getDate()
+                readonly property int weeks: Math.ceil((grid.lead + grid.days) / 7)
+                // The day of a cell.
+                function dateAt(index: int): date {
+                    return new Date(grid.year, grid.month, 1 - grid.lead + index)
+                }
 
-                // Six weeks of cells, made once: those past the month's last week are hidden.
-                Repeater {
-                    model: 6 * 7
+                function indexOfDay(day: int): int {
+                    return grid.lead + Math.max(1, Math.min(day, grid.days)) - 1
+                }
+                // The day the keys start on in the month: the period's first day when the
+                // period starts in it, else today when it is this month, else the 1st.
+                function entryIndex(): int {
+                    const lower = root.range && root.range.lower ? root.range.lower : null
+                    if (lower && lower.getFullYear() === grid.year && lower.getMonth() === grid.month)
+                        return grid.indexOfDay(lower.getDate())
+                    const today = new Date()
+                    if (today.getFullYear() === grid.year && today.getMonth() === grid.month)
+                        return grid.indexOfDay(today.getDate())
+                    return grid.indexOfDay(1)
+                }
+                function startOver() {
+                    grid.currentIndex = grid.entryIndex()
+                }
+                // A move onto a day of the next or previous month stays on the nearest day
+                // of this one.
+                onCurrentIndexChanged: {
+                    const inside = Math.max(grid.lead, Math.min(grid.currentIndex, grid.lead + grid.days - 1))
+                    if (grid.count > 0 && grid.currentIndex !== inside)
+                        grid.currentIndex = inside
+                }
+                onCountChanged: grid.startOver()
+                onMonthChanged: grid.startOver()
+                onYearChanged: grid.startOver()
+                Component.onCompleted: grid.startOver()
 
-                    delegate: Item {
-                        id: cell
-                        required property int index
-                        readonly property date date: new Date(grid.year, grid.month, 1 - grid.lead + cell.index)
-                        readonly property int day: cell.date.getDate()
-                        readonly property int month: cell.date.getMonth()
-                        readonly property int year: cell.date.getFullYear()
-                        readonly property bool today: cell.date.toDateString() === new Date().toDateString()
+                // The arrows stay in the month at its edges, as in a list.
+                Keys.priority: Keys.AfterItem
+                Keys.onLeftPressed: event => event.accepted = true
+                Keys.onRightPressed: event => event.accepted = true
+                Keys.onUpPressed: event => event.accepted = true
+                Keys.onDownPressed: event => event.accepted = true
 
-                        readonly property bool inMonth: cell.month === grid.month
-                        readonly property bool isMarked: CustomCalendarSelection.isMarked(cell.year, cell.month + 1, cell.day, root.range)
+                delegate: Item {
+                    id: cell
+                    required property int index
+                    readonly property date date: grid.dateAt(cell.index)
+                    readonly property int day: cell.date.getDate()
+                    readonly property int month: cell.date.getMonth()
+                    readonly property int year: cell.date.getFullYear()
+                    readonly property bool today: cell.date.toDateString() === new Date().toDateString()
 
-                        objectName: cell.inMonth ? "day_" + cell.day : ""
-                        visible: cell.index < grid.weeks * 7
-                        width: grid.width / 7
-                        height: grid.height / grid.weeks
-                        // Tab reaches each day of the month; Space or Return taps it.
-                        activeFocusOnTab: cell.inMonth
-                        Accessible.role: Accessible.Button
-                        Accessible.name: cell.inMonth ? cell.date.toLocaleDateString(root.locale, Locale.LongFormat) : ""
-                        Accessible.checked: cell.isMarked
-                        Keys.onSpacePressed: event => cell.chooseByKey(event)
-                        Keys.onReturnPressed: event => cell.chooseByKey(event)
-                        Keys.onEnterPressed: event => cell.chooseByKey(event)
-                        function chooseByKey(event: KeyEvent) {
-                            event.accepted = true
-                            if (!event.isAutoRepeat)
-                                root.tapDay(cell.year, cell.month + 1, cell.day)
+                    readonly property bool inMonth: cell.month === grid.month
+                    readonly property bool isMarked: CustomCalendarSelection.isMarked(cell.year, cell.month + 1, cell.day, root.range)
+
+                    objectName: cell.inMonth ? "day_" + cell.day : ""
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    Accessible.role: Accessible.Button
+                    Accessible.name: cell.inMonth ? cell.date.toLocaleDateString(root.locale, Locale.LongFormat) : ""
+                    Accessible.checked: cell.isMarked
+                    // The current day has the keys while the month has them (the view gives
+                    // them to it); Space or Return taps it.
+                    Keys.onSpacePressed: event => cell.chooseByKey(event)
+                    Keys.onReturnPressed: event => cell.chooseByKey(event)
+                    Keys.onEnterPressed: event => cell.chooseByKey(event)
+                    function chooseByKey(event: KeyEvent) {
+                        event.accepted = true
+                        if (!event.isAutoRepeat && cell.inMonth)
+                            root.tapDay(cell.year, cell.month + 1, cell.day)
+                    }
+
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: Math.min(parent.width, parent.height, 40)
+                        height: width
+                        radius: width / 2
+                        visible: cell.inMonth && cell.isMarked
+                        color: Assets.violet4663FF
+                    }
+                    Text {
+                        anchors.centerIn: parent
+                        visible: cell.inMonth
+                        text: cell.day
+                        font.family: Styling.fontFamily
+                        font.weight: cell.isMarked || cell.today ? Font.DemiBold : Font.Normal
+                        font.pixelSize: 20
+                        color: cell.isMarked ? "white" : (cell.today ? Assets.violet4663FF : "black")
+                    }
+                    Item {
+                        anchors.centerIn: parent
+                        width: Math.min(parent.width, parent.height, 40)
+                        height: width
+
+                        FocusRing {
+                            control: cell
                         }
-
-                        Rectangle {
-                            anchors.centerIn: parent
-                            width: Math.min(parent.width, parent.height, 40)
-                            height: width
-                            radius: width / 2
-                            visible: cell.inMonth && cell.isMarked
-                            color: Assets.violet4663FF
-                        }
-                        Text {
-                            anchors.centerIn: parent
-                            visible: cell.inMonth
-                            text: cell.day
-                            font.family: Styling.fontFamily
-                            font.weight: cell.isMarked || cell.today ? Font.DemiBold : Font.Normal
-                            font.pixelSize: 20
-                            color: cell.isMarked ? "white" : (cell.today ? Assets.violet4663FF : "black")
-                        }
-                        Item {
-                            anchors.centerIn: parent
-                            width: Math.min(parent.width, parent.height, 40)
-                            height: width
-
-                            FocusRing {
-                                control: cell
-                            }
-                        }
-                        TapHandler {
-                            enabled: cell.inMonth
-                            onTapped: root.tapDay(cell.year, cell.month + 1, cell.day)
+                    }
+                    TapHandler {
+                        enabled: cell.inMonth
+                        onTapped: {
+                            grid.currentIndex = cell.index
+                            root.tapDay(cell.year, cell.month + 1, cell.day)
                         }
                     }
                 }

@@ -304,7 +304,8 @@ bool KeyboardFocus::tabThroughLists(QQuickItem *current, bool forward)
             return list != nullptr;
         if (popup && !holds(popup, next))
             continue;
-        if (list && holds(list, next) && !holds(row, next))
+        // The list's header and footer are not rows: their controls are in the chain.
+        if (list && holds(list, next) && !holds(row, next) && listOf(next) == list)
             continue;
         break;
     }

@@ -17,6 +17,11 @@ Flickable {
     property var focused: null
     required property QtObject target
 
+    // Room at the leading and trailing edges, inside the clip, for the focus rings that lie
+    // outside the rows (the one round "More details"): the owner lays the section out that
+    // much wider than its rows.
+    readonly property real ringRoom: 6
+
     signal isExpandedEdited(bool value)
     signal focusedEdited(var value)
     // Return in the last row shown: the form's main button.
@@ -32,8 +37,9 @@ Flickable {
 
     Column {
         id: column
+        x: root.ringRoom
         y: 24
-        width: root.width
+        width: root.width - 2 * root.ringRoom
         spacing: 12
 
         Repeater {

@@ -1,9 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as Controls
 import Quorvel.Components
 import Quorvel.Navigation
-import Quorvel.Services
 import Quorvel.Shell
 
 // The Reports tab's page: the period and the currency, the paid / unpaid ring with the
@@ -43,195 +41,18 @@ Item {
         spacing: 8
         boundsBehavior: Flickable.StopAtBounds
         model: root.viewModel.clientInvoiceReport
-        // The period, the currency and the chart scroll above the rows. They are laid in the
-        // list's content above its first row rather than as its header, which this Qt
-        // version does not build in a file with bound components.
-        topMargin: header.height
-        bottomMargin: 8
-
-        Column {
-            id: header
-            objectName: "reportsHeader"
-            parent: list.contentItem
-            y: -height
-            width: list.width
-            spacing: 0
-
-            // The period and the currency.
-            Column {
-                width: parent.width
-                topPadding: 24
-                spacing: 2
-
-                Text {
-                    leftPadding: 16
-                    rightPadding: 16
-                    text: qsTr("Time period")
-                    font.family: Styling.fontFamily
-                    font.pixelSize: 12
-                    color: Assets.black767676
-                }
-                Controls.AbstractButton {
-                    id: periodField
-                    objectName: "periodField"
-                    width: parent.width
-                    height: 48
-                    Accessible.role: Accessible.Button
-                    Accessible.name: qsTr("Time period")
-                    Accessible.description: root.viewModel.dateRangeText
-                    onClicked: root.viewModel.showCalendar()
-
-                    FocusRing {
-                        control: periodField
-                    }
-
-                    background: Rectangle {
-                        radius: height / 2
-                        color: Assets.grayF5F5F5
-                    }
-                    contentItem: Text {
-                        objectName: "periodText"
-                        leftPadding: 16
-                        rightPadding: 16
-                        verticalAlignment: Text.AlignVCenter
-                        text: root.viewModel.dateRangeText
-                        font.family: Styling.fontFamily
-                        font.pixelSize: 16
-                        color: "black"
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                    }
-                }
-                Item {
-                    width: parent.width
-                    height: 22 + currencyButton.height
-
-                    DisclosureButton {
-                        id: currencyButton
-                        objectName: "currencyButton"
-                        y: 22
-                        width: parent.width
-                        title: "Currency"
-                        text: root.viewModel.currency
-                        onClicked: root.viewModel.shouldShowCurrencyPicker = true
-                    }
-                }
-            }
-
-            // The ring with its centre label, and the legend.
-            Column {
-                width: parent.width
-                topPadding: 24
-                bottomPadding: 24
-                spacing: 12
-
-                Item {
-                    id: chart
-                    width: parent.width
-                    height: ring.height
-
-                    DonutChartView {
-                        id: ring
-                        objectName: "donutChart"
-                        width: Math.max(0, Math.min(chart.width - 94, 330))
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        height: width
-                        values: root.viewModel.ringValues
-                    }
-
-                    Column {
-                        id: centreLabel
-                        objectName: "centreLabel"
-                        // The inner edge of the ring, less a little air.
-                        readonly property real holeRadius: Math.max(0, ring.diameter / 2 - ring.lineWidth - 4)
-                        // The widest the two lines may be and still lie inside the hole: the
-                        // hole's chord at the label's top and bottom edges.
-                        readonly property real chord: 2 * Math.sqrt(Math.max(0, centreLabel.holeRadius * centreLabel.holeRadius
-                                                                            - centreLabel.height * centreLabel.height / 4))
-
-                        anchors.centerIn: ring
-                        width: Math.min(0.6 * chart.width, centreLabel.chord)
-                        spacing: 4
-
-                        Text {
-                            objectName: "totalText"
-                            width: parent.width
-                            height: 34
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            text: root.viewModel.formattedTotal
-                            font.family: Styling.fontFamily
-                            font.weight: Font.DemiBold
-                            font.pixelSize: 26
-                            fontSizeMode: Text.HorizontalFit
-                            minimumPixelSize: 13
-                            color: "black"
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                        }
-                        Text {
-                            objectName: "countText"
-                            width: parent.width
-                            horizontalAlignment: Text.AlignHCenter
-                            text: root.viewModel.invoiceCountText
-                            font.family: Styling.fontFamily
-                            font.pixelSize: 16
-                            fontSizeMode: Text.HorizontalFit
-                            minimumPixelSize: 8
-                            color: Assets.black767676
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                        }
-                    }
-                }
-
-                Row {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    topPadding: 12
-                    spacing: 30
-
-                    Repeater {
-                        model: [
-                            { name: "paidLegend", dot: Assets.green69EB89, label: qsTr("Paid"),
-                              amount: root.viewModel.formattedPaidTotal },
-                            { name: "unpaidLegend", dot: "#007aff", label: qsTr("Unpaid"),
-                              amount: root.viewModel.formattedUnpaidTotal }
-                        ]
-                        Column {
-                            id: legend
-                            required property var modelData
-                            spacing: 6
-
-                            Row {
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                spacing: 2
-                                Rectangle {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: 8
-                                    height: 8
-                                    radius: 4
-                                    color: legend.modelData.dot
-                                }
-                                Text {
-                                    text: legend.modelData.label
-                                    font.family: Styling.fontFamily
-                                    font.pixelSize: 12
-                                    color: "black"
-                                }
-                            }
-                            Text {
-                                objectName: legend.modelData.name
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                text: legend.modelData.amount
-                                font.pixelSize: 17
-                                color: "black"
-                                maximumLineCount: 1
-                            }
-                        }
-                    }
-                }
-            }
+        // The period, the currency and the chart scroll above the rows, as the list's header:
+        // the keys reach them before the rows, in reading order. A header declared in this
+        // file would be a bound component, which this Qt version's views cannot create.
+        header: Qt.createComponent(Qt.resolvedUrl("ReportsHeader.qml"))
+        onHeaderItemChanged: {
+            const header = list.headerItem as ReportsHeader
+            if (!header)
+                return
+            header.viewModel = root.viewModel
+            header.width = Qt.binding(() => list.width)
         }
+        bottomMargin: 8
 
         delegate: ClientReportCell {
             required property int index

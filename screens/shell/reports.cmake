@@ -13,6 +13,7 @@ list(APPEND quorvel_shell_sources
 )
 list(APPEND quorvel_shell_qml
     ReportsView.qml
+    ReportsHeader.qml
     DonutChartView.qml
     ClientReportCell.qml
     ClientInvoicesListView.qml

@@ -308,14 +308,12 @@ void tst_KeyboardFocus::tabInReadingOrder_data()
                                          << ":isShowDeleteAlert" << QStringList{"Cancel", "Delete"};
     QTest::newRow("editor currency sheet")
         << "CreateInvoiceView" << editor << ""
-        << ":sholdShowCurrencyPicker" << QStringList{"Close"} + Currencies::all();
-    // The calendar opens on the month of the period: this month.
-    QStringList calendar{"Previous month", "Next month"};
-    const QDate today = QDate::currentDate();
-    for (int day = 1; day <= today.daysInMonth(); ++day)
-        calendar.append(
-            QLocale(QLocale::English, QLocale::UnitedStates)
-                .toString(QDate(today.year(), today.month(), day), QLocale::LongFormat));
+        << ":sholdShowCurrencyPicker" << QStringList{"Close", Currencies::all().first()};
+    // The calendar opens on the month of the period, this month; its days are one stop, at
+    // the period's first day: today.
+    const QStringList calendar{"Previous month", "Next month",
+                               QLocale(QLocale::English, QLocale::UnitedStates)
+                                   .toString(QDate::currentDate(), QLocale::LongFormat)};
     QTest::newRow("calendar") << "TabBarView" << QVariantMap{} << "tab:Reports"
                               << "TabBarView:showCalendar" << calendar;
 }
@@ -640,7 +638,7 @@ void tst_KeyboardFocus::keysPressEachKind_data()
          {},
          "tab:Reports",
          "TabBarView:showCalendar",
-         "day_10",
+         QStringLiteral("day_%1").arg(QDate::currentDate().day()),
          {"changed", "TabBarView", "dateRange", ""}},
     };
     for (const Kind &kind : kinds) {
@@ -742,16 +740,16 @@ QList<ChooseRow> chooseRows()
          editor,
          "",
          ":sholdShowCurrencyPicker",
-         {"Down", "Down", "Down", "Up", "Down"},
-         {"closeButton", "currency_USD", "currency_EUR", "currency_USD", "currency_EUR"},
+         {"Down", "Down", "Up"},
+         {"currency_EUR", "currency_GBP", "currency_EUR"},
          {"property", "", "currency", "EUR"}},
         {"item form currency sheet",
          "AddNewItemServiceView",
          {},
          "",
          "currencyRow",
-         {"Down", "Down", "Down"},
-         {"closeButton", "currency_USD", "currency_EUR"},
+         {"Down"},
+         {"currency_EUR"},
          {"property", "", "currency", "EUR"}},
         {"invoice list",
          "TabBarView",

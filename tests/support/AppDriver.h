@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 // Drives a whole application window the way an owner does: finds a control by its object
 // name, its text or its accessible name (only among items that are shown), scrolls it into
@@ -177,6 +178,17 @@ public:
         return iface ? iface->text(QAccessible::Name) : QString();
     }
 
+    // The least and the most contentY of a Flickable: its content starts at originY (above
+    // 0 where a list has a header), with the margins round it.
+    static std::pair<qreal, qreal> scrollRange(const QQuickItem *flickable)
+    {
+        const qreal origin = flickable->property("originY").toReal();
+        const qreal minY = origin - flickable->property("topMargin").toReal();
+        const qreal maxY = origin + flickable->property("contentHeight").toReal() -
+                           flickable->height() + flickable->property("bottomMargin").toReal();
+        return {minY, std::max(minY, maxY)};
+    }
+
     // Scrolls every Flickable holding the item until the item is inside it.
     void scrollIntoView(QQuickItem *item)
     {
@@ -191,9 +203,8 @@ public:
                 target = contentY + box.top();
             else if (box.bottom() > height)
                 target = contentY + std::min(box.top(), box.bottom() - height);
-            const qreal maxY = std::max<qreal>(0, at->property("contentHeight").toReal() - height +
-                                                      at->property("bottomMargin").toReal());
-            target = std::clamp<qreal>(target, -at->property("topMargin").toReal(), maxY);
+            const auto [minY, maxY] = scrollRange(at);
+            target = std::clamp<qreal>(target, minY, maxY);
             if (target != contentY) {
                 at->setProperty("contentY", target);
                 QTest::qWait(20);
@@ -253,12 +264,10 @@ public:
             if (!at->inherits("QQuickFlickable"))
                 continue;
             const QRectF box = item->mapRectToItem(at, item->boundingRect());
-            const qreal maxY =
-                std::max<qreal>(0, at->property("contentHeight").toReal() - at->height() +
-                                       at->property("bottomMargin").toReal());
-            at->setProperty("contentY",
-                            std::clamp<qreal>(at->property("contentY").toReal() + box.top() - 8,
-                                              -at->property("topMargin").toReal(), maxY));
+            const auto [minY, maxY] = scrollRange(at);
+            at->setProperty(
+                "contentY",
+                std::clamp<qreal>(at->property("contentY").toReal() + box.top() - 8, minY, maxY));
             QTest::qWait(20);
             return;
         }

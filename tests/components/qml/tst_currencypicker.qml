@@ -33,8 +33,8 @@ TestCase {
         const picker = createTemporaryObject(pickerComponent, testCase)
         edits.target = picker
         edits.clear()
-        // The rows are laid out before the first frame.
-        tryVerify(() => findChild(picker, "currency_COP").y > 0)
+        // The rows in view are laid out before the first frame.
+        tryVerify(() => findChild(picker, "currency_EUR") !== null && findChild(picker, "currency_EUR").y > 0)
         return picker
     }
 
@@ -81,11 +81,37 @@ TestCase {
         const picker = makePicker()
         const list = findChild(picker, "list")
         verify(list.contentHeight > list.height)
-        list.contentY = list.contentHeight - list.height
+        // Scrolled as far as it goes.
+        list.contentY = list.originY + list.contentHeight + list.bottomMargin - list.height
+        verify(list.atYEnd)
+        tryVerify(() => findChild(picker, "currency_COP") !== null)
         const last = findChild(picker, "currency_COP")
-        const bottom = last.mapToItem(list.contentItem, 0, last.height).y
-        compare(list.contentHeight - bottom, 50)
+        compare(list.height - last.mapToItem(list, 0, last.height).y, 50)
         mouseClick(last)
         compare(testCase.currency, "COP")
+    }
+
+    // Shown again after a scroll, the sheet starts over on its currency: the top of the
+    // list with its margin for the first, the current one whole in view for another.
+    function test_showsItsCurrencyEachTime_data() {
+        return [
+            { tag: "first", currency: "USD", top: 16 },
+            { tag: "far down", currency: "COP", top: -1 },
+        ]
+    }
+    function test_showsItsCurrencyEachTime(data) {
+        const picker = makePicker()
+        const list = findChild(picker, "list")
+        list.contentY = list.originY + 300
+        picker.visible = false
+        testCase.currency = data.currency
+        testCase.sheetShown = true
+        picker.visible = true
+        const row = findChild(picker, "currency_" + data.currency)
+        verify(row !== null)
+        const top = row.mapToItem(list, 0, 0).y
+        if (data.top >= 0)
+            compare(top, data.top)
+        verify(top >= 0 && top + row.height <= list.height, "the row is not whole in view")
     }
 }

@@ -1,0 +1,625 @@
+#include "../support/AppDriver.h"
+#include "AppWindowFixture.h"
+#include "ClientEntity.h"
+#include "ClientInput.h"
+#include "Coordinator.h"
+#include "CoreDataManager.h"
+#include "InvoiceDataBaseService.h"
+#include "InvoiceEntity.h"
+#include "InvoiceInput.h"
+#include "KeyboardFocus.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+// The keyboard on the screens themselves, in the real window: the reports page's header and
+// rows in reading order, the calendar's days as one stop moved in by the arrows, the keys
+// back on the control that opened a screen once it is left, the currency sheets' arrows, and
+// the focus rings drawn whole.
+class tst_KeyboardScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void reportsInReadingOrder_data();
+    void reportsInReadingOrder();
+    void backGivesTheKeysToTheOpener_data();
+    void backGivesTheKeysToTheOpener();
+    void currencySheetArrows_data();
+    void currencySheetArrows();
+    void ringsAreWhole_data();
+    void ringsAreWhole();
+    void calendarIsOneStop();
+    void calendarArrows_data();
+    void calendarArrows();
+
+private:
+    bool show(const QString &screen, const QVariantMap &arguments, const QString &tab);
+    QObject *viewModelOf(const QString &host);
+    // The control with the keys given them as the keyboard gives them.
+    bool focusByKeyboard(QQuickItem *item);
+    // The control by its object name, or else by its accessible name.
+    QQuickItem *control(const QString &name);
+    QString stopName(QQuickItem *item) const;
+    QObject *overlayUp() const;
+    // The Tab stops of what has the keys, from the next one on, once round.
+    QStringList tabRound(Qt::KeyboardModifiers modifiers, QString *failure);
+    bool openCalendarOn(QDate day);
+
+    AppWindowFixture m_app;
+    QQuickWindow *m_window = nullptr;
+    std::unique_ptr<AppDriver> m_d;
+    QString m_reportRow;
+};
+
+void tst_KeyboardScreens::initTestCase()
+{
+    const QString failed = m_app.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    m_window = m_app.window();
+    m_d = std::make_unique<AppDriver>(m_window,
+                                      QStringLiteral(QUORVEL_ARTIFACTS_DIR "/keyboard-screens"));
+    DRIVE(*m_d, m_d->waitForPath({Coordinator::tabBarViewId()}));
+
+    // Two clients, the first with an invoice due today: the reports page shows its row.
+    CoreDataManager *store = CoreDataManager::shared();
+    QVERIFY(store && store->isOpen());
+    for (const char *name : {"Brightwater Cafe", "Kestrel Books"}) {
+        ClientInput client;
+        client.clientName = QString::fromLatin1(name);
+        client.email = QStringLiteral("accounts@example.org");
+        ClientEntity *entity = store->createClient(client);
+        QVERIFY(entity);
+        if (!m_app.client())
+            m_app.setClient(entity);
+    }
+    InvoiceInput invoice;
+    invoice.id = QUuid::createUuid();
+    invoice.client = m_app.client();
+    invoice.number = store->nextInvoiceNumber(true);
+    invoice.invoiceDate = QDateTime(QDate::currentDate(), QTime(9, 0));
+    invoice.dueDate = invoice.invoiceDate;
+    invoice.currency = QStringLiteral("USD");
+    invoice.total = 120;
+    InvoiceEntity *stored = InvoiceDataBaseService::shared()->createInvoice(invoice);
+    QVERIFY(stored);
+    m_app.setInvoice(stored);
+}
+
+void tst_KeyboardScreens::cleanupTestCase()
+{
+    m_d.reset();
+    m_app.stop();
+}
+
+// Every row ends on the tab shell with nothing up, the first tab shown.
+void tst_KeyboardScreens::cleanup()
+{
+    const auto anyUp = [this] {
+        return m_d->find([](QQuickItem *item) {
+            return item->inherits("QQuickPopupItem") && AppDriver::isShown(item);
+        }) != nullptr;
+    };
+    for (int tries = 0; tries < 5 && anyUp(); ++tries) {
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        if (!QTest::qWaitFor([&] { return !anyUp(); }, 1000))
+            qWarning("an overlay stays up after its row");
+    }
+    m_d->coordinator()->popTo(Coordinator::tabBarViewId());
+    m_d->settle();
+    if (QObject *shell = viewModelOf(QStringLiteral("TabBarView")))
+        shell->setProperty("selectedIndex", 0);
+}
+
+bool tst_KeyboardScreens::show(const QString &screen, const QVariantMap &arguments,
+                               const QString &tab)
+{
+    AppDriver &d = *m_d;
+    if (screen != Coordinator::tabBarViewId() &&
+        !d.coordinator()->push(screen, m_app.resolved(arguments)))
+        return false;
+    if (!d.waitForTop(screen) || !d.settle())
+        return false;
+    if (!tab.isEmpty()) {
+        QObject *shell = viewModelOf(QStringLiteral("TabBarView"));
+        const QStringList tabs{"tab:Invoices", "tab:Estimates", "tab:Reports", "tab:Settings"};
+        if (!shell || !d.named(tab))
+            return false;
+        shell->setProperty("selectedIndex", tabs.indexOf(tab));
+        if (!d.waitForTabBar())
+            return false;
+    }
+    d.currentPage()->forceActiveFocus(Qt::OtherFocusReason);
+    return QTest::qWaitFor([&] { return d.shownRings().isEmpty(); });
+}
+
+QObject *tst_KeyboardScreens::viewModelOf(const QString &host)
+{
+    QQuickItem *item = host.isEmpty() ? m_d->currentPage() : m_d->findNamed(host);
+    return item ? item->property("viewModel").value<QObject *>() : nullptr;
+}
+
+bool tst_KeyboardScreens::focusByKeyboard(QQuickItem *item)
+{
+    if (!item)
+        return false;
+    item->forceActiveFocus(Qt::TabFocusReason);
+    return item->hasActiveFocus();
+}
+
+QQuickItem *tst_KeyboardScreens::control(const QString &name)
+{
+    if (QQuickItem *item = m_d->findNamed(name))
+        return item;
+    return m_d->accessible(name);
+}
+
+QString tst_KeyboardScreens::stopName(QQuickItem *item) const
+{
+    const QString name = item->objectName();
+    return name.isEmpty() ? AppDriver::accessibleName(item) : name;
+}
+
+QObject *tst_KeyboardScreens::overlayUp() const
+{
+    QQuickItem *content = m_d->find([](QQuickItem *item) {
+        auto *overlay = item->property("overlay").value<QObject *>();
+        return overlay && overlay->property("opened").toBool() &&
+               !overlay->property("isComing").toBool();
+    });
+    return content ? content->property("overlay").value<QObject *>() : nullptr;
+}
+
+QStringList tst_KeyboardScreens::tabRound(Qt::KeyboardModifiers modifiers, QString *failure)
+{
+    QStringList reached;
+    QList<QQuickItem *> items;
+    for (int presses = 0; presses < 60; ++presses) {
+        m_d->press(Qt::Key_Tab, modifiers);
+        QQuickItem *focused = m_window->activeFocusItem();
+        if (!focused) {
+            *failure = QStringLiteral("nothing has the keys");
+            break;
+        }
+        if (!items.isEmpty() && focused == items.first())
+            break;
+        if (!QTest::qWaitFor([&] { return m_d->shownRingOf(focused) != nullptr; })) {
+            *failure = QStringLiteral("no ring on %1").arg(AppDriver::describe(focused));
+            break;
+        }
+        reached.append(stopName(focused));
+        items.append(focused);
+    }
+    return reached;
+}
+
+void tst_KeyboardScreens::reportsInReadingOrder_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("stops");
+    const QStringList forward{"periodField",   "currencyButton", "clientRow_0", "tab:Invoices",
+                              "tab:Estimates", "tab:Reports",    "tab:Settings"};
+    QStringList backward = forward;
+    std::reverse(backward.begin(), backward.end());
+    QTest::newRow("Tab") << int(Qt::NoModifier) << forward;
+    QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier) << backward;
+}
+
+// With a client's row under the ring, Tab goes from the period to the currency, to the row,
+// to the tabs; Shift+Tab the same way back.
+void tst_KeyboardScreens::reportsInReadingOrder()
+{
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, stops);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(Coordinator::tabBarViewId(), {}, QStringLiteral("tab:Reports")),
+             qPrintable(d.lastError()));
+    QVERIFY2(d.named(QStringLiteral("clientRow_0")), qPrintable(d.lastError()));
+    QString failure;
+    QStringList reached = tabRound(Qt::KeyboardModifiers(modifiers), &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // Once round, wherever it started.
+    const qsizetype first = reached.indexOf(stops.first());
+    QVERIFY2(first >= 0, qPrintable(reached.join(QStringLiteral(" | "))));
+    std::rotate(reached.begin(), reached.begin() + first, reached.end());
+    QVERIFY2(reached == stops, qPrintable(reached.join(QStringLiteral(" | "))));
+}
+
+void tst_KeyboardScreens::backGivesTheKeysToTheOpener_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("pushed");
+    QTest::addColumn<bool>("byKeyboard");
+    // "Alt+Left", "mouse Back", "back button" (Return on the screen's own), "save" (the
+    // client form filled in and saved), "choose" (Return on a client of the list).
+    QTest::addColumn<QString>("back");
+
+    struct Push
+    {
+        const char *tag;
+        QString screen;
+        QVariantMap arguments;
+        QString tab;
+        QString opener;
+        QString pushed;
+        // How else the screen is left, besides the back actions.
+        QString done;
+    };
+    const QVariantMap clients{{"viewType", "editClient"}};
+    const QVariantMap editor{{"viewType", "createInvoice"}};
+    const QList<Push> pushes = {
+        {"settings, clients", "TabBarView", {}, "tab:Settings", "Clients", "ClientsListView", ""},
+        {"settings, business profile",
+         "TabBarView",
+         {},
+         "tab:Settings",
+         "Business profile",
+         "BusinessProfileView",
+         ""},
+        {"settings, items",
+         "TabBarView",
+         {},
+         "tab:Settings",
+         "Items & services",
+         "ItemsServicesListView",
+         ""},
+        {"invoice row", "TabBarView", {}, "tab:Invoices", "documentRow_0", "PreviewView", ""},
+        {"reports row",
+         "TabBarView",
+         {},
+         "tab:Reports",
+         "clientRow_0",
+         "ClientInvoicesListView",
+         ""},
+        {"clients, add new client", "ClientsListView", clients, "", "addNewClientButton",
+         "AddNewClientView", "save"},
+        {"editor, bill to", "CreateInvoiceView", editor, "", "billToRow", "ClientsListView",
+         "choose"},
+    };
+    for (const Push &p : pushes) {
+        QStringList backs{"Alt+Left", "mouse Back", "back button"};
+        if (!p.done.isEmpty())
+            backs.append(p.done);
+        for (const QString &back : backs) {
+            QTest::addRow("%s, keys, %s", p.tag, qPrintable(back))
+                << p.screen << p.arguments << p.tab << p.opener << p.pushed << true << back;
+        }
+        QTest::addRow("%s, clicked, Alt+Left", p.tag)
+            << p.screen << p.arguments << p.tab << p.opener << p.pushed << false
+            << QStringLiteral("Alt+Left");
+        if (!p.done.isEmpty())
+            QTest::addRow("%s, clicked, %s", p.tag, qPrintable(p.done))
+                << p.screen << p.arguments << p.tab << p.opener << p.pushed << false << p.done;
+    }
+}
+
+// A screen opened from a row and left (by the desktop Back, its own back button, or saving)
+// gives the keys back to that row: ringed when the keyboard had opened it, and Tab goes on
+// from there.
+void tst_KeyboardScreens::backGivesTheKeysToTheOpener()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, tab);
+    QFETCH(QString, opener);
+    QFETCH(QString, pushed);
+    QFETCH(bool, byKeyboard);
+    QFETCH(QString, back);
+    AppDriver &d = *m_d;
+    const QVariantMap arguments = screen == QLatin1String("ClientsListView")
+                                      ? QVariantMap{{"viewType", "editClient"}}
+                                      : QVariantMap{};
+    QVERIFY2(show(screen, arguments, tab), qPrintable(d.lastError()));
+    QPointer<QQuickItem> openerItem = control(opener);
+    QVERIFY2(openerItem, qPrintable(d.lastError()));
+    // Where Tab leads from the opener with nothing pushed.
+    QVERIFY(focusByKeyboard(openerItem));
+    d.press(Qt::Key_Tab);
+    const QPointer<QQuickItem> neighbour = m_window->activeFocusItem();
+    QVERIFY(neighbour && neighbour != openerItem);
+    const QString neighbourName = stopName(neighbour);
+
+    if (byKeyboard) {
+        QVERIFY(focusByKeyboard(openerItem));
+        QTRY_VERIFY(d.shownRingOf(openerItem));
+        d.press(Qt::Key_Return);
+    } else {
+        QVERIFY(d.click(openerItem));
+    }
+    DRIVE(d, d.waitForTop(pushed));
+    QVERIFY(d.settle());
+
+    if (back == QLatin1String("Alt+Left")) {
+        d.desktopBack(AppDriver::Back::altLeft);
+    } else if (back == QLatin1String("mouse Back")) {
+        d.desktopBack(AppDriver::Back::mouseButton);
+    } else if (back == QLatin1String("back button")) {
+        QQuickItem *button = d.accessible(QStringLiteral("Back"), d.currentPage());
+        QVERIFY2(focusByKeyboard(button), qPrintable(d.lastError()));
+        d.press(Qt::Key_Return);
+    } else if (back == QLatin1String("choose")) {
+        QVERIFY2(focusByKeyboard(d.named(QStringLiteral("clientRow:0"), d.currentPage())),
+                 qPrintable(d.lastError()));
+        d.press(Qt::Key_Return);
+    } else {
+        DRIVE(d, d.typeNamed(QStringLiteral("field:clientName"), QStringLiteral("Heron Mills")));
+        DRIVE(d,
+              d.typeNamed(QStringLiteral("field:email"), QStringLiteral("office@heron.example")));
+        QQuickItem *save = d.named(QStringLiteral("mainButton"), d.currentPage());
+        QVERIFY2(focusByKeyboard(save), qPrintable(d.lastError()));
+        d.press(Qt::Key_Return);
+    }
+    DRIVE(d, d.waitForTop(screen));
+    QVERIFY(d.settle());
+
+    // The opener, or the row made anew in its place (the reports page makes its rows anew as
+    // it comes back into view).
+    QTRY_VERIFY(m_window->activeFocusItem() && m_window->activeFocusItem() == control(opener));
+    QQuickItem *focused = m_window->activeFocusItem();
+    if (byKeyboard) {
+        QTRY_VERIFY2(d.shownRingOf(focused), qPrintable(AppDriver::describe(focused)));
+        QCOMPARE(d.shownRings().size(), 1);
+    } else {
+        QVERIFY(d.shownRings().isEmpty());
+    }
+    d.press(Qt::Key_Tab);
+    QVERIFY(m_window->activeFocusItem());
+    QCOMPARE(stopName(m_window->activeFocusItem()), neighbourName);
+}
+
+void tst_KeyboardScreens::currencySheetArrows_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QStringList>("keys");
+    // Where the keys are after each key.
+    QTest::addColumn<QStringList>("stops");
+
+    struct Sheet
+    {
+        const char *tag;
+        QString screen;
+        QVariantMap arguments;
+        QString tab;
+        QString opener;
+    };
+    const QList<Sheet> sheets = {
+        {"reports", "TabBarView", {}, "tab:Reports", "currencyButton"},
+        {"editor", "CreateInvoiceView", {{"viewType", "createInvoice"}}, "", "currencyRow"},
+        {"item form", "AddNewItemServiceView", {}, "", "currencyRow"},
+    };
+    struct Keys
+    {
+        const char *tag;
+        QStringList keys;
+        QStringList stops;
+    };
+    const QList<Keys> keys = {
+        {"first Down", {"Down"}, {"currency_EUR"}},
+        {"Down and Up", {"Down", "Down", "Up"}, {"currency_EUR", "currency_GBP", "currency_EUR"}},
+        {"Up at the first", {"Up", "Down"}, {"currency_USD", "currency_EUR"}},
+        {"Tab to the cross and back",
+         {"Tab", "Tab", "Down"},
+         {"closeButton", "currency_USD", "currency_EUR"}},
+        {"Shift+Tab to the cross", {"Backtab"}, {"closeButton"}},
+    };
+    for (const Sheet &s : sheets) {
+        for (const Keys &k : keys)
+            QTest::addRow("%s, %s", s.tag, k.tag)
+                << s.screen << s.arguments << s.tab << s.opener << k.keys << k.stops;
+    }
+}
+
+// A currency sheet opened on USD: Up and Down move among the currencies and stay on them,
+// each ringed; the cross is reached by Tab.
+void tst_KeyboardScreens::currencySheetArrows()
+{
+    QFETCH(QString, screen);
+    QFETCH(QVariantMap, arguments);
+    QFETCH(QString, tab);
+    QFETCH(QString, opener);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, stops);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(screen, arguments, tab), qPrintable(d.lastError()));
+    QVERIFY2(focusByKeyboard(d.named(opener)), qPrintable(d.lastError()));
+    d.press(Qt::Key_Return);
+    QObject *sheet = nullptr;
+    QTRY_VERIFY(sheet = overlayUp());
+    QVERIFY(d.named(QStringLiteral("currency_USD"))->property("isSelected").toBool());
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString &key = keys.at(i);
+        const QPointer<QQuickItem> before = m_window->activeFocusItem();
+        if (key == QLatin1String("Backtab"))
+            d.press(Qt::Key_Tab, Qt::ShiftModifier);
+        else
+            d.press(key == QLatin1String("Tab")    ? Qt::Key_Tab
+                    : key == QLatin1String("Down") ? Qt::Key_Down
+                                                   : Qt::Key_Up);
+        QQuickItem *focused = m_window->activeFocusItem();
+        QVERIFY(focused);
+        QVERIFY2(focused->objectName() == stops.at(i),
+                 qPrintable(QStringLiteral("after %1 key %2: %3")
+                                .arg(key)
+                                .arg(i)
+                                .arg(AppDriver::describe(focused))));
+        // Where a key moved them, ringed.
+        if (focused != before) {
+            QTRY_VERIFY2(d.shownRingOf(focused), qPrintable(AppDriver::describe(focused)));
+            QCOMPARE(d.shownRings().size(), 1);
+        }
+    }
+    QCOMPARE(overlayUp(), sheet);
+}
+
+void tst_KeyboardScreens::ringsAreWhole_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
+    QTest::addColumn<QString>("tab");
+    QTest::newRow("client form") << "AddNewClientView" << QVariantMap{} << "";
+    QTest::newRow("business profile")
+        << "BusinessProfileView" << QVariantMap{{"stateView", "editing"}} << "";
+    QTest::newRow("item form") << "AddNewItemServiceView" << QVariantMap{} << "";
+    QTest::newRow("editor") << "CreateInvoiceView" << QVariantMap{{"viewType", "createInvoice"}}
+                            << "";
+    QTest::newRow("clients") << "ClientsListView" << QVariantMap{{"viewType", "editClient"}} << "";
+    QTest::newRow("reports") << "TabBarView" << QVariantMap{} << "tab:Reports";
+    QTest::newRow("settings") << "TabBarView" << QVariantMap{} << "tab:Settings";
+}
+
+// The ring on each stop of the screen lies whole inside everything that clips it.
+void tst_KeyboardScreens::ringsAreWhole()
+{
+    QFETCH(QString, screen);
+    QFETCH(QVariantMap, arguments);
+    QFETCH(QString, tab);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(screen, arguments, tab), qPrintable(d.lastError()));
+    QList<QQuickItem *> seen;
+    QStringList cut;
+    for (int presses = 0; presses < 60; ++presses) {
+        d.press(Qt::Key_Tab);
+        QQuickItem *focused = m_window->activeFocusItem();
+        QVERIFY(focused);
+        if (seen.contains(focused))
+            break;
+        seen.append(focused);
+        if (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"))
+            continue;
+        QQuickItem *ring = nullptr;
+        QTRY_VERIFY2((ring = d.shownRingOf(focused)), qPrintable(AppDriver::describe(focused)));
+        // Scrolled into view first.
+        QVERIFY(d.settle());
+        if (AppDriver::accessibleName(focused) == QLatin1String("More details"))
+            d.grab(QStringLiteral("ring-more-details-%1")
+                       .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        const QRectF box = ring->mapRectToScene(ring->boundingRect());
+        for (QQuickItem *at = ring->parentItem(); at; at = at->parentItem()) {
+            if (!at->clip())
+                continue;
+            const QRectF clip = at->mapRectToScene(at->clipRect());
+            if (!clip.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box)) {
+                cut.append(
+                    QStringLiteral("%1 by %2").arg(stopName(focused), AppDriver::describe(at)));
+                break;
+            }
+        }
+    }
+    QVERIFY2(seen.size() > 2, "Tab went nowhere");
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+}
+
+bool tst_KeyboardScreens::openCalendarOn(QDate day)
+{
+    AppDriver &d = *m_d;
+    if (!show(Coordinator::tabBarViewId(), {}, QStringLiteral("tab:Reports")))
+        return false;
+    QObject *shell = viewModelOf(QStringLiteral("TabBarView"));
+    if (!shell)
+        return false;
+    if (day.isValid()) {
+        const QDateTime midnight(day, QTime(0, 0));
+        shell->setProperty("dateRange", QVariantMap{{"lower", midnight}, {"upper", midnight}});
+    }
+    shell->setProperty("showCalendar", true);
+    return QTest::qWaitFor([&] { return overlayUp() != nullptr; }) &&
+           d.named(QStringLiteral("monthGrid"));
+}
+
+// The days of the month are one Tab stop between the month arrows: Tab goes round the
+// previous and next month and the days, whichever it starts from.
+void tst_KeyboardScreens::calendarIsOneStop()
+{
+    QVERIFY2(openCalendarOn(QDate::currentDate()), qPrintable(m_d->lastError()));
+    for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+        QString failure;
+        QStringList reached = tabRound(modifiers, &failure);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // The days at today's, the day the calendar opened on.
+        QStringList stops{"previousMonth", "nextMonth",
+                          QStringLiteral("day_%1").arg(QDate::currentDate().day())};
+        if (modifiers == Qt::ShiftModifier)
+            std::reverse(stops.begin(), stops.end());
+        const qsizetype first = reached.indexOf(stops.first());
+        QVERIFY2(first >= 0, qPrintable(reached.join(QStringLiteral(" | "))));
+        std::rotate(reached.begin(), reached.begin() + first, reached.end());
+        QCOMPARE(reached, stops);
+    }
+}
+
+void tst_KeyboardScreens::calendarArrows_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QDate>("end");
+    // March 2025: from Saturday the 1st to Monday the 31st, in weeks from Sunday.
+    const auto march = [](int day) { return QDate(2025, 3, day); };
+    QTest::newRow("Right") << march(10) << QList<int>{Qt::Key_Right} << march(11);
+    QTest::newRow("Left") << march(10) << QList<int>{Qt::Key_Left} << march(9);
+    QTest::newRow("Down") << march(10) << QList<int>{Qt::Key_Down} << march(17);
+    QTest::newRow("Up") << march(10) << QList<int>{Qt::Key_Up} << march(3);
+    QTest::newRow("Right across a week's end")
+        << march(15) << QList<int>{Qt::Key_Right} << march(16);
+    QTest::newRow("Left at the 1st") << march(1) << QList<int>{Qt::Key_Left} << march(1);
+    QTest::newRow("Up in the first week") << march(1) << QList<int>{Qt::Key_Up} << march(1);
+    QTest::newRow("Up onto the month before") << march(3) << QList<int>{Qt::Key_Up} << march(1);
+    QTest::newRow("Right at the last day") << march(31) << QList<int>{Qt::Key_Right} << march(31);
+    QTest::newRow("Down onto the month after")
+        << march(27) << QList<int>{Qt::Key_Down} << march(31);
+    QTest::newRow("there and back")
+        << march(12) << QList<int>{Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left}
+        << march(12);
+}
+
+// The calendar opened on a period: Tab to the days puts the keys on its first day, the
+// arrows move by a day or a week and stay in the month, the ring follows, and Return taps
+// the day reached.
+void tst_KeyboardScreens::calendarArrows()
+{
+    QFETCH(QDate, start);
+    QFETCH(QList<int>, keys);
+    QFETCH(QDate, end);
+    AppDriver &d = *m_d;
+    QVERIFY2(openCalendarOn(start), qPrintable(d.lastError()));
+    DRIVE(d, d.keyToNamed(QStringLiteral("monthGrid")));
+    QQuickItem *grid = d.named(QStringLiteral("monthGrid"));
+    QVERIFY(grid);
+    const auto dayWithTheKeys = [&] {
+        QQuickItem *focused = m_window->activeFocusItem();
+        return focused && grid->isAncestorOf(focused) ? focused->objectName() : QString();
+    };
+    QCOMPARE(dayWithTheKeys(), QStringLiteral("day_%1").arg(start.day()));
+    for (int key : keys)
+        d.press(Qt::Key(key));
+    QCOMPARE(dayWithTheKeys(), QStringLiteral("day_%1").arg(end.day()));
+    QTRY_VERIFY(d.shownRingOf(m_window->activeFocusItem()));
+    QCOMPARE(d.shownRings().size(), 1);
+    d.grab(
+        QStringLiteral("calendar-%1")
+            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u'\'')));
+
+    // Return taps it: from a one-day period on the start, another day makes the period
+    // between them, the same day clears it.
+    QObject *shell = viewModelOf(QStringLiteral("TabBarView"));
+    d.press(Qt::Key_Return);
+    const QVariantMap range = shell->property("dateRange").toMap();
+    if (end == start) {
+        QVERIFY(range.isEmpty());
+    } else {
+        QCOMPARE(range.value("lower").toDateTime().date(), std::min(start, end));
+        QCOMPARE(range.value("upper").toDateTime().date(), std::max(start, end));
+    }
+}
+
+QTEST_MAIN(tst_KeyboardScreens)
+#include "tst_keyboardscreens.moc"
