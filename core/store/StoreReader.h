@@ -210,7 +210,5 @@ private:
     QString m_connectionName;
     bool m_readOnly = false;
     bool m_reading = false;
-    bool m_hadLog = false;    // a write-ahead log lay beside the file when it was opened
-    bool m_keptAside = false; // the store and a log that was not empty were kept aside
     std::optional<StoreInternals::RowPlaces> m_invoicePlaces;
 };
