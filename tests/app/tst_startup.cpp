@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <csignal>
+
 // The program itself, started over a data folder whose store it cannot open: it says why,
 // shows its window all the same, and leaves what it found untouched; and over one whose
 // documents were saved before PDF names carried the document's id: it gives them the new
@@ -151,6 +153,69 @@ private slots:
         const QList<InvoiceEntity *> documents = store.fetchInvoices();
         QCOMPARE(documents.size(), 1);
         QCOMPARE(documents.first()->pdfFilePathValue().toLocalFile(), now);
+    }
+
+    // A logout, a shutdown or Ctrl+C ends the program as closing its window does: the store
+    // is closed and its log written back into its file, so that none is left beside it.
+    void endSignalsCloseTheStore_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void endSignalsCloseTheStore()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir dataHome;
+        QVERIFY(dataHome.isValid());
+        const QString folder = dataHome.filePath(QStringLiteral("Quorvel"));
+        const QString storePath = QDir(folder).filePath(QStringLiteral("CoreDataModel.sqlite"));
+        {
+            CoreDataManager store(storePath);
+            QVERIFY(store.isOpen());
+            InvoiceInput input;
+            input.id = QUuid::createUuid();
+            input.number = QStringLiteral("1");
+            store.createInvoice(input);
+        }
+        const QString log = storePath + QStringLiteral("-wal");
+        QVERIFY(!QFileInfo::exists(log));
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           dataHome.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QUORVEL_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(QUORVEL_APP_PATH), {});
+        QVERIFY(program.waitForStarted());
+        QByteArray output;
+        QElapsedTimer waited;
+        waited.start();
+        // Up, with the store open (its log is there while it is).
+        while ((!output.contains("quorvel: first frame") || !QFileInfo::exists(log)) &&
+               waited.elapsed() < 30000 && program.state() == QProcess::Running) {
+            program.waitForReadyRead(100);
+            output += program.readAll();
+        }
+        QVERIFY2(program.state() == QProcess::Running && QFileInfo::exists(log),
+                 output.constData());
+        QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+        const bool ended = program.waitForFinished(30000);
+        output += program.readAll();
+        if (!ended)
+            program.kill();
+        QVERIFY2(ended, output.constData());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(!QFileInfo::exists(log), output.constData());
+        QVERIFY(!QFileInfo::exists(storePath + QStringLiteral("-shm")));
+        CoreDataManager store(storePath);
+        QCOMPARE(store.fetchInvoices().size(), 1);
     }
 
 private:
