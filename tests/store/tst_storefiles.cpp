@@ -815,6 +815,58 @@ private slots:
         QVERIFY(keptSets(f.path()).size() <= 3);
     }
 
+    // A stored profile picture larger than any pick can make is no logo: the store opens
+    // without reading it into memory, and the profile shows no logo. One within the limit is
+    // read as it is.
+    void oversizedStoredPicture_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("a logo") << qint64(4096) << true;
+        QTest::newRow("one byte past any pick")
+            << qint64(CoreDataManager::maxProfileImageBytes + 1) << false;
+    }
+
+    void oversizedStoredPicture()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(bool, read);
+        StoreFixture f;
+        writeStore(f);
+        // Written by a process of its own, so that this one's memory is only the read's.
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--store-picture"), f.path(), QString::number(bytes)});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitCode(), 0);
+        if (!read)
+            QTest::ignoreMessage(
+                QtInfoMsg,
+                QRegularExpression(
+                    QStringLiteral("^The stored profile picture \\(%1 bytes\\) .* not read")
+                        .arg(bytes)));
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        {
+            CoreDataManager store(f.path());
+            QVERIFY(store.isOpen());
+            QVERIFY(store.fetchBusinessProfile());
+            QCOMPARE(store.fetchBusinessProfile()->hasImage(), read);
+            if (read)
+                QCOMPARE(store.fetchBusinessProfile()->imageData().size(), bytes);
+            QCOMPARE(store.fetchBusinessProfile()->ownerNameText(), QStringLiteral("Atelier Nord"));
+        }
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        // The peak of the process's memory, in KiB: it grows by no more than a small part of
+        // the picture.
+        if (!read)
+            QVERIFY2(after.ru_maxrss - before.ru_maxrss < bytes / 1024 / 4,
+                     qPrintable(QStringLiteral("the peak grew by %1 KiB")
+                                    .arg(after.ru_maxrss - before.ru_maxrss)));
+    }
+
     // A link standing where the kept copies go leads elsewhere: nothing is removed through it
     // at a clean open, and no copy is written through it; a log then waits, unapplied.
     void keptFolderThatIsALink()
@@ -1200,6 +1252,21 @@ int writeUntilKilled(const QString &path)
     }
 }
 
+// The child of oversizedStoredPicture(): stores a profile picture of the size given.
+int storePicture(const QString &path, qint64 bytes)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+        return 1;
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE business_profile SET image = zeroblob(?1)", -1, &statement,
+                       nullptr);
+    sqlite3_bind_int64(statement, 1, bytes);
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_finalize(statement);
+    return done && sqlite3_changes(db) == 1 && sqlite3_close(db) == SQLITE_OK ? 0 : 1;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -1208,6 +1275,8 @@ int main(int argc, char *argv[])
     if (argc == 3 &&
         (qstrcmp(argv[1], "--die-writing") == 0 || qstrcmp(argv[1], "--die-creating") == 0))
         return dieWriting(QString::fromLocal8Bit(argv[2]), qstrcmp(argv[1], "--die-creating") == 0);
+    if (argc == 4 && qstrcmp(argv[1], "--store-picture") == 0)
+        return storePicture(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
     if (argc == 3 && qstrcmp(argv[1], "--write-until-killed") == 0)
         return writeUntilKilled(QString::fromLocal8Bit(argv[2]));
     TestStoreFiles test;
