@@ -416,12 +416,49 @@ void requireLogOnFile(const QString &logPath, const QString &filePath, const Ide
                      .arg(*first - 1)};
 }
 
+// Whether the rollback journal holds the page as it was, read by its documented format: a
+// header (8 bytes of magic, the number of page records, a nonce, the database's size before,
+// the sector size, the page size), padded to a sector, then records of a page number, the
+// page and a checksum.
+bool journalHolds(const QString &path, quint32 wanted)
+{
+    QFile journal(path);
+    if (!journal.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = journal.read(28);
+    static const char magic[] = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+    if (header.size() < 28 || !header.startsWith(QByteArrayView(magic, 8)))
+        return false;
+    const auto *h = reinterpret_cast<const uchar *>(header.constData());
+    const quint32 sector = qFromBigEndian<quint32>(h + 20);
+    const quint32 pageSize = qFromBigEndian<quint32>(h + 24);
+    if (sector < 28 || sector > 65536 || pageSize < 512 || pageSize > 65536)
+        return false;
+    const qint64 record = 8 + qint64(pageSize);
+    const quint32 counted = qFromBigEndian<quint32>(h + 8);
+    const qint64 records = counted == 0xFFFFFFFF ? (journal.size() - sector) / record : counted;
+    for (qint64 i = 0; i < records; ++i) {
+        if (!journal.seek(sector + i * record))
+            return false;
+        const QByteArray page = journal.read(4);
+        if (page.size() < 4)
+            return false;
+        if (qFromBigEndian<quint32>(page.constData()) == wanted)
+            return true;
+    }
+    return false;
+}
+
 // A hot journal holds the pages as they were before a transaction that did not end: the
 // program's own writes go through its write-ahead log, so its own journal is that of a
-// first start, whose file is no whole store yet, or takes the store back by one write.
-void requireJournalOnFile(const Alone &alone, const Identity &copy)
+// first start, whose file is no whole store yet, or takes the store back by one write (each
+// write counts itself in the identity row, so its journal holds that row's page as it was).
+void requireJournalOnFile(const QString &journalPath, const Alone &alone, const Identity &copy)
 {
     if (!alone.identity.id.isEmpty()) {
+        if (alone.failure.isEmpty() && !journalHolds(journalPath, quint32(alone.identity.page)))
+            throw Failed{QStringLiteral("the journal does not hold the store's identity as it "
+                                        "was, as the journal of every write of Quorvel does")};
         if (copy.id == alone.identity.id &&
             (copy.writes == alone.identity.writes || copy.writes + 1 == alone.identity.writes))
             return;
@@ -591,7 +628,7 @@ SettledLogs settleLogs(const QString &storePath)
             if (log && !alone.identity.id.isEmpty())
                 requireLogOnFile(copy + logSuffix, copy, alone.identity);
             if (journal)
-                requireJournalOnFile(alone, applied);
+                requireJournalOnFile(real + journalSuffix, alone, applied);
             if (sqlite3_exec(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr,
                              nullptr) != SQLITE_OK)
                 throw Failed{QString::fromUtf8(sqlite3_errmsg(db.get()))};

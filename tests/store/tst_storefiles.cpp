@@ -579,6 +579,7 @@ private slots:
         } rows[] = {
             {"another store's journal", "alone", "Vik", "Other's client"},
             {"its own journal, from a first start killed while creating it", "applied", "", ""},
+            {"an older copy's journal, not touching the identity page", "alone", "Later 1", ""},
             {"its own log", "applied", "Written after", ""},
             {"its own log, a checkpoint killed below the identity page", "applied", "Written after",
              ""},
@@ -621,6 +622,18 @@ private slots:
             }
             runDyingWriter(QStringLiteral("--die-writing"), other.path());
             QVERIFY(QFile::copy(other.path() + QStringLiteral("-journal"),
+                                path + QStringLiteral("-journal")));
+        } else if (laid.startsWith(u"an older copy's journal")) {
+            StoreFixture older;
+            older.store.reset();
+            QFile::remove(older.path());
+            QVERIFY(QFile::copy(path, older.path()));
+            {
+                CoreDataManager later(path);
+                later.createClient(StoreFixture::client(QStringLiteral("Later 1")));
+            }
+            runDyingWriter(QStringLiteral("--die-writing-plainly"), older.path());
+            QVERIFY(QFile::copy(older.path() + QStringLiteral("-journal"),
                                 path + QStringLiteral("-journal")));
         } else if (laid.startsWith(u"its own journal")) {
             f.store.reset();
@@ -1210,7 +1223,7 @@ int openWithoutThreads(const QString &path)
 
 // The children of filesBesideTheStore(): a writer dying in the middle of a transaction that
 // SQLite has begun to write into the file (its rollback journal then lies beside it).
-int dieWriting(const QString &path, bool creating)
+int dieWriting(const QString &path, bool creating, bool counting)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
@@ -1221,8 +1234,9 @@ int dieWriting(const QString &path, bool creating)
         for (const QStringList &step : StoreInternals::migrations())
             statements << step;
     }
-    statements << "UPDATE store_identity SET writes = writes + 1"
-               << "INSERT INTO client (client_name) SELECT 'Spilled ' || hex(randomblob(1500))"
+    if (counting)
+        statements << "UPDATE store_identity SET writes = writes + 1";
+    statements << "INSERT INTO client (client_name) SELECT 'Spilled ' || hex(randomblob(1500))"
                   " FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
                   " WHERE i < 400) SELECT i FROM n)";
     if (creating)
@@ -1273,8 +1287,10 @@ int main(int argc, char *argv[])
     if (argc == 3 && qstrcmp(argv[1], "--open-without-threads") == 0)
         return openWithoutThreads(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 &&
-        (qstrcmp(argv[1], "--die-writing") == 0 || qstrcmp(argv[1], "--die-creating") == 0))
-        return dieWriting(QString::fromLocal8Bit(argv[2]), qstrcmp(argv[1], "--die-creating") == 0);
+        (qstrcmp(argv[1], "--die-writing") == 0 || qstrcmp(argv[1], "--die-writing-plainly") == 0 ||
+         qstrcmp(argv[1], "--die-creating") == 0))
+        return dieWriting(QString::fromLocal8Bit(argv[2]), qstrcmp(argv[1], "--die-creating") == 0,
+                          qstrcmp(argv[1], "--die-writing-plainly") != 0);
     if (argc == 4 && qstrcmp(argv[1], "--store-picture") == 0)
         return storePicture(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
     if (argc == 3 && qstrcmp(argv[1], "--write-until-killed") == 0)
