@@ -1,6 +1,7 @@
-// Store files the program did not write as they are: a write-ahead log of another database
-// beside the store, a schema holding objects the program does not make, and a read that
-// cannot have the threads it uses.
+// Store files the program did not write as they are: a rollback journal or write-ahead log
+// beside the store (of another database, another store, another state of this one), the
+// store's own crash logs, kept sets, a schema holding objects the program does not make, an
+// oversized stored picture, and a read that cannot have the threads it uses.
 
 #include "StoreFixture.h"
 #include "StoreSchema.h"
@@ -586,6 +587,8 @@ private slots:
             {"its own log, a checkpoint killed past the identity page", "applied", "Written after",
              ""},
             {"its own log, a checkpoint held back by a reader", "applied", "Read 3", ""},
+            {"a linked store, another store's journal beside its target", "alone", "Vik",
+             "Other's client"},
             {"a linked store, another store's log beside its target", "alone", "Vik",
              "Written elsewhere"},
             {"an older copy of this store, a later state's log", "alone", "Vik", "Later 2"},
@@ -669,8 +672,17 @@ private slots:
             StoreFixture other;
             writeStore(other);
             leaveOwnLog(other.path(), {QStringLiteral("Written elsewhere")});
-            QVERIFY(
-                QFile::copy(other.path() + QStringLiteral("-wal"), real + QStringLiteral("-wal")));
+            if (laid.contains(u"journal")) {
+                QVERIFY(QFile::remove(other.path() + QStringLiteral("-wal")));
+                {
+                    CoreDataManager store(other.path());
+                    store.createClient(StoreFixture::client(QStringLiteral("Other's client")));
+                }
+                runDyingWriter(QStringLiteral("--die-writing"), other.path());
+            }
+            const QString suffix =
+                laid.contains(u"journal") ? QStringLiteral("-journal") : QStringLiteral("-wal");
+            QVERIFY(QFile::copy(other.path() + suffix, real + suffix));
         } else if (laid.startsWith(u"an older copy")) {
             const QByteArray older = bytesOf(path);
             {
