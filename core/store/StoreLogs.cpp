@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -321,7 +322,8 @@ std::optional<quint64> varint(const uchar *&at, const uchar *end)
 qsizetype serialSize(quint64 type)
 {
     static constexpr qsizetype sizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
-    return type < 12 ? sizes[type] : qsizetype((type - 12) / 2);
+    // No value on a page is longer than a page: a longer size stands for one past it.
+    return type < 12 ? sizes[type] : qsizetype((std::min<quint64>(type, 1u << 20) - 12) / 2);
 }
 
 // The write counter the identity row holds on its page (a table's leaf page holding the
@@ -337,11 +339,11 @@ std::optional<qint64> writesOnPage(const QByteArray &page)
         const uchar *at = begin + qFromBigEndian<quint16>(begin + 8 + 2 * i);
         const auto payload = varint(at, end);
         const auto key = varint(at, end);
-        if (!payload || !key || *key != 1 || at + *payload > end)
+        if (!payload || !key || *key != 1 || *payload > quint64(end - at))
             continue;
         const uchar *record = at;
         const auto headerSize = varint(at, end);
-        if (!headerSize)
+        if (!headerSize || *headerSize > quint64(end - record) || record + *headerSize < at)
             return std::nullopt;
         const uchar *headerEnd = record + *headerSize;
         std::vector<quint64> types;
@@ -353,12 +355,13 @@ std::optional<qint64> writesOnPage(const QByteArray &page)
         }
         if (types.size() < 3)
             return std::nullopt;
-        const uchar *value = headerEnd + serialSize(types[0]) + serialSize(types[1]);
+        const qsizetype skipped = serialSize(types[0]) + serialSize(types[1]);
         const quint64 type = types[2];
         if (type == 8 || type == 9)
             return qint64(type - 8);
-        if (type < 1 || type > 6 || value + serialSize(type) > end)
+        if (type < 1 || type > 6 || skipped + serialSize(type) > end - headerEnd)
             return std::nullopt;
+        const uchar *value = headerEnd + skipped;
         qint64 number = (value[0] & 0x80) ? -1 : 0;
         for (qsizetype b = 0; b < serialSize(type); ++b)
             number = qint64(quint64(number) << 8 | value[b]);
