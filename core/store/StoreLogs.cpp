@@ -281,6 +281,10 @@ public:
         return m_file.read(pageSize);
     }
 
+    // The bytes SQLite reads of the log: its header and its committed transactions' frames
+    // (nothing when it holds none: SQLite then reads none of it).
+    qint64 appliedBytes() const { return frames.empty() ? 0 : frames.back().offset + pageSize; }
+
     quint32 pageSize = 0;
     int commits = 0;
     std::vector<Frame> frames; // of committed transactions, in the log's order
@@ -480,6 +484,27 @@ void requireJournalOnFile(const QString &journalPath, const Alone &alone, const 
     throw Failed{QStringLiteral("the journal makes a store of a file that holds none")};
 }
 
+// The first `length` bytes of the file at `from`, as the file at `to`; the reason when not.
+QString copyStart(const QString &from, const QString &to, qint64 length)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return target.errorString();
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (qint64 left = length; left > 0;) {
+        const qint64 size = std::min<qint64>(left, piece.size());
+        if (source.read(piece.data(), size) != size)
+            return source.errorString();
+        if (target.write(piece.constData(), size) != size)
+            return target.errorString();
+        left -= size;
+    }
+    return target.flush() ? QString() : target.errorString();
+}
+
 void syncPath(const QString &path, bool folder)
 {
     const int descriptor = ::open(QFile::encodeName(path).constData(),
@@ -593,14 +618,16 @@ SettledLogs settleLogs(const QString &storePath)
         noRoom = QStringLiteral("the folder %1 cannot be made")
                      .arg(QDir::toNativeSeparators(work.path()));
     } else {
+        // Of the log, the part SQLite reads: beyond its last whole transaction SQLite applies
+        // nothing (the log as it lies is kept whole with the store).
         for (const QString &suffix : {QString(), journalSuffix, logSuffix}) {
             if (!suffix.isEmpty() && !QFileInfo::exists(real + suffix))
                 continue;
-            QFile file(real + suffix);
-            if (!file.copy(copy + suffix)) {
-                noRoom = file.errorString();
+            const qint64 length = suffix == logSuffix ? LogFrames(real + suffix).appliedBytes()
+                                                      : QFileInfo(real + suffix).size();
+            noRoom = copyStart(real + suffix, copy + suffix, length);
+            if (!noRoom.isEmpty())
                 break;
-            }
         }
     }
     if (!noRoom.isEmpty()) {
