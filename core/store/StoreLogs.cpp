@@ -156,33 +156,48 @@ void checkWhole(sqlite3 *db, const OnDisk &onDisk)
 }
 
 // What the store's own file says alone, looked at before anything is applied.
-struct Alone
+class Alone
 {
-    OnDisk onDisk;
-    Identity identity;
-    QString failure; // empty: the file alone passes the whole check
-};
-
-Alone readAlone(const QString &path)
-{
-    Alone alone;
-    alone.onDisk.version = versionOnDisk(path);
-    try {
-        const Connection db = openAlone(path);
+public:
+    explicit Alone(QString path) : m_path(std::move(path))
+    {
+        onDisk.version = versionOnDisk(m_path);
         try {
-            alone.identity = identityAt(db.get());
+            const Connection db = openAlone(m_path);
+            identity = identityAt(db.get());
         } catch (const Failed &) {
             // A file that cannot be read alone holds no identity to compare.
+        } catch (const StoreError &) {
         }
-        alone.onDisk.identity = alone.identity.id;
-        checkWhole(db.get(), alone.onDisk);
-    } catch (const Failed &failed) {
-        alone.failure = failed.why;
-    } catch (const StoreError &error) {
-        alone.failure = error.localizedDescription();
+        onDisk.identity = identity.id;
     }
-    return alone;
-}
+
+    // Why the file alone does not pass the whole check, or empty when it does: looked at
+    // once, when asked (a copy that passes needs no look at the file alone).
+    const QString &failure() const
+    {
+        if (!m_checked) {
+            m_checked = true;
+            try {
+                const Connection db = openAlone(m_path);
+                checkWhole(db.get(), onDisk);
+            } catch (const Failed &failed) {
+                m_failure = failed.why;
+            } catch (const StoreError &error) {
+                m_failure = error.localizedDescription();
+            }
+        }
+        return m_failure;
+    }
+
+    OnDisk onDisk;
+    Identity identity;
+
+private:
+    QString m_path;
+    mutable bool m_checked = false;
+    mutable QString m_failure;
+};
 
 // A write-ahead log read by its documented format: a 32-byte header (magic, format,
 // page size, checkpoint sequence, two salts, a checksum), then frames of a 24-byte header
@@ -463,13 +478,13 @@ bool journalHolds(const QString &path, quint32 wanted)
 void requireJournalOnFile(const QString &journalPath, const Alone &alone, const Identity &copy)
 {
     if (!alone.identity.id.isEmpty()) {
-        if (alone.failure.isEmpty() && !journalHolds(journalPath, quint32(alone.identity.page)))
+        if (alone.failure().isEmpty() && !journalHolds(journalPath, quint32(alone.identity.page)))
             throw Failed{QStringLiteral("the journal does not hold the store's identity as it "
                                         "was, as the journal of every write of Quorvel does")};
         if (copy.id == alone.identity.id &&
             (copy.writes == alone.identity.writes || copy.writes + 1 == alone.identity.writes))
             return;
-        if (!copy.hasTables && !alone.failure.isEmpty())
+        if (!copy.hasTables && !alone.failure().isEmpty())
             return; // a first start's file, half written: the journal takes it back to empty
         throw Failed{QStringLiteral("the journal takes it to another state than its own file's "
                                     "(write %1 of the store %2, the file holds write %3 of the "
@@ -479,7 +494,7 @@ void requireJournalOnFile(const QString &journalPath, const Alone &alone, const 
                          .arg(alone.identity.writes)
                          .arg(QString::fromLatin1(alone.identity.id.toHex()))};
     }
-    if (!copy.hasTables || (alone.failure.isEmpty() && copy.id.isEmpty()))
+    if (!copy.hasTables || (alone.failure().isEmpty() && copy.id.isEmpty()))
         return;
     throw Failed{QStringLiteral("the journal makes a store of a file that holds none")};
 }
@@ -608,7 +623,7 @@ SettledLogs settleLogs(const QString &storePath)
     const QString pending = journal && log ? QStringLiteral("the journal and the write-ahead log")
                                            : (journal ? QStringLiteral("the journal")
                                                       : QStringLiteral("the write-ahead log"));
-    const Alone alone = readAlone(real);
+    const Alone alone(real);
 
     // The store and what lies beside it, copied byte for byte into the work folder.
     WorkFolder work(real);
@@ -648,7 +663,7 @@ SettledLogs settleLogs(const QString &storePath)
             // A journal takes the file back to a state before its own; a file that is no whole
             // store alone (a first start's, half written) says nothing of the version either.
             OnDisk onDisk = alone.onDisk;
-            if (journal && !alone.failure.isEmpty())
+            if (journal && !alone.failure().isEmpty())
                 onDisk.version = 0;
             checkWhole(db.get(), onDisk);
             const Identity applied = identityAt(db.get());
@@ -691,11 +706,11 @@ SettledLogs settleLogs(const QString &storePath)
         return settled;
     }
 
-    if (!alone.failure.isEmpty())
+    if (!alone.failure().isEmpty())
         throw StoreError(StoreError::storeDomain, StoreError::unavailable,
                          QStringLiteral("with %1 beside it applied, %2; and its own file alone "
                                         "does not pass either: %3")
-                             .arg(pending, failure, alone.failure));
+                             .arg(pending, failure, alone.failure()));
     // The file alone passes: it opens as it is, and what lay beside it is set aside.
     KeptSet kept(storePath);
     for (const QString &suffix : {journalSuffix, logSuffix}) {
