@@ -400,9 +400,11 @@ QByteArray pageOfFile(QFile &file, quint32 page, quint32 pageSize)
 // program counts itself in the identity row, so each of its transactions writes that row's
 // page: the log's first transaction must have counted on from the file's counter. After a
 // checkpoint that stopped halfway, the file already holds part of the log: a checkpoint
-// copies pages in the order of their numbers, each as it stood after the last transaction
-// it copies; the file's identity page is then the one the log holds after some transaction,
-// and so is every page below it that the log wrote up to then.
+// copies pages in the order of their numbers, each as the log last holds it up to where the
+// checkpoint may go (a page written again after that waits for the next one). Then either
+// the identity page was not reached (the file still holds the counter the log counts on
+// from), or the file's identity page is the one the log holds after some transaction, and
+// so is every page below it that the log wrote up to then.
 void requireLogOnFile(const QString &logPath, const QString &filePath, const Identity &file)
 {
     LogFrames log(logPath);
