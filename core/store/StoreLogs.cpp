@@ -519,7 +519,10 @@ QString copyStart(const QString &from, const QString &to, qint64 length)
             return target.errorString();
         left -= size;
     }
-    return target.flush() ? QString() : target.errorString();
+    // The copy may take the store's place: it is no more readable than the store.
+    if (!target.flush() || !target.setPermissions(source.permissions()))
+        return target.errorString();
+    return QString();
 }
 
 void syncPath(const QString &path, bool folder)
@@ -546,7 +549,11 @@ public:
     WorkFolder(const WorkFolder &) = delete;
     WorkFolder &operator=(const WorkFolder &) = delete;
 
-    bool make() const { return QDir().mkdir(m_path); }
+    // Only the owner may look into it, as into the store.
+    bool make() const
+    {
+        return QDir().mkdir(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     QString path() const { return m_path; }
 
 private:

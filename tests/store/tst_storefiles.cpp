@@ -700,6 +700,9 @@ private slots:
             return;
         const QStringList pending = pendingBeside(real);
         QVERIFY(!pending.isEmpty());
+        // A store only its owner may read stays so, whatever takes its place.
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        QVERIFY(QFile::setPermissions(real, ownerOnly));
         QMap<QString, QByteArray> before;
         for (const QString &suffix : QStringList{QString()} + pending)
             before.insert(suffix, bytesOf(real + suffix));
@@ -765,6 +768,10 @@ private slots:
             QCOMPARE(bytesOf(kept + u'/' + file), before.value(file.mid(name.size())));
         if (laid.startsWith(u"a linked store"))
             QVERIFY(QFileInfo(path).isSymLink());
+        const QFile::Permissions notOwners = QFile::ReadGroup | QFile::WriteGroup |
+                                             QFile::ExeGroup | QFile::ReadOther |
+                                             QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(real).permissions() & (notOwners | ownerOnly), ownerOnly);
         // The store opens so again, and keeps what it holds.
         QCOMPARE(contentsAt(path), contents);
     }
