@@ -218,14 +218,6 @@ void CoreDataManager::Reader::secure()
 {
     sqlite3 *sqlite = requireHandle();
     secureConnection(sqlite);
-    // The close writes the log back into the file (a checkpoint), and removes it.
-    keepFileAtClose(sqlite, false);
-}
-
-void CoreDataManager::Reader::accept()
-{
-    if (sqlite3 *sqlite = sqliteHandle())
-        keepFileAtClose(sqlite, false);
 }
 
 sqlite3 *CoreDataManager::Reader::sqliteHandle() const
