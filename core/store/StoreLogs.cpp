@@ -597,6 +597,50 @@ bool inUse(const QString &real)
     return isLocked(real + logIndexSuffix, logIndexLock, 1) || isLocked(real, lockBytes, 512 + 2);
 }
 
+// Whether SQLite would apply the journal beside the file: one whose header was not wiped
+// (a journal kept for reuse is), beside a file that holds something (SQLite drops a journal
+// beside an empty file).
+bool isHotJournal(const QString &real)
+{
+    QFile journal(real + journalSuffix);
+    char first = 0;
+    return sizeOf(real) > 0 && journal.open(QIODevice::ReadOnly) && journal.getChar(&first) &&
+           first != 0;
+}
+
+// Holds SQLite's lock bytes of the file while the journal and log are settled, so that no
+// connection begins to read or write it meanwhile (one that tries waits, as for any
+// writer); none is had while one is open.
+class SettleLock
+{
+public:
+    explicit SettleLock(const QString &real)
+        : m_descriptor(::open(QFile::encodeName(real).constData(), O_RDWR | O_CLOEXEC))
+    {
+        if (m_descriptor < 0)
+            return;
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000000;
+        lock.l_len = 512 + 2;
+        m_held = ::fcntl(m_descriptor, F_OFD_SETLK, &lock) == 0;
+    }
+    ~SettleLock()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    SettleLock(const SettleLock &) = delete;
+    SettleLock &operator=(const SettleLock &) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    int m_descriptor = -1;
+    bool m_held = false;
+};
+
 } // namespace
 
 QString realStoreFile(const QString &storePath)
@@ -609,7 +653,7 @@ QString realStoreFile(const QString &storePath)
 bool hasPendingLogs(const QString &storePath)
 {
     const QString real = realStoreFile(storePath);
-    return (sizeOf(real + journalSuffix) > 0 || sizeOf(real + logSuffix) > 0) && !inUse(real);
+    return (isHotJournal(real) || sizeOf(real + logSuffix) > 0) && !inUse(real);
 }
 
 SettledLogs settleLogs(const QString &storePath)
@@ -625,9 +669,12 @@ SettledLogs settleLogs(const QString &storePath)
         throw StoreError(StoreError::storeDomain, StoreError::unavailable,
                          QStringLiteral("another program is checking the journal or log beside "
                                         "it"));
-    const bool journal = sizeOf(real + journalSuffix) > 0;
+    if (inUse(real))
+        return settled;
+    const SettleLock files(real);
+    const bool journal = isHotJournal(real);
     const bool log = sizeOf(real + logSuffix) > 0;
-    if ((!journal && !log) || inUse(real))
+    if ((!journal && !log) || !files.held())
         return settled;
     const QString pending = journal && log ? QStringLiteral("the journal and the write-ahead log")
                                            : (journal ? QStringLiteral("the journal")
