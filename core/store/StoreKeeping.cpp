@@ -79,17 +79,6 @@ void KeptSet::keepAsItIs(const QString &source, const QString &name)
                 QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), file.errorString()));
 }
 
-void KeptSet::moveIn(const QString &source, const QString &name)
-{
-    const QString target = m_partial + u'/' + name;
-    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
-        return;
-    keepAsItIs(source, name);
-    if (!QFile::remove(source))
-        notKept(m_folder,
-                QStringLiteral("%1 cannot be removed").arg(QDir::toNativeSeparators(source)));
-}
-
 QString KeptSet::finish()
 {
     const QString set = m_folder + u'/' + m_name;

@@ -32,8 +32,6 @@ public:
     // The file at `source` as it is now, under `name`: a second name of the file when the
     // disk has such names (the source is then never written again), otherwise a copy.
     void keepAsItIs(const QString &source, const QString &name);
-    // The file at `source` moved into the set under `name` (renamed, or copied and removed).
-    void moveIn(const QString &source, const QString &name);
     // Makes the set whole and removes all but the newest sets; returns the set's folder.
     QString finish();
 

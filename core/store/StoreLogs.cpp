@@ -742,15 +742,34 @@ SettledLogs settleLogs(const QString &storePath)
         failure = error.localizedDescription();
     }
 
-    if (failure.isEmpty()) {
-        // Before the copy takes the store's place, the store and what lay beside it are kept.
+    // What lay beside the store, kept before anything else changes; and the store as it was,
+    // when the copy is to take its place. Without a kept set, nothing changes: the store is
+    // read as its file holds it.
+    const auto keep = [&](bool withStore) {
         KeptSet kept(storePath);
-        kept.keepAsItIs(real, realFile.fileName());
+        if (withStore)
+            kept.keepAsItIs(real, realFile.fileName());
         for (const QString &suffix : {journalSuffix, logSuffix}) {
             if (QFileInfo::exists(real + suffix))
                 kept.keepAsItIs(real + suffix, realFile.fileName() + suffix);
         }
-        kept.finish();
+        return kept.finish();
+    };
+    const auto notKept = [&](const StoreError &error) {
+        settled.outcome = SettledLogs::Outcome::noRoom;
+        settled.message =
+            QStringLiteral("The store %1 is opened read-only, as its file holds it: "
+                           "%2. A later start that can keep them applies them.")
+                .arg(QDir::toNativeSeparators(storePath), error.localizedDescription());
+        return settled;
+    };
+
+    if (failure.isEmpty()) {
+        try {
+            keep(true);
+        } catch (const StoreError &error) {
+            return notKept(error);
+        }
         syncPath(copy, false);
         if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(real).constData()) != 0)
             throw StoreError(StoreError::storeDomain, StoreError::unavailable,
@@ -768,13 +787,14 @@ SettledLogs settleLogs(const QString &storePath)
                                         "does not pass either: %3")
                              .arg(pending, failure, alone.failure()));
     // The file alone passes: it opens as it is, and what lay beside it is set aside.
-    KeptSet kept(storePath);
-    for (const QString &suffix : {journalSuffix, logSuffix}) {
-        if (QFileInfo::exists(real + suffix))
-            kept.moveIn(real + suffix, realFile.fileName() + suffix);
+    QString set;
+    try {
+        set = keep(false);
+    } catch (const StoreError &error) {
+        return notKept(error);
     }
-    QFile::remove(real + logIndexSuffix);
-    const QString set = kept.finish();
+    for (const QString &suffix : {journalSuffix, logSuffix, logIndexSuffix})
+        QFile::remove(real + suffix);
     syncPath(realFile.absolutePath(), true);
     settled.outcome = SettledLogs::Outcome::setAside;
     settled.message = QStringLiteral("Quorvel set %1 beside the store %2 aside in %3, unapplied, "

@@ -22,7 +22,7 @@ struct SettledLogs
         nothingPending, // no journal or log held anything
         applied,        // a checked copy took the store's place; the store was kept aside
         setAside,       // the copy failed, the store alone passed: the files were kept aside
-        noRoom,         // no copy could be made: the store is to be read alone, read-only
+        noRoom, // no copy or kept set could be made: the store is to be read alone, read-only
     };
     Outcome outcome = Outcome::nothingPending;
     QString message; // the one line the owner is told, for setAside and noRoom
@@ -30,8 +30,7 @@ struct SettledLogs
 
 // Settles the journal and log beside a writable store before SQLite opens it. Throws a
 // StoreError, with every file left where it lay, when neither the copy nor the store's own
-// file alone passes the whole check, or when the store could not be kept aside before the
-// copy took its place.
+// file alone passes the whole check.
 SettledLogs settleLogs(const QString &storePath);
 
 } // namespace StoreInternals

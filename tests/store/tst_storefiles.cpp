@@ -354,6 +354,26 @@ void runDyingWriter(const QString &mode, const QString &path)
     QVERIFY2(QFileInfo(path + QStringLiteral("-journal")).size() > 0, "the writer left no journal");
 }
 
+// Opens the store and expects it read as its file alone holds it, read-only, with the line
+// saying why; the files are left byte for byte as they were.
+void expectReadOnlyAlone(const QString &path, bool onAWorker, const QString &reason)
+{
+    const QStringList before = filesOf(path);
+    const QStringList alone =
+        contentsAlone(path, QFileInfo(path).absolutePath() + QStringLiteral("/../alone"));
+    QTest::ignoreMessage(QtInfoMsg,
+                         QRegularExpression(QStringLiteral("^The store .* is opened read-only, as "
+                                                           "its file holds it: .*") +
+                                            reason));
+    {
+        const std::unique_ptr<CoreDataManager> store = openStore(path, onAWorker);
+        QVERIFY(store->isOpen());
+        QVERIFY(store->isReadOnly());
+        QCOMPARE(contentsOf(*store), alone);
+    }
+    QCOMPARE(filesOf(path), before);
+}
+
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
@@ -451,7 +471,7 @@ private slots:
     {
         QTest::addColumn<QString>("writtenTo");
         QTest::addColumn<bool>("blocked");    // a file stands where the copies are kept
-        QTest::addColumn<QString>("outcome"); // applied, alone or refused
+        QTest::addColumn<QString>("outcome"); // applied, alone or read-only
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("onAWorker");
         for (const bool onAWorker : {false, true}) {
@@ -465,7 +485,7 @@ private slots:
             QTest::newRow("its own log, left by a crash" + where)
                 << "the store" << false << "applied" << QString() << onAWorker;
             QTest::newRow("its own log, with nowhere to keep it aside" + where)
-                << "the store" << true << "refused"
+                << "the store" << true << "read-only"
                 << "could not first be kept aside" << onAWorker;
         }
     }
@@ -512,8 +532,8 @@ private slots:
             writeBytes(kept, "a file of the owner's");
         const QStringList before = filesOf(f.path());
 
-        if (outcome == u"refused") {
-            expectRefused(f.path(), onAWorker, reason);
+        if (outcome == u"read-only") {
+            expectReadOnlyAlone(f.path(), onAWorker, reason);
             QCOMPARE(QFileInfo::exists(kept), blocked);
             QCOMPARE(QFileInfo(kept).isFile(), blocked);
             return;
@@ -900,7 +920,8 @@ private slots:
     }
 
     // A link standing where the kept copies go leads elsewhere: nothing is removed through it
-    // at a clean open, and no copy is written through it; a log then waits, unapplied.
+    // at a clean open, and no copy is written through it; a log then waits, unapplied, and
+    // the store is read as its file holds it.
     void keptFolderThatIsALink()
     {
         StoreFixture f;
@@ -929,7 +950,8 @@ private slots:
         writeBytes(f.path() + QStringLiteral("-wal"), log);
         QFile::remove(f.path() + QStringLiteral("-shm"));
         for (const bool onAWorker : {false, true}) {
-            expectRefused(f.path(), onAWorker, QStringLiteral("could not first be kept aside"));
+            expectReadOnlyAlone(f.path(), onAWorker,
+                                QStringLiteral("could not first be kept aside"));
             if (QTest::currentTestFailed())
                 return;
         }
