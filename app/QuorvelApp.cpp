@@ -17,15 +17,22 @@
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(Quorvel_StorePlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ServicesPlugin)
@@ -180,9 +187,54 @@ bool QuorvelApp::isLoaded() const
     return !m_engine->rootObjects().isEmpty();
 }
 
+namespace {
+
+// The write end of the pipe the signal handler tells the event loop through.
+int signalPipe[2] = {-1, -1};
+
+void onEndSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    // Only what a handler may do: a full pipe already says it.
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+void QuorvelApp::quitOnEndSignals(QCoreApplication &application)
+{
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        std::fprintf(stderr, "Quorvel cannot watch for the signals that end it: %s\n",
+                     std::strerror(errno));
+        return;
+    }
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, [&application] {
+        char bytes[16];
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        application.quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
 int QuorvelApp::exec()
 {
     if (!isLoaded())
         return 1;
-    return m_application.exec();
+    // A logout, a shutdown or Ctrl+C ends the program as closing its window does.
+    quitOnEndSignals(m_application);
+    const int code = m_application.exec();
+    // The window goes before the store it shows; the store is then closed, and its log
+    // written back into its file.
+    m_engine.reset();
+    CoreDataManager::closeShared();
+    return code;
 }

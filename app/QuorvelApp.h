@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QCoreApplication;
 class QGuiApplication;
 class QQmlApplicationEngine;
 class QWindow;
@@ -38,8 +39,11 @@ public:
     // Shown, out of the task bar, above the other windows and given the keyboard.
     static void bringToFront(QWindow *window);
 
-    // Runs the event loop until the process ends.
+    // Runs the event loop until the window is closed or SIGTERM, SIGINT or SIGHUP arrives;
+    // then closes the store.
     int exec();
+    // Makes SIGTERM, SIGINT and SIGHUP quit the application's event loop.
+    static void quitOnEndSignals(QCoreApplication &application);
 
 private:
     QGuiApplication &m_application;

@@ -3,7 +3,9 @@
 // the median createInvoice and setPaid times (each includes the disk sync; setPaid also for
 // documents far down the lists), the time of
 // nextInvoiceNumber and the resident memory. Each N runs in a fresh process so that its
-// memory figure is its own.
+// memory figure is its own. Last, the open of the largest store once more, as it was left by
+// a program that ended without closing it (a crash log of one change beside it), and with
+// none: the log is applied to a copy that is checked whole before it takes the store's place.
 #include "BenchFigures.h"
 #include "BenchStore.h"
 #include "ClientEntity.h"
@@ -17,9 +19,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -94,6 +98,57 @@ int runCase(const QString &path, int documents)
     return 0;
 }
 
+// The store as a program that ended without closing it leaves it: the file as before one
+// change, and the log of that change beside it.
+int leaveCrashLog(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray before = file.readAll();
+    file.close();
+    QByteArray log;
+    {
+        CoreDataManager store(path);
+        if (!store.isOpen())
+            return 1;
+        ClientInput client;
+        client.id = QUuid::createUuid();
+        client.clientName = QStringLiteral("Written before the end");
+        store.createClient(client);
+        QFile wal(path + QStringLiteral("-wal"));
+        if (!wal.open(QIODevice::ReadOnly))
+            return 1;
+        log = wal.readAll();
+    }
+    QFile::remove(path + QStringLiteral("-shm"));
+    for (const auto &[name, bytes] : {std::pair{path, before}, std::pair{path + "-wal", log}}) {
+        QFile out(name);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(bytes) != bytes.size())
+            return 1;
+    }
+    return 0;
+}
+
+// The open and the first read of the lists alone.
+int openCase(const QString &path, const QString &what)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto *store = new CoreDataManager(path);
+    InvoiceDataBaseService service(store);
+    service.fetchInvoices();
+    const int documents = int(store->fetchInvoices().size());
+    const double openMs = timer.nsecsElapsed() / 1e6;
+    std::printf("open of %d documents, %s: %8.1f ms (%s) | resident %6.1f MB\n", documents,
+                qPrintable(what), openMs, store->isOpen() ? "open" : "not open",
+                residentMegabytes());
+    std::fflush(stdout);
+    delete store;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -105,6 +160,10 @@ int main(int argc, char *argv[])
         return fillBenchStore(args.at(2), BenchStoreContents::ofOwner(args.at(3).toInt())) ? 0 : 1;
     if (args.size() == 4 && args.at(1) == u"--case")
         return runCase(args.at(2), args.at(3).toInt());
+    if (args.size() == 3 && args.at(1) == u"--crash-log")
+        return leaveCrashLog(args.at(2));
+    if (args.size() == 4 && args.at(1) == u"--open")
+        return openCase(args.at(2), args.at(3));
 
     QByteArray last;
     for (int documents : {1000, 10000, 100000}) {
@@ -124,6 +183,25 @@ int main(int argc, char *argv[])
         if (child.exitCode() != 0)
             return 1;
         last = line.trimmed();
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("CoreDataModel.sqlite"));
+    if (QProcess::execute(app.applicationFilePath(),
+                          {QStringLiteral("--make"), path, QStringLiteral("100000")}) != 0)
+        return 1;
+    const auto run = [&](const QStringList &step) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(app.applicationFilePath(), step);
+        child.waitForFinished(-1);
+        return child.exitCode() == 0;
+    };
+    for (int round = 0; round < 2; ++round) {
+        if (!run({QStringLiteral("--open"), path, QStringLiteral("no log")}) ||
+            !run({QStringLiteral("--crash-log"), path}) ||
+            !run({QStringLiteral("--open"), path, QStringLiteral("a crash log")}))
+            return 1;
     }
     std::printf("summary (100,000 documents): %s\n",
                 last.mid(last.indexOf("open+load")).constData());

@@ -47,6 +47,14 @@ CoreDataManager *CoreDataManager::openSharedInBackground()
     return store;
 }
 
+void CoreDataManager::closeShared()
+{
+    if (CoreDataManager *store = sharedStore()) {
+        store->waitForReader();
+        closeConnection(store->m_connectionName);
+    }
+}
+
 QString CoreDataManager::defaultDatabasePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +

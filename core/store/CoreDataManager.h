@@ -38,6 +38,10 @@ class CoreDataManager : public QObject
     QML_UNCREATABLE("The store is created by the application")
 
 public:
+    // The largest stored profile picture read as the logo: the size limit of a picked file.
+    // A larger one is no logo any pick made, and is never read into memory.
+    static constexpr qint64 maxProfileImageBytes = 200LL * 1024 * 1024;
+
     // The process-wide store in the application's data folder, created on first use.
     static CoreDataManager *shared();
     // The file of the process-wide store: <AppDataLocation>/CoreDataModel.sqlite.
@@ -46,6 +50,9 @@ public:
     // The process-wide store, opened like openInBackground(): the application starts it so
     // as soon as it starts, and shared() then returns this one.
     static CoreDataManager *openSharedInBackground();
+    // Closes the process-wide store at the program's end, once its read is done: its log is
+    // written back into its file. Nothing of it is used after this.
+    static void closeShared();
 
     // Opens (creating or upgrading) the store at the path. When that fails it prints
     // "Core Data error: " and the reason, and every operation then throws.

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QLockFile>
 
-#include <memory>
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace StoreInternals {
 
@@ -17,16 +19,12 @@ namespace {
 // Programs opening one store at once keep and remove sets one after the other.
 constexpr int lockWaitMs = 10000;
 
-QString lockPath(const QString &folder)
-{
-    return folder + QStringLiteral("/.lock");
-}
-
 [[noreturn]] void notKept(const QString &folder, const QString &why)
 {
     throw StoreError(StoreError::storeDomain, StoreError::unavailable,
-                     QStringLiteral("the write-ahead log beside it cannot be applied, since the "
-                                    "store and its log could not first be kept aside in %1 (%2)")
+                     QStringLiteral("the journal or write-ahead log beside it cannot be applied, "
+                                    "since the store and its log could not first be kept aside "
+                                    "in %1 (%2)")
                          .arg(QDir::toNativeSeparators(folder), why));
 }
 
@@ -37,76 +35,65 @@ QString keptFolder(const QString &storePath)
     return QFileInfo(storePath).absolutePath() + QStringLiteral("/KeptStore");
 }
 
-void keepAside(const QString &storePath)
+KeptSet::KeptSet(const QString &storePath) : m_folder(keptFolder(storePath))
 {
-    const QString folder = keptFolder(storePath);
-    const QFileInfo store(storePath);
     // A link in its place would have the copies written wherever it leads.
-    if (QFileInfo(folder).isSymLink())
-        notKept(folder, QStringLiteral("it is a link"));
+    if (QFileInfo(m_folder).isSymLink())
+        notKept(m_folder, QStringLiteral("it is a link"));
     // The folder may go between its making and its lock, when another program removes it.
-    std::unique_ptr<QLockFile> lock;
-    for (int attempt = 0; attempt < 3 && !lock; ++attempt) {
-        if (!QDir().mkpath(folder))
-            notKept(folder, QStringLiteral("the folder cannot be made"));
-        lock = std::make_unique<QLockFile>(lockPath(folder));
-        if (!lock->tryLock(lockWaitMs))
-            lock.reset();
+    for (int attempt = 0; attempt < 3 && !m_lock; ++attempt) {
+        if (!QDir().mkpath(m_folder))
+            notKept(m_folder, QStringLiteral("the folder cannot be made"));
+        m_lock = std::make_unique<QLockFile>(m_folder + QStringLiteral("/.lock"));
+        if (!m_lock->tryLock(lockWaitMs))
+            m_lock.reset();
     }
-    if (!lock)
-        notKept(folder, QStringLiteral("the folder cannot be locked"));
-
+    if (!m_lock)
+        notKept(m_folder, QStringLiteral("the folder cannot be locked"));
     const QString stamp =
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH-mm-ss.zzzZ"));
-    QString name = stamp;
-    for (int n = 2; QFileInfo::exists(folder + u'/' + name); ++n)
-        name = stamp + u'-' + QString::number(n);
-    // Copied into a folder that only becomes a set once both files are whole.
-    const QString partial = folder + QStringLiteral("/.") + name + QStringLiteral(".partial");
-    QDir(partial).removeRecursively();
-    if (!QDir().mkpath(partial))
-        notKept(folder, QStringLiteral("the folder %1 cannot be made").arg(partial));
-    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
-        const QString source = store.absoluteFilePath() + suffix;
-        const QString target = partial + u'/' + store.fileName() + suffix;
-        QFile file(source);
-        // QFile::copy streams the file through a temporary one and renames it when whole.
-        if (!file.copy(target)) {
-            const QString why = file.errorString();
-            QDir(partial).removeRecursively();
-            notKept(folder, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), why));
-        }
-    }
-    if (!QDir().rename(partial, folder + u'/' + name)) {
-        QDir(partial).removeRecursively();
-        notKept(folder, QStringLiteral("the copies cannot be named %1").arg(name));
-    }
+    m_name = stamp;
+    for (int n = 2; QFileInfo::exists(m_folder + u'/' + m_name); ++n)
+        m_name = stamp + u'-' + QString::number(n);
+    m_partial = m_folder + QStringLiteral("/.") + m_name + QStringLiteral(".partial");
+    QDir(m_partial).removeRecursively();
+    if (!QDir().mkpath(m_partial))
+        notKept(m_folder, QStringLiteral("the folder %1 cannot be made").arg(m_partial));
 }
 
-void removeKept(const QString &storePath)
+KeptSet::~KeptSet()
 {
-    const QString folder = keptFolder(storePath);
-    const QFileInfo found(folder);
-    // Nothing is removed through a link in its place, nor from what is not a folder.
-    if (!found.exists() || found.isSymLink() || !found.isDir())
+    if (!m_finished && !m_partial.isEmpty())
+        QDir(m_partial).removeRecursively();
+}
+
+void KeptSet::keepAsItIs(const QString &source, const QString &name)
+{
+    const QString target = m_partial + u'/' + name;
+    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
         return;
-    {
-        QLockFile lock(lockPath(folder));
-        if (!lock.tryLock(lockWaitMs))
-            return; // kept for another open
-        const QFileInfoList entries =
-            QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QFileInfo &entry : entries) {
-            if (entry.fileName() == QLatin1String(".lock"))
-                continue;
-            if (entry.isDir() && !entry.isSymLink())
-                QDir(entry.absoluteFilePath()).removeRecursively();
-            else
-                QFile::remove(entry.absoluteFilePath());
-        }
+    QFile file(source);
+    // QFile::copy streams the file through a temporary one and renames it when whole.
+    if (!file.copy(target))
+        notKept(m_folder,
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), file.errorString()));
+}
+
+QString KeptSet::finish()
+{
+    const QString set = m_folder + u'/' + m_name;
+    if (!QDir().rename(m_partial, set))
+        notKept(m_folder, QStringLiteral("the copies cannot be named %1").arg(m_name));
+    m_finished = true;
+    // The newest sets stay (their names are the times they were kept); nothing is removed
+    // through a link, nor what is not a set.
+    QStringList sets = QDir(m_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (qsizetype i = 0; i + keptSetsKept < sets.size(); ++i) {
+        const QFileInfo old(m_folder + u'/' + sets.at(i));
+        if (!old.isSymLink())
+            QDir(old.absoluteFilePath()).removeRecursively();
     }
-    // Empty once the lock is given up, unless another program keeps a set at this moment.
-    QDir().rmdir(folder);
+    return set;
 }
 
 } // namespace StoreInternals

@@ -1,9 +1,10 @@
 #include "StoreReader.h"
 
 #include "ItemServiceEntity.h"
-#include "StoreKeeping.h"
+#include "StoreLogs.h"
 #include "StoreSchema.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,41 +27,65 @@ void CoreDataManager::Reader::openFile()
                              .arg(QDir::toNativeSeparators(file.absolutePath())));
     // A store that exists but cannot be changed (a read-only file or folder) is opened for
     // reading only: the documents can be seen, and every change says why it cannot be made.
-    // SQLite needs to create its journal files next to the store, so the folder counts too.
-    // So does the index SQLite keeps of the write-ahead log beside the store, which another
-    // user's program may have left: with it unwritable, every write would fail.
-    const QFileInfo folder(file.absolutePath());
-    const QFileInfo logIndex(m_path + QStringLiteral("-shm"));
+    // SQLite needs to create its journal files next to the store's real file (behind any
+    // link), so that folder counts too. So does the index SQLite keeps of the write-ahead log
+    // beside it, which another user's program may have left: with it unwritable, every write
+    // would fail.
+    const QString real = realStoreFile(m_path);
+    const QFileInfo folder(QFileInfo(real).absolutePath());
+    const QFileInfo logIndex(real + QStringLiteral("-shm"));
     m_readOnly = file.exists() && (!file.isWritable() || !folder.isWritable() ||
                                    (logIndex.exists() && !logIndex.isWritable()));
-    // Looked at before SQLite opens the file and reads the write-ahead log beside it.
+    // A journal or log beside the store is never applied to the store itself: it is applied
+    // to a copy, which takes the store's place only once it is checked whole; otherwise the
+    // store is read as its file alone holds it.
+    bool alone = false;
+    if (hasPendingLogs(m_path)) {
+        if (m_readOnly) {
+            alone = true;
+            qInfo().noquote() << QStringLiteral(
+                                     "The store %1 is read-only: the journal or write-ahead log "
+                                     "beside it is not applied, and the store is read as its "
+                                     "file holds it.")
+                                     .arg(QDir::toNativeSeparators(m_path));
+        } else {
+            const SettledLogs settled = settleLogs(m_path);
+            if (settled.outcome == SettledLogs::Outcome::noRoom) {
+                m_readOnly = true;
+                alone = true;
+            }
+            if (!settled.message.isEmpty())
+                qInfo().noquote() << settled.message;
+        }
+    }
     OnDisk onDisk;
-    onDisk.version = versionOnDisk(m_path);
-    const QFileInfo log(m_path + QStringLiteral("-wal"));
-    m_hadLog = log.exists();
-    if (m_hadLog && log.size() > 0)
-        onDisk.identity = identityOnDisk(m_path);
+    onDisk.version = versionOnDisk(real);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     if (!db.isValid())
         throw StoreError(StoreError::storeDomain, StoreError::unavailable,
                          QStringLiteral("the SQLite driver is not available"));
-    db.setDatabaseName(m_path);
-    if (m_readOnly)
+    // Read alone, SQLite neither reads nor touches anything beside the file.
+    const QString aloneName =
+        QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        QStringLiteral("?immutable=1");
+    const QString aloneOptions = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+    db.setDatabaseName(alone ? aloneName : m_path);
+    if (alone)
+        db.setConnectOptions(aloneOptions);
+    else if (m_readOnly)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
         throwSqlError(db.lastError());
     secure();
 
     QSqlQuery query(db);
-    if (m_readOnly && !query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+    if (m_readOnly && !alone && !query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         // SQLite reads a store kept in write-ahead mode through an index file beside it,
         // which a read-only folder cannot hold: such a store is read as the file stands.
         query = QSqlQuery();
         db.close();
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-        db.setDatabaseName(
-            QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) +
-            QStringLiteral("?immutable=1"));
+        db.setConnectOptions(aloneOptions);
+        db.setDatabaseName(aloneName);
         if (!db.open())
             throwSqlError(db.lastError());
         secure();
@@ -73,12 +98,6 @@ void CoreDataManager::Reader::openFile()
     requireOwnStore(requireHandle(), onDisk);
     if (!m_readOnly && sqliteHandle() && sqlite3_db_readonly(sqliteHandle(), "main") == 1)
         m_readOnly = true;
-    // The log is the store's own as far as any check can tell; before anything of it is
-    // written into the file, the store and the log are kept aside as they are. (A store read
-    // only has nothing written into it.)
-    m_keptAside = !m_readOnly && m_hadLog && log.size() > 0;
-    if (m_keptAside)
-        keepAside(m_path);
     // An upgrade writes before the rows are read: the ids are looked at first. (A store of
     // this version has its ids looked at as its rows are read, at no extra cost.)
     if (!m_readOnly && version < schemaVersion())
@@ -199,19 +218,6 @@ void CoreDataManager::Reader::secure()
 {
     sqlite3 *sqlite = requireHandle();
     secureConnection(sqlite);
-    // Until the whole read is done, a refused file is left as it was found: a log that lay
-    // beside it stays as it was. (Without one, the close removes the empty log it made.)
-    keepFileAtClose(sqlite, m_hadLog);
-}
-
-void CoreDataManager::Reader::accept()
-{
-    if (sqlite3 *sqlite = sqliteHandle())
-        keepFileAtClose(sqlite, false);
-    // Kept sets are for going back after a log was applied; an open that finds no log
-    // accepts the store as it is, and they go.
-    if (!m_readOnly && !m_keptAside)
-        removeKept(m_path);
 }
 
 sqlite3 *CoreDataManager::Reader::sqliteHandle() const
@@ -224,9 +230,16 @@ void CoreDataManager::Reader::readRows(Rows &rows, bool checkItemIds)
     sqlite3 *sqlite = requireHandle();
     std::future<void> itemIdCheck = checkItemIds ? startItemIdCheck() : std::future<void>();
     {
-        RowReader row(sqlite, "SELECT pk, owner_name, email, phone_number, bank_details, country,"
-                              " city, street, apartment, postal_code, image"
+        // A stored picture larger than any pick can make is no logo, and is not read: SQLite
+        // tells its length without reading it.
+        static const QByteArray profileSql =
+            QByteArrayLiteral("SELECT pk, owner_name, email, phone_number, bank_details, country,"
+                              " city, street, apartment, postal_code,"
+                              " CASE WHEN length(image) <= ") +
+            QByteArray::number(maxProfileImageBytes) +
+            QByteArrayLiteral(" THEN image END, length(image)"
                               " FROM business_profile ORDER BY pk LIMIT 1");
+        RowReader row(sqlite, profileSql.constData());
         if (row.next()) {
             Rows::Profile profile;
             profile.rowId = row.integer(0);
@@ -240,6 +253,12 @@ void CoreDataManager::Reader::readRows(Rows &rows, bool checkItemIds)
             profile.apartment = row.string(8);
             profile.postalCode = row.string(9);
             profile.image = row.bytes(10);
+            if (!row.isNull(11) && row.integer(11) > maxProfileImageBytes)
+                qInfo().noquote() << QStringLiteral(
+                                         "The stored profile picture (%1 bytes) is larger than any "
+                                         "picture Quorvel takes as a logo; it is not read, and the "
+                                         "profile shows no logo.")
+                                         .arg(row.integer(11));
             rows.profile = std::move(profile);
         }
         row.requireDone();

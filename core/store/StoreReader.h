@@ -147,7 +147,6 @@ public:
         Catalogue catalogue;
         try {
             readItems(catalogue, checkItemIds);
-            accept();
         } catch (...) {
             catalogue = Catalogue();
             catalogue.error = StoreInternals::refusal(m_path, StoreInternals::currentFailure());
@@ -169,9 +168,8 @@ private:
     QSqlDatabase db() const { return QSqlDatabase::database(m_connectionName, false); }
 
     void openFile();
-    // Makes the connection safe for a file of unknown origin; accept() once it is read.
+    // Makes the connection safe for a file of unknown origin.
     void secure();
-    void accept();
     int storedVersion(QSqlQuery &query) const;
     void refuseSharedIds(QSqlQuery &query) const;
     void migrate();
@@ -210,7 +208,5 @@ private:
     QString m_connectionName;
     bool m_readOnly = false;
     bool m_reading = false;
-    bool m_hadLog = false;    // a write-ahead log lay beside the file when it was opened
-    bool m_keptAside = false; // the store and a log that was not empty were kept aside
     std::optional<StoreInternals::RowPlaces> m_invoicePlaces;
 };

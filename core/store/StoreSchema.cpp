@@ -4,8 +4,6 @@
 #include "StoreError.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QUrl>
 #include <QtEndian>
 
 #include <sqlite3.h>
@@ -404,29 +402,6 @@ int versionOnDisk(const QString &path)
     if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
         return 0;
     return qFromBigEndian<qint32>(header.constData() + 60);
-}
-
-QByteArray identityOnDisk(const QString &path)
-{
-    // Opened as immutable, SQLite reads the file alone: it neither reads nor touches the
-    // write-ahead log beside it, and makes no file of its own.
-    const QByteArray uri =
-        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded(QUrl::FullyEncoded) +
-        "?immutable=1";
-    sqlite3 *db = nullptr;
-    const int opened =
-        sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> close(db, sqlite3_close);
-    if (opened != SQLITE_OK)
-        return QByteArray();
-    try {
-        secureConnection(db);
-        return identityOf(db);
-    } catch (const StoreError &) {
-        // A file that cannot be read alone (an empty one, whose store is all in its log)
-        // holds no identity to compare.
-        return QByteArray();
-    }
 }
 
 void requireOwnStore(sqlite3 *db, const OnDisk &onDisk)

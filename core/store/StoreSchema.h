@@ -18,15 +18,12 @@ int identityVersion();
 // The store version written in the header of the file as it lies on disk, before SQLite
 // applies the write-ahead log beside it; 0 for a file that holds none (or no database).
 int versionOnDisk(const QString &path);
-// The store's identity read from the file alone, without the write-ahead log beside it;
-// empty for a file that holds none.
-QByteArray identityOnDisk(const QString &path);
 
-// What the file says alone, looked at before SQLite reads the write-ahead log beside it.
+// What the file says alone, looked at before SQLite applies anything beside it.
 struct OnDisk
 {
     int version = 0;
-    QByteArray identity; // looked at only when a log lies beside the file
+    QByteArray identity; // empty: not compared
 };
 
 // Throws a StoreError unless the file read over the connection is a store this program

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QUuid>
 
+#include <csignal>
+#include <functional>
+
 // The program itself, started over a data folder whose store it cannot open: it says why,
 // shows its window all the same, and leaves what it found untouched; and over one whose
 // documents were saved before PDF names carried the document's id: it gives them the new
@@ -59,27 +62,13 @@ private slots:
         const QByteArray before = contents(path);
 
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                           dataHome.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QUORVEL_REPORT_FIRST_FRAME"), QStringLiteral("1"));
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(QUORVEL_APP_PATH), {});
+        start(program, dataHome, true);
         QVERIFY(program.waitForStarted());
 
-        QByteArray output;
-        QElapsedTimer waited;
-        waited.start();
         // The store is read beside the window: its message may come before or after the frame.
-        while (
-            (!output.contains("quorvel: first frame") || !output.contains("Core Data error: ")) &&
-            waited.elapsed() < 30000 && program.state() == QProcess::Running) {
-            program.waitForReadyRead(200);
-            output += program.readAll();
-        }
+        QByteArray output = readUntil(program, [](const QByteArray &output) {
+            return output.contains("quorvel: first frame") && output.contains("Core Data error: ");
+        });
         const bool stillRunning = program.state() == QProcess::Running;
         program.kill();
         program.waitForFinished();
@@ -120,14 +109,7 @@ private slots:
         const QString idText = input.id.toString(QUuid::WithoutBraces).toUpper();
 
         QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                           dataHome.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(QUORVEL_APP_PATH), {});
+        start(program, dataHome, false);
         QVERIFY(program.waitForStarted());
         QStringList renamed;
         QElapsedTimer waited;
@@ -153,7 +135,86 @@ private slots:
         QCOMPARE(documents.first()->pdfFilePathValue().toLocalFile(), now);
     }
 
+    // A logout, a shutdown or Ctrl+C ends the program as closing its window does: the store
+    // is closed and its log written back into its file, so that none is left beside it.
+    void endSignalsCloseTheStore_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void endSignalsCloseTheStore()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir dataHome;
+        QVERIFY(dataHome.isValid());
+        const QString folder = dataHome.filePath(QStringLiteral("Quorvel"));
+        const QString storePath = QDir(folder).filePath(QStringLiteral("CoreDataModel.sqlite"));
+        {
+            CoreDataManager store(storePath);
+            QVERIFY(store.isOpen());
+            InvoiceInput input;
+            input.id = QUuid::createUuid();
+            input.number = QStringLiteral("1");
+            store.createInvoice(input);
+        }
+        const QString log = storePath + QStringLiteral("-wal");
+        QVERIFY(!QFileInfo::exists(log));
+
+        QProcess program;
+        start(program, dataHome, true);
+        QVERIFY(program.waitForStarted());
+        // Up, with the store open (its log is there while it is).
+        QByteArray output = readUntil(program, [&log](const QByteArray &output) {
+            return output.contains("quorvel: first frame") && QFileInfo::exists(log);
+        });
+        QVERIFY2(program.state() == QProcess::Running && QFileInfo::exists(log),
+                 output.constData());
+        QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+        const bool ended = program.waitForFinished(30000);
+        output += program.readAll();
+        if (!ended)
+            program.kill();
+        QVERIFY2(ended, output.constData());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(!QFileInfo::exists(log), output.constData());
+        QVERIFY(!QFileInfo::exists(storePath + QStringLiteral("-shm")));
+        CoreDataManager store(storePath);
+        QCOMPARE(store.fetchInvoices().size(), 1);
+    }
+
 private:
+    // Starts the program over the data and settings folders in `home`, headless.
+    static void start(QProcess &program, const QTemporaryDir &home, bool reportFirstFrame)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (reportFirstFrame)
+            environment.insert(QStringLiteral("QUORVEL_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(QUORVEL_APP_PATH), {});
+    }
+
+    // The program's output until `done` holds, the program ends or half a minute has gone.
+    static QByteArray readUntil(QProcess &program,
+                                const std::function<bool(const QByteArray &)> &done)
+    {
+        QByteArray output;
+        QElapsedTimer waited;
+        waited.start();
+        while (!done(output) && waited.elapsed() < 30000 && program.state() == QProcess::Running) {
+            program.waitForReadyRead(100);
+            output += program.readAll();
+        }
+        return output;
+    }
+
     // The bytes of the store file, or a mark for a folder.
     static QByteArray contents(const QString &path)
     {

@@ -614,6 +614,33 @@ private slots:
         }
     }
 
+    // A copy runs in slices between the window's events, as the program runs it: no slice
+    // copies more than a few pieces, so that a file of the largest size copied does not hold
+    // the window still while it is copied.
+    void copyRunsInBoundedSlices()
+    {
+        Shelf s;
+        const qint64 size = OlderPDFNames::maxCopyBytes;
+        const qint64 mostPerSlice = 16 << 20;
+        const QString older = s.writeOlder(false, {});
+        QVERIFY(writeSparse(older, size));
+        InvoiceEntity *document = s.add(Document(), QUrl::fromLocalFile(older));
+        const QByteArray bytes = digest(older);
+        OlderPDFNames names(s.service.get(), s.files());
+        names.setLinkOperation([](const QString &, const QString &) { return false; });
+        // The slices as the program's window takes them.
+        int slices = 1;
+        while (!names.step(512))
+            ++slices;
+        QCOMPARE(names.adoptedCount(), 1);
+        const QString now = document->pdfFilePathValue().toLocalFile();
+        QVERIFY(now != older);
+        QCOMPARE(digest(now), bytes);
+        QVERIFY2(
+            slices >= size / mostPerSlice,
+            qPrintable(QStringLiteral("%1 MB copied in %2 slices").arg(size >> 20).arg(slices)));
+    }
+
     void halfDoneRenameIsFinished_data()
     {
         QTest::addColumn<QString>("left");

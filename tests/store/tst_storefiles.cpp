@@ -1,20 +1,26 @@
-// Store files the program did not write as they are: a write-ahead log of another database
-// beside the store, a schema holding objects the program does not make, and a read that
-// cannot have the threads it uses.
+// Store files the program did not write as they are: a rollback journal or write-ahead log
+// beside the store (of another database, another store, another state of this one), the
+// store's own crash logs, kept sets, a schema holding objects the program does not make, an
+// oversized stored picture, and a read that cannot have the threads it uses.
 
 #include "StoreFixture.h"
+#include "StoreSchema.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QUrl>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <system_error>
@@ -169,9 +175,8 @@ void writeStore(StoreFixture &f)
 }
 
 // What the owner has in the store, read back by the program.
-QStringList contentsAt(const QString &path)
+QStringList contentsOf(CoreDataManager &store)
 {
-    CoreDataManager store(path);
     if (!store.isOpen())
         return {QStringLiteral("not open")};
     QStringList lines;
@@ -185,6 +190,24 @@ QStringList contentsAt(const QString &path)
         lines << document->invoiceNumberText() + u' ' + document->client()->clientNameText() +
                      u' ' + document->itemService().value(0)->nameText();
     return lines;
+}
+
+QStringList contentsAt(const QString &path)
+{
+    CoreDataManager store(path);
+    return contentsOf(store);
+}
+
+// What the file alone holds, read back by the program from a copy of it alone.
+QStringList contentsAlone(const QString &file, const QString &scratch)
+{
+    const QString copy = scratch + QStringLiteral("/CoreDataModel.sqlite");
+    QDir(scratch).removeRecursively();
+    if (!QDir().mkpath(scratch) || !QFile::copy(file, copy))
+        return {QStringLiteral("not copied")};
+    const QStringList contents = contentsAt(copy);
+    QDir(scratch).removeRecursively();
+    return contents;
 }
 
 const QStringList ownerContents = {"Atelier Nord",  "Fjord",         "Vik",          "Chair",
@@ -221,6 +244,136 @@ void expectRefused(const QString &path, bool onAWorker, const QString &reason)
     QCOMPARE(filesOf(path), before);
 }
 
+// The store's own log as a program that ended without closing the store leaves it: the file
+// as it was before the writes, and the log of them beside it.
+void leaveOwnLog(const QString &path, const QStringList &clients)
+{
+    const QByteArray fileBefore = bytesOf(path);
+    QByteArray log;
+    {
+        CoreDataManager store(path);
+        QVERIFY(store.isOpen());
+        for (const QString &name : clients)
+            store.createClient(StoreFixture::client(name));
+        log = bytesOf(path + QStringLiteral("-wal"));
+    }
+    QVERIFY(!log.isEmpty());
+    writeBytes(path, fileBefore);
+    writeBytes(path + QStringLiteral("-wal"), log);
+    QFile::remove(path + QStringLiteral("-shm"));
+}
+
+// A connection of the test's own, closed without writing its log back (as a crash leaves it).
+struct RawConnection
+{
+    explicit RawConnection(const QString &path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            qFatal("cannot open %s", qPrintable(path));
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    ~RawConnection() { sqlite3_close(db); }
+    bool exec(const char *sql) const
+    {
+        char *error = nullptr;
+        const bool done = sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK;
+        if (!done)
+            qWarning("%s: %s", sql, error);
+        sqlite3_free(error);
+        return done;
+    }
+    sqlite3 *db = nullptr;
+};
+
+// The page the store's identity row lies on.
+int identityPageOf(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2((QUrl::fromLocalFile(path).toEncoded() + "?immutable=1").constData(), &db,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> close(db, sqlite3_close);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'store_identity'", -1,
+                       &statement, nullptr);
+    const int page = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : 0;
+    sqlite3_finalize(statement);
+    return page;
+}
+
+// A checkpoint killed partway: the pages of the log below `limit`, each at its last version
+// in the log, copied into the file, as SQLite copies them (in the order of their numbers).
+void checkpointPartway(const QString &path, int limit)
+{
+    const QByteArray log = bytesOf(path + QStringLiteral("-wal"));
+    QVERIFY(log.size() > 32);
+    const quint32 pageSize = qFromBigEndian<quint32>(log.constData() + 8);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    int copied = 0;
+    for (qsizetype at = 32; at + 24 + qsizetype(pageSize) <= log.size(); at += 24 + pageSize) {
+        const quint32 page = qFromBigEndian<quint32>(log.constData() + at);
+        if (int(page) >= limit)
+            continue;
+        QVERIFY(file.seek(qint64(page - 1) * pageSize));
+        QCOMPARE(file.write(log.constData() + at + 24, pageSize), qint64(pageSize));
+        ++copied;
+    }
+    QVERIFY(copied > 0);
+}
+
+// What lies beside the store's real file that SQLite may apply to it.
+QStringList pendingBeside(const QString &real)
+{
+    QStringList found;
+    for (const char *suffix : {"-journal", "-wal"}) {
+        if (QFileInfo(real + QLatin1String(suffix)).size() > 0)
+            found << QLatin1String(suffix);
+    }
+    return found;
+}
+
+// The kept sets beside the store, each as the names of its files.
+QList<QStringList> keptSets(const QString &path)
+{
+    const QString kept = QFileInfo(path).absolutePath() + QStringLiteral("/KeptStore");
+    QList<QStringList> sets;
+    for (const QString &set : QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        sets << QDir(kept + u'/' + set).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    return sets;
+}
+
+// Runs the test binary itself as a writer that dies in the middle of a transaction.
+void runDyingWriter(const QString &mode, const QString &path)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {mode, path});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(QFileInfo(path + QStringLiteral("-journal")).size() > 0, "the writer left no journal");
+}
+
+// Opens the store and expects it read as its file alone holds it, read-only, with the line
+// saying why; the files are left byte for byte as they were.
+void expectReadOnlyAlone(const QString &path, bool onAWorker, const QString &reason)
+{
+    const QStringList before = filesOf(path);
+    const QStringList alone =
+        contentsAlone(path, QFileInfo(path).absolutePath() + QStringLiteral("/../alone"));
+    QTest::ignoreMessage(QtInfoMsg,
+                         QRegularExpression(QStringLiteral("^The store .* is opened read-only, as "
+                                                           "its file holds it: .*") +
+                                            reason));
+    {
+        const std::unique_ptr<CoreDataManager> store = openStore(path, onAWorker);
+        QVERIFY(store->isOpen());
+        QVERIFY(store->isReadOnly());
+        QCOMPARE(contentsOf(*store), alone);
+    }
+    QCOMPARE(filesOf(path), before);
+}
+
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
@@ -245,8 +398,7 @@ class TestStoreFiles : public QObject
 private slots:
     // A write-ahead log left beside the store by another database (a restored backup, a
     // copied folder) is read by SQLite as the store's own: the store then reads as another
-    // database. It is refused, and the store and the log are left as they were, so that the
-    // owner's store opens again once the stray log is gone.
+    // database. It is set aside, unapplied, and the store opens as its file holds it.
     void strayWriteAheadLog_data()
     {
         QTest::addColumn<QStringList>("other"); // what the other database wrote to its log
@@ -296,37 +448,45 @@ private slots:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
 
-        expectRefused(f.path(), onAWorker, reason);
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(QFile::remove(f.path() + QStringLiteral("-wal")));
-        QFile::remove(f.path() + QStringLiteral("-shm"));
+        const QByteArray log = bytesOf(f.path() + QStringLiteral("-wal"));
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression(QStringLiteral("^Quorvel set the write-ahead log "
+                                                               "beside the store .* aside in .*") +
+                                                reason));
+        {
+            const std::unique_ptr<CoreDataManager> store = openStore(f.path(), onAWorker);
+            QCOMPARE(contentsOf(*store), ownerContents);
+        }
+        QVERIFY(!QFile::exists(f.path() + QStringLiteral("-wal")));
+        QCOMPARE(keptSets(f.path()), QList<QStringList>{{"CoreDataModel.sqlite-wal"}});
         QCOMPARE(contentsAt(f.path()), ownerContents);
     }
 
     // A write-ahead log beside the store is applied only when it is the store's own: one
-    // written for another store of the program, of the same version, is refused with both
-    // files as they were. Before any log is applied, the store and its log are kept aside
-    // byte for byte, so that a log no check can tell from the store's own (one written to a
-    // copy of this very store) loses nothing; the copies go at the next open finding no log.
+    // written for another store of the program, of the same version, or for a copy of this
+    // store that went on apart from it, is set aside with the store's file as it was. Before
+    // the store's own log takes the store's place, the store as it was and its log are kept
+    // aside byte for byte; a start that finds no log keeps them.
     void logsOfOtherStores_data()
     {
         QTest::addColumn<QString>("writtenTo");
         QTest::addColumn<bool>("blocked");    // a file stands where the copies are kept
-        QTest::addColumn<QString>("refusal"); // empty: the store opens
+        QTest::addColumn<QString>("outcome"); // applied, alone or read-only
+        QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("onAWorker");
-        const QString other = QStringLiteral("write-ahead log beside it belongs to another store");
         for (const bool onAWorker : {false, true}) {
             const QByteArray where = onAWorker ? ", read on a worker" : "";
             QTest::newRow("a log of another store" + where)
-                << "another store" << false << other << onAWorker;
+                << "another store" << false << "alone"
+                << "write-ahead log beside it belongs to another store" << onAWorker;
             QTest::newRow("a log of a copy of this store" + where)
-                << "a copy" << false << QString() << onAWorker;
+                << "a copy" << false << "alone"
+                << "the log was written on another state" << onAWorker;
             QTest::newRow("its own log, left by a crash" + where)
-                << "the store" << false << QString() << onAWorker;
+                << "the store" << false << "applied" << QString() << onAWorker;
             QTest::newRow("its own log, with nowhere to keep it aside" + where)
-                << "the store" << true << QStringLiteral("could not first be kept aside")
-                << onAWorker;
+                << "the store" << true << "read-only"
+                << "could not first be kept aside" << onAWorker;
         }
     }
 
@@ -334,7 +494,8 @@ private slots:
     {
         QFETCH(QString, writtenTo);
         QFETCH(bool, blocked);
-        QFETCH(QString, refusal);
+        QFETCH(QString, outcome);
+        QFETCH(QString, reason);
         QFETCH(bool, onAWorker);
         StoreFixture f;
         writeStore(f);
@@ -371,47 +532,396 @@ private slots:
             writeBytes(kept, "a file of the owner's");
         const QStringList before = filesOf(f.path());
 
-        if (!refusal.isEmpty()) {
-            expectRefused(f.path(), onAWorker, refusal);
+        if (outcome == u"read-only") {
+            expectReadOnlyAlone(f.path(), onAWorker, reason);
             QCOMPARE(QFileInfo::exists(kept), blocked);
             QCOMPARE(QFileInfo(kept).isFile(), blocked);
             return;
         }
+        if (outcome == u"alone")
+            QTest::ignoreMessage(QtInfoMsg,
+                                 QRegularExpression(QStringLiteral("^Quorvel set the write-ahead "
+                                                                   "log .* aside in .*") +
+                                                    reason));
         {
             const std::unique_ptr<CoreDataManager> store = openStore(f.path(), onAWorker);
             QVERIFY(store->isOpen());
             QCOMPARE(store->fetchItemServices().size(), 1); // the whole read is done
             QCOMPARE(store->fetchClients().last()->clientNameText(),
-                     QStringLiteral("Written elsewhere"));
+                     outcome == u"applied"    ? QStringLiteral("Written elsewhere")
+                     : writtenTo == u"a copy" ? QStringLiteral("Owner's later")
+                                              : QStringLiteral("Vik"));
         }
         const QStringList sets = QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(sets.size(), 1);
         const QString set = kept + u'/' + sets.first();
+        if (outcome == u"alone") {
+            QCOMPARE(QDir(set).entryList(QDir::Files | QDir::Hidden),
+                     QStringList({"CoreDataModel.sqlite-wal"}));
+            QCOMPARE(bytesOf(set + QStringLiteral("/CoreDataModel.sqlite-wal")), log);
+            QCOMPARE(bytesOf(f.path()), fileBefore);
+            return;
+        }
         QCOMPARE(QDir(set).entryList(QDir::Files | QDir::Hidden),
                  QStringList({"CoreDataModel.sqlite", "CoreDataModel.sqlite-wal"}));
         QCOMPARE(filesOf(set + QStringLiteral("/CoreDataModel.sqlite")), before);
-        if (writtenTo == u"a copy") {
-            // Going back to the kept file alone gives the store as it was before the log.
-            const QString back = f.dir.filePath(QStringLiteral("back/CoreDataModel.sqlite"));
-            QVERIFY(QDir().mkpath(QFileInfo(back).absolutePath()));
-            QVERIFY(QFile::copy(set + QStringLiteral("/CoreDataModel.sqlite"), back));
-            const QStringList contents = contentsAt(back);
-            QVERIFY2(contents.contains(QStringLiteral("Owner's later")) &&
-                         !contents.contains(QStringLiteral("Written elsewhere")),
-                     qPrintable(contents.join(u'|')));
-        }
-        // The next open finds no log: the kept copies go.
+        // Going back to the kept file alone gives the store as it was before the log.
+        const QStringList back = contentsAlone(set + QStringLiteral("/CoreDataModel.sqlite"),
+                                               f.dir.filePath(QStringLiteral("back")));
+        QVERIFY2(back.contains(QStringLiteral("Vik")) &&
+                     !back.contains(QStringLiteral("Written elsewhere")),
+                 qPrintable(back.join(u'|')));
+        // The next open finds no log, and keeps the set: the one way back.
         QVERIFY(!QFile::exists(f.path() + QStringLiteral("-wal")));
         {
             const std::unique_ptr<CoreDataManager> store = openStore(f.path(), onAWorker);
             QVERIFY(store->isOpen());
             QCOMPARE(store->fetchItemServices().size(), 1);
         }
-        QVERIFY(!QFileInfo::exists(kept));
+        QCOMPARE(QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot), sets);
+    }
+
+    // What lies beside the store that SQLite would apply to it (a rollback journal, a
+    // write-ahead log, beside the real file behind a link) is applied only to a copy, which
+    // takes the store's place only once it is checked whole: the store's own crash log
+    // applies in full, also after a checkpoint that stopped halfway; any other file is set
+    // aside, unapplied, and the store opens as its file alone holds it; with no room for the
+    // copy, the store opens read-only, alone, and nothing is changed.
+    void filesBesideTheStore_data()
+    {
+        QTest::addColumn<QString>("laid");
+        QTest::addColumn<QString>("outcome"); // applied, alone or read-only
+        QTest::addColumn<QString>("shows");   // a client the store then holds
+        QTest::addColumn<QString>("hides");   // a client the store then does not hold
+        QTest::addColumn<bool>("onAWorker");
+        const struct
+        {
+            const char *laid, *outcome, *shows, *hides;
+        } rows[] = {
+            {"another store's journal", "alone", "Vik", "Other's client"},
+            {"its own journal, from a first start killed while creating it", "applied", "", ""},
+            {"an older copy's journal, not touching the identity page", "alone", "Later 1", ""},
+            {"its own log", "applied", "Written after", ""},
+            {"its own log, a checkpoint killed below the identity page", "applied", "Written after",
+             ""},
+            {"its own log, a checkpoint killed past the identity page", "applied", "Written after",
+             ""},
+            {"its own log, a checkpoint held back by a reader", "applied", "Read 3", ""},
+            {"a linked store, another store's journal beside its target", "alone", "Vik",
+             "Other's client"},
+            {"a linked store, another store's log beside its target", "alone", "Vik",
+             "Written elsewhere"},
+            {"an older copy of this store, a later state's log", "alone", "Vik", "Later 2"},
+            {"a log that never touches the identity page", "alone", "Vik", "Changed"},
+            {"its own log, no room for the copy", "read-only", "Vik", "Written after"},
+        };
+        for (const bool onAWorker : {false, true}) {
+            for (const auto &row : rows) {
+                QTest::addRow("%s%s", row.laid, onAWorker ? ", read on a worker" : "")
+                    << row.laid << row.outcome << row.shows << row.hides << onAWorker;
+            }
+        }
+    }
+
+    void filesBesideTheStore()
+    {
+        QFETCH(QString, laid);
+        QFETCH(QString, outcome);
+        QFETCH(QString, shows);
+        QFETCH(QString, hides);
+        QFETCH(bool, onAWorker);
+        StoreFixture f;
+        writeStore(f);
+        QString path = f.path();
+        QString real = path;
+        const int identityPage = identityPageOf(path);
+        QVERIFY(identityPage > 2);
+        if (laid == u"another store's journal") {
+            StoreFixture other;
+            writeStore(other);
+            {
+                CoreDataManager store(other.path());
+                store.createClient(StoreFixture::client(QStringLiteral("Other's client")));
+            }
+            runDyingWriter(QStringLiteral("--die-writing"), other.path());
+            QVERIFY(QFile::copy(other.path() + QStringLiteral("-journal"),
+                                path + QStringLiteral("-journal")));
+        } else if (laid.startsWith(u"an older copy's journal")) {
+            StoreFixture older;
+            older.store.reset();
+            QFile::remove(older.path());
+            QVERIFY(QFile::copy(path, older.path()));
+            {
+                CoreDataManager later(path);
+                later.createClient(StoreFixture::client(QStringLiteral("Later 1")));
+            }
+            runDyingWriter(QStringLiteral("--die-writing-plainly"), older.path());
+            QVERIFY(QFile::copy(older.path() + QStringLiteral("-journal"),
+                                path + QStringLiteral("-journal")));
+        } else if (laid.startsWith(u"its own journal")) {
+            f.store.reset();
+            path = real = f.dir.filePath(QStringLiteral("fresh/CoreDataModel.sqlite"));
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            runDyingWriter(QStringLiteral("--die-creating"), path);
+        } else if (laid == u"its own log, a checkpoint held back by a reader") {
+            // As the program writes: each write counts itself in the identity row.
+            const char *write = "BEGIN; UPDATE store_identity SET writes = writes + 1;"
+                                " INSERT INTO client (client_name) VALUES ('Read %1'); COMMIT";
+            RawConnection writer(path);
+            RawConnection reader(path);
+            // The first write also marks the documents paid, which no later one writes: the
+            // checkpoint copies those pages into the file, and no page a later write changed.
+            QVERIFY(writer.exec("BEGIN; UPDATE store_identity SET writes = writes + 1;"
+                                " UPDATE invoice SET is_paid = 1; COMMIT"));
+            QVERIFY(reader.exec("BEGIN; SELECT count(*) FROM client"));
+            QVERIFY(writer.exec(QString::fromLatin1(write).arg(1).toLatin1().constData()));
+            for (const int n : {2, 3})
+                QVERIFY(writer.exec(QString::fromLatin1(write).arg(n).toLatin1().constData()));
+            QVERIFY(writer.exec("PRAGMA wal_checkpoint(PASSIVE)"));
+        } else if (laid.startsWith(u"its own log")) {
+            leaveOwnLog(path, {QStringLiteral("Written last"), QStringLiteral("Written after")});
+            if (laid.contains(u"below the identity page"))
+                checkpointPartway(path, identityPage);
+            else if (laid.contains(u"past the identity page"))
+                checkpointPartway(path, identityPage + 1);
+        } else if (laid.startsWith(u"a linked store")) {
+            real = f.dir.filePath(QStringLiteral("synced/Quorvel.sqlite"));
+            QVERIFY(QDir().mkpath(QFileInfo(real).absolutePath()));
+            QVERIFY(QFile::rename(path, real));
+            QVERIFY(QFile::link(real, path));
+            StoreFixture other;
+            writeStore(other);
+            leaveOwnLog(other.path(), {QStringLiteral("Written elsewhere")});
+            if (laid.contains(u"journal")) {
+                QVERIFY(QFile::remove(other.path() + QStringLiteral("-wal")));
+                {
+                    CoreDataManager store(other.path());
+                    store.createClient(StoreFixture::client(QStringLiteral("Other's client")));
+                }
+                runDyingWriter(QStringLiteral("--die-writing"), other.path());
+            }
+            const QString suffix =
+                laid.contains(u"journal") ? QStringLiteral("-journal") : QStringLiteral("-wal");
+            QVERIFY(QFile::copy(other.path() + suffix, real + suffix));
+        } else if (laid.startsWith(u"an older copy")) {
+            const QByteArray older = bytesOf(path);
+            {
+                CoreDataManager later(path);
+                later.createClient(StoreFixture::client(QStringLiteral("Later 1")));
+            }
+            leaveOwnLog(path, {QStringLiteral("Later 2")});
+            writeBytes(path, older);
+        } else if (laid == u"a log that never touches the identity page") {
+            RawConnection other(path);
+            QVERIFY(other.exec("UPDATE client SET client_name = 'Changed'"
+                               " WHERE client_name = 'Vik'"));
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList pending = pendingBeside(real);
+        QVERIFY(!pending.isEmpty());
+        // A store only its owner may read stays so, whatever takes its place.
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        QVERIFY(QFile::setPermissions(real, ownerOnly));
+        QMap<QString, QByteArray> before;
+        for (const QString &suffix : QStringList{QString()} + pending)
+            before.insert(suffix, bytesOf(real + suffix));
+        const QStringList alone = contentsAlone(real, f.dir.filePath(QStringLiteral("alone")));
+
+        if (outcome == u"alone")
+            QTest::ignoreMessage(QtInfoMsg,
+                                 QRegularExpression(QStringLiteral(
+                                     "^Quorvel set .* beside the store .* aside in .*KeptStore")));
+        if (outcome == u"read-only")
+            QTest::ignoreMessage(QtInfoMsg,
+                                 QRegularExpression(QStringLiteral("^There is no room beside the "
+                                                                   "store .* read-only")));
+        // No room: no file the process writes may grow past a few bytes while it opens.
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit unlimited = limit;
+        if (outcome == u"read-only") {
+            std::signal(SIGXFSZ, SIG_IGN);
+            limit.rlim_cur = 4096;
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        }
+        QStringList contents;
+        {
+            const std::unique_ptr<CoreDataManager> store = openStore(path, onAWorker);
+            const bool open = store->isOpen();
+            ::setrlimit(RLIMIT_FSIZE, &unlimited);
+            QVERIFY(open);
+            QCOMPARE(store->isReadOnly(), outcome == u"read-only");
+            contents = contentsOf(*store);
+        }
+        if (!shows.isEmpty())
+            QVERIFY2(contents.contains(shows), qPrintable(contents.join(u'|')));
+        if (!hides.isEmpty())
+            QVERIFY2(!contents.contains(hides), qPrintable(contents.join(u'|')));
+        QVERIFY(!QFileInfo::exists(QFileInfo(real).absolutePath() + QStringLiteral("/.") +
+                                   QFileInfo(real).fileName() + QStringLiteral("-check")));
+        if (outcome == u"read-only") {
+            QCOMPARE(contents, alone);
+            for (auto each = before.cbegin(); each != before.cend(); ++each)
+                QCOMPARE(bytesOf(real + each.key()), each.value());
+            QCOMPARE(keptSets(path), QList<QStringList>());
+            return;
+        }
+        if (outcome == u"alone")
+            QCOMPARE(contents, alone);
+        // Nothing is left to apply; what lay beside the store, and the store as it was before
+        // a copy took its place, are kept byte for byte.
+        QCOMPARE(pendingBeside(real), QStringList());
+        const QString name = QFileInfo(real).fileName();
+        QStringList keptNames;
+        for (const QString &suffix : QStringList{QString()} + pending) {
+            if (!suffix.isEmpty() || outcome == u"applied")
+                keptNames << name + suffix;
+        }
+        const QList<QStringList> sets = keptSets(path);
+        QCOMPARE(sets, QList<QStringList>{keptNames});
+        const QString kept = QFileInfo(path).absolutePath() + QStringLiteral("/KeptStore/") +
+                             QDir(QFileInfo(path).absolutePath() + QStringLiteral("/KeptStore"))
+                                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                 .first();
+        for (const QString &file : keptNames)
+            QCOMPARE(bytesOf(kept + u'/' + file), before.value(file.mid(name.size())));
+        if (laid.startsWith(u"a linked store"))
+            QVERIFY(QFileInfo(path).isSymLink());
+        const QFile::Permissions notOwners = QFile::ReadGroup | QFile::WriteGroup |
+                                             QFile::ExeGroup | QFile::ReadOther |
+                                             QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(real).permissions() & (notOwners | ownerOnly), ownerOnly);
+        // The store opens so again, and keeps what it holds.
+        QCOMPARE(contentsAt(path), contents);
+    }
+
+    // Each start that finds a log keeps a set; the newest three stay, so that the folder
+    // never holds more than about three stores' worth; and a start without a log removes none.
+    void keptSetsStayFew()
+    {
+        StoreFixture f;
+        writeStore(f);
+        QStringList written;
+        for (int session = 1; session <= 8; ++session) {
+            written << QStringLiteral("Session %1").arg(session);
+            leaveOwnLog(f.path(), {written.last()});
+            if (QTest::currentTestFailed())
+                return;
+            const QStringList contents = contentsAt(f.path());
+            QVERIFY2(contents.contains(written.last()), qPrintable(contents.join(u'|')));
+            QVERIFY(keptSets(f.path()).size() <= 3);
+        }
+        const QList<QStringList> sets = keptSets(f.path());
+        QCOMPARE(sets.size(), 3);
+        const QStringList contents = contentsAt(f.path());
+        for (const QString &name : std::as_const(written))
+            QVERIFY2(contents.contains(name), qPrintable(name));
+        QCOMPARE(keptSets(f.path()), sets);
+        // The newest set holds the store as it was before the last session's log.
+        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        const QString newest =
+            kept + u'/' +
+            QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).last();
+        const QStringList back = contentsAlone(newest + QStringLiteral("/CoreDataModel.sqlite"),
+                                               f.dir.filePath(QStringLiteral("back")));
+        QVERIFY(back.contains(QStringLiteral("Session 7")));
+        QVERIFY(!back.contains(QStringLiteral("Session 8")));
+    }
+
+    // A program killed again and again while it writes: every write it confirmed is there at
+    // the next start, whatever the log beside the store held when it died.
+    void killedWhileWriting()
+    {
+        StoreFixture f;
+        writeStore(f);
+        qint64 confirmed = 0;
+        for (int cycle = 0; cycle < 12; ++cycle) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--write-until-killed"), f.path()});
+            QVERIFY(child.waitForStarted());
+            // Killed after a number of confirmed writes that differs from cycle to cycle.
+            const int until = 5 + (cycle * 7) % 23;
+            QByteArray output;
+            while (output.count('\n') < until && child.state() == QProcess::Running) {
+                child.waitForReadyRead(1000);
+                output += child.readAllStandardOutput();
+            }
+            child.kill();
+            QVERIFY(child.waitForFinished());
+            output += child.readAllStandardOutput();
+            const QList<QByteArray> lines = output.split('\n');
+            for (const QByteArray &line : lines) {
+                if (line.startsWith("written "))
+                    confirmed = std::max(confirmed, line.mid(8).toLongLong());
+            }
+            QVERIFY2(output.count('\n') >= until, output.constData());
+            CoreDataManager store(f.path());
+            QVERIFY(store.isOpen());
+            QVERIFY2(store.fetchClients().size() >= 2 + confirmed,
+                     qPrintable(QStringLiteral("%1 clients, %2 confirmed")
+                                    .arg(store.fetchClients().size())
+                                    .arg(confirmed)));
+        }
+        QVERIFY(keptSets(f.path()).size() <= 3);
+    }
+
+    // A stored profile picture larger than any pick can make is no logo: the store opens
+    // without reading it into memory, and the profile shows no logo. One within the limit is
+    // read as it is.
+    void oversizedStoredPicture_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("a logo") << qint64(4096) << true;
+        QTest::newRow("one byte past any pick")
+            << qint64(CoreDataManager::maxProfileImageBytes + 1) << false;
+    }
+
+    void oversizedStoredPicture()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(bool, read);
+        StoreFixture f;
+        writeStore(f);
+        // Written by a process of its own, so that this one's memory is only the read's.
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--store-picture"), f.path(), QString::number(bytes)});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitCode(), 0);
+        if (!read)
+            QTest::ignoreMessage(
+                QtInfoMsg,
+                QRegularExpression(
+                    QStringLiteral("^The stored profile picture \\(%1 bytes\\) .* not read")
+                        .arg(bytes)));
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        {
+            CoreDataManager store(f.path());
+            QVERIFY(store.isOpen());
+            QVERIFY(store.fetchBusinessProfile());
+            QCOMPARE(store.fetchBusinessProfile()->hasImage(), read);
+            if (read)
+                QCOMPARE(store.fetchBusinessProfile()->imageData().size(), bytes);
+            QCOMPARE(store.fetchBusinessProfile()->ownerNameText(), QStringLiteral("Atelier Nord"));
+        }
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        // The peak of the process's memory, in KiB: it grows by no more than a small part of
+        // the picture.
+        if (!read)
+            QVERIFY2(after.ru_maxrss - before.ru_maxrss < bytes / 1024 / 4,
+                     qPrintable(QStringLiteral("the peak grew by %1 KiB")
+                                    .arg(after.ru_maxrss - before.ru_maxrss)));
     }
 
     // A link standing where the kept copies go leads elsewhere: nothing is removed through it
-    // at a clean open, and no copy is written through it; a log then waits, unapplied.
+    // at a clean open, and no copy is written through it; a log then waits, unapplied, and
+    // the store is read as its file holds it.
     void keptFolderThatIsALink()
     {
         StoreFixture f;
@@ -440,7 +950,8 @@ private slots:
         writeBytes(f.path() + QStringLiteral("-wal"), log);
         QFile::remove(f.path() + QStringLiteral("-shm"));
         for (const bool onAWorker : {false, true}) {
-            expectRefused(f.path(), onAWorker, QStringLiteral("could not first be kept aside"));
+            expectReadOnlyAlone(f.path(), onAWorker,
+                                QStringLiteral("could not first be kept aside"));
             if (QTest::currentTestFailed())
                 return;
         }
@@ -470,8 +981,11 @@ private slots:
             // As if the program ended here: the close leaves the log beside the file.
             QCOMPARE(sqlite3_db_config(handleOf(db), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr),
                      SQLITE_OK);
-            QVERIFY(QSqlQuery(db).exec(
-                QStringLiteral("INSERT INTO client (client_name) VALUES ('After the crash')")));
+            // Written as the program writes: the write counts itself in the identity row.
+            for (const char *sql :
+                 {"BEGIN", "UPDATE store_identity SET writes = writes + 1",
+                  "INSERT INTO client (client_name) VALUES ('After the crash')", "COMMIT"})
+                QVERIFY(QSqlQuery(db).exec(QString::fromLatin1(sql)));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("crashed"));
@@ -748,11 +1262,80 @@ int openWithoutThreads(const QString &path)
     return 0;
 }
 
+// The children of filesBesideTheStore(): a writer dying in the middle of a transaction that
+// SQLite has begun to write into the file (its rollback journal then lies beside it).
+int dieWriting(const QString &path, bool creating, bool counting)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        return 1;
+    QStringList statements = {"PRAGMA journal_mode = DELETE", "PRAGMA cache_size = 4", "BEGIN"};
+    if (creating) {
+        for (const QStringList &step : StoreInternals::migrations())
+            statements << step;
+    }
+    if (counting)
+        statements << "UPDATE store_identity SET writes = writes + 1";
+    statements << "INSERT INTO client (client_name) SELECT 'Spilled ' || hex(randomblob(1500))"
+                  " FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                  " WHERE i < 400) SELECT i FROM n)";
+    if (creating)
+        statements
+            << QStringLiteral("PRAGMA user_version = %1").arg(CoreDataManager::schemaVersion());
+    for (const QString &sql : statements) {
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), sqlite3_errmsg(db));
+            return 1;
+        }
+    }
+    std::fflush(stdout);
+    ::_exit(0); // in the middle of the transaction
+}
+
+// The child of killedWhileWriting(): writes until it is killed, saying each write it made.
+int writeUntilKilled(const QString &path)
+{
+    CoreDataManager store(path);
+    if (!store.isOpen())
+        return 1;
+    qint64 written = store.fetchClients().size() - 2;
+    for (;;) {
+        store.createClient(StoreFixture::client(QStringLiteral("Kill %1").arg(written)));
+        std::printf("written %lld\n", static_cast<long long>(++written));
+        std::fflush(stdout);
+    }
+}
+
+// The child of oversizedStoredPicture(): stores a profile picture of the size given.
+int storePicture(const QString &path, qint64 bytes)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+        return 1;
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE business_profile SET image = zeroblob(?1)", -1, &statement,
+                       nullptr);
+    sqlite3_bind_int64(statement, 1, bytes);
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_finalize(statement);
+    return done && sqlite3_changes(db) == 1 && sqlite3_close(db) == SQLITE_OK ? 0 : 1;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--open-without-threads") == 0)
         return openWithoutThreads(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 &&
+        (qstrcmp(argv[1], "--die-writing") == 0 || qstrcmp(argv[1], "--die-writing-plainly") == 0 ||
+         qstrcmp(argv[1], "--die-creating") == 0))
+        return dieWriting(QString::fromLocal8Bit(argv[2]), qstrcmp(argv[1], "--die-creating") == 0,
+                          qstrcmp(argv[1], "--die-writing-plainly") != 0);
+    if (argc == 4 && qstrcmp(argv[1], "--store-picture") == 0)
+        return storePicture(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
+    if (argc == 3 && qstrcmp(argv[1], "--write-until-killed") == 0)
+        return writeUntilKilled(QString::fromLocal8Bit(argv[2]));
     TestStoreFiles test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

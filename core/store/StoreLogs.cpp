@@ -1,0 +1,807 @@
+#include "StoreLogs.h"
+
+#include "StoreConnection.h"
+#include "StoreError.h"
+#include "StoreKeeping.h"
+#include "StoreSchema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QUrl>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace StoreInternals {
+
+namespace {
+
+const QString journalSuffix = QStringLiteral("-journal");
+const QString logSuffix = QStringLiteral("-wal");
+const QString logIndexSuffix = QStringLiteral("-shm");
+
+qint64 sizeOf(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.exists() ? file.size() : 0;
+}
+
+// A check the copy or the file failed: why, for the line the owner reads.
+struct Failed
+{
+    QString why;
+};
+
+using Connection = std::unique_ptr<sqlite3, int (*)(sqlite3 *)>;
+using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
+
+Connection openAt(const QByteArray &name, int flags)
+{
+    sqlite3 *db = nullptr;
+    const int opened = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    Connection connection(db, sqlite3_close);
+    if (opened != SQLITE_OK)
+        throw Failed{QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(opened))};
+    secureConnection(db);
+    return connection;
+}
+
+// The file alone: SQLite reads neither journal nor log beside it, and makes no file.
+Connection openAlone(const QString &path)
+{
+    return openAt(
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded(QUrl::FullyEncoded) +
+            "?immutable=1",
+        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
+Statement prepare(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        throw Failed{QString::fromUtf8(sqlite3_errmsg(db))};
+    return Statement(statement, sqlite3_finalize);
+}
+
+// The first column of each row, as text.
+QStringList rowsOf(sqlite3 *db, const char *sql, int limit)
+{
+    const Statement statement = prepare(db, sql);
+    QStringList rows;
+    int status = SQLITE_ROW;
+    while (rows.size() < limit && (status = sqlite3_step(statement.get())) == SQLITE_ROW)
+        rows << QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0)));
+    if (status != SQLITE_ROW && status != SQLITE_DONE)
+        throw Failed{QString::fromUtf8(sqlite3_errmsg(db))};
+    return rows;
+}
+
+qint64 integerOf(sqlite3 *db, const char *sql, qint64 otherwise)
+{
+    const Statement statement = prepare(db, sql);
+    const int status = sqlite3_step(statement.get());
+    if (status == SQLITE_ROW)
+        return sqlite3_column_int64(statement.get(), 0);
+    if (status != SQLITE_DONE)
+        throw Failed{QString::fromUtf8(sqlite3_errmsg(db))};
+    return otherwise;
+}
+
+bool hasTable(sqlite3 *db, const char *name)
+{
+    const Statement statement =
+        prepare(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    sqlite3_bind_text(statement.get(), 1, name, -1, SQLITE_STATIC);
+    return sqlite3_step(statement.get()) == SQLITE_ROW &&
+           sqlite3_column_int(statement.get(), 0) > 0;
+}
+
+// The store's identity and write counter as a connection reads them.
+struct Identity
+{
+    QByteArray id;
+    qint64 writes = -1;
+    qint64 page = 0; // the page that holds them
+    bool hasTables = false;
+};
+
+Identity identityAt(sqlite3 *db)
+{
+    Identity identity;
+    identity.hasTables = integerOf(db,
+                                   "SELECT count(*) FROM sqlite_master WHERE type = 'table'"
+                                   " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                                   0) > 0;
+    if (!hasTable(db, "store_identity"))
+        return identity;
+    identity.page = integerOf(db,
+                              "SELECT rootpage FROM sqlite_master"
+                              " WHERE type = 'table' AND name = 'store_identity'",
+                              0);
+    const Statement statement = prepare(db, "SELECT id, writes FROM store_identity WHERE pk = 1");
+    if (sqlite3_step(statement.get()) == SQLITE_ROW) {
+        identity.id = QByteArray(static_cast<const char *>(sqlite3_column_blob(statement.get(), 0)),
+                                 sqlite3_column_bytes(statement.get(), 0));
+        identity.writes = sqlite3_column_int64(statement.get(), 1);
+    }
+    return identity;
+}
+
+// The whole check: the schema is the program's, the identity that of the file (when the
+// file holds one), SQLite finds nothing wrong with the file, and every link holds.
+void checkWhole(sqlite3 *db, const OnDisk &onDisk)
+{
+    try {
+        requireOwnStore(db, onDisk);
+    } catch (const StoreError &error) {
+        throw Failed{error.localizedDescription()};
+    }
+    const QStringList integrity = rowsOf(db, "PRAGMA integrity_check", 3);
+    if (integrity != QStringList{QStringLiteral("ok")})
+        throw Failed{QStringLiteral("SQLite finds it damaged (%1)").arg(integrity.join(u"; "))};
+    if (!rowsOf(db, "PRAGMA foreign_key_check", 1).isEmpty())
+        throw Failed{QStringLiteral("it holds links to records it does not hold")};
+}
+
+// What the store's own file says alone, looked at before anything is applied.
+class Alone
+{
+public:
+    explicit Alone(QString path) : m_path(std::move(path))
+    {
+        onDisk.version = versionOnDisk(m_path);
+        try {
+            const Connection db = openAlone(m_path);
+            identity = identityAt(db.get());
+        } catch (const Failed &) {
+            // A file that cannot be read alone holds no identity to compare.
+        } catch (const StoreError &) {
+        }
+        onDisk.identity = identity.id;
+    }
+
+    // Why the file alone does not pass the whole check, or empty when it does: looked at
+    // once, when asked (a copy that passes needs no look at the file alone).
+    const QString &failure() const
+    {
+        if (!m_checked) {
+            m_checked = true;
+            try {
+                const Connection db = openAlone(m_path);
+                checkWhole(db.get(), onDisk);
+            } catch (const Failed &failed) {
+                m_failure = failed.why;
+            } catch (const StoreError &error) {
+                m_failure = error.localizedDescription();
+            }
+        }
+        return m_failure;
+    }
+
+    OnDisk onDisk;
+    Identity identity;
+
+private:
+    QString m_path;
+    mutable bool m_checked = false;
+    mutable QString m_failure;
+};
+
+// A write-ahead log read by its documented format: a 32-byte header (magic, format,
+// page size, checkpoint sequence, two salts, a checksum), then frames of a 24-byte header
+// (page number, the database size for a commit's last frame, the salts, a checksum) and one
+// page. A frame counts while its salts are the header's and its checksum, carried over
+// from the frame before, holds; a transaction counts once its commit frame does.
+class LogFrames
+{
+public:
+    struct Frame
+    {
+        quint32 page = 0;
+        qint64 offset = 0; // of its page in the log
+        int commit = 0;    // the transaction it belongs to, from 1
+    };
+
+    explicit LogFrames(const QString &path) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray header = m_file.read(32);
+        if (header.size() < 32)
+            return;
+        const auto *h = reinterpret_cast<const uchar *>(header.constData());
+        const quint32 magic = qFromBigEndian<quint32>(h);
+        if ((magic & 0xFFFFFFFE) != 0x377f0682)
+            return;
+        m_bigEndian = (magic & 1) != 0;
+        pageSize = qFromBigEndian<quint32>(h + 8);
+        if (pageSize == 1)
+            pageSize = 65536;
+        if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+            return;
+        quint32 s0 = 0, s1 = 0;
+        sum(h, 24, s0, s1);
+        if (s0 != qFromBigEndian<quint32>(h + 24) || s1 != qFromBigEndian<quint32>(h + 28))
+            return;
+        const quint32 salt1 = qFromBigEndian<quint32>(h + 16);
+        const quint32 salt2 = qFromBigEndian<quint32>(h + 20);
+        std::vector<Frame> pending;
+        QByteArray frame(24 + qsizetype(pageSize), Qt::Uninitialized);
+        for (qint64 at = 32;; at += frame.size()) {
+            if (m_file.read(frame.data(), frame.size()) != frame.size())
+                break;
+            const auto *f = reinterpret_cast<const uchar *>(frame.constData());
+            if (qFromBigEndian<quint32>(f + 8) != salt1 || qFromBigEndian<quint32>(f + 12) != salt2)
+                break;
+            sum(f, 8, s0, s1);
+            sum(f + 24, qsizetype(pageSize), s0, s1);
+            if (s0 != qFromBigEndian<quint32>(f + 16) || s1 != qFromBigEndian<quint32>(f + 20))
+                break;
+            const quint32 page = qFromBigEndian<quint32>(f);
+            if (page == 0)
+                break;
+            pending.push_back({page, at + 24, commits + 1});
+            if (qFromBigEndian<quint32>(f + 4) != 0) {
+                ++commits;
+                frames.insert(frames.end(), pending.begin(), pending.end());
+                pending.clear();
+            }
+        }
+    }
+
+    // The page as the log holds it after transaction `commit`, or empty when no transaction
+    // up to that one wrote it.
+    QByteArray pageAfter(quint32 page, int commit)
+    {
+        const Frame *last = nullptr;
+        for (const Frame &frame : frames) {
+            if (frame.commit > commit)
+                break;
+            if (frame.page == page)
+                last = &frame;
+        }
+        return last ? readAt(last->offset) : QByteArray();
+    }
+
+    // The pages below `below` that transactions up to `commit` wrote, each at its last
+    // version by then.
+    std::unordered_map<quint32, qint64> pagesBelow(quint32 below, int commit) const
+    {
+        std::unordered_map<quint32, qint64> pages;
+        for (const Frame &frame : frames) {
+            if (frame.commit > commit)
+                break;
+            if (frame.page < below)
+                pages[frame.page] = frame.offset;
+        }
+        return pages;
+    }
+
+    QByteArray readAt(qint64 offset)
+    {
+        if (!m_file.seek(offset))
+            return QByteArray();
+        return m_file.read(pageSize);
+    }
+
+    // The bytes SQLite reads of the log: its header and its committed transactions' frames
+    // (nothing when it holds none: SQLite then reads none of it).
+    qint64 appliedBytes() const { return frames.empty() ? 0 : frames.back().offset + pageSize; }
+
+    quint32 pageSize = 0;
+    int commits = 0;
+    std::vector<Frame> frames; // of committed transactions, in the log's order
+
+private:
+    void sum(const uchar *data, qsizetype size, quint32 &s0, quint32 &s1) const
+    {
+        for (qsizetype i = 0; i + 8 <= size; i += 8) {
+            const quint32 x0 = m_bigEndian ? qFromBigEndian<quint32>(data + i)
+                                           : qFromLittleEndian<quint32>(data + i);
+            const quint32 x1 = m_bigEndian ? qFromBigEndian<quint32>(data + i + 4)
+                                           : qFromLittleEndian<quint32>(data + i + 4);
+            s0 += x0 + s1;
+            s1 += x1 + s0;
+        }
+    }
+
+    QFile m_file;
+    bool m_bigEndian = false;
+};
+
+// A varint of SQLite's record format at `at`, or nothing past `end`.
+std::optional<quint64> varint(const uchar *&at, const uchar *end)
+{
+    quint64 value = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (at >= end)
+            return std::nullopt;
+        const uchar byte = *at++;
+        if (i == 8)
+            return (value << 8) | byte;
+        value = (value << 7) | (byte & 0x7F);
+        if (!(byte & 0x80))
+            return value;
+    }
+    return value;
+}
+
+qsizetype serialSize(quint64 type)
+{
+    static constexpr qsizetype sizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+    // No value on a page is longer than a page: a longer size stands for one past it.
+    return type < 12 ? sizes[type] : qsizetype((std::min<quint64>(type, 1u << 20) - 12) / 2);
+}
+
+// The write counter the identity row holds on its page (a table's leaf page holding the
+// row of key 1: a NULL key column, the id, the counter), or nothing.
+std::optional<qint64> writesOnPage(const QByteArray &page)
+{
+    const auto *begin = reinterpret_cast<const uchar *>(page.constData());
+    const uchar *end = begin + page.size();
+    if (page.size() < 512 || begin[0] != 0x0D)
+        return std::nullopt;
+    const int cells = qFromBigEndian<quint16>(begin + 3);
+    for (int i = 0; i < cells && 8 + 2 * i + 2 <= page.size(); ++i) {
+        const uchar *at = begin + qFromBigEndian<quint16>(begin + 8 + 2 * i);
+        const auto payload = varint(at, end);
+        const auto key = varint(at, end);
+        if (!payload || !key || *key != 1 || *payload > quint64(end - at))
+            continue;
+        const uchar *record = at;
+        const auto headerSize = varint(at, end);
+        if (!headerSize || *headerSize > quint64(end - record) || record + *headerSize < at)
+            return std::nullopt;
+        const uchar *headerEnd = record + *headerSize;
+        std::vector<quint64> types;
+        while (at < headerEnd) {
+            const auto type = varint(at, headerEnd);
+            if (!type)
+                return std::nullopt;
+            types.push_back(*type);
+        }
+        if (types.size() < 3)
+            return std::nullopt;
+        const qsizetype skipped = serialSize(types[0]) + serialSize(types[1]);
+        const quint64 type = types[2];
+        if (type == 8 || type == 9)
+            return qint64(type - 8);
+        if (type < 1 || type > 6 || skipped + serialSize(type) > end - headerEnd)
+            return std::nullopt;
+        const uchar *value = headerEnd + skipped;
+        qint64 number = (value[0] & 0x80) ? -1 : 0;
+        for (qsizetype b = 0; b < serialSize(type); ++b)
+            number = qint64(quint64(number) << 8 | value[b]);
+        return number;
+    }
+    return std::nullopt;
+}
+
+QByteArray pageOfFile(QFile &file, quint32 page, quint32 pageSize)
+{
+    if (!file.seek(qint64(page - 1) * pageSize))
+        return QByteArray();
+    return file.read(pageSize);
+}
+
+// Whether the log was written on top of the store as its file is now. Every write of the
+// program counts itself in the identity row, so each of its transactions writes that row's
+// page: the log's first transaction must have counted on from the file's counter. After a
+// checkpoint that stopped halfway, the file already holds part of the log: a checkpoint
+// copies pages in the order of their numbers, each as the log last holds it up to where the
+// checkpoint may go (a page written again after that waits for the next one). Then either
+// the identity page was not reached (the file still holds the counter the log counts on
+// from), or the file's identity page is the one the log holds after some transaction, and
+// so is every page below it that the log wrote up to then.
+void requireLogOnFile(const QString &logPath, const QString &filePath, const Identity &file)
+{
+    LogFrames log(logPath);
+    if (log.commits == 0)
+        return; // SQLite applies nothing of it
+    const auto page = quint32(file.page);
+    const std::optional<qint64> first = writesOnPage(log.pageAfter(page, 1));
+    if (!first)
+        throw Failed{QStringLiteral("the log does not count its writes in the store's identity, "
+                                    "as every write of Quorvel does")};
+    if (*first == file.writes + 1)
+        return;
+    QFile store(filePath);
+    if (!store.open(QIODevice::ReadOnly))
+        throw Failed{store.errorString()};
+    const QByteArray identityPage = pageOfFile(store, page, log.pageSize);
+    for (int commit = 1; commit <= log.commits; ++commit) {
+        if (log.pageAfter(page, commit) != identityPage)
+            continue;
+        bool holds = true;
+        for (const auto &[below, offset] : log.pagesBelow(page, commit)) {
+            if (pageOfFile(store, below, log.pageSize) != log.readAt(offset)) {
+                holds = false;
+                break;
+            }
+        }
+        if (holds)
+            return;
+    }
+    throw Failed{QStringLiteral("the log was written on another state of this store (the file "
+                                "holds write %1, the log counts on from write %2)")
+                     .arg(file.writes)
+                     .arg(*first - 1)};
+}
+
+// Whether the rollback journal holds the page as it was, read by its documented format: a
+// header (8 bytes of magic, the number of page records, a nonce, the database's size before,
+// the sector size, the page size), padded to a sector, then records of a page number, the
+// page and a checksum.
+bool journalHolds(const QString &path, quint32 wanted)
+{
+    QFile journal(path);
+    if (!journal.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = journal.read(28);
+    static const char magic[] = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+    if (header.size() < 28 || !header.startsWith(QByteArrayView(magic, 8)))
+        return false;
+    const auto *h = reinterpret_cast<const uchar *>(header.constData());
+    const quint32 sector = qFromBigEndian<quint32>(h + 20);
+    const quint32 pageSize = qFromBigEndian<quint32>(h + 24);
+    if (sector < 28 || sector > 65536 || pageSize < 512 || pageSize > 65536)
+        return false;
+    const qint64 record = 8 + qint64(pageSize);
+    const quint32 counted = qFromBigEndian<quint32>(h + 8);
+    const qint64 records = counted == 0xFFFFFFFF ? (journal.size() - sector) / record : counted;
+    for (qint64 i = 0; i < records; ++i) {
+        if (!journal.seek(sector + i * record))
+            return false;
+        const QByteArray page = journal.read(4);
+        if (page.size() < 4)
+            return false;
+        if (qFromBigEndian<quint32>(page.constData()) == wanted)
+            return true;
+    }
+    return false;
+}
+
+// A hot journal holds the pages as they were before a transaction that did not end: the
+// program's own writes go through its write-ahead log, so its own journal is that of a
+// first start, whose file is no whole store yet, or takes the store back by one write (each
+// write counts itself in the identity row, so its journal holds that row's page as it was).
+void requireJournalOnFile(const QString &journalPath, const Alone &alone, const Identity &copy)
+{
+    if (!alone.identity.id.isEmpty()) {
+        if (alone.failure().isEmpty() && !journalHolds(journalPath, quint32(alone.identity.page)))
+            throw Failed{QStringLiteral("the journal does not hold the store's identity as it "
+                                        "was, as the journal of every write of Quorvel does")};
+        if (copy.id == alone.identity.id &&
+            (copy.writes == alone.identity.writes || copy.writes + 1 == alone.identity.writes))
+            return;
+        if (!copy.hasTables && !alone.failure().isEmpty())
+            return; // a first start's file, half written: the journal takes it back to empty
+        throw Failed{QStringLiteral("the journal takes it to another state than its own file's "
+                                    "(write %1 of the store %2, the file holds write %3 of the "
+                                    "store %4)")
+                         .arg(copy.writes)
+                         .arg(QString::fromLatin1(copy.id.toHex()))
+                         .arg(alone.identity.writes)
+                         .arg(QString::fromLatin1(alone.identity.id.toHex()))};
+    }
+    if (!copy.hasTables || (alone.failure().isEmpty() && copy.id.isEmpty()))
+        return;
+    throw Failed{QStringLiteral("the journal makes a store of a file that holds none")};
+}
+
+// The first `length` bytes of the file at `from`, as the file at `to`; the reason when not.
+QString copyStart(const QString &from, const QString &to, qint64 length)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return target.errorString();
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (qint64 left = length; left > 0;) {
+        const qint64 size = std::min<qint64>(left, piece.size());
+        if (source.read(piece.data(), size) != size)
+            return source.errorString();
+        if (target.write(piece.constData(), size) != size)
+            return target.errorString();
+        left -= size;
+    }
+    // The copy may take the store's place: it is no more readable than the store.
+    if (!target.flush() || !target.setPermissions(source.permissions()))
+        return target.errorString();
+    return QString();
+}
+
+void syncPath(const QString &path, bool folder)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(),
+                                  (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
+// A folder of the work beside the store, made anew; gone with this.
+class WorkFolder
+{
+public:
+    explicit WorkFolder(const QString &real)
+        : m_path(QFileInfo(real).absolutePath() + QStringLiteral("/.") +
+                 QFileInfo(real).fileName() + QStringLiteral("-check"))
+    {
+        clear();
+    }
+    ~WorkFolder() { clear(); }
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+
+    // Only the owner may look into it, as into the store.
+    bool make() const
+    {
+        return QDir().mkdir(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString path() const { return m_path; }
+
+private:
+    void clear() const
+    {
+        // Nothing is removed through a link in its place.
+        if (QFileInfo(m_path).isSymLink())
+            QFile::remove(m_path);
+        else
+            QDir(m_path).removeRecursively();
+    }
+
+    QString m_path;
+};
+
+// Whether a connection holds a lock on the byte range of the file: a lock of any process,
+// this one's too (a lock of the open file asks across processes and connections alike).
+bool isLocked(const QString &path, off_t from, off_t length)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = from;
+    lock.l_len = length;
+    const bool locked = ::fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(descriptor);
+    return locked;
+}
+
+// Whether a connection has the store open at this moment: it then owns its journal and log
+// (no left-over of an ended program), and SQLite's own locks keep them. A connection in
+// write-ahead mode holds a lock on the log's index for as long as it is open; one writing
+// in rollback mode, on the lock bytes of the file itself.
+bool inUse(const QString &real)
+{
+    constexpr off_t lockBytes = 0x40000000; // SQLite's lock bytes
+    constexpr off_t logIndexLock = 120 + 8; // the log index's "a connection is open" byte
+    return isLocked(real + logIndexSuffix, logIndexLock, 1) || isLocked(real, lockBytes, 512 + 2);
+}
+
+// Whether SQLite would apply the journal beside the file: one whose header was not wiped
+// (a journal kept for reuse is), beside a file that holds something (SQLite drops a journal
+// beside an empty file).
+bool isHotJournal(const QString &real)
+{
+    QFile journal(real + journalSuffix);
+    char first = 0;
+    return sizeOf(real) > 0 && journal.open(QIODevice::ReadOnly) && journal.getChar(&first) &&
+           first != 0;
+}
+
+// Holds SQLite's lock bytes of the file while the journal and log are settled, so that no
+// connection begins to read or write it meanwhile (one that tries waits, as for any
+// writer); none is had while one is open.
+class SettleLock
+{
+public:
+    explicit SettleLock(const QString &real)
+        : m_descriptor(::open(QFile::encodeName(real).constData(), O_RDWR | O_CLOEXEC))
+    {
+        if (m_descriptor < 0)
+            return;
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000000;
+        lock.l_len = 512 + 2;
+        m_held = ::fcntl(m_descriptor, F_OFD_SETLK, &lock) == 0;
+    }
+    ~SettleLock()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    SettleLock(const SettleLock &) = delete;
+    SettleLock &operator=(const SettleLock &) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    int m_descriptor = -1;
+    bool m_held = false;
+};
+
+} // namespace
+
+QString realStoreFile(const QString &storePath)
+{
+    const QFileInfo file(storePath);
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? file.absoluteFilePath() : canonical;
+}
+
+bool hasPendingLogs(const QString &storePath)
+{
+    const QString real = realStoreFile(storePath);
+    return (isHotJournal(real) || sizeOf(real + logSuffix) > 0) && !inUse(real);
+}
+
+SettledLogs settleLogs(const QString &storePath)
+{
+    SettledLogs settled;
+    const QString real = realStoreFile(storePath);
+    const QFileInfo realFile(real);
+    // Programs starting on one store at once settle it one after the other; the second finds
+    // it settled.
+    QLockFile lock(realFile.absolutePath() + QStringLiteral("/.") + realFile.fileName() +
+                   QStringLiteral("-check.lock"));
+    if (!lock.tryLock(60000))
+        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                         QStringLiteral("another program is checking the journal or log beside "
+                                        "it"));
+    if (inUse(real))
+        return settled;
+    const SettleLock files(real);
+    const bool journal = isHotJournal(real);
+    const bool log = sizeOf(real + logSuffix) > 0;
+    if ((!journal && !log) || !files.held())
+        return settled;
+    const QString pending = journal && log ? QStringLiteral("the journal and the write-ahead log")
+                                           : (journal ? QStringLiteral("the journal")
+                                                      : QStringLiteral("the write-ahead log"));
+    const Alone alone(real);
+
+    // The store and what lies beside it, copied byte for byte into the work folder.
+    WorkFolder work(real);
+    const QString copy = work.path() + u'/' + realFile.fileName();
+    QString noRoom;
+    if (!work.make()) {
+        noRoom = QStringLiteral("the folder %1 cannot be made")
+                     .arg(QDir::toNativeSeparators(work.path()));
+    } else {
+        // Of the log, the part SQLite reads: beyond its last whole transaction SQLite applies
+        // nothing (the log as it lies is kept whole with the store).
+        for (const QString &suffix : {QString(), journalSuffix, logSuffix}) {
+            if (!suffix.isEmpty() && !QFileInfo::exists(real + suffix))
+                continue;
+            const qint64 length = suffix == logSuffix ? LogFrames(real + suffix).appliedBytes()
+                                                      : QFileInfo(real + suffix).size();
+            noRoom = copyStart(real + suffix, copy + suffix, length);
+            if (!noRoom.isEmpty())
+                break;
+        }
+    }
+    if (!noRoom.isEmpty()) {
+        settled.outcome = SettledLogs::Outcome::noRoom;
+        settled.message =
+            QStringLiteral("There is no room beside the store %1 for the copy that %2 beside it "
+                           "would be applied to (%3): the store is opened read-only, without "
+                           "them. Make room on that disk and start Quorvel again.")
+                .arg(QDir::toNativeSeparators(storePath), pending, noRoom);
+        return settled;
+    }
+
+    // SQLite applies them to the copy, which is then checked whole and written into its file.
+    QString failure;
+    try {
+        {
+            const Connection db = openAt(QFile::encodeName(copy), SQLITE_OPEN_READWRITE);
+            // A journal takes the file back to a state before its own; a file that is no whole
+            // store alone (a first start's, half written) says nothing of the version either.
+            OnDisk onDisk = alone.onDisk;
+            if (journal && !alone.failure().isEmpty())
+                onDisk.version = 0;
+            checkWhole(db.get(), onDisk);
+            const Identity applied = identityAt(db.get());
+            if (journal && log)
+                throw Failed{QStringLiteral("a journal and a write-ahead log lie beside it, "
+                                            "which no write of Quorvel leaves")};
+            if (log && !alone.identity.id.isEmpty())
+                requireLogOnFile(copy + logSuffix, copy, alone.identity);
+            if (journal)
+                requireJournalOnFile(real + journalSuffix, alone, applied);
+            if (sqlite3_exec(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr,
+                             nullptr) != SQLITE_OK)
+                throw Failed{QString::fromUtf8(sqlite3_errmsg(db.get()))};
+        }
+        if (sizeOf(copy + logSuffix) > 0 || sizeOf(copy + journalSuffix) > 0)
+            throw Failed{QStringLiteral("the copy could not be written whole")};
+    } catch (const Failed &failed) {
+        failure = failed.why;
+    } catch (const StoreError &error) {
+        failure = error.localizedDescription();
+    }
+
+    // What lay beside the store, kept before anything else changes; and the store as it was,
+    // when the copy is to take its place. Without a kept set, nothing changes: the store is
+    // read as its file holds it.
+    const auto keep = [&](bool withStore) {
+        KeptSet kept(storePath);
+        if (withStore)
+            kept.keepAsItIs(real, realFile.fileName());
+        for (const QString &suffix : {journalSuffix, logSuffix}) {
+            if (QFileInfo::exists(real + suffix))
+                kept.keepAsItIs(real + suffix, realFile.fileName() + suffix);
+        }
+        return kept.finish();
+    };
+    const auto notKept = [&](const StoreError &error) {
+        settled.outcome = SettledLogs::Outcome::noRoom;
+        settled.message =
+            QStringLiteral("The store %1 is opened read-only, as its file holds it: "
+                           "%2. A later start that can keep them applies them.")
+                .arg(QDir::toNativeSeparators(storePath), error.localizedDescription());
+        return settled;
+    };
+
+    if (failure.isEmpty()) {
+        try {
+            keep(true);
+        } catch (const StoreError &error) {
+            return notKept(error);
+        }
+        syncPath(copy, false);
+        if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(real).constData()) != 0)
+            throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                             QStringLiteral("the checked copy could not take the store's place"));
+        for (const QString &suffix : {journalSuffix, logSuffix, logIndexSuffix})
+            QFile::remove(real + suffix);
+        syncPath(realFile.absolutePath(), true);
+        settled.outcome = SettledLogs::Outcome::applied;
+        return settled;
+    }
+
+    if (!alone.failure().isEmpty())
+        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                         QStringLiteral("with %1 beside it applied, %2; and its own file alone "
+                                        "does not pass either: %3")
+                             .arg(pending, failure, alone.failure()));
+    // The file alone passes: it opens as it is, and what lay beside it is set aside.
+    QString set;
+    try {
+        set = keep(false);
+    } catch (const StoreError &error) {
+        return notKept(error);
+    }
+    for (const QString &suffix : {journalSuffix, logSuffix, logIndexSuffix})
+        QFile::remove(real + suffix);
+    syncPath(realFile.absolutePath(), true);
+    settled.outcome = SettledLogs::Outcome::setAside;
+    settled.message = QStringLiteral("Quorvel set %1 beside the store %2 aside in %3, unapplied, "
+                                     "and opened the store as its file holds it: %4.")
+                          .arg(pending, QDir::toNativeSeparators(storePath),
+                               QDir::toNativeSeparators(set), failure);
+    return settled;
+}
+
+} // namespace StoreInternals
