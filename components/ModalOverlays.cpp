@@ -15,7 +15,7 @@ void ModalOverlays::add(QObject *overlay)
         return;
     drop(overlay);
     m_overlays.append(overlay);
-    // Up since the last press: a second click near it soon after is no press of its own.
+    // Up since the last press: the rest of its burst is no press of its own.
     if (m_lastPressTime != 0)
         m_openedByPress = overlay;
     connect(overlay, &QObject::destroyed, this, &ModalOverlays::remove, Qt::UniqueConnection);
@@ -60,6 +60,12 @@ void ModalOverlays::watchWindow(QObject *window)
         QCoreApplication::instance()->installEventFilter(this);
 }
 
+void ModalOverlays::clickActed()
+{
+    if (m_lastPressTime != 0)
+        m_burstRanAction = true;
+}
+
 void ModalOverlays::desktopBack()
 {
     drop(nullptr);
@@ -91,9 +97,14 @@ bool isBackKey(const QKeyEvent *key)
 
 } // namespace
 
-bool ModalOverlays::isSecondClickOnOpening(const QMouseEvent *press) const
+bool ModalOverlays::burstActed() const
 {
-    if (!m_openedByPress || m_openedByPress != top())
+    return m_burstRanAction || (m_openedByPress && m_openedByPress == top());
+}
+
+bool ModalOverlays::continuesBurst(const QMouseEvent *press) const
+{
+    if (m_lastPressTime == 0)
         return false;
     const QStyleHints *hints = QGuiApplication::styleHints();
     const quint64 since = press->timestamp() - m_lastPressTime;
@@ -195,15 +206,20 @@ bool ModalOverlays::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() != Qt::LeftButton)
             return false;
         drop(nullptr);
-        const bool second = isSecondClickOnOpening(mouse);
-        m_openedByPress = nullptr;
+        m_lastInputWasKey = false;
+        if (!continuesBurst(mouse)) {
+            m_openedByPress = nullptr;
+            m_burstRanAction = false;
+        }
         m_lastPressTime = mouse->timestamp();
         m_lastPressPosition = mouse->scenePosition();
-        m_swallowing = second;
-        return second;
+        m_swallowing = burstActed() || isComing(top());
+        return m_swallowing;
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+        if (event->type() == QEvent::KeyPress && !m_replaying)
+            m_lastInputWasKey = true;
         if (!isBackKey(static_cast<QKeyEvent *>(event)) &&
             holdKeyWhileComing(static_cast<QKeyEvent *>(event)))
             return true;

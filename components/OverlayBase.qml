@@ -36,6 +36,10 @@ Controls.Popup {
     property bool backDismisses: true
     // Up and Down move between the controls inside, as Tab does (a menu).
     property bool arrowsMove: false
+    // Each opening puts the keys on its entry for the current value (a control inside that
+    // is `checked`), or else on its first control (a menu, a sheet); otherwise on the
+    // overlay itself, whose Return is its default action (an alert, the date card).
+    property bool keysOnEntry: false
 
     // How it comes and goes: fading in while it shrinks to its size and going at once (an
     // alert, so that what is under it takes the next click), sliding up from the bottom
@@ -143,6 +147,36 @@ Controls.Popup {
         }
         return false
     }
+    // Where the keys start: no control inside keeps them from an earlier opening; with
+    // `keysOnEntry`, the entry for the current value or else the first control. Ringed when
+    // a key opened it.
+    function takeFreshFocus() {
+        const byKeyboard = ModalOverlays.lastInputWasKey()
+        let first = null
+        let current = null
+        let stops = []
+        let next = root.contentItem.nextItemInFocusChain(true)
+        for (let guard = 0; next && root.holds(next) && stops.indexOf(next) < 0 && guard < 500; ++guard) {
+            stops.push(next)
+            if (first === null)
+                first = next
+            if (current === null && next.checked === true)
+                current = next
+            next = next.nextItemInFocusChain(true)
+        }
+        for (let i = 0; i < stops.length; ++i) {
+            if (stops[i] !== root.contentItem)
+                stops[i].focus = false
+        }
+        const entry = root.keysOnEntry ? (current !== null ? current : first) : null
+        if (entry === null) {
+            root.contentItem.forceActiveFocus()
+            return
+        }
+        entry.forceActiveFocus(byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        KeyboardFocus.reveal(entry)
+    }
+
     // Tab within the overlay: the next control inside, or none.
     function moveFocus(forward: bool) {
         const window = root.contentItem.Window.window
@@ -154,6 +188,16 @@ Controls.Popup {
             next = next.nextItemInFocusChain(forward)
         if (next && root.holds(next))
             next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+
+    // Going, it covers nothing for the mouse: a press where it still shows (a card fading
+    // over the whole window) is the screen's.
+    readonly property Item coversNothing: Item {}
+    Binding {
+        target: root.contentItem.parent
+        property: "containmentMask"
+        value: root.isGoing ? root.coversNothing : null
+        when: root.contentItem.parent !== null
     }
 
     onShownChanged: {
@@ -174,8 +218,7 @@ Controls.Popup {
     }
     onOpened: {
         root.isComing = false
-        if (!root.holds(root.contentItem.Window.window ? root.contentItem.Window.window.activeFocusItem : null))
-            root.contentItem.forceActiveFocus()
+        root.takeFreshFocus()
     }
     // However it goes (the date card starts going as its card fades, before the popup closes).
     onIsGoingChanged: {

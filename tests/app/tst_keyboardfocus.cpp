@@ -306,9 +306,14 @@ void tst_KeyboardFocus::tabInReadingOrder_data()
                                             "Save"};
     QTest::newRow("delete confirmation") << "PreviewView" << preview << ""
                                          << ":isShowDeleteAlert" << QStringList{"Cancel", "Delete"};
+    // The sheet opens with the keys on the invoice's currency (USD): Tab goes on from there,
+    // round by its Close.
+    const QStringList currencies = Currencies::all();
+    const qsizetype usd = currencies.indexOf(QStringLiteral("USD"));
     QTest::newRow("editor currency sheet")
         << "CreateInvoiceView" << editor << ""
-        << ":sholdShowCurrencyPicker" << QStringList{"Close"} + Currencies::all();
+        << ":sholdShowCurrencyPicker"
+        << currencies.mid(usd + 1) + QStringList{"Close"} + currencies.mid(0, usd + 1);
     // The calendar opens on the month of the period: this month.
     QStringList calendar{"Previous month", "Next month"};
     const QDate today = QDate::currentDate();
@@ -725,33 +730,36 @@ QList<ChooseRow> chooseRows()
          preview,
          "",
          "paidCapsule",
-         {"Down", "Down", "Up", "Down"},
-         {"unpaidEntry", "paidEntry", "unpaidEntry", "paidEntry"},
+         // It opens on the invoice's state (Unpaid).
+         {"Down", "Up", "Down"},
+         {"paidEntry", "unpaidEntry", "paidEntry"},
          {"property", "", "isPaid", "true"}},
         {"discount menu",
          "AddNewItemServiceView",
          {},
          "",
          "discountTypeButton",
-         {"Down", "Down", "Down", "Up"},
-         {"discountChoice_None", "discountChoice_Flat amount", "discountChoice_Percentage",
-          "discountChoice_Flat amount"},
+         // It opens on the line's type (None).
+         {"Down", "Down", "Up"},
+         {"discountChoice_Flat amount", "discountChoice_Percentage", "discountChoice_Flat amount"},
          {"property", "", "discountType", "Flat amount"}},
         {"editor currency sheet",
          "CreateInvoiceView",
          editor,
          "",
          ":sholdShowCurrencyPicker",
-         {"Down", "Down", "Down", "Up", "Down"},
-         {"closeButton", "currency_USD", "currency_EUR", "currency_USD", "currency_EUR"},
+         // It opens on the invoice's currency (USD).
+         {"Down", "Up", "Down"},
+         {"currency_EUR", "currency_USD", "currency_EUR"},
          {"property", "", "currency", "EUR"}},
         {"item form currency sheet",
          "AddNewItemServiceView",
          {},
          "",
          "currencyRow",
-         {"Down", "Down", "Down"},
-         {"closeButton", "currency_USD", "currency_EUR"},
+         // It opens on the line's currency (USD).
+         {"Down", "Down", "Up"},
+         {"currency_EUR", "currency_GBP", "currency_EUR"},
          {"property", "", "currency", "EUR"}},
         {"invoice list",
          "TabBarView",
