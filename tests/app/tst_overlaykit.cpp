@@ -8,6 +8,7 @@
 #include "CoreDataManager.h"
 #include "InvoiceEntity.h"
 #include "InvoiceInput.h"
+#include "ItemServiceInput.h"
 #include "QuorvelApp.h"
 
 #include <QGuiApplication>
@@ -74,6 +75,8 @@ private slots:
     void clickAsItGoesReachesTheScreen();
     void keysThenBackBeforeItHasCome_data();
     void keysThenBackBeforeItHasCome();
+    void burstOnARowsDelete_data();
+    void burstOnARowsDelete();
 
 private:
     // Pushes the screen (and shows the tab); the page, its view model and the host's.
@@ -1485,6 +1488,63 @@ void tst_OverlayKit::keysThenBackBeforeItHasCome()
     QCOMPARE(d.path(), path);
     QTRY_COMPARE(withoutRaisedFlags(stateOf(hostModel), before), before);
     QCOMPARE(m_window->activeFocusItem(), opener);
+}
+
+void tst_OverlayKit::burstOnARowsDelete_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("gap");
+    for (const int clicks : {2, 3}) {
+        for (const int gap : {40, 160})
+            QTest::addRow("%s at %d ms", clicks == 2 ? "double" : "triple", gap) << clicks << gap;
+    }
+}
+
+// A double- or triple-click on a line's delete deletes that line only: the rest of the burst
+// goes nowhere (not to the line that moves under the pointer, nor to the one being removed).
+void tst_OverlayKit::burstOnARowsDelete()
+{
+    QFETCH(int, clicks);
+    QFETCH(int, gap);
+    AppDriver &d = *m_d;
+    const auto leave = qScopeGuard([&] {
+        d.coordinator()->popTo(Coordinator::tabBarViewId());
+        d.settle();
+    });
+    CoreDataManager *store = CoreDataManager::shared();
+    QVERIFY(store && store->isOpen());
+    for (const char *name : {"Oak shelf", "Pine desk", "Birch stool"}) {
+        ItemServiceInput line;
+        line.id = QUuid::createUuid();
+        line.name = QString::fromLatin1(name);
+        line.price = QStringLiteral("40");
+        line.quantity = QStringLiteral("1");
+        QVERIFY(store->createItemService(line));
+    }
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen("ItemsServicesListView", {{"viewType", "editItemsOrServices"}}, "", "",
+                        &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    auto *lines = viewModel->property("shownList").value<QAbstractItemModel *>();
+    QVERIFY(lines);
+    QTRY_VERIFY(lines->rowCount() >= 3);
+    const int before = lines->rowCount();
+    QQuickItem *row = d.named(QStringLiteral("line_0"));
+    QVERIFY2(row, qPrintable(d.lastError()));
+    QQuickItem *trash = d.named(QStringLiteral("deleteButton"), row);
+    QVERIFY2(trash, qPrintable(d.lastError()));
+    const QPoint at = AppDriver::sceneCentre(trash).toPoint();
+
+    DRIVE(d, d.click(trash));
+    for (int click = 1; click < clicks; ++click)
+        clickAgain(m_window, at, gap);
+
+    QTRY_COMPARE(lines->rowCount(), before - 1);
+    DRIVE(d, d.settle());
+    QCOMPARE(lines->rowCount(), before - 1);
+    QCOMPARE(viewModel->property("shouldShowAlert").toBool(), false);
+    QCOMPARE(d.path(), QStringList({Coordinator::tabBarViewId(), "ItemsServicesListView"}));
 }
 
 QTEST_MAIN(tst_OverlayKit)
