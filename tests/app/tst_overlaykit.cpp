@@ -1262,11 +1262,32 @@ void tst_OverlayKit::mouseBackAcrossAnOverlay()
     QTRY_VERIFY(d.path() != path);
 }
 
-void tst_OverlayKit::freshOnEachOpening_data()
+namespace {
+
+// A row for each overlay of the table.
+void addOverlayRows()
 {
     QTest::addColumn<int>("row");
     for (int row = 0; row < overlays().size(); ++row)
         QTest::addRow("%s", overlays().at(row).tag) << row;
+}
+
+// Opens the overlay as its screen does: its flag raised on the host's view model, its opener
+// clicked, or its open().
+bool openOverlay(AppDriver &d, const Overlay &o, QObject *hostModel, QObject *target)
+{
+    if (*o.flag)
+        return hostModel->setProperty(o.flag, true);
+    if (*o.opener)
+        return d.clickNamed(QString::fromLatin1(o.opener));
+    return target && QMetaObject::invokeMethod(target, "open");
+}
+
+} // namespace
+
+void tst_OverlayKit::freshOnEachOpening_data()
+{
+    addOverlayRows();
 }
 
 // Every overlay opens fresh: the keys moved inside it (Down, Tab) and then Escape, it opens
@@ -1283,16 +1304,8 @@ void tst_OverlayKit::freshOnEachOpening()
     QVERIFY2(showScreen(o.screen, o.arguments, o.tab, o.host, &viewModel, &hostModel),
              qPrintable(d.lastError()));
     const auto open = [&]() -> bool {
-        if (*o.flag) {
-            hostModel->setProperty(o.flag, true);
-        } else if (*o.opener) {
-            if (!d.clickNamed(QString::fromLatin1(o.opener)))
-                return false;
-        } else {
-            QObject *target = overlay(QString::fromLatin1(o.name));
-            if (!target || !QMetaObject::invokeMethod(target, "open"))
-                return false;
-        }
+        if (!openOverlay(d, o, hostModel, overlay(QString::fromLatin1(o.name))))
+            return false;
         return QTest::qWaitFor([&] {
             shown = overlay(QString::fromLatin1(o.name));
             return shown && AppDriver::isUp(shown) && hasTheKeys(shown);
@@ -1390,9 +1403,7 @@ protected:
 
 void tst_OverlayKit::clickAsItGoesReachesTheScreen_data()
 {
-    QTest::addColumn<int>("row");
-    for (int row = 0; row < overlays().size(); ++row)
-        QTest::addRow("%s", overlays().at(row).tag) << row;
+    addOverlayRows();
 }
 
 // As an overlay goes (held at the start of its going), a click on the screen it uncovers
@@ -1412,14 +1423,7 @@ void tst_OverlayKit::clickAsItGoesReachesTheScreen()
     QObject *hostModel = nullptr;
     QVERIFY2(showScreen(o.screen, o.arguments, o.tab, o.host, &viewModel, &hostModel),
              qPrintable(d.lastError()));
-    if (*o.flag) {
-        hostModel->setProperty(o.flag, true);
-    } else if (*o.opener) {
-        DRIVE(d, d.clickNamed(QString::fromLatin1(o.opener)));
-    } else {
-        QObject *target = overlay(QString::fromLatin1(o.name));
-        QVERIFY(target && QMetaObject::invokeMethod(target, "open"));
-    }
+    DRIVE(d, openOverlay(d, o, hostModel, overlay(QString::fromLatin1(o.name))));
     QTRY_VERIFY((shown = overlay(QString::fromLatin1(o.name))) && AppDriver::isUp(shown));
     const std::unique_ptr<PressProbe> probe = std::make_unique<PressProbe>(d.currentPage());
     OnSignal goes;
