@@ -943,15 +943,22 @@ void tst_OverlayKit::pressBeforeItHasCome()
     const auto entryShows = [&] {
         return window.adjusted(0, 0, 0, -8).contains(entry->mapRectToScene(entry->boundingRect()));
     };
+    // Slowed down meanwhile, each step of the timer a short one, so that no late step on a
+    // loaded machine jumps to its end.
+    bool stopped = entryShows();
     OnSignal moved;
     moved.call = [&] {
-        if (!held && entryShows())
+        if (!stopped && entryShows()) {
+            stopped = true;
+            held.reset();
             held.emplace();
+        }
     };
     QVERIFY(connect(shown, SIGNAL(yChanged()), &moved, SLOT(fire())));
-    if (!entryShows()) {
+    if (!stopped) {
         held.reset();
-        QTRY_VERIFY2(held.has_value(), "the entry never came inside the window");
+        held.emplace(8);
+        QTRY_VERIFY2(stopped, "the entry never came inside the window");
     }
     QVERIFY(shown->disconnect(&moved));
     QVERIFY2(shown->property("isComing").toBool(), "it came before the press");
