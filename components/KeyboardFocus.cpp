@@ -218,6 +218,13 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
             return keyPressed(window, key);
         }
         break;
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        // A click ends the keyboard's moves, whether or not the navigation key's release
+        // came here (one let go of while an overlay came goes nowhere).
+        if (qobject_cast<QQuickWindow *>(watched))
+            m_navigationKey = 0;
+        break;
     case QEvent::KeyRelease:
         if (qobject_cast<QQuickWindow *>(watched)) {
             auto *key = static_cast<QKeyEvent *>(event);

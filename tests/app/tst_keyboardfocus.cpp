@@ -46,6 +46,8 @@ private slots:
     void keysTypedWhileItComes();
     void keysGoBackAsItGoes_data();
     void keysGoBackAsItGoes();
+    void noRingAfterClicksFollowingTypedKeys_data();
+    void noRingAfterClicksFollowingTypedKeys();
 
 private:
     bool show(const QString &screen, const QVariantMap &arguments, const QString &tab);
@@ -982,6 +984,86 @@ void tst_KeyboardFocus::keysGoBackAsItGoes()
         QTRY_VERIFY2(overlayHolds(overlay, m_window->activeFocusItem()),
                      qPrintable(AppDriver::describe(m_window->activeFocusItem())));
     }
+}
+
+void tst_KeyboardFocus::noRingAfterClicksFollowingTypedKeys_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QStringList>("keys");
+    const QVariantMap editor{{"viewType", "createInvoice"}};
+    const QVariantMap preview{{"invoice", "@invoice"}};
+    struct Opener
+    {
+        const char *tag;
+        QString screen;
+        QVariantMap arguments;
+        QString opener;
+    };
+    const QList<Opener> openers = {
+        {"due date card", "CreateInvoiceView", editor, "dueDateRow"},
+        {"editor currency sheet", "CreateInvoiceView", editor, "currencyRow"},
+        {"discount menu", "AddNewItemServiceView", {}, "discountTypeButton"},
+        {"paid menu", "PreviewView", preview, "paidCapsule"},
+    };
+    // The keys typed after Return; "Down held over" is pressed before Return comes up (which
+    // opens it) and let go of while it comes, as a quick hand types.
+    const QList<QPair<const char *, QStringList>> typed = {
+        {"Down, Escape", {"Down", "Escape"}},
+        {"Tab, Up, Escape", {"Tab", "Up", "Escape"}},
+        {"Escape held over", {"Escape", "Down"}},
+        {"Down held over", {"Down held over"}},
+        {"Down held over, Escape", {"Down held over", "Escape"}},
+    };
+    for (const Opener &o : openers) {
+        for (const auto &[tag, keys] : typed)
+            QTest::addRow("%s, %s", o.tag, tag) << o.screen << o.arguments << o.opener << keys;
+    }
+}
+
+// Keys typed while an overlay opened from the keyboard still comes, and then clicks: what
+// a click gives the keys to shows no ring (the keyboard's moves ended with their keys).
+void tst_KeyboardFocus::noRingAfterClicksFollowingTypedKeys()
+{
+    QFETCH(QString, screen);
+    QFETCH(QVariantMap, arguments);
+    QFETCH(QString, opener);
+    QFETCH(QStringList, keys);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(screen, arguments, ""), qPrintable(d.lastError()));
+    QVERIFY(focusByKeyboard(opener));
+    QPointer<QObject> overlay;
+    {
+        const AnimationsHeld held;
+        const bool heldOver = keys.first() == QLatin1String("Down held over");
+        QTest::keyPress(m_window, Qt::Key_Return);
+        if (heldOver)
+            QTest::keyPress(m_window, Qt::Key_Down);
+        QTest::keyRelease(m_window, Qt::Key_Return);
+        overlay = overlayComing();
+        QVERIFY2(overlay, "nothing is coming");
+        if (heldOver)
+            QTest::keyRelease(m_window, Qt::Key_Down);
+        for (const QString &key : keys.mid(heldOver ? 1 : 0)) {
+            QTest::keyClick(m_window, key == QLatin1String("Down")  ? Qt::Key_Down
+                                      : key == QLatin1String("Up")  ? Qt::Key_Up
+                                      : key == QLatin1String("Tab") ? Qt::Key_Tab
+                                                                    : Qt::Key_Escape);
+        }
+    }
+    // The keys have reached it; if it is still up, it is sent away.
+    QTRY_VERIFY(!overlay->property("isComing").toBool());
+    if (overlay->property("visible").toBool() && !overlay->property("isGoing").toBool())
+        QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!overlay->property("visible").toBool());
+    // A click on what opened it: the overlay comes with no ring anywhere.
+    DRIVE(d, d.clickNamed(opener));
+    QTRY_VERIFY(overlayUp() == overlay);
+    QTest::qWait(50);
+    QVERIFY2(d.shownRings().isEmpty(),
+             qPrintable(AppDriver::describe(m_window->activeFocusItem())));
+    QCOMPARE(KeyboardFocus::instance()->item(), nullptr);
 }
 
 QTEST_MAIN(tst_KeyboardFocus)
