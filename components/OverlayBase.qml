@@ -87,14 +87,34 @@ Controls.Popup {
         const previous = window ? window.activeFocusItem : null
         root.returnFocusTo = previous && !root.holds(previous) ? previous : null
         root.returnFocusByKeyboard = root.returnFocusTo !== null && KeyboardFocus.item === previous
+        // Opened from inside another overlay (a menu's entry): should that one have gone by
+        // then, the keys go back where it gives them.
+        const other = root.overlayHolding(previous)
+        root.fallbackFocusTo = other !== null ? other.returnFocusTo : null
+        root.fallbackByKeyboard = other !== null && other.returnFocusByKeyboard
         // The window's presses and keys pass ModalOverlays first (the second click of a
         // double-click, the keys while it comes, the desktop Back).
         if (window)
             ModalOverlays.watchWindow(window)
         ModalOverlays.add(root)
     }
+    property Item fallbackFocusTo: null
+    property bool fallbackByKeyboard: false
+    // The overlay of the kit whose content holds the item, other than this one.
+    function overlayHolding(item: Item): var {
+        for (let at = item; at; at = at.parent) {
+            const overlay = at.overlay
+            if (overlay !== undefined && overlay !== null && overlay !== root && at === overlay.contentItem)
+                return overlay
+        }
+        return null
+    }
     // As it starts to go: the keys go back to what had them before it opened.
     function giveKeysBack() {
+        if ((root.returnFocusTo === null || !root.returnFocusTo.visible) && root.fallbackFocusTo !== null) {
+            root.returnFocusTo = root.fallbackFocusTo
+            root.returnFocusByKeyboard = root.fallbackByKeyboard
+        }
         const back = root.returnFocusTo
         const window = root.contentItem.Window.window
         const current = window ? window.activeFocusItem : null
@@ -235,6 +255,7 @@ Controls.Popup {
         ModalOverlays.remove(root)
         root.keepKeysWhereTheyWent()
         root.returnFocusTo = null
+        root.fallbackFocusTo = null
     }
     Component.onDestruction: ModalOverlays.remove(root)
 

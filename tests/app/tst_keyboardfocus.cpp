@@ -48,6 +48,8 @@ private slots:
     void keysGoBackAsItGoes();
     void noRingAfterClicksFollowingTypedKeys_data();
     void noRingAfterClicksFollowingTypedKeys();
+    void ringStaysWhereTheKeysAre_data();
+    void ringStaysWhereTheKeysAre();
 
 private:
     bool show(const QString &screen, const QVariantMap &arguments, const QString &tab);
@@ -1064,6 +1066,45 @@ void tst_KeyboardFocus::noRingAfterClicksFollowingTypedKeys()
     QVERIFY2(d.shownRings().isEmpty(),
              qPrintable(AppDriver::describe(m_window->activeFocusItem())));
     QCOMPARE(KeyboardFocus::instance()->item(), nullptr);
+}
+
+void tst_KeyboardFocus::ringStaysWhereTheKeysAre_data()
+{
+    QTest::addColumn<QString>("control");
+    // The keys pressed on it, each once what it brought up has come (Return on the menu's
+    // entry, on the chooser, on an alert that answers).
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("send") << "sendButton" << QStringList{"Return"};
+    QTest::newRow("share, save a copy, OK")
+        << "shareButton" << QStringList{"Return", "Return", "Return"};
+    QTest::newRow("share, Escape") << "shareButton" << QStringList{"Return", "Escape"};
+    QTest::newRow("share, save a copy, Escape")
+        << "shareButton" << QStringList{"Return", "Return", "Escape"};
+}
+
+// Used from the keyboard, a control of the preview keeps the keys and its ring once what its
+// keys brought up (a menu, the chooser, the mail) has gone.
+void tst_KeyboardFocus::ringStaysWhereTheKeysAre()
+{
+    QFETCH(QString, control);
+    QFETCH(QStringList, keys);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(QStringLiteral("PreviewView"), {{"invoice", "@invoice"}}, ""),
+             qPrintable(d.lastError()));
+    QQuickItem *item = d.named(control);
+    QVERIFY2(item, qPrintable(d.lastError()));
+    DRIVE(d, d.keyToNamed(control));
+    for (const QString &key : keys) {
+        d.press(key == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+        DRIVE(d, d.waitForOverlaysToCome());
+        qDebug() << key << AppDriver::describe(m_window->activeFocusItem());
+    }
+    // Whatever came has gone.
+    QTRY_VERIFY(!d.find(
+        [](QQuickItem *at) { return at->inherits("QQuickPopupItem") && AppDriver::isShown(at); }));
+    QTRY_COMPARE(m_window->activeFocusItem(), item);
+    QTRY_VERIFY2(d.shownRingOf(item), qPrintable(AppDriver::describe(item)));
+    QCOMPARE(KeyboardFocus::instance()->item(), item);
 }
 
 QTEST_MAIN(tst_KeyboardFocus)
