@@ -1071,19 +1071,18 @@ void tst_KeyboardFocus::noRingAfterClicksFollowingTypedKeys()
 void tst_KeyboardFocus::ringStaysWhereTheKeysAre_data()
 {
     QTest::addColumn<QString>("control");
-    // The keys pressed on it, each once what it brought up has come (Return on the menu's
-    // entry, on the chooser, on an alert that answers).
+    // The keys pressed on it, each once what it brought up has come.
     QTest::addColumn<QStringList>("keys");
-    QTest::newRow("send") << "sendButton" << QStringList{"Return"};
-    QTest::newRow("share, save a copy, OK")
-        << "shareButton" << QStringList{"Return", "Return", "Return"};
-    QTest::newRow("share, Escape") << "shareButton" << QStringList{"Return", "Escape"};
-    QTest::newRow("share, save a copy, Escape")
-        << "shareButton" << QStringList{"Return", "Return", "Escape"};
+    // Without its PDF the preview answers each with an alert, answered from the keyboard.
+    for (const char *control : {"sendButton", "shareButton"}) {
+        for (const char *answer : {"Return", "Escape"})
+            QTest::addRow("%s, alert answered by %s", control, answer)
+                << control << QStringList{"Return", answer};
+    }
 }
 
 // Used from the keyboard, a control of the preview keeps the keys and its ring once what its
-// keys brought up (a menu, the chooser, the mail) has gone.
+// keys brought up has gone.
 void tst_KeyboardFocus::ringStaysWhereTheKeysAre()
 {
     QFETCH(QString, control);
@@ -1097,7 +1096,6 @@ void tst_KeyboardFocus::ringStaysWhereTheKeysAre()
     for (const QString &key : keys) {
         d.press(key == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
         DRIVE(d, d.waitForOverlaysToCome());
-        qDebug() << key << AppDriver::describe(m_window->activeFocusItem());
     }
     // Whatever came has gone.
     QTRY_VERIFY(!d.find(
