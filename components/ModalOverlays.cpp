@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QWindow>
@@ -19,12 +18,6 @@ void ModalOverlays::add(QObject *overlay)
     if (m_lastPressTime != 0)
         m_openedByPress = overlay;
     connect(overlay, &QObject::destroyed, this, &ModalOverlays::remove, Qt::UniqueConnection);
-    const QMetaObject *meta = overlay->metaObject();
-    const QMetaProperty coming = meta->property(meta->indexOfProperty("isComing"));
-    if (coming.hasNotifySignal())
-        connect(overlay, coming.notifySignal(), this,
-                metaObject()->method(metaObject()->indexOfSlot("overlayCame()")),
-                Qt::UniqueConnection);
     // In front of the application's other filters, whatever came since.
     if (m_window)
         QCoreApplication::instance()->installEventFilter(this);
@@ -54,8 +47,6 @@ void ModalOverlays::watchWindow(QObject *window)
     if (m_window == w)
         return;
     m_window = w;
-    m_heldKeys.clear();
-    m_heldDown.clear();
     if (m_window)
         QCoreApplication::instance()->installEventFilter(this);
 }
@@ -119,72 +110,6 @@ bool ModalOverlays::isComing(QObject *overlay) const
     return overlay && overlay->property("isComing").toBool();
 }
 
-bool ModalOverlays::holdKeyWhileComing(const QKeyEvent *key)
-{
-    if (m_replaying)
-        return false;
-    QObject *overlay = top();
-    // While held keys wait to be given, the next keys wait behind them.
-    if (!isComing(overlay) && m_heldKeys.empty())
-        return false;
-    if (key->type() == QEvent::KeyRelease) {
-        // A key pressed before the overlay came up is let go of here, unseen.
-        if (!m_heldDown.removeOne(key->key()))
-            return true;
-    } else if (!key->isAutoRepeat()) {
-        m_heldDown.append(key->key());
-    }
-    if (m_heldKeys.empty())
-        m_heldFor = overlay;
-    m_heldKeys.push_back(std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent *>(key->clone())));
-    if (!isComing(overlay))
-        overlayCame();
-    return true;
-}
-
-void ModalOverlays::overlayCame()
-{
-    if (m_heldKeys.empty() || m_replayPosted)
-        return;
-    // Given once what made the overlay come has run to its end (its focus taken).
-    m_replayPosted = true;
-    QMetaObject::invokeMethod(this, &ModalOverlays::replayHeldKeys, Qt::QueuedConnection);
-}
-
-void ModalOverlays::replayHeldKeys()
-{
-    m_replayPosted = false;
-    drop(nullptr);
-    if (m_heldKeys.empty())
-        return;
-    if (!m_heldFor || m_heldFor != top() || m_heldFor->property("isGoing").toBool()) {
-        // Gone before it came, or another took its place: the keys were for it.
-        m_heldKeys.clear();
-        m_heldDown.clear();
-        return;
-    }
-    if (isComing(m_heldFor))
-        return;
-    // Each as if typed now: once one of them sends the overlay away, the rest go on to what
-    // has the keys then, as they would have.
-    while (!m_heldKeys.empty()) {
-        const std::unique_ptr<QKeyEvent> key = std::move(m_heldKeys.front());
-        m_heldKeys.erase(m_heldKeys.begin());
-        if (!m_window)
-            continue;
-        m_replaying = true;
-        QCoreApplication::sendEvent(m_window, key.get());
-        m_replaying = false;
-        drop(nullptr);
-        // A key that brought up another overlay: the rest wait for that one.
-        if (isComing(top())) {
-            m_heldFor = top();
-            return;
-        }
-    }
-    m_heldDown.clear();
-}
-
 bool ModalOverlays::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_window || !m_window)
@@ -217,12 +142,7 @@ bool ModalOverlays::eventFilter(QObject *watched, QEvent *event)
         return m_swallowing;
     }
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        if (event->type() == QEvent::KeyPress && !m_replaying)
-            m_lastInputWasKey = true;
-        if (!isBackKey(static_cast<QKeyEvent *>(event)) &&
-            holdKeyWhileComing(static_cast<QKeyEvent *>(event)))
-            return true;
+        m_lastInputWasKey = true;
         break;
     default:
         break;

@@ -6,10 +6,6 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
-#include <vector>
-
-class QKeyEvent;
 class QMouseEvent;
 class QWindow;
 
@@ -29,13 +25,9 @@ class QWindow;
 // burst has opened the newest overlay, or has run a one-shot action (clickActed()), the
 // rest of the burst goes nowhere (nor do their releases), however many presses there are:
 // they neither choose in the overlay, nor close it, nor reach what opened it, nor act on the
-// row that moved under the pointer. While the newest overlay is still coming, no press
-// reaches anything: it waits until it has come. Keys typed while the newest overlay is
-// still coming (its `isComing`) wait for it: once it has come they reach it, in the order
-// they were typed, as if typed then (Down, Down, Return in a sheet choose its third row). If
-// one of them brings up another overlay, the rest wait for that one; if one sends it away,
-// the rest go on to what has the keys then; if the overlay goes before it has come, they go
-// with it. None of them reaches the screen under it while it is up.
+// row that moved under the pointer. While the newest overlay is still coming (its
+// `isComing`), no press reaches anything: it waits until it has come. Keys are not held:
+// an overlay has the keys from the start of its coming.
 //
 // The window's events are seen here before anything else of the application sees them
 // (the keyboard's own rules among them): the filter sits on the application, in front.
@@ -68,11 +60,6 @@ public:
 public slots:
     void remove(QObject *overlay);
 
-private slots:
-    // The newest overlay has come, or gone before it came: the keys held for it.
-    void overlayCame();
-    void replayHeldKeys();
-
 signals:
     void countChanged();
     // A desktop Back found no overlay up and none going: the screen's own back action.
@@ -91,8 +78,6 @@ private:
     bool continuesBurst(const QMouseEvent *press) const;
     // Whether the burst has acted: it opened the newest overlay, or ran a one-shot action.
     bool burstActed() const;
-    // Holds a key typed while the newest overlay comes; whether it was held (or dropped).
-    bool holdKeyWhileComing(const QKeyEvent *key);
     bool isComing(QObject *overlay) const;
 
     QList<QPointer<QObject>> m_overlays;
@@ -112,11 +97,4 @@ private:
     bool m_lastInputWasKey = false;
     // A press that went nowhere: its double-click and release go nowhere either.
     bool m_swallowing = false;
-    // The keys typed while `m_heldFor` came, in order; the keys whose press is among them
-    // (their release waits too); whether a held key is being given at the moment.
-    std::vector<std::unique_ptr<QKeyEvent>> m_heldKeys;
-    QPointer<QObject> m_heldFor;
-    QList<int> m_heldDown;
-    bool m_replaying = false;
-    bool m_replayPosted = false;
 };

@@ -11,16 +11,16 @@ import Quorvel.Components
 //   its own (Escape, a press outside, the desktop Back, one of its buttons) it asks the
 //   owner to clear the flag through shownEdited(false) as it starts to go.
 // - It is modal while up: behind it nothing takes a click or turns with the wheel. A press
-//   outside closes it only where `closesOnPressOutside` says so. Until it has come, it and
-//   its shade take the presses without acting on them; once it starts to go, the screen
-//   takes clicks again.
+//   outside closes it only where `closesOnPressOutside` says so. Until it has come, no press
+//   acts (ModalOverlays); once it starts to go, the screen takes clicks again, also where
+//   it still shows.
 // - Escape asks for escapePressed(), which goes unless `escapeDismisses` is false; the
 //   desktop Back does the same unless `backDismisses` is false; Return and keypad Enter ask for enterPressed(), the
 //   variant's default action. The keys come from anywhere inside, whatever has the focus.
 // - Tab and Shift+Tab move between the controls inside and never leave it.
-// - It takes the keyboard as it opens and gives it back, as it starts to go, to what had it
-//   (with the focus ring again where the keyboard had brought it), so the next key already
-//   goes on from there.
+// - It takes the keyboard as it starts to come, fresh on each opening (see takeFreshFocus),
+//   and gives it back, as it starts to go, to what had it (with the focus ring again where
+//   the keyboard had brought it), so the next key already goes on from there.
 // - Every transition has its start and end values, so it shows the same on each opening.
 Controls.Popup {
     id: root
@@ -68,9 +68,9 @@ Controls.Popup {
     }
 
     // Coming: from its opening until its enter transition has run (a menu and the date card
-    // take a moment too, though nothing of them moves). Coming, nothing in it takes a press,
-    // and a press on its shade or on the screen behind (the second click of a double-click
-    // on what opened it) neither closes it nor reaches the screen.
+    // take a moment too, though nothing of them moves). Coming, it has the keys, but no
+    // press reaches anything (ModalOverlays holds them off): neither in it, nor on its
+    // shade, nor on the screen behind (the second click of a double-click on what opened it).
     property bool isComing: false
 
     // Going: from the start of its exit until it opens again. Going, it lets the clicks
@@ -236,10 +236,12 @@ Controls.Popup {
         root.isComing = true
         root.takeKeys()
     }
-    onOpened: {
-        root.isComing = false
-        root.takeFreshFocus()
+    // The keys are its own from the start of its coming: what is typed meanwhile reaches it.
+    onVisibleChanged: {
+        if (root.visible && root.isComing)
+            root.takeFreshFocus()
     }
+    onOpened: root.isComing = false
     // However it goes (the date card starts going as its card fades, before the popup closes).
     onIsGoingChanged: {
         if (root.isGoing)
@@ -266,7 +268,8 @@ Controls.Popup {
 
     parent: Controls.Overlay.overlay
     modal: !root.isGoing
-    enabled: !root.isGoing && !root.isComing
+    // Coming, it has the keys; its presses wait in ModalOverlays until it has come.
+    enabled: !root.isGoing
     dim: true
     focus: true
     padding: 0

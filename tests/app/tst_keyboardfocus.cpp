@@ -865,7 +865,7 @@ void tst_KeyboardFocus::keysTypedWhileItComes_data()
 }
 
 // The owner types on while a menu or sheet is still coming in (Return on what opens it, then
-// at once the arrows, Return and Tab): every key reaches it once it has come, in order, and
+// at once the arrows, Return and Tab): every key reaches it as it comes, in order, and
 // chooses what the same keys choose in it when it is up; the Tab after the choice goes on
 // from what opened it.
 void tst_KeyboardFocus::keysTypedWhileItComes()
@@ -899,7 +899,8 @@ void tst_KeyboardFocus::keysTypedWhileItComes()
             QTest::keyClick(m_window, key == QLatin1String("Down") ? Qt::Key_Down : Qt::Key_Up);
         QTest::keyClick(m_window, Qt::Key(choose));
         QTest::keyClick(m_window, Qt::Key_Tab);
-        QVERIFY2(overlay->property("isComing").toBool(), "it came before the keys were typed");
+        // Chosen and sent away before it had come.
+        QVERIFY2(!overlay->property("opened").toBool(), "it came before the keys were typed");
     }
     QTRY_COMPARE(model->property(qPrintable(effect.at(2))).toString(), effect.at(3));
     QTRY_VERIFY(!overlay->property("visible").toBool());

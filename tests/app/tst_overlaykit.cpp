@@ -1457,8 +1457,8 @@ void tst_OverlayKit::keysThenBackBeforeItHasCome_data()
 }
 
 // Keys typed while an overlay comes, and then the desktop Back before it has come: the
-// overlay goes, and the keys went with it, none to the screen beneath (the keys are back on
-// what opened it, the screen as it was).
+// keys were the overlay's and the overlay goes, none of them reached the screen beneath
+// (the keys are back on what opened it, the screen as it was).
 void tst_OverlayKit::keysThenBackBeforeItHasCome()
 {
     QFETCH(int, row);
@@ -1487,7 +1487,8 @@ void tst_OverlayKit::keysThenBackBeforeItHasCome()
     QTRY_VERIFY((shown = overlay(QString::fromLatin1(o.name))) &&
                 shown->property("visible").toBool());
     QVERIFY(shown->property("isComing").toBool());
-    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Tab})
+    // Keys that move the keys along (on the screen, away from what opened it).
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab})
         QTest::keyClick(m_window, key);
     QVERIFY2(shown->property("isComing").toBool(), "it came before the Back");
     d.desktopBack(back == QLatin1String("Alt+Left") ? AppDriver::Back::altLeft
