@@ -910,29 +910,40 @@ void tst_KeyboardFocus::keysTypedWhileItComes()
     QCOMPARE(KeyboardFocus::instance()->item(), m_window->activeFocusItem());
 }
 
+namespace {
+
+// What opens an overlay from the keyboard (Return on it), screen by screen.
+struct KeyOpener
+{
+    const char *tag;
+    QString screen;
+    QVariantMap arguments;
+    QString opener;
+};
+
+QList<KeyOpener> keyOpeners()
+{
+    const QVariantMap editor{{"viewType", "createInvoice"}};
+    const QVariantMap preview{{"invoice", "@invoice"}};
+    return {
+        {"paid menu", "PreviewView", preview, "paidCapsule"},
+        {"discount menu", "AddNewItemServiceView", {}, "discountTypeButton"},
+        {"item form currency sheet", "AddNewItemServiceView", {}, "currencyRow"},
+        {"editor currency sheet", "CreateInvoiceView", editor, "currencyRow"},
+        {"invoice date card", "CreateInvoiceView", editor, "invoiceDateRow"},
+        {"due date card", "CreateInvoiceView", editor, "dueDateRow"},
+    };
+}
+
+} // namespace
+
 void tst_KeyboardFocus::keysGoBackAsItGoes_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QVariantMap>("arguments");
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QString>("then");
-    const QVariantMap editor{{"viewType", "createInvoice"}};
-    const QVariantMap preview{{"invoice", "@invoice"}};
-    struct Opener
-    {
-        const char *tag;
-        QString screen;
-        QVariantMap arguments;
-        QString opener;
-    };
-    const QList<Opener> openers = {
-        {"paid menu", "PreviewView", preview, "paidCapsule"},
-        {"discount menu", "AddNewItemServiceView", {}, "discountTypeButton"},
-        {"item form currency sheet", "AddNewItemServiceView", {}, "currencyRow"},
-        {"editor currency sheet", "CreateInvoiceView", editor, "currencyRow"},
-        {"invoice date card", "CreateInvoiceView", editor, "invoiceDateRow"},
-    };
-    for (const Opener &o : openers) {
+    for (const KeyOpener &o : keyOpeners()) {
         for (const QString then : {"Tab", "Shift+Tab", "Return"})
             QTest::addRow("%s, %s", o.tag, qPrintable(then))
                 << o.screen << o.arguments << o.opener << then;
@@ -995,21 +1006,6 @@ void tst_KeyboardFocus::noRingAfterClicksFollowingTypedKeys_data()
     QTest::addColumn<QVariantMap>("arguments");
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QStringList>("keys");
-    const QVariantMap editor{{"viewType", "createInvoice"}};
-    const QVariantMap preview{{"invoice", "@invoice"}};
-    struct Opener
-    {
-        const char *tag;
-        QString screen;
-        QVariantMap arguments;
-        QString opener;
-    };
-    const QList<Opener> openers = {
-        {"due date card", "CreateInvoiceView", editor, "dueDateRow"},
-        {"editor currency sheet", "CreateInvoiceView", editor, "currencyRow"},
-        {"discount menu", "AddNewItemServiceView", {}, "discountTypeButton"},
-        {"paid menu", "PreviewView", preview, "paidCapsule"},
-    };
     // The keys typed after Return; "Down held over" is pressed before Return comes up (which
     // opens it) and let go of while it comes, as a quick hand types.
     const QList<QPair<const char *, QStringList>> typed = {
@@ -1019,7 +1015,7 @@ void tst_KeyboardFocus::noRingAfterClicksFollowingTypedKeys_data()
         {"Down held over", {"Down held over"}},
         {"Down held over, Escape", {"Down held over", "Escape"}},
     };
-    for (const Opener &o : openers) {
+    for (const KeyOpener &o : keyOpeners()) {
         for (const auto &[tag, keys] : typed)
             QTest::addRow("%s, %s", o.tag, tag) << o.screen << o.arguments << o.opener << keys;
     }
