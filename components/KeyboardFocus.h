@@ -67,6 +67,8 @@ private:
     void setItem(QQuickItem *item);
 
     QPointer<QQuickItem> m_item;
+    // The keyboard's item when the window was left for another, until the window is back.
+    QPointer<QQuickItem> m_leftWithWindow;
     // The button that Return or keypad Enter holds down.
     QPointer<QQuickItem> m_pressedByKey;
     int m_pressKey = 0;

@@ -50,6 +50,8 @@ private slots:
     void noRingAfterClicksFollowingTypedKeys();
     void ringStaysWhereTheKeysAre_data();
     void ringStaysWhereTheKeysAre();
+    void ringBackWithTheWindow_data();
+    void ringBackWithTheWindow();
 
 private:
     bool show(const QString &screen, const QVariantMap &arguments, const QString &tab);
@@ -1097,6 +1099,49 @@ void tst_KeyboardFocus::ringStaysWhereTheKeysAre()
     // Whatever came has gone.
     QTRY_VERIFY(!d.find(
         [](QQuickItem *at) { return at->inherits("QQuickPopupItem") && AppDriver::isShown(at); }));
+    QTRY_COMPARE(m_window->activeFocusItem(), item);
+    QTRY_VERIFY2(d.shownRingOf(item), qPrintable(AppDriver::describe(item)));
+    QCOMPARE(KeyboardFocus::instance()->item(), item);
+}
+
+void tst_KeyboardFocus::ringBackWithTheWindow_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("preview's Send") << "PreviewView" << QVariantMap{{"invoice", "@invoice"}} << ""
+                                    << "sendButton";
+    QTest::newRow("a segment") << "TabBarView" << QVariantMap{} << "tab:Invoices"
+                               << "segment_1";
+    QTest::newRow("a line's row") << "AddNewItemServiceView" << QVariantMap{} << ""
+                                  << "discountTypeButton";
+}
+
+// The window left for another program (the mail program Send opens) and come back to: the
+// control the keyboard was on has the keys and its ring again.
+void tst_KeyboardFocus::ringBackWithTheWindow()
+{
+    QFETCH(QString, screen);
+    QFETCH(QVariantMap, arguments);
+    QFETCH(QString, tab);
+    QFETCH(QString, control);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(screen, arguments, tab), qPrintable(d.lastError()));
+    QQuickItem *item = d.named(control);
+    QVERIFY2(item, qPrintable(d.lastError()));
+    DRIVE(d, d.keyToNamed(control));
+    QTRY_VERIFY(d.shownRingOf(item));
+    {
+        // Another program's window takes the keyboard, and gives it back as it goes.
+        QWindow other;
+        other.resize(200, 100);
+        other.show();
+        other.requestActivate();
+        QTRY_VERIFY(!m_window->isActive());
+    }
+    m_window->requestActivate();
+    QTRY_VERIFY(m_window->isActive());
     QTRY_COMPARE(m_window->activeFocusItem(), item);
     QTRY_VERIFY2(d.shownRingOf(item), qPrintable(AppDriver::describe(item)));
     QCOMPARE(KeyboardFocus::instance()->item(), item);
