@@ -811,6 +811,9 @@ void tst_OverlayKit::doubleClickOnTheOpener_data()
                 QTest::addRow("%s, %s at %d ms, come", tag, burst, gap)
                     << row << clicks << gap << true;
         }
+        // However long the burst.
+        QTest::addRow("%s, five clicks at 160 ms, coming", tag) << row << 5 << 160 << false;
+        QTest::addRow("%s, five clicks at 160 ms, come", tag) << row << 5 << 160 << true;
         // Past the interval, a click is a click of its own.
         QTest::addRow("%s, again at %d ms, come", tag, interval + 60)
             << row << 2 << interval + 60 << true;
