@@ -198,17 +198,24 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::FocusIn:
         if (auto *item = qobject_cast<QQuickItem *>(watched);
-            item && item->window() && item->window()->activeFocusItem() == item)
+            item && item->window() && item->window()->activeFocusItem() == item) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             // Also what takes the focus on from a control the keys moved to (a view giving it
-            // to its current page) is the keyboard's.
-            setItem(keyboardReason(static_cast<QFocusEvent *>(event)->reason()) ||
-                            m_navigationKey != 0
-                        ? item
-                        : nullptr);
+            // to its current page) is the keyboard's; and the control the keyboard was on
+            // when the window was left, as the window comes back.
+            const bool back = reason == Qt::ActiveWindowFocusReason && item == m_leftWithWindow;
+            m_leftWithWindow = nullptr;
+            setItem(keyboardReason(reason) || m_navigationKey != 0 || back ? item : nullptr);
+        }
         break;
     case QEvent::FocusOut:
-        if (watched == m_item)
+        if (watched == m_item) {
+            m_leftWithWindow =
+                static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason
+                    ? m_item.data()
+                    : nullptr;
             setItem(nullptr);
+        }
         break;
     case QEvent::KeyPress:
         if (auto *window = qobject_cast<QQuickWindow *>(watched)) {
@@ -217,6 +224,13 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
                 m_navigationKey = key->key();
             return keyPressed(window, key);
         }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        // A click ends the keyboard's moves, whether or not the navigation key's release
+        // came here (one let go of while an overlay came goes nowhere).
+        if (qobject_cast<QQuickWindow *>(watched))
+            m_navigationKey = 0;
         break;
     case QEvent::KeyRelease:
         if (qobject_cast<QQuickWindow *>(watched)) {

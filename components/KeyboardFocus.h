@@ -67,9 +67,12 @@ private:
     void setItem(QQuickItem *item);
 
     QPointer<QQuickItem> m_item;
+    // The keyboard's item when the window was left for another, until the window is back.
+    QPointer<QQuickItem> m_leftWithWindow;
     // The button that Return or keypad Enter holds down.
     QPointer<QQuickItem> m_pressedByKey;
     int m_pressKey = 0;
-    // The Tab, Shift+Tab or arrow key down at the moment, whose focus moves are the keyboard's.
+    // The Tab, Shift+Tab or arrow key down at the moment, whose focus moves are the keyboard's
+    // (until it comes up, or a click).
     int m_navigationKey = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QWindow>
@@ -15,16 +14,10 @@ void ModalOverlays::add(QObject *overlay)
         return;
     drop(overlay);
     m_overlays.append(overlay);
-    // Up since the last press: a second click near it soon after is no press of its own.
+    // Up since the last press: the rest of its burst is no press of its own.
     if (m_lastPressTime != 0)
         m_openedByPress = overlay;
     connect(overlay, &QObject::destroyed, this, &ModalOverlays::remove, Qt::UniqueConnection);
-    const QMetaObject *meta = overlay->metaObject();
-    const QMetaProperty coming = meta->property(meta->indexOfProperty("isComing"));
-    if (coming.hasNotifySignal())
-        connect(overlay, coming.notifySignal(), this,
-                metaObject()->method(metaObject()->indexOfSlot("overlayCame()")),
-                Qt::UniqueConnection);
     // In front of the application's other filters, whatever came since.
     if (m_window)
         QCoreApplication::instance()->installEventFilter(this);
@@ -54,10 +47,14 @@ void ModalOverlays::watchWindow(QObject *window)
     if (m_window == w)
         return;
     m_window = w;
-    m_heldKeys.clear();
-    m_heldDown.clear();
     if (m_window)
         QCoreApplication::instance()->installEventFilter(this);
+}
+
+void ModalOverlays::clickActed()
+{
+    if (m_lastPressTime != 0)
+        m_burstRanAction = true;
 }
 
 void ModalOverlays::desktopBack()
@@ -91,9 +88,14 @@ bool isBackKey(const QKeyEvent *key)
 
 } // namespace
 
-bool ModalOverlays::isSecondClickOnOpening(const QMouseEvent *press) const
+bool ModalOverlays::burstActed() const
 {
-    if (!m_openedByPress || m_openedByPress != top())
+    return m_burstRanAction || (m_openedByPress && m_openedByPress == top());
+}
+
+bool ModalOverlays::continuesBurst(const QMouseEvent *press) const
+{
+    if (m_lastPressTime == 0)
         return false;
     const QStyleHints *hints = QGuiApplication::styleHints();
     const quint64 since = press->timestamp() - m_lastPressTime;
@@ -106,72 +108,6 @@ bool ModalOverlays::isSecondClickOnOpening(const QMouseEvent *press) const
 bool ModalOverlays::isComing(QObject *overlay) const
 {
     return overlay && overlay->property("isComing").toBool();
-}
-
-bool ModalOverlays::holdKeyWhileComing(const QKeyEvent *key)
-{
-    if (m_replaying)
-        return false;
-    QObject *overlay = top();
-    // While held keys wait to be given, the next keys wait behind them.
-    if (!isComing(overlay) && m_heldKeys.empty())
-        return false;
-    if (key->type() == QEvent::KeyRelease) {
-        // A key pressed before the overlay came up is let go of here, unseen.
-        if (!m_heldDown.removeOne(key->key()))
-            return true;
-    } else if (!key->isAutoRepeat()) {
-        m_heldDown.append(key->key());
-    }
-    if (m_heldKeys.empty())
-        m_heldFor = overlay;
-    m_heldKeys.push_back(std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent *>(key->clone())));
-    if (!isComing(overlay))
-        overlayCame();
-    return true;
-}
-
-void ModalOverlays::overlayCame()
-{
-    if (m_heldKeys.empty() || m_replayPosted)
-        return;
-    // Given once what made the overlay come has run to its end (its focus taken).
-    m_replayPosted = true;
-    QMetaObject::invokeMethod(this, &ModalOverlays::replayHeldKeys, Qt::QueuedConnection);
-}
-
-void ModalOverlays::replayHeldKeys()
-{
-    m_replayPosted = false;
-    drop(nullptr);
-    if (m_heldKeys.empty())
-        return;
-    if (!m_heldFor || m_heldFor != top() || m_heldFor->property("isGoing").toBool()) {
-        // Gone before it came, or another took its place: the keys were for it.
-        m_heldKeys.clear();
-        m_heldDown.clear();
-        return;
-    }
-    if (isComing(m_heldFor))
-        return;
-    // Each as if typed now: once one of them sends the overlay away, the rest go on to what
-    // has the keys then, as they would have.
-    while (!m_heldKeys.empty()) {
-        const std::unique_ptr<QKeyEvent> key = std::move(m_heldKeys.front());
-        m_heldKeys.erase(m_heldKeys.begin());
-        if (!m_window)
-            continue;
-        m_replaying = true;
-        QCoreApplication::sendEvent(m_window, key.get());
-        m_replaying = false;
-        drop(nullptr);
-        // A key that brought up another overlay: the rest wait for that one.
-        if (isComing(top())) {
-            m_heldFor = top();
-            return;
-        }
-    }
-    m_heldDown.clear();
 }
 
 bool ModalOverlays::eventFilter(QObject *watched, QEvent *event)
@@ -195,18 +131,18 @@ bool ModalOverlays::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() != Qt::LeftButton)
             return false;
         drop(nullptr);
-        const bool second = isSecondClickOnOpening(mouse);
-        m_openedByPress = nullptr;
+        m_lastInputWasKey = false;
+        if (!continuesBurst(mouse)) {
+            m_openedByPress = nullptr;
+            m_burstRanAction = false;
+        }
         m_lastPressTime = mouse->timestamp();
         m_lastPressPosition = mouse->scenePosition();
-        m_swallowing = second;
-        return second;
+        m_swallowing = burstActed() || isComing(top());
+        return m_swallowing;
     }
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        if (!isBackKey(static_cast<QKeyEvent *>(event)) &&
-            holdKeyWhileComing(static_cast<QKeyEvent *>(event)))
-            return true;
+        m_lastInputWasKey = true;
         break;
     default:
         break;

@@ -6,10 +6,6 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
-#include <vector>
-
-class QKeyEvent;
 class QMouseEvent;
 class QWindow;
 
@@ -24,15 +20,14 @@ class QWindow;
 // is up and none went during the same click: a popup that a press closes is gone by the
 // release, so the press is what counts.
 //
-// An overlay that a click opened takes no second click of a double-click: a press that
-// comes within the double-click interval of the press that opened the newest overlay, near
-// it, goes nowhere (nor does its release), so it neither chooses in the overlay as it
-// comes, nor closes it, nor reaches what opened it. Keys typed while the newest overlay is
-// still coming (its `isComing`) wait for it: once it has come they reach it, in the order
-// they were typed, as if typed then (Down, Down, Return in a sheet choose its third row). If
-// one of them brings up another overlay, the rest wait for that one; if one sends it away,
-// the rest go on to what has the keys then; if the overlay goes before it has come, they go
-// with it. None of them reaches the screen under it while it is up.
+// A burst of clicks is one click: each press that comes within the double-click interval
+// of the press before it, near it, belongs to the burst of the first. Once a press of the
+// burst has opened the newest overlay, or has run a one-shot action (clickActed()), the
+// rest of the burst goes nowhere (nor do their releases), however many presses there are:
+// they neither choose in the overlay, nor close it, nor reach what opened it, nor act on the
+// row that moved under the pointer. While the newest overlay is still coming (its
+// `isComing`), no press reaches anything: it waits until it has come. Keys are not held:
+// an overlay has the keys from the start of its coming.
 //
 // The window's events are seen here before anything else of the application sees them
 // (the keyboard's own rules among them): the filter sits on the application, in front.
@@ -55,14 +50,15 @@ public:
     Q_INVOKABLE void add(QObject *overlay);
     // Watches the window's desktop Back; backRequested() then asks the screen to go back.
     Q_INVOKABLE void watchWindow(QObject *window);
+    // A one-shot action ran on the click now ending (a row's delete): the rest of its burst
+    // goes nowhere.
+    Q_INVOKABLE void clickActed();
+    // Whether the last thing the owner did was a key (not a click): what an overlay opened
+    // by it takes the keys with the focus ring.
+    Q_INVOKABLE bool lastInputWasKey() const { return m_lastInputWasKey; }
 
 public slots:
     void remove(QObject *overlay);
-
-private slots:
-    // The newest overlay has come, or gone before it came: the keys held for it.
-    void overlayCame();
-    void replayHeldKeys();
 
 signals:
     void countChanged();
@@ -77,11 +73,11 @@ private:
     // What a desktop Back does: the newest overlay goes, or, with none up, the screen's back.
     void desktopBack();
     void backToOverlay(QObject *overlay);
-    // Whether the press is the second click of a double-click whose first opened the newest
-    // overlay.
-    bool isSecondClickOnOpening(const QMouseEvent *press) const;
-    // Holds a key typed while the newest overlay comes; whether it was held (or dropped).
-    bool holdKeyWhileComing(const QKeyEvent *key);
+    // Whether the press goes on the burst of the press before it (within the double-click
+    // interval of it, near it).
+    bool continuesBurst(const QMouseEvent *press) const;
+    // Whether the burst has acted: it opened the newest overlay, or ran a one-shot action.
+    bool burstActed() const;
     bool isComing(QObject *overlay) const;
 
     QList<QPointer<QObject>> m_overlays;
@@ -92,18 +88,13 @@ private:
     bool m_backPressed = false;
     bool m_pressFoundOverlay = false;
     int m_closingsAtPress = 0;
-    // The last left press on the window, and the overlay that came up after it (until the
-    // next press).
+    // The last left press on the window; the overlay that came up during its burst, and
+    // whether a one-shot action ran on it.
     quint64 m_lastPressTime = 0;
     QPointF m_lastPressPosition;
     QPointer<QObject> m_openedByPress;
+    bool m_burstRanAction = false;
+    bool m_lastInputWasKey = false;
     // A press that went nowhere: its double-click and release go nowhere either.
     bool m_swallowing = false;
-    // The keys typed while `m_heldFor` came, in order; the keys whose press is among them
-    // (their release waits too); whether a held key is being given at the moment.
-    std::vector<std::unique_ptr<QKeyEvent>> m_heldKeys;
-    QPointer<QObject> m_heldFor;
-    QList<int> m_heldDown;
-    bool m_replaying = false;
-    bool m_replayPosted = false;
 };

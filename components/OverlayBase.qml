@@ -11,16 +11,16 @@ import Quorvel.Components
 //   its own (Escape, a press outside, the desktop Back, one of its buttons) it asks the
 //   owner to clear the flag through shownEdited(false) as it starts to go.
 // - It is modal while up: behind it nothing takes a click or turns with the wheel. A press
-//   outside closes it only where `closesOnPressOutside` says so. Until it has come, it and
-//   its shade take the presses without acting on them; once it starts to go, the screen
-//   takes clicks again.
+//   outside closes it only where `closesOnPressOutside` says so. Until it has come, no press
+//   acts (ModalOverlays); once it starts to go, the screen takes clicks again, also where
+//   it still shows.
 // - Escape asks for escapePressed(), which goes unless `escapeDismisses` is false; the
 //   desktop Back does the same unless `backDismisses` is false; Return and keypad Enter ask for enterPressed(), the
 //   variant's default action. The keys come from anywhere inside, whatever has the focus.
 // - Tab and Shift+Tab move between the controls inside and never leave it.
-// - It takes the keyboard as it opens and gives it back, as it starts to go, to what had it
-//   (with the focus ring again where the keyboard had brought it), so the next key already
-//   goes on from there.
+// - It takes the keyboard as it starts to come, fresh on each opening (see takeFreshFocus),
+//   and gives it back, as it starts to go, to what had it (with the focus ring again where
+//   the keyboard had brought it), so the next key already goes on from there.
 // - Every transition has its start and end values, so it shows the same on each opening.
 Controls.Popup {
     id: root
@@ -36,6 +36,10 @@ Controls.Popup {
     property bool backDismisses: true
     // Up and Down move between the controls inside, as Tab does (a menu).
     property bool arrowsMove: false
+    // Each opening puts the keys on its entry for the current value (a control inside that
+    // is `checked`), or else on its first control (a menu, a sheet); otherwise on the
+    // overlay itself, whose Return is its default action (an alert, the date card).
+    property bool keysOnEntry: false
 
     // How it comes and goes: fading in while it shrinks to its size and going at once (an
     // alert, so that what is under it takes the next click), sliding up from the bottom
@@ -64,9 +68,9 @@ Controls.Popup {
     }
 
     // Coming: from its opening until its enter transition has run (a menu and the date card
-    // take a moment too, though nothing of them moves). Coming, nothing in it takes a press,
-    // and a press on its shade or on the screen behind (the second click of a double-click
-    // on what opened it) neither closes it nor reaches the screen.
+    // take a moment too, though nothing of them moves). Coming, it has the keys, but no
+    // press reaches anything (ModalOverlays holds them off): neither in it, nor on its
+    // shade, nor on the screen behind (the second click of a double-click on what opened it).
     property bool isComing: false
 
     // Going: from the start of its exit until it opens again. Going, it lets the clicks
@@ -83,14 +87,34 @@ Controls.Popup {
         const previous = window ? window.activeFocusItem : null
         root.returnFocusTo = previous && !root.holds(previous) ? previous : null
         root.returnFocusByKeyboard = root.returnFocusTo !== null && KeyboardFocus.item === previous
+        // Opened from inside another overlay (a menu's entry): should that one have gone by
+        // then, the keys go back where it gives them.
+        const other = root.overlayHolding(previous)
+        root.fallbackFocusTo = other !== null ? other.returnFocusTo : null
+        root.fallbackByKeyboard = other !== null && other.returnFocusByKeyboard
         // The window's presses and keys pass ModalOverlays first (the second click of a
         // double-click, the keys while it comes, the desktop Back).
         if (window)
             ModalOverlays.watchWindow(window)
         ModalOverlays.add(root)
     }
+    property Item fallbackFocusTo: null
+    property bool fallbackByKeyboard: false
+    // The overlay of the kit whose content holds the item, other than this one.
+    function overlayHolding(item: Item): var {
+        for (let at = item; at; at = at.parent) {
+            const overlay = at.overlay
+            if (overlay !== undefined && overlay !== null && overlay !== root && at === overlay.contentItem)
+                return overlay
+        }
+        return null
+    }
     // As it starts to go: the keys go back to what had them before it opened.
     function giveKeysBack() {
+        if ((root.returnFocusTo === null || !root.returnFocusTo.visible) && root.fallbackFocusTo !== null) {
+            root.returnFocusTo = root.fallbackFocusTo
+            root.returnFocusByKeyboard = root.fallbackByKeyboard
+        }
         const back = root.returnFocusTo
         const window = root.contentItem.Window.window
         const current = window ? window.activeFocusItem : null
@@ -143,6 +167,36 @@ Controls.Popup {
         }
         return false
     }
+    // Where the keys start: no control inside keeps them from an earlier opening; with
+    // `keysOnEntry`, the entry for the current value or else the first control. Ringed when
+    // a key opened it.
+    function takeFreshFocus() {
+        const byKeyboard = ModalOverlays.lastInputWasKey()
+        let first = null
+        let current = null
+        let stops = []
+        let next = root.contentItem.nextItemInFocusChain(true)
+        for (let guard = 0; next && root.holds(next) && stops.indexOf(next) < 0 && guard < 500; ++guard) {
+            stops.push(next)
+            if (first === null)
+                first = next
+            if (current === null && next.checked === true)
+                current = next
+            next = next.nextItemInFocusChain(true)
+        }
+        for (let i = 0; i < stops.length; ++i) {
+            if (stops[i] !== root.contentItem)
+                stops[i].focus = false
+        }
+        const entry = root.keysOnEntry ? (current !== null ? current : first) : null
+        if (entry === null) {
+            root.contentItem.forceActiveFocus()
+            return
+        }
+        entry.forceActiveFocus(byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        KeyboardFocus.reveal(entry)
+    }
+
     // Tab within the overlay: the next control inside, or none.
     function moveFocus(forward: bool) {
         const window = root.contentItem.Window.window
@@ -154,6 +208,16 @@ Controls.Popup {
             next = next.nextItemInFocusChain(forward)
         if (next && root.holds(next))
             next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+
+    // Going, it covers nothing for the mouse: a press where it still shows (a card fading
+    // over the whole window) is the screen's.
+    readonly property Item coversNothing: Item {}
+    Binding {
+        target: root.contentItem.parent
+        property: "containmentMask"
+        value: root.isGoing ? root.coversNothing : null
+        when: root.contentItem.parent !== null
     }
 
     onShownChanged: {
@@ -172,11 +236,12 @@ Controls.Popup {
         root.isComing = true
         root.takeKeys()
     }
-    onOpened: {
-        root.isComing = false
-        if (!root.holds(root.contentItem.Window.window ? root.contentItem.Window.window.activeFocusItem : null))
-            root.contentItem.forceActiveFocus()
+    // The keys are its own from the start of its coming: what is typed meanwhile reaches it.
+    onVisibleChanged: {
+        if (root.visible && root.isComing)
+            root.takeFreshFocus()
     }
+    onOpened: root.isComing = false
     // However it goes (the date card starts going as its card fades, before the popup closes).
     onIsGoingChanged: {
         if (root.isGoing)
@@ -192,6 +257,7 @@ Controls.Popup {
         ModalOverlays.remove(root)
         root.keepKeysWhereTheyWent()
         root.returnFocusTo = null
+        root.fallbackFocusTo = null
     }
     Component.onDestruction: ModalOverlays.remove(root)
 
@@ -202,7 +268,8 @@ Controls.Popup {
 
     parent: Controls.Overlay.overlay
     modal: !root.isGoing
-    enabled: !root.isGoing && !root.isComing
+    // Coming, it has the keys; its presses wait in ModalOverlays until it has come.
+    enabled: !root.isGoing
     dim: true
     focus: true
     padding: 0

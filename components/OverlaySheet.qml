@@ -19,6 +19,7 @@ OverlayBase {
     closesOnPressOutside: true
     // Up and Down move between its rows, as Tab does.
     arrowsMove: true
+    keysOnEntry: true
     x: 0
     y: root.restY
     width: parent ? parent.width : 0

@@ -10,6 +10,8 @@ T.AbstractButton {
     id: root
 
     property bool isSelected: false
+    // The overlay holding it opens with the keys on the selected row.
+    checked: root.isSelected
 
     leftPadding: 16
     rightPadding: 16

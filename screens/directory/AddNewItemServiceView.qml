@@ -215,6 +215,8 @@ Rectangle {
         id: choice
         required property string modelData
         readonly property bool isCurrent: choice.modelData === root.viewModel.discountType
+        // The menu opens with the keys on the current type.
+        checked: choice.isCurrent
 
         objectName: "discountChoice_" + choice.modelData
         height: 44

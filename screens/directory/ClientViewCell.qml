@@ -114,7 +114,11 @@ Item {
             FocusRing {
                 control: deleteButton
             }
-            onClicked: root.deleteAction()
+            onClicked: {
+                // Once: the rest of a double-click goes nowhere.
+                ModalOverlays.clickActed()
+                root.deleteAction()
+            }
             contentItem: Item {
                 TemplateImage {
                     anchors.centerIn: parent

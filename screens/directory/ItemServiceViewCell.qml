@@ -155,6 +155,9 @@ Rectangle {
                     control: deleteButton
                 }
                 onClicked: {
+                    // Once: the rest of a double-click goes nowhere (not to the next row,
+                    // which moves under the pointer).
+                    ModalOverlays.clickActed()
                     const action = root.deleteAction
                     if (typeof action === "function")
                         action()

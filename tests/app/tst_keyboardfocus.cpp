@@ -46,6 +46,12 @@ private slots:
     void keysTypedWhileItComes();
     void keysGoBackAsItGoes_data();
     void keysGoBackAsItGoes();
+    void noRingAfterClicksFollowingTypedKeys_data();
+    void noRingAfterClicksFollowingTypedKeys();
+    void ringStaysWhereTheKeysAre_data();
+    void ringStaysWhereTheKeysAre();
+    void ringBackWithTheWindow_data();
+    void ringBackWithTheWindow();
 
 private:
     bool show(const QString &screen, const QVariantMap &arguments, const QString &tab);
@@ -306,6 +312,7 @@ void tst_KeyboardFocus::tabInReadingOrder_data()
                                             "Save"};
     QTest::newRow("delete confirmation") << "PreviewView" << preview << ""
                                          << ":isShowDeleteAlert" << QStringList{"Cancel", "Delete"};
+    // The currencies are one stop, at the invoice's currency; the sheet's Close is the other.
     QTest::newRow("editor currency sheet")
         << "CreateInvoiceView" << editor << ""
         << ":sholdShowCurrencyPicker" << QStringList{"Close", Currencies::all().first()};
@@ -723,33 +730,36 @@ QList<ChooseRow> chooseRows()
          preview,
          "",
          "paidCapsule",
-         {"Down", "Down", "Up", "Down"},
-         {"unpaidEntry", "paidEntry", "unpaidEntry", "paidEntry"},
+         // It opens on the invoice's state (Unpaid).
+         {"Down", "Up", "Down"},
+         {"paidEntry", "unpaidEntry", "paidEntry"},
          {"property", "", "isPaid", "true"}},
         {"discount menu",
          "AddNewItemServiceView",
          {},
          "",
          "discountTypeButton",
-         {"Down", "Down", "Down", "Up"},
-         {"discountChoice_None", "discountChoice_Flat amount", "discountChoice_Percentage",
-          "discountChoice_Flat amount"},
+         // It opens on the line's type (None).
+         {"Down", "Down", "Up"},
+         {"discountChoice_Flat amount", "discountChoice_Percentage", "discountChoice_Flat amount"},
          {"property", "", "discountType", "Flat amount"}},
         {"editor currency sheet",
          "CreateInvoiceView",
          editor,
          "",
          ":sholdShowCurrencyPicker",
-         {"Down", "Down", "Up"},
-         {"currency_EUR", "currency_GBP", "currency_EUR"},
+         // It opens on the invoice's currency (USD).
+         {"Down", "Up", "Down"},
+         {"currency_EUR", "currency_USD", "currency_EUR"},
          {"property", "", "currency", "EUR"}},
         {"item form currency sheet",
          "AddNewItemServiceView",
          {},
          "",
          "currencyRow",
-         {"Down"},
-         {"currency_EUR"},
+         // It opens on the line's currency (USD).
+         {"Down", "Down", "Up"},
+         {"currency_EUR", "currency_GBP", "currency_EUR"},
          {"property", "", "currency", "EUR"}},
         {"invoice list",
          "TabBarView",
@@ -851,7 +861,7 @@ void tst_KeyboardFocus::keysTypedWhileItComes_data()
 }
 
 // The owner types on while a menu or sheet is still coming in (Return on what opens it, then
-// at once the arrows, Return and Tab): every key reaches it once it has come, in order, and
+// at once the arrows, Return and Tab): every key reaches it as it comes, in order, and
 // chooses what the same keys choose in it when it is up; the Tab after the choice goes on
 // from what opened it.
 void tst_KeyboardFocus::keysTypedWhileItComes()
@@ -885,7 +895,8 @@ void tst_KeyboardFocus::keysTypedWhileItComes()
             QTest::keyClick(m_window, key == QLatin1String("Down") ? Qt::Key_Down : Qt::Key_Up);
         QTest::keyClick(m_window, Qt::Key(choose));
         QTest::keyClick(m_window, Qt::Key_Tab);
-        QVERIFY2(overlay->property("isComing").toBool(), "it came before the keys were typed");
+        // Chosen and sent away before it had come.
+        QVERIFY2(!overlay->property("opened").toBool(), "it came before the keys were typed");
     }
     QTRY_COMPARE(model->property(qPrintable(effect.at(2))).toString(), effect.at(3));
     QTRY_VERIFY(!overlay->property("visible").toBool());
@@ -895,29 +906,40 @@ void tst_KeyboardFocus::keysTypedWhileItComes()
     QCOMPARE(KeyboardFocus::instance()->item(), m_window->activeFocusItem());
 }
 
+namespace {
+
+// What opens an overlay from the keyboard (Return on it), screen by screen.
+struct KeyOpener
+{
+    const char *tag;
+    QString screen;
+    QVariantMap arguments;
+    QString opener;
+};
+
+QList<KeyOpener> keyOpeners()
+{
+    const QVariantMap editor{{"viewType", "createInvoice"}};
+    const QVariantMap preview{{"invoice", "@invoice"}};
+    return {
+        {"paid menu", "PreviewView", preview, "paidCapsule"},
+        {"discount menu", "AddNewItemServiceView", {}, "discountTypeButton"},
+        {"item form currency sheet", "AddNewItemServiceView", {}, "currencyRow"},
+        {"editor currency sheet", "CreateInvoiceView", editor, "currencyRow"},
+        {"invoice date card", "CreateInvoiceView", editor, "invoiceDateRow"},
+        {"due date card", "CreateInvoiceView", editor, "dueDateRow"},
+    };
+}
+
+} // namespace
+
 void tst_KeyboardFocus::keysGoBackAsItGoes_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QVariantMap>("arguments");
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QString>("then");
-    const QVariantMap editor{{"viewType", "createInvoice"}};
-    const QVariantMap preview{{"invoice", "@invoice"}};
-    struct Opener
-    {
-        const char *tag;
-        QString screen;
-        QVariantMap arguments;
-        QString opener;
-    };
-    const QList<Opener> openers = {
-        {"paid menu", "PreviewView", preview, "paidCapsule"},
-        {"discount menu", "AddNewItemServiceView", {}, "discountTypeButton"},
-        {"item form currency sheet", "AddNewItemServiceView", {}, "currencyRow"},
-        {"editor currency sheet", "CreateInvoiceView", editor, "currencyRow"},
-        {"invoice date card", "CreateInvoiceView", editor, "invoiceDateRow"},
-    };
-    for (const Opener &o : openers) {
+    for (const KeyOpener &o : keyOpeners()) {
         for (const QString then : {"Tab", "Shift+Tab", "Return"})
             QTest::addRow("%s, %s", o.tag, qPrintable(then))
                 << o.screen << o.arguments << o.opener << then;
@@ -972,6 +994,151 @@ void tst_KeyboardFocus::keysGoBackAsItGoes()
         QTRY_VERIFY2(overlayHolds(overlay, m_window->activeFocusItem()),
                      qPrintable(AppDriver::describe(m_window->activeFocusItem())));
     }
+}
+
+void tst_KeyboardFocus::noRingAfterClicksFollowingTypedKeys_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QStringList>("keys");
+    // The keys typed after Return; "Down held over" is pressed before Return comes up (which
+    // opens it) and let go of while it comes, as a quick hand types.
+    const QList<QPair<const char *, QStringList>> typed = {
+        {"Down, Escape", {"Down", "Escape"}},
+        {"Tab, Up, Escape", {"Tab", "Up", "Escape"}},
+        {"Escape held over", {"Escape", "Down"}},
+        {"Down held over", {"Down held over"}},
+        {"Down held over, Escape", {"Down held over", "Escape"}},
+    };
+    for (const KeyOpener &o : keyOpeners()) {
+        for (const auto &[tag, keys] : typed)
+            QTest::addRow("%s, %s", o.tag, tag) << o.screen << o.arguments << o.opener << keys;
+    }
+}
+
+// Keys typed while an overlay opened from the keyboard still comes, and then clicks: what
+// a click gives the keys to shows no ring (the keyboard's moves ended with their keys).
+void tst_KeyboardFocus::noRingAfterClicksFollowingTypedKeys()
+{
+    QFETCH(QString, screen);
+    QFETCH(QVariantMap, arguments);
+    QFETCH(QString, opener);
+    QFETCH(QStringList, keys);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(screen, arguments, ""), qPrintable(d.lastError()));
+    QVERIFY(focusByKeyboard(opener));
+    QPointer<QObject> overlay;
+    {
+        const AnimationsHeld held;
+        const bool heldOver = keys.first() == QLatin1String("Down held over");
+        QTest::keyPress(m_window, Qt::Key_Return);
+        if (heldOver)
+            QTest::keyPress(m_window, Qt::Key_Down);
+        QTest::keyRelease(m_window, Qt::Key_Return);
+        overlay = overlayComing();
+        QVERIFY2(overlay, "nothing is coming");
+        if (heldOver)
+            QTest::keyRelease(m_window, Qt::Key_Down);
+        for (const QString &key : keys.mid(heldOver ? 1 : 0)) {
+            QTest::keyClick(m_window, key == QLatin1String("Down")  ? Qt::Key_Down
+                                      : key == QLatin1String("Up")  ? Qt::Key_Up
+                                      : key == QLatin1String("Tab") ? Qt::Key_Tab
+                                                                    : Qt::Key_Escape);
+        }
+    }
+    // The keys have reached it; if it is still up, it is sent away.
+    QTRY_VERIFY(!overlay->property("isComing").toBool());
+    if (overlay->property("visible").toBool() && !overlay->property("isGoing").toBool())
+        QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!overlay->property("visible").toBool());
+    // A click on what opened it: the overlay comes with no ring anywhere.
+    DRIVE(d, d.clickNamed(opener));
+    QTRY_VERIFY(overlayUp() == overlay);
+    QTest::qWait(50);
+    QVERIFY2(d.shownRings().isEmpty(),
+             qPrintable(AppDriver::describe(m_window->activeFocusItem())));
+    QCOMPARE(KeyboardFocus::instance()->item(), nullptr);
+}
+
+void tst_KeyboardFocus::ringStaysWhereTheKeysAre_data()
+{
+    QTest::addColumn<QString>("control");
+    // The keys pressed on it, each once what it brought up has come.
+    QTest::addColumn<QStringList>("keys");
+    // Without its PDF the preview answers each with an alert, answered from the keyboard.
+    for (const char *control : {"sendButton", "shareButton"}) {
+        for (const char *answer : {"Return", "Escape"})
+            QTest::addRow("%s, alert answered by %s", control, answer)
+                << control << QStringList{"Return", answer};
+    }
+}
+
+// Used from the keyboard, a control of the preview keeps the keys and its ring once what its
+// keys brought up has gone.
+void tst_KeyboardFocus::ringStaysWhereTheKeysAre()
+{
+    QFETCH(QString, control);
+    QFETCH(QStringList, keys);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(QStringLiteral("PreviewView"), {{"invoice", "@invoice"}}, ""),
+             qPrintable(d.lastError()));
+    QQuickItem *item = d.named(control);
+    QVERIFY2(item, qPrintable(d.lastError()));
+    DRIVE(d, d.keyToNamed(control));
+    for (const QString &key : keys) {
+        d.press(key == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+        DRIVE(d, d.waitForOverlaysToCome());
+    }
+    // Whatever came has gone.
+    QTRY_VERIFY(!d.find(
+        [](QQuickItem *at) { return at->inherits("QQuickPopupItem") && AppDriver::isShown(at); }));
+    QTRY_COMPARE(m_window->activeFocusItem(), item);
+    QTRY_VERIFY2(d.shownRingOf(item), qPrintable(AppDriver::describe(item)));
+    QCOMPARE(KeyboardFocus::instance()->item(), item);
+}
+
+void tst_KeyboardFocus::ringBackWithTheWindow_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("preview's Send") << "PreviewView" << QVariantMap{{"invoice", "@invoice"}} << ""
+                                    << "sendButton";
+    QTest::newRow("a segment") << "TabBarView" << QVariantMap{} << "tab:Invoices"
+                               << "segment_1";
+    QTest::newRow("a line's row") << "AddNewItemServiceView" << QVariantMap{} << ""
+                                  << "discountTypeButton";
+}
+
+// The window left for another program (the mail program Send opens) and come back to: the
+// control the keyboard was on has the keys and its ring again.
+void tst_KeyboardFocus::ringBackWithTheWindow()
+{
+    QFETCH(QString, screen);
+    QFETCH(QVariantMap, arguments);
+    QFETCH(QString, tab);
+    QFETCH(QString, control);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(screen, arguments, tab), qPrintable(d.lastError()));
+    QQuickItem *item = d.named(control);
+    QVERIFY2(item, qPrintable(d.lastError()));
+    DRIVE(d, d.keyToNamed(control));
+    QTRY_VERIFY(d.shownRingOf(item));
+    {
+        // Another program's window takes the keyboard, and gives it back as it goes.
+        QWindow other;
+        other.resize(200, 100);
+        other.show();
+        other.requestActivate();
+        QTRY_VERIFY(!m_window->isActive());
+    }
+    m_window->requestActivate();
+    QTRY_VERIFY(m_window->isActive());
+    QTRY_COMPARE(m_window->activeFocusItem(), item);
+    QTRY_VERIFY2(d.shownRingOf(item), qPrintable(AppDriver::describe(item)));
+    QCOMPARE(KeyboardFocus::instance()->item(), item);
 }
 
 QTEST_MAIN(tst_KeyboardFocus)

@@ -8,6 +8,7 @@
 #include "CoreDataManager.h"
 #include "InvoiceEntity.h"
 #include "InvoiceInput.h"
+#include "ItemServiceInput.h"
 #include "QuorvelApp.h"
 
 #include <QGuiApplication>
@@ -57,6 +58,8 @@ private slots:
     void everyOverlay();
     void doubleClickOnTheOpener_data();
     void doubleClickOnTheOpener();
+    void pressBeforeItHasCome_data();
+    void pressBeforeItHasCome();
     void dateCardAfterItStartsToGo_data();
     void dateCardAfterItStartsToGo();
     void dateCardAgainAsItGoes_data();
@@ -64,6 +67,16 @@ private slots:
     void keypadEnterDoesTheDefaultAction_data();
     void keypadEnterDoesTheDefaultAction();
     void mouseBackAcrossAnOverlay();
+    void freshOnEachOpening_data();
+    void freshOnEachOpening();
+    void keyboardOpensOnTheCurrentEntry_data();
+    void keyboardOpensOnTheCurrentEntry();
+    void clickAsItGoesReachesTheScreen_data();
+    void clickAsItGoesReachesTheScreen();
+    void keysThenBackBeforeItHasCome_data();
+    void keysThenBackBeforeItHasCome();
+    void burstOnARowsDelete_data();
+    void burstOnARowsDelete();
 
 private:
     // Pushes the screen (and shows the tab); the page, its view model and the host's.
@@ -673,63 +686,108 @@ struct Opener
     // The field, capsule or button that opens it, and the overlay it opens.
     const char *opener;
     const char *name;
+    // Entries of it (split by '|'), the first of them other than the current one being what a
+    // press chooses; none for a card.
+    const char *entry;
 };
 
 const QList<Opener> &openers()
 {
+    const QVariantMap editor{{"viewType", "createInvoice"}};
     static const QList<Opener> list = {
-        {"item form currency", "AddNewItemServiceView", {}, "", "", "currencyRow", "currencySheet"},
+        {"item form currency",
+         "AddNewItemServiceView",
+         {},
+         "",
+         "",
+         "currencyRow",
+         "currencySheet",
+         "currency_EUR|currency_JPY"},
         {"item form discount menu",
          "AddNewItemServiceView",
          {},
          "",
          "",
          "discountTypeButton",
-         "discountMenu"},
-        {"editor currency",
-         "CreateInvoiceView",
-         {{"viewType", "createInvoice"}},
-         "",
-         "",
-         "currencyRow",
-         "currencySheet"},
-        {"editor invoice date card",
-         "CreateInvoiceView",
-         {{"viewType", "createInvoice"}},
-         "",
-         "",
-         "invoiceDateRow",
-         "invoiceDatePicker"},
-        {"editor due date card",
-         "CreateInvoiceView",
-         {{"viewType", "createInvoice"}},
-         "",
-         "",
-         "dueDateRow",
-         "dueDatePicker"},
+         "discountMenu",
+         "discountChoice_Percentage|discountChoice_Flat amount"},
+        {"editor currency", "CreateInvoiceView", editor, "", "", "currencyRow", "currencySheet",
+         "currency_EUR|currency_JPY"},
+        {"editor invoice date card", "CreateInvoiceView", editor, "", "", "invoiceDateRow",
+         "invoiceDatePicker", ""},
+        {"editor due date card", "CreateInvoiceView", editor, "", "", "dueDateRow", "dueDatePicker",
+         ""},
         {"preview paid menu",
          "PreviewView",
          {{"invoice", "@invoice"}},
          "",
          "",
          "paidCapsule",
-         "paidMenu"},
+         "paidMenu",
+         "paidEntry|unpaidEntry"},
         {"reports currency",
          "TabBarView",
          {},
          "tab:Reports",
          "ReportsView",
          "currencyButton",
-         "currencySheet"},
+         "currencySheet",
+         "currency_EUR|currency_JPY"},
         {"reports time period",
          "TabBarView",
          {},
          "tab:Reports",
          "ReportsView",
          "periodField",
-         "calendarOverlay"},
+         "calendarOverlay",
+         ""},
     };
     return list;
+}
+
+// Counts the presses that reach the window's items: ModalOverlays, in front, lets them pass.
+class PressesSeen : public QObject
+{
+public:
+    explicit PressesSeen(QWindow *window) : m_window(window) { window->installEventFilter(this); }
+    ~PressesSeen() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonDblClick)
+            ++count;
+        return false;
+    }
+
+private:
+    QPointer<QWindow> m_window;
+};
+
+// The screen's state after, but for the flags raised since before (the one that shows the
+// overlay).
+QVariantMap withoutRaisedFlags(QVariantMap after, const QVariantMap &before)
+{
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (it.value().typeId() == QMetaType::Bool && it.value().toBool() &&
+            !before.value(it.key()).toBool())
+            it.value() = false;
+    }
+    return after;
+}
+
+// Another press `gap` ms after the one before by the events' clock (QTest moves its clock on
+// by its own double-click interval after each release, so that clicks do not pair).
+void clickAgain(QWindow *window, QPoint at, int gap)
+{
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    QTest::mouseClick(window, Qt::LeftButton, {}, at, gap);
 }
 
 } // namespace
@@ -737,19 +795,41 @@ const QList<Opener> &openers()
 void tst_OverlayKit::doubleClickOnTheOpener_data()
 {
     QTest::addColumn<int>("row");
+    QTest::addColumn<int>("clicks");
     QTest::addColumn<int>("gap");
+    // Whether the later clicks come once the overlay has fully come (else while it comes).
+    QTest::addColumn<bool>("hasCome");
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     for (int row = 0; row < openers().size(); ++row) {
-        for (const int gap : {40, 80, 120, 160})
-            QTest::addRow("%s, %d ms", openers().at(row).tag, gap) << row << gap;
+        const char *tag = openers().at(row).tag;
+        for (const int clicks : {2, 3}) {
+            const char *burst = clicks == 2 ? "double" : "triple";
+            for (const int gap : {40, 160})
+                QTest::addRow("%s, %s at %d ms, coming", tag, burst, gap)
+                    << row << clicks << gap << false;
+            for (const int gap : {160, interval - 20})
+                QTest::addRow("%s, %s at %d ms, come", tag, burst, gap)
+                    << row << clicks << gap << true;
+        }
+        // However long the burst.
+        QTest::addRow("%s, five clicks at 160 ms, coming", tag) << row << 5 << 160 << false;
+        QTest::addRow("%s, five clicks at 160 ms, come", tag) << row << 5 << 160 << true;
+        // Past the interval, a click is a click of its own.
+        QTest::addRow("%s, again at %d ms, come", tag, interval + 60)
+            << row << 2 << interval + 60 << true;
     }
 }
 
-// A double-click on what opens an overlay: the first click opens it, the second lands on it
-// (or its shade, or the opener behind) as it comes, and is taken without being acted on.
+// A burst of clicks on what opens an overlay: the first click opens it, and each later one
+// within the double-click interval of the one before lands on it (or its shade, or the opener
+// behind), as it comes or once it has come, and goes nowhere. A click past the interval is
+// the overlay's own.
 void tst_OverlayKit::doubleClickOnTheOpener()
 {
     QFETCH(int, row);
+    QFETCH(int, clicks);
     QFETCH(int, gap);
+    QFETCH(bool, hasCome);
     const Opener &o = openers().at(row);
     AppDriver &d = *m_d;
     QPointer<QObject> shown;
@@ -774,20 +854,34 @@ void tst_OverlayKit::doubleClickOnTheOpener()
     if (!target)
         target = overlay(QString::fromLatin1(o.name));
     QVERIFY(target);
+    shown = target;
     QSignalSpy shows(target, SIGNAL(aboutToShow()));
     QSignalSpy hides(target, SIGNAL(aboutToHide()));
-
-    // The first click opens it; the second comes `gap` ms later by the events' clock, at the
-    // same point, so that the window takes the two as a double-click.
-    DRIVE(d, d.click(opener));
     const QPoint at =
         opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2)).toPoint();
-    QTest::lastMouseTimestamp -= QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, at, gap);
 
+    // The first click opens it; the later ones come `gap` ms after the one before by the
+    // events' clock, at the same point, so that the window takes them as one burst.
+    DRIVE(d, d.click(opener));
+    std::optional<AnimationsHeld> held;
+    if (hasCome)
+        QTRY_VERIFY2(AppDriver::isUp(target), "the overlay did not come");
+    else
+        held.emplace();
+    const PressesSeen seen(m_window);
+    for (int click = 1; click < clicks; ++click)
+        clickAgain(m_window, at, gap);
+    held.reset();
+
+    if (gap >= QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+        QCOMPARE(seen.count, 1);
+        return;
+    }
+    QCOMPARE(seen.count, 0);
     QTRY_VERIFY2(isUp(shown = overlay(QString::fromLatin1(o.name))),
                  "the overlay did not come up, or went again");
     QCOMPARE(shown, target);
+    QTRY_VERIFY(AppDriver::isUp(shown));
     // Opened once and never sent away (a menu closed by the second press and opened again
     // by its release, a date card fading out).
     QCOMPARE(shows.count(), 1);
@@ -798,16 +892,88 @@ void tst_OverlayKit::doubleClickOnTheOpener()
     QVERIFY(isInsideTheWindow(shown));
     QCOMPARE(d.path(), path);
     // The screen's state as it was, but for the flag that shows the overlay.
-    const auto withoutRaisedFlags = [](QVariantMap after, const QVariantMap &before) {
-        for (auto it = after.begin(); it != after.end(); ++it) {
-            if (it.value().typeId() == QMetaType::Bool && it.value().toBool() &&
-                !before.value(it.key()).toBool())
-                it.value() = false;
-        }
-        return after;
-    };
     QCOMPARE(withoutRaisedFlags(stateOf(viewModel), before), before);
     QCOMPARE(withoutRaisedFlags(stateOf(hostModel), hostBefore), hostBefore);
+}
+
+void tst_OverlayKit::pressBeforeItHasCome_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("gap");
+    for (int row = 0; row < openers().size(); ++row) {
+        if (!*openers().at(row).entry)
+            continue;
+        for (const int gap : {120, 200})
+            QTest::addRow("%s, %d ms", openers().at(row).tag, gap) << row << gap;
+    }
+}
+
+// A press on an entry of a menu or sheet while it still comes, away from what opened it, goes
+// nowhere: nothing is chosen, and it stays up; once it has come, the same press chooses.
+void tst_OverlayKit::pressBeforeItHasCome()
+{
+    QFETCH(int, row);
+    QFETCH(int, gap);
+    const Opener &o = openers().at(row);
+    AppDriver &d = *m_d;
+    QPointer<QObject> shown;
+    const auto leave = qScopeGuard([&] { leaveRow(shown); });
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen(o.screen, o.arguments, o.tab, o.host, &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    const QVariantMap hostBefore = stateOf(hostModel);
+    QQuickItem *opener = d.named(QString::fromLatin1(o.opener));
+    QVERIFY2(opener, qPrintable(d.lastError()));
+    QTRY_VERIFY(d.isReachable(opener) && !AppDriver::isScrolling(opener));
+    // The opening click with time standing still for the animations, so that it is caught as
+    // it comes however slow the machine is: where it stands still already (a menu), or once
+    // the entry has come inside the window (a sheet sliding up).
+    std::optional<AnimationsHeld> held;
+    held.emplace();
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, AppDriver::sceneCentre(opener).toPoint());
+    QTRY_VERIFY((shown = overlay(QString::fromLatin1(o.name))) &&
+                shown->property("visible").toBool());
+    auto *content = shown->property("contentItem").value<QQuickItem *>();
+    QQuickItem *entry = nullptr;
+    for (const QString &name : QString::fromLatin1(o.entry).split(u'|')) {
+        QQuickItem *found = d.findNamed(name, content->parentItem());
+        if (found && !entry && !found->property("checked").toBool())
+            entry = found;
+    }
+    QVERIFY(entry);
+    const QRectF window(QPointF(0, 0), QSizeF(m_window->size()));
+    const auto entryShows = [&] {
+        return window.adjusted(0, 0, 0, -8).contains(entry->mapRectToScene(entry->boundingRect()));
+    };
+    // Slowed down meanwhile, each step of the timer a short one, so that no late step on a
+    // loaded machine jumps to its end.
+    bool stopped = entryShows();
+    OnSignal moved;
+    moved.call = [&] {
+        if (!stopped && entryShows()) {
+            stopped = true;
+            held.reset();
+            held.emplace();
+        }
+    };
+    QVERIFY(connect(shown, SIGNAL(yChanged()), &moved, SLOT(fire())));
+    if (!stopped) {
+        held.reset();
+        held.emplace(8);
+        QTRY_VERIFY2(stopped, "the entry never came inside the window");
+    }
+    QVERIFY(shown->disconnect(&moved));
+    QVERIFY2(shown->property("isComing").toBool(), "it came before the press");
+    const QPoint at = AppDriver::sceneCentre(entry).toPoint();
+    clickAgain(m_window, at, gap);
+    QVERIFY(shown->property("isComing").toBool());
+    held.reset();
+    QTRY_VERIFY(AppDriver::isUp(shown));
+    QCOMPARE(withoutRaisedFlags(stateOf(hostModel), hostBefore), hostBefore);
+    // Once it has come, the entry takes the click.
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, AppDriver::sceneCentre(entry).toPoint());
+    QTRY_VERIFY(stateOf(hostModel) != hostBefore);
 }
 
 void tst_OverlayKit::leaveRow(QObject *shown)
@@ -914,12 +1080,18 @@ void tst_OverlayKit::dateCardAgainAsItGoes_data()
     QTest::addColumn<QString>("flag");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("dateProperty");
-    QTest::newRow("invoice date") << "showInvoiceDatePicker"
-                                  << "invoiceDatePicker"
-                                  << "invoiceDate";
-    QTest::newRow("due date") << "showDueDatePicker"
-                              << "dueDatePicker"
-                              << "dueDate";
+    // Where its exit is held when it is shown again: at its start (the popup still whole), or
+    // once the popup has faded to below this opacity.
+    QTest::addColumn<qreal>("heldAtOpacity");
+    for (const qreal at : {1.0, 0.6}) {
+        const char *where = at == 1.0 ? "at the start of its exit" : "halfway through its exit";
+        QTest::addRow("invoice date, %s", where) << "showInvoiceDatePicker"
+                                                 << "invoiceDatePicker"
+                                                 << "invoiceDate" << at;
+        QTest::addRow("due date, %s", where) << "showDueDatePicker"
+                                             << "dueDatePicker"
+                                             << "dueDate" << at;
+    }
 }
 
 // The owner taps the date again while the overlay is still going after its card has faded
@@ -930,6 +1102,7 @@ void tst_OverlayKit::dateCardAgainAsItGoes()
     QFETCH(QString, flag);
     QFETCH(QString, name);
     QFETCH(QString, dateProperty);
+    QFETCH(qreal, heldAtOpacity);
     AppDriver &d = *m_d;
     QObject *viewModel = nullptr;
     const auto leave = qScopeGuard([&] {
@@ -952,7 +1125,8 @@ void tst_OverlayKit::dateCardAgainAsItGoes()
     bool again = false;
     OnSignal goes;
     goes.call = [&] {
-        if (again)
+        if (again || !shown->property("isGoing").toBool() || !popupItem->isVisible() ||
+            (heldAtOpacity < 1.0 && popupItem->opacity() >= heldAtOpacity))
             return;
         again = true;
         held.emplace();
@@ -965,10 +1139,12 @@ void tst_OverlayKit::dateCardAgainAsItGoes()
             Qt::QueuedConnection);
     };
     QVERIFY(connect(shown, SIGNAL(aboutToHide()), &goes, SLOT(fire())));
+    QVERIFY(connect(popupItem, SIGNAL(opacityChanged()), &goes, SLOT(fire())));
     d.press(Qt::Key_Escape);
     QTRY_VERIFY2(again, "the overlay did not start to go");
     QTRY_VERIFY(!held);
     QVERIFY(shown->disconnect(&goes));
+    popupItem->disconnect(&goes);
 
     QTRY_COMPARE(viewModel->property(qPrintable(flag)).toBool(), true);
     QTRY_VERIFY(isUp(shown));
@@ -986,6 +1162,7 @@ void tst_OverlayKit::dateCardAgainAsItGoes()
     QVERIFY(!d.grab(QStringLiteral("date-card-again-") +
                     QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u','))
                  .isEmpty());
+    QCOMPARE(popupItem->opacity(), 1.0);
 
     // And it takes input again: a click on the row under the band picks the next day.
     QTRY_VERIFY(
@@ -1093,6 +1270,296 @@ void tst_OverlayKit::mouseBackAcrossAnOverlay()
     // The next click of the Back, with nothing up, goes back.
     d.desktopBack(AppDriver::Back::mouseButton);
     QTRY_VERIFY(d.path() != path);
+}
+
+namespace {
+
+// A row for each overlay of the table.
+void addOverlayRows()
+{
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < overlays().size(); ++row)
+        QTest::addRow("%s", overlays().at(row).tag) << row;
+}
+
+// Opens the overlay as its screen does: its flag raised on the host's view model, its opener
+// clicked, or its open().
+bool openOverlay(AppDriver &d, const Overlay &o, QObject *hostModel, QObject *target)
+{
+    if (*o.flag)
+        return hostModel->setProperty(o.flag, true);
+    if (*o.opener)
+        return d.clickNamed(QString::fromLatin1(o.opener));
+    return target && QMetaObject::invokeMethod(target, "open");
+}
+
+} // namespace
+
+void tst_OverlayKit::freshOnEachOpening_data()
+{
+    addOverlayRows();
+}
+
+// Every overlay opens fresh: the keys moved inside it (Down, Tab) and then Escape, it opens
+// again with the keys where they were at its first opening, not where they were left.
+void tst_OverlayKit::freshOnEachOpening()
+{
+    QFETCH(int, row);
+    const Overlay &o = overlays().at(row);
+    AppDriver &d = *m_d;
+    QPointer<QObject> shown;
+    const auto leave = qScopeGuard([&] { leaveRow(shown); });
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen(o.screen, o.arguments, o.tab, o.host, &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    const auto open = [&]() -> bool {
+        if (!openOverlay(d, o, hostModel, overlay(QString::fromLatin1(o.name))))
+            return false;
+        return QTest::qWaitFor([&] {
+            shown = overlay(QString::fromLatin1(o.name));
+            return shown && AppDriver::isUp(shown) && hasTheKeys(shown);
+        });
+    };
+    QVERIFY2(open(), qPrintable(d.lastError()));
+    // By what it is: a card made anew on each opening is another item of the same kind.
+    const QString first = AppDriver::describe(m_window->activeFocusItem());
+    d.press(Qt::Key_Down);
+    d.press(Qt::Key_Tab);
+    QVERIFY(isUp(shown));
+    d.press(Qt::Key_Escape);
+    QTRY_VERIFY2(!shown->property("visible").toBool(), "Escape did not close it");
+    if (*o.flag)
+        QTRY_VERIFY(!hostModel->property(o.flag).toBool());
+    QVERIFY2(open(), "it did not open again");
+    QCOMPARE(AppDriver::describe(m_window->activeFocusItem()), first);
+}
+
+void tst_OverlayKit::keyboardOpensOnTheCurrentEntry_data()
+{
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < openers().size(); ++row) {
+        if (*openers().at(row).entry)
+            QTest::addRow("%s", openers().at(row).tag) << row;
+    }
+}
+
+// A menu or sheet opened from the keyboard puts the keys, ringed, on the entry of the current
+// value; moved from there, sent away and opened again, it starts there again (Return at once
+// chooses what is chosen already).
+void tst_OverlayKit::keyboardOpensOnTheCurrentEntry()
+{
+    QFETCH(int, row);
+    const Opener &o = openers().at(row);
+    AppDriver &d = *m_d;
+    QPointer<QObject> shown;
+    const auto leave = qScopeGuard([&] { leaveRow(shown); });
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen(o.screen, o.arguments, o.tab, o.host, &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    QQuickItem *opener = d.named(QString::fromLatin1(o.opener));
+    QVERIFY2(opener, qPrintable(d.lastError()));
+    const QVariantMap before = stateOf(hostModel);
+    for (int opening = 1; opening <= 2; ++opening) {
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(opener->hasActiveFocus());
+        d.press(Qt::Key_Return);
+        QTRY_VERIFY((shown = overlay(QString::fromLatin1(o.name))) && AppDriver::isUp(shown) &&
+                    hasTheKeys(shown));
+        QQuickItem *focused = m_window->activeFocusItem();
+        QVERIFY2(focused->property("checked").toBool(),
+                 qPrintable(QStringLiteral("opening %1: the keys are on %2")
+                                .arg(opening)
+                                .arg(AppDriver::describe(focused))));
+        QTRY_VERIFY2(d.shownRingOf(focused), qPrintable(AppDriver::describe(focused)));
+        QCOMPARE(d.shownRings().size(), 1);
+        if (opening == 2)
+            break;
+        d.press(Qt::Key_Down);
+        QVERIFY(m_window->activeFocusItem() != focused);
+        d.press(Qt::Key_Escape);
+        QTRY_VERIFY(!shown->property("visible").toBool());
+    }
+    // Return chooses the current value again: nothing changes.
+    d.press(Qt::Key_Return);
+    QTRY_COMPARE(withoutRaisedFlags(stateOf(hostModel), before), before);
+}
+
+namespace {
+
+// A control of the screen in its top corner, above the rest of the page: what presses reach it.
+class PressProbe : public QQuickItem
+{
+public:
+    explicit PressProbe(QQuickItem *page) : QQuickItem(page)
+    {
+        setAcceptedMouseButtons(Qt::LeftButton);
+        setSize(QSizeF(40, 24));
+        setPosition(QPointF(4, 4));
+        setZ(1e6);
+    }
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ++presses;
+        event->accept();
+    }
+};
+
+} // namespace
+
+void tst_OverlayKit::clickAsItGoesReachesTheScreen_data()
+{
+    addOverlayRows();
+}
+
+// As an overlay goes (held at the start of its going), a click on the screen it uncovers
+// reaches the screen at once.
+void tst_OverlayKit::clickAsItGoesReachesTheScreen()
+{
+    QFETCH(int, row);
+    const Overlay &o = overlays().at(row);
+    AppDriver &d = *m_d;
+    QPointer<QObject> shown;
+    std::optional<AnimationsHeld> held;
+    const auto leave = qScopeGuard([&] {
+        held.reset();
+        leaveRow(shown);
+    });
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen(o.screen, o.arguments, o.tab, o.host, &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    DRIVE(d, openOverlay(d, o, hostModel, overlay(QString::fromLatin1(o.name))));
+    QTRY_VERIFY((shown = overlay(QString::fromLatin1(o.name))) && AppDriver::isUp(shown));
+    const std::unique_ptr<PressProbe> probe = std::make_unique<PressProbe>(d.currentPage());
+    OnSignal goes;
+    goes.call = [&] {
+        if (!held && shown->property("isGoing").toBool())
+            held.emplace();
+    };
+    QVERIFY(connect(shown, SIGNAL(isGoingChanged()), &goes, SLOT(fire())));
+    d.press(Qt::Key_Escape);
+    QTRY_VERIFY2(held || !shown->property("visible").toBool(), "it did not go");
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(24, 16));
+    QCOMPARE(probe->presses, 1);
+    QVERIFY(shown->disconnect(&goes));
+}
+
+void tst_OverlayKit::keysThenBackBeforeItHasCome_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("back");
+    for (int row = 0; row < openers().size(); ++row) {
+        for (const QString back : {"Alt+Left", "mouse Back"})
+            QTest::addRow("%s, %s", openers().at(row).tag, qPrintable(back)) << row << back;
+    }
+}
+
+// Keys typed while an overlay comes, and then the desktop Back before it has come: the
+// keys were the overlay's and the overlay goes, none of them reached the screen beneath
+// (the keys are back on what opened it, the screen as it was).
+void tst_OverlayKit::keysThenBackBeforeItHasCome()
+{
+    QFETCH(int, row);
+    QFETCH(QString, back);
+    const Opener &o = openers().at(row);
+    AppDriver &d = *m_d;
+    QPointer<QObject> shown;
+    std::optional<AnimationsHeld> held;
+    const auto leave = qScopeGuard([&] {
+        held.reset();
+        leaveRow(shown);
+    });
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen(o.screen, o.arguments, o.tab, o.host, &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    QQuickItem *opener = d.named(QString::fromLatin1(o.opener));
+    QVERIFY2(opener, qPrintable(d.lastError()));
+    const QStringList path = d.path();
+    const QVariantMap before = stateOf(hostModel);
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(opener->hasActiveFocus());
+
+    held.emplace();
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY((shown = overlay(QString::fromLatin1(o.name))) &&
+                shown->property("visible").toBool());
+    QVERIFY(shown->property("isComing").toBool());
+    // Keys that move the keys along (on the screen, away from what opened it).
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab})
+        QTest::keyClick(m_window, key);
+    QVERIFY2(shown->property("isComing").toBool(), "it came before the Back");
+    d.desktopBack(back == QLatin1String("Alt+Left") ? AppDriver::Back::altLeft
+                                                    : AppDriver::Back::mouseButton);
+    held.reset();
+
+    QTRY_VERIFY2(!shown->property("visible").toBool(), "the Back did not send it away");
+    DRIVE(d, d.settle());
+    QCOMPARE(d.path(), path);
+    QTRY_COMPARE(withoutRaisedFlags(stateOf(hostModel), before), before);
+    QCOMPARE(m_window->activeFocusItem(), opener);
+}
+
+void tst_OverlayKit::burstOnARowsDelete_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("gap");
+    for (const int clicks : {2, 3}) {
+        for (const int gap : {40, 160})
+            QTest::addRow("%s at %d ms", clicks == 2 ? "double" : "triple", gap) << clicks << gap;
+    }
+}
+
+// A double- or triple-click on a line's delete deletes that line only: the rest of the burst
+// goes nowhere (not to the line that moves under the pointer, nor to the one being removed).
+void tst_OverlayKit::burstOnARowsDelete()
+{
+    QFETCH(int, clicks);
+    QFETCH(int, gap);
+    AppDriver &d = *m_d;
+    const auto leave = qScopeGuard([&] {
+        d.coordinator()->popTo(Coordinator::tabBarViewId());
+        d.settle();
+    });
+    CoreDataManager *store = CoreDataManager::shared();
+    QVERIFY(store && store->isOpen());
+    for (const char *name : {"Oak shelf", "Pine desk", "Birch stool"}) {
+        ItemServiceInput line;
+        line.id = QUuid::createUuid();
+        line.name = QString::fromLatin1(name);
+        line.price = QStringLiteral("40");
+        line.quantity = QStringLiteral("1");
+        QVERIFY(store->createItemService(line));
+    }
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen("ItemsServicesListView", {{"viewType", "editItemsOrServices"}}, "", "",
+                        &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    auto *lines = viewModel->property("shownList").value<QAbstractItemModel *>();
+    QVERIFY(lines);
+    QTRY_VERIFY(lines->rowCount() >= 3);
+    const int before = lines->rowCount();
+    QQuickItem *row = d.named(QStringLiteral("line_0"));
+    QVERIFY2(row, qPrintable(d.lastError()));
+    QQuickItem *trash = d.named(QStringLiteral("deleteButton"), row);
+    QVERIFY2(trash, qPrintable(d.lastError()));
+    const QPoint at = AppDriver::sceneCentre(trash).toPoint();
+
+    DRIVE(d, d.click(trash));
+    for (int click = 1; click < clicks; ++click)
+        clickAgain(m_window, at, gap);
+
+    QTRY_COMPARE(lines->rowCount(), before - 1);
+    DRIVE(d, d.settle());
+    QCOMPARE(lines->rowCount(), before - 1);
+    QCOMPARE(viewModel->property("shouldShowAlert").toBool(), false);
+    QCOMPARE(d.path(), QStringList({Coordinator::tabBarViewId(), "ItemsServicesListView"}));
 }
 
 QTEST_MAIN(tst_OverlayKit)

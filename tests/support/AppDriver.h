@@ -351,7 +351,7 @@ public:
     {
         return overlay->property("opened").toBool() && !overlay->property("isComing").toBool();
     }
-    // Waits until no overlay that shows is still coming: keys typed meanwhile are not its yet.
+    // Waits until no overlay that shows is still coming (as a person waits for it to come).
     bool waitForOverlaysToCome()
     {
         // Looked for also where nothing shows yet: an overlay that fades in starts unseen.

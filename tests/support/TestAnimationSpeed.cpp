@@ -28,11 +28,11 @@ void speedUpAnimations()
 
 } // namespace
 
-AnimationsHeld::AnimationsHeld()
+AnimationsHeld::AnimationsHeld(double slowdown)
 {
     // A slowdown of nothing: each step of the timer moves the animations by no time at all.
     QUnifiedTimer *timer = QUnifiedTimer::instance();
-    timer->setSlowdownFactor(0);
+    timer->setSlowdownFactor(slowdown);
     timer->setSlowModeEnabled(true);
 }
 

@@ -73,6 +73,39 @@ TestCase {
         }
     }
 
+    // A control whose menu has an entry that brings up a sheet with its own answer, as the
+    // preview's Share, "Save a copy…" and the chooser's OK do.
+    CircleButton {
+        id: chainOpener
+        x: 300
+        y: 400
+        title: "Share"
+        onClicked: chainMenu.open()
+
+        OverlayMenu {
+            id: chainMenu
+            y: -height - 8
+            width: 220
+            InvoiceViewCellMenuItem {
+                objectName: "chainSaveEntry"
+                text: "Save a copy…"
+                onTriggered: chainSheet.open()
+            }
+            InvoiceViewCellMenuItem {
+                text: "Open in PDF viewer"
+            }
+        }
+    }
+    OverlaySheet {
+        id: chainSheet
+        MainButton {
+            objectName: "chainOk"
+            width: 200
+            text: "OK"
+            onClicked: chainSheet.dismiss()
+        }
+    }
+
     SignalSpy { id: dateFlagWrites; target: datePresenter; signalName: "isPresentedEdited" }
     SignalSpy { id: popupFlagWrites; target: popupPresenter; signalName: "isPresentedEdited" }
 
@@ -410,5 +443,28 @@ TestCase {
         mouseClick(screen, 20, 600)
         compare(screen.contentTaps, 1)
         tryCompare(loadingPresenter, "current", null)
+    }
+
+    // Used from the keyboard, a control whose menu's entry brought up a sheet has the keys
+    // and its ring again once the sheet has gone, however it went.
+    function test_keysBackThroughAMenuToItsControl_data() {
+        return [
+            { tag: "the sheet's button", key: Qt.Key_Return },
+            { tag: "Escape", key: Qt.Key_Escape },
+        ]
+    }
+    function test_keysBackThroughAMenuToItsControl(data) {
+        chainOpener.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => chainMenu.opened && !chainMenu.isComing)
+        compare(testCase.Window.window.activeFocusItem.objectName, "chainSaveEntry")
+        keyClick(Qt.Key_Return)
+        tryVerify(() => chainSheet.opened && !chainSheet.isComing && !chainMenu.visible)
+        compare(testCase.Window.window.activeFocusItem.objectName, "chainOk")
+        keyClick(data.key)
+        tryVerify(() => !chainSheet.visible)
+        compare(testCase.Window.window.activeFocusItem, chainOpener)
+        verify(chainOpener.visualFocus || KeyboardFocus.item === chainOpener)
+        compare(KeyboardFocus.item, chainOpener)
     }
 }
