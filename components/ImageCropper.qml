@@ -55,29 +55,11 @@ Rectangle {
     color: "black"
 
     // Escape is "Cancel", Return "Done" (once there is a picture to frame), also while a
-    // button has the keys; Tab stays among the buttons.
-    Keys.onEscapePressed: event => {
-        event.accepted = true
-        root.requestDismiss()
-    }
-    Keys.onReturnPressed: event => {
-        event.accepted = true
-        root.confirm()
-    }
-    Keys.onEnterPressed: event => {
-        event.accepted = true
-        root.confirm()
-    }
-    Keys.onTabPressed: event => {
-        event.accepted = true
-        root.stepFocus(true)
-    }
-    Keys.onBacktabPressed: event => {
-        event.accepted = true
-        root.stepFocus(false)
-    }
+    // button has the keys: theirs go on to the view's keys; Tab stays among the buttons.
+    Keys.forwardTo: [overlayKeys]
 
     OverlayKeys {
+        id: overlayKeys
         objectName: "cropKeys"
         active: true
         onEscapePressed: root.requestDismiss()

@@ -31,15 +31,6 @@ bool isTabStop(const QQuickItem *item)
     return item->activeFocusOnTab() && item->isVisible() && item->isEnabled();
 }
 
-QQuickItem *popupOf(QQuickItem *item)
-{
-    for (QQuickItem *at = item; at; at = at->parentItem()) {
-        if (at->inherits("QQuickPopupItem"))
-            return at;
-    }
-    return nullptr;
-}
-
 bool keyboardReason(Qt::FocusReason reason)
 {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
@@ -308,16 +299,13 @@ bool KeyboardFocus::tabThroughLists(QQuickItem *current, bool forward)
 {
     QQuickItem *row = nullptr;
     QQuickItem *list = listOf(current, &row);
-    QQuickItem *popup = popupOf(current);
-    // The next control in the chain, within the overlay that has the keys, passing over the
-    // other rows of the list being left.
+    // The next control in the chain (which does not leave the overlay that has the keys: a
+    // popup is a tab fence), passing over the other rows of the list being left.
     QQuickItem *next = current;
     for (int guard = 0;; ++guard) {
         next = next->nextItemInFocusChain(forward);
         if (!next || next == current || guard == chainGuard)
             return list != nullptr;
-        if (popup && !holds(popup, next))
-            continue;
         // The list's header and footer are not rows: their controls are in the chain.
         if (list && holds(list, next) && !holds(row, next) && listOf(next) == list)
             continue;

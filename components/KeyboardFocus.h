@@ -25,6 +25,40 @@ class QQuickWindow;
 //   shortcut), and null once the focus came from a click or from the program: the focus
 //   ring (FocusRing.qml) shows only for it, so a screen used with the mouse looks as before.
 //
+// The way of a key, in order (a step that takes the key ends it):
+//
+// 1. ModalOverlays, the application's first filter (it puts itself in front again whenever
+//    an overlay comes): notes that the last input was a key, so an overlay the key opens
+//    comes with its ring; the desktop Back (Alt+Left, the Back key) goes to the newest
+//    overlay, or to the screen's back with none up, and is no shortcut of anything. No other
+//    key is held or eaten: an overlay has the keys from the start of its coming.
+// 2. KeyboardFocus, the second filter (below): Tab, Shift+Tab and the arrows, while down,
+//    make the focus moves they cause the keyboard's (`item`); Return and keypad Enter on a
+//    button the keyboard moved to press it as Space does; Tab and Shift+Tab into or out of a
+//    list make it one stop; Up and Down on a row of a vertical list go to the next row.
+// 3. Qt, to the item with the active focus and then up its parents: the control's own keys
+//    (Space on a button, typing in a text field, a text field's Return and Escape, a
+//    calendar day's Space and Return, the date wheels, the template carousel's Left and
+//    Right, the arrows of a view with keyNavigationEnabled: the currency sheet's list, the
+//    calendar's month grid).
+// 4. The overlay's own keys, reached from anywhere inside it: OverlayBase.qml (every popup of
+//    the kit) asks Escape for escapePressed(), Return and Enter for enterPressed() (its
+//    default action), keeps Tab and Shift+Tab among its controls and, in a menu, moves Up and
+//    Down as Tab does; OverlayKeys.qml does the same for the overlays that are no popup (the
+//    message popup, the crop view, ImageCropper.qml, whose Tab goes round its three buttons).
+// 5. Qt's own focus chain: Tab and Shift+Tab to the next control of the window, and the
+//    screens' Shortcut items.
+//
+// The ring (FocusRing.qml) shows on a Qt Quick Control from its `visualFocus` (focus given
+// by Tab, Shift+Tab or a shortcut), and from `item` on any other item and for the moves Qt
+// does not count as the keyboard's (an arrow, the window coming back).
+//
+// Written here by hand because Qt Quick 6.4 has no such rule: Return and Enter pressing the
+// focused button; a list as one Tab stop (Qt's chain walks every row the view has made);
+// the ring after an arrow move; the keys given back to the opener, with the ring, when an
+// overlay goes (OverlayBase.qml, OverlayKeys.qml); the desktop Back and the click burst
+// (ModalOverlays.h); Tab kept inside an overlay that is no popup (a popup is a tab fence).
+//
 // One instance serves the whole process; install() once before the first window.
 class KeyboardFocus : public QObject
 {

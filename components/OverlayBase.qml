@@ -17,7 +17,8 @@ import Quorvel.Components
 // - Escape asks for escapePressed(), which goes unless `escapeDismisses` is false; the
 //   desktop Back does the same unless `backDismisses` is false; Return and keypad Enter ask for enterPressed(), the
 //   variant's default action. The keys come from anywhere inside, whatever has the focus.
-// - Tab and Shift+Tab move between the controls inside and never leave it.
+// - Tab and Shift+Tab move between the controls inside and never leave it (Qt's own chain:
+//   a popup is a tab fence).
 // - It takes the keyboard as it starts to come, fresh on each opening (see takeFreshFocus),
 //   and gives it back, as it starts to go, to what had it (with the focus ring again where
 //   the keyboard had brought it), so the next key already goes on from there.
@@ -197,15 +198,12 @@ Controls.Popup {
         KeyboardFocus.reveal(entry)
     }
 
-    // Tab within the overlay: the next control inside, or none.
+    // Up and Down in a menu: the next control inside, as Tab goes (Qt's Tab chain does not
+    // leave a popup: it is a tab fence).
     function moveFocus(forward: bool) {
         const window = root.contentItem.Window.window
         const current = window ? window.activeFocusItem : null
-        if (!current)
-            return
-        let next = current.nextItemInFocusChain(forward)
-        for (let guard = 0; next && next !== current && !root.holds(next) && guard < 200; ++guard)
-            next = next.nextItemInFocusChain(forward)
+        const next = current ? current.nextItemInFocusChain(forward) : null
         if (next && root.holds(next))
             next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
     }
@@ -305,14 +303,6 @@ Controls.Popup {
         Keys.onEnterPressed: event => {
             event.accepted = true
             root.enterPressed()
-        }
-        Keys.onTabPressed: event => {
-            event.accepted = true
-            root.moveFocus(true)
-        }
-        Keys.onBacktabPressed: event => {
-            event.accepted = true
-            root.moveFocus(false)
         }
         Keys.onUpPressed: event => {
             event.accepted = root.arrowsMove

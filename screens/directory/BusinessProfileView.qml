@@ -65,34 +65,16 @@ Item {
             Accessible.name: qsTr("Back")
             onClicked: root.goBack()
         }
-        T.AbstractButton {
+        LinkButton {
             id: skip
             objectName: "skipButton"
             visible: root.viewModel.isCreating
             anchors.right: parent.right
             y: (48 - height) / 2
-            implicitWidth: implicitContentWidth + 8
-            implicitHeight: 44
+            leftPadding: 8
+            horizontalAlignment: Text.AlignRight
             text: qsTr("Skip")
-            Accessible.role: Accessible.Button
-            Accessible.name: skip.text
             onClicked: root.viewModel.skip()
-
-            FocusRing {
-                control: skip
-                spread: 4
-                radius: 8
-            }
-            contentItem: Text {
-                text: skip.text
-                font.family: Styling.fontFamily
-                font.pixelSize: 16
-                font.underline: true
-                color: Assets.violet4663FF
-                opacity: skip.pressed ? 0.5 : 1
-                horizontalAlignment: Text.AlignRight
-                verticalAlignment: Text.AlignVCenter
-            }
         }
     }
 

@@ -72,32 +72,13 @@ Item {
                     sideRoom: Math.max(back.width, fullscreenLink.width) + 8
                     text: root.isInvoice ? qsTr("Invoice") : qsTr("Estimate")
                 }
-                Controls.AbstractButton {
+                LinkButton {
                     id: fullscreenLink
                     objectName: "fullscreenLink"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: implicitContentWidth
-                    implicitHeight: 44
-                    Accessible.role: Accessible.Button
-                    Accessible.name: qsTr("Preview")
+                    text: qsTr("Preview")
                     onClicked: root.viewModel.openFullscreen()
-
-                    FocusRing {
-                        control: fullscreenLink
-                        spread: 4
-                        radius: 8
-                    }
-
-                    contentItem: Text {
-                        text: qsTr("Preview")
-                        font.family: Styling.fontFamily
-                        font.pixelSize: 16
-                        font.underline: true
-                        color: Assets.violet4663FF
-                        opacity: fullscreenLink.pressed ? 0.5 : 1
-                        verticalAlignment: Text.AlignVCenter
-                    }
                 }
             }
         }
