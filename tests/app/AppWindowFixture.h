@@ -6,6 +6,7 @@
 #include "ClientInput.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
+#include "InvoiceDataBaseService.h"
 #include "InvoiceEntity.h"
 #include "InvoiceInput.h"
 #include "QuorvelApp.h"
@@ -15,6 +16,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <memory>
 
@@ -76,6 +78,49 @@ public:
         invoice.total = 120;
         m_invoice = store->createInvoice(invoice);
         return m_invoice ? QString() : QStringLiteral("the invoice was not stored");
+    }
+
+    // Two clients, Brightwater Cafe (becoming "@client") and Kestrel Books; empty once
+    // stored, else what failed.
+    QString storeTwoClients()
+    {
+        CoreDataManager *store = CoreDataManager::shared();
+        if (!store || !store->isOpen())
+            return QStringLiteral("the store is not open");
+        for (const char *name : {"Brightwater Cafe", "Kestrel Books"}) {
+            ClientInput client;
+            client.clientName = QString::fromLatin1(name);
+            client.email = QStringLiteral("accounts@example.org");
+            ClientEntity *entity = store->createClient(client);
+            if (!entity)
+                return QStringLiteral("the client %1 was not stored").arg(client.clientName);
+            if (!m_client)
+                m_client = entity;
+        }
+        return {};
+    }
+
+    // An invoice of "@client" in USD, stored through the lists' service (so that the
+    // document lists show it) and becoming "@invoice"; null when it was not stored.
+    InvoiceEntity *storeListedInvoice(const QDateTime &invoiceDate, const QDateTime &dueDate,
+                                      double total)
+    {
+        CoreDataManager *store = CoreDataManager::shared();
+        if (!store || !store->isOpen())
+            return nullptr;
+        InvoiceInput invoice;
+        invoice.id = QUuid::createUuid();
+        invoice.client = m_client;
+        invoice.number = store->nextInvoiceNumber(true);
+        invoice.invoiceDate = invoiceDate;
+        invoice.dueDate = dueDate;
+        invoice.currency = QStringLiteral("USD");
+        invoice.total = total;
+        if (InvoiceEntity *stored = InvoiceDataBaseService::shared()->createInvoice(invoice))
+            m_invoice = stored;
+        else
+            return nullptr;
+        return m_invoice;
     }
 
     // The arguments with "@client" and "@invoice" standing for the entities.

@@ -82,31 +82,13 @@ void tst_KeyboardFocus::initTestCase()
                                       QStringLiteral(QUORVEL_ARTIFACTS_DIR "/keyboard-focus"));
     DRIVE(*m_d, m_d->waitForPath({Coordinator::tabBarViewId()}));
 
-    CoreDataManager *store = CoreDataManager::shared();
-    QVERIFY(store && store->isOpen());
-    for (const char *name : {"Brightwater Cafe", "Kestrel Books"}) {
-        ClientInput client;
-        client.clientName = QString::fromLatin1(name);
-        client.email = QStringLiteral("accounts@example.org");
-        ClientEntity *entity = store->createClient(client);
-        QVERIFY(entity);
-        if (!m_app.client())
-            m_app.setClient(entity);
-    }
+    const QString notStored = m_app.storeTwoClients();
+    QVERIFY2(notStored.isEmpty(), qPrintable(notStored));
     for (int i = 0; i < 2; ++i) {
-        InvoiceInput invoice;
-        invoice.id = QUuid::createUuid();
-        invoice.client = m_app.client();
-        invoice.number = store->nextInvoiceNumber(true);
-        invoice.invoiceDate = QDateTime(QDate(2026, 3, 2 + i), QTime(9, 0));
-        invoice.dueDate = invoice.invoiceDate.addDays(14);
-        invoice.currency = QStringLiteral("USD");
-        invoice.total = 120 + i;
-        // Through the lists' service, so that the document lists show them.
-        InvoiceEntity *stored = InvoiceDataBaseService::shared()->createInvoice(invoice);
-        QVERIFY(stored);
-        m_app.setInvoice(stored);
+        const QDateTime invoiceDate(QDate(2026, 3, 2 + i), QTime(9, 0));
+        QVERIFY(m_app.storeListedInvoice(invoiceDate, invoiceDate.addDays(14), 120 + i));
     }
+    CoreDataManager *store = CoreDataManager::shared();
     ItemServiceInput line;
     line.name = QStringLiteral("Oak shelf");
     line.price = QStringLiteral("120");
@@ -123,19 +105,7 @@ void tst_KeyboardFocus::cleanupTestCase()
 // Every row ends on the tab shell with nothing up, the first tab shown.
 void tst_KeyboardFocus::cleanup()
 {
-    Coordinator *coordinator = m_d->coordinator();
-    const auto anyUp = [this] {
-        return m_d->find([](QQuickItem *item) {
-            return item->inherits("QQuickPopupItem") && AppDriver::isShown(item);
-        }) != nullptr;
-    };
-    for (int tries = 0; tries < 5 && anyUp(); ++tries) {
-        QTest::keyClick(m_window, Qt::Key_Escape);
-        if (!QTest::qWaitFor([&] { return !anyUp(); }, 1000))
-            qWarning("an overlay stays up after its row");
-    }
-    coordinator->popTo(Coordinator::tabBarViewId());
-    m_d->settle();
+    m_d->backToTheTabShell();
     if (QObject *shell = viewModelOf(QStringLiteral("TabBarView")))
         shell->setProperty("selectedIndex", 0);
     if (QObject *invoices = viewModelOf(QStringLiteral("InvoicesView")))

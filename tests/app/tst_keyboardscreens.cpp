@@ -67,28 +67,10 @@ void tst_KeyboardScreens::initTestCase()
     DRIVE(*m_d, m_d->waitForPath({Coordinator::tabBarViewId()}));
 
     // Two clients, the first with an invoice due today: the reports page shows its row.
-    CoreDataManager *store = CoreDataManager::shared();
-    QVERIFY(store && store->isOpen());
-    for (const char *name : {"Brightwater Cafe", "Kestrel Books"}) {
-        ClientInput client;
-        client.clientName = QString::fromLatin1(name);
-        client.email = QStringLiteral("accounts@example.org");
-        ClientEntity *entity = store->createClient(client);
-        QVERIFY(entity);
-        if (!m_app.client())
-            m_app.setClient(entity);
-    }
-    InvoiceInput invoice;
-    invoice.id = QUuid::createUuid();
-    invoice.client = m_app.client();
-    invoice.number = store->nextInvoiceNumber(true);
-    invoice.invoiceDate = QDateTime(QDate::currentDate(), QTime(9, 0));
-    invoice.dueDate = invoice.invoiceDate;
-    invoice.currency = QStringLiteral("USD");
-    invoice.total = 120;
-    InvoiceEntity *stored = InvoiceDataBaseService::shared()->createInvoice(invoice);
-    QVERIFY(stored);
-    m_app.setInvoice(stored);
+    const QString notStored = m_app.storeTwoClients();
+    QVERIFY2(notStored.isEmpty(), qPrintable(notStored));
+    const QDateTime today(QDate::currentDate(), QTime(9, 0));
+    QVERIFY(m_app.storeListedInvoice(today, today, 120));
 }
 
 void tst_KeyboardScreens::cleanupTestCase()
@@ -100,18 +82,7 @@ void tst_KeyboardScreens::cleanupTestCase()
 // Every row ends on the tab shell with nothing up, the first tab shown.
 void tst_KeyboardScreens::cleanup()
 {
-    const auto anyUp = [this] {
-        return m_d->find([](QQuickItem *item) {
-            return item->inherits("QQuickPopupItem") && AppDriver::isShown(item);
-        }) != nullptr;
-    };
-    for (int tries = 0; tries < 5 && anyUp(); ++tries) {
-        QTest::keyClick(m_window, Qt::Key_Escape);
-        if (!QTest::qWaitFor([&] { return !anyUp(); }, 1000))
-            qWarning("an overlay stays up after its row");
-    }
-    m_d->coordinator()->popTo(Coordinator::tabBarViewId());
-    m_d->settle();
+    m_d->backToTheTabShell();
     if (QObject *shell = viewModelOf(QStringLiteral("TabBarView")))
         shell->setProperty("selectedIndex", 0);
 }

@@ -69,6 +69,23 @@ public:
         m_lastError = QStringLiteral("the stack did not settle on %1").arg(path().join(u'/'));
         return false;
     }
+    // Escape closes every overlay that shows, then the path goes back to the tab shell and
+    // the stack comes to rest: where a test's rows start from.
+    void backToTheTabShell()
+    {
+        const auto anyUp = [this] {
+            return find([](QQuickItem *item) {
+                       return item->inherits("QQuickPopupItem") && isShown(item);
+                   }) != nullptr;
+        };
+        for (int tries = 0; tries < 5 && anyUp(); ++tries) {
+            QTest::keyClick(m_window, Qt::Key_Escape);
+            if (!QTest::qWaitFor([&] { return !anyUp(); }, 1000))
+                qWarning("an overlay stays up after its row");
+        }
+        coordinator()->popTo(Coordinator::tabBarViewId());
+        settle();
+    }
     // Waits until the path is the given one and the stack shows it.
     bool waitForPath(const QStringList &ids)
     {
