@@ -117,20 +117,8 @@ bool tst_KeyboardFocus::show(const QString &screen, const QVariantMap &arguments
                              const QString &tab)
 {
     AppDriver &d = *m_d;
-    if (screen != Coordinator::tabBarViewId() &&
-        !d.coordinator()->push(screen, m_app.resolved(arguments)))
+    if (!d.pushAndShow(screen, m_app.resolved(arguments), tab))
         return false;
-    if (!d.waitForTop(screen) || !d.settle())
-        return false;
-    if (!tab.isEmpty()) {
-        QObject *shell = viewModelOf(QStringLiteral("TabBarView"));
-        const QStringList tabs{"tab:Invoices", "tab:Estimates", "tab:Reports", "tab:Settings"};
-        if (!shell || !d.named(tab))
-            return false;
-        shell->setProperty("selectedIndex", tabs.indexOf(tab));
-        if (!d.waitForTabBar())
-            return false;
-    }
     // Each row starts on an unpaid invoice.
     QObject *model = d.currentPage()->property("viewModel").value<QObject *>();
     if (screen == QLatin1String("PreviewView") && model)
@@ -141,8 +129,7 @@ bool tst_KeyboardFocus::show(const QString &screen, const QVariantMap &arguments
 
 QObject *tst_KeyboardFocus::viewModelOf(const QString &host)
 {
-    QQuickItem *item = host.isEmpty() ? m_d->currentPage() : m_d->findNamed(host);
-    return item ? item->property("viewModel").value<QObject *>() : nullptr;
+    return m_d->viewModelOf(host);
 }
 
 QString tst_KeyboardFocus::stopName(QQuickItem *item) const

@@ -91,28 +91,15 @@ bool tst_KeyboardScreens::show(const QString &screen, const QVariantMap &argumen
                                const QString &tab)
 {
     AppDriver &d = *m_d;
-    if (screen != Coordinator::tabBarViewId() &&
-        !d.coordinator()->push(screen, m_app.resolved(arguments)))
+    if (!d.pushAndShow(screen, m_app.resolved(arguments), tab))
         return false;
-    if (!d.waitForTop(screen) || !d.settle())
-        return false;
-    if (!tab.isEmpty()) {
-        QObject *shell = viewModelOf(QStringLiteral("TabBarView"));
-        const QStringList tabs{"tab:Invoices", "tab:Estimates", "tab:Reports", "tab:Settings"};
-        if (!shell || !d.named(tab))
-            return false;
-        shell->setProperty("selectedIndex", tabs.indexOf(tab));
-        if (!d.waitForTabBar())
-            return false;
-    }
     d.currentPage()->forceActiveFocus(Qt::OtherFocusReason);
     return QTest::qWaitFor([&] { return d.shownRings().isEmpty(); });
 }
 
 QObject *tst_KeyboardScreens::viewModelOf(const QString &host)
 {
-    QQuickItem *item = host.isEmpty() ? m_d->currentPage() : m_d->findNamed(host);
-    return item ? item->property("viewModel").value<QObject *>() : nullptr;
+    return m_d->viewModelOf(host);
 }
 
 bool tst_KeyboardScreens::focusByKeyboard(QQuickItem *item)

@@ -69,6 +69,31 @@ public:
         m_lastError = QStringLiteral("the stack did not settle on %1").arg(path().join(u'/'));
         return false;
     }
+    // The view model of the screen or part named host (the page on top for none).
+    QObject *viewModelOf(const QString &host) const
+    {
+        QQuickItem *item = host.isEmpty() ? currentPage() : findNamed(host);
+        return item ? item->property("viewModel").value<QObject *>() : nullptr;
+    }
+
+    // The screen pushed with the arguments (the tab shell itself is not pushed) and settled
+    // on top, with the tab shell's tab ("tab:Reports") shown when one is named.
+    bool pushAndShow(const QString &screen, const QVariantMap &arguments, const QString &tab)
+    {
+        if (screen != Coordinator::tabBarViewId() && !coordinator()->push(screen, arguments))
+            return false;
+        if (!waitForTop(screen) || !settle())
+            return false;
+        if (tab.isEmpty())
+            return true;
+        QObject *shell = viewModelOf(QStringLiteral("TabBarView"));
+        const QStringList tabs{"tab:Invoices", "tab:Estimates", "tab:Reports", "tab:Settings"};
+        if (!shell || !named(tab))
+            return false;
+        shell->setProperty("selectedIndex", tabs.indexOf(tab));
+        return waitForTabBar();
+    }
+
     // Escape closes every overlay that shows, then the path goes back to the tab shell and
     // the stack comes to rest: where a test's rows start from.
     void backToTheTabShell()
