@@ -1,9 +1,11 @@
 #include "CoreDataManager.h"
 
 #include "StoreConnection.h"
+#include "StoreLogs.h"
 #include "StoreReader.h"
 #include "StoreSchema.h"
 #include "StoreTransaction.h"
+#include "StoreUse.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -230,6 +232,7 @@ void CoreDataManager::connectHere(const Catalogue &catalogue)
         db.setConnectOptions(catalogue.connectOptions);
         if (!db.open())
             fail(db.lastError());
+        connectionOpened(m_connectionName, realStoreFile(m_path));
         sqlite3 *sqlite = sqliteHandle(db);
         if (!sqlite)
             throw StoreError(StoreError::storeDomain, StoreError::unavailable,

@@ -1,5 +1,7 @@
 #include "StoreConnection.h"
 
+#include "StoreUse.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QSqlDatabase>
@@ -50,6 +52,7 @@ void closeConnection(const QString &name)
             db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    connectionClosed(name);
 }
 
 bool isBusy(const QSqlError &error)

@@ -4,11 +4,11 @@
 #include "StoreError.h"
 #include "StoreKeeping.h"
 #include "StoreSchema.h"
+#include "StoreUse.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QUrl>
 #include <QtEndian>
 
@@ -589,9 +589,12 @@ bool isLocked(const QString &path, off_t from, off_t length)
 // Whether a connection has the store open at this moment: it then owns its journal and log
 // (no left-over of an ended program), and SQLite's own locks keep them. A connection in
 // write-ahead mode holds a lock on the log's index for as long as it is open; one writing
-// in rollback mode, on the lock bytes of the file itself.
+// in rollback mode, on the lock bytes of the file itself. This program's own connections
+// are known without a look (which would end their locks).
 bool inUse(const QString &real)
 {
+    if (openHere(real))
+        return true;
     constexpr off_t lockBytes = 0x40000000; // SQLite's lock bytes
     constexpr off_t logIndexLock = 120 + 8; // the log index's "a connection is open" byte
     return isLocked(real + logIndexSuffix, logIndexLock, 1) || isLocked(real, lockBytes, 512 + 2);
@@ -661,14 +664,6 @@ SettledLogs settleLogs(const QString &storePath)
     SettledLogs settled;
     const QString real = realStoreFile(storePath);
     const QFileInfo realFile(real);
-    // Programs starting on one store at once settle it one after the other; the second finds
-    // it settled.
-    QLockFile lock(realFile.absolutePath() + QStringLiteral("/.") + realFile.fileName() +
-                   QStringLiteral("-check.lock"));
-    if (!lock.tryLock(60000))
-        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
-                         QStringLiteral("another program is checking the journal or log beside "
-                                        "it"));
     if (inUse(real))
         return settled;
     const SettleLock files(real);

@@ -13,7 +13,8 @@ namespace StoreInternals {
 // The file SQLite opens for `storePath`: a link is followed, as SQLite follows it.
 QString realStoreFile(const QString &storePath);
 
-// Whether a journal or log that holds anything lies beside the store's real file.
+// Whether a journal or log that holds anything lies beside the store's real file, and no
+// connection has the store open (whose own they then are).
 bool hasPendingLogs(const QString &storePath);
 
 struct SettledLogs
@@ -28,7 +29,8 @@ struct SettledLogs
     QString message; // the one line the owner is told, for setAside and noRoom
 };
 
-// Settles the journal and log beside a writable store before SQLite opens it. Throws a
+// Settles the journal and log beside a writable store before SQLite opens it, within the
+// opening's turn (OpeningTurn), so that no other opening looks at them meanwhile. Throws a
 // StoreError, with every file left where it lay, when neither the copy nor the store's own
 // file alone passes the whole check.
 SettledLogs settleLogs(const QString &storePath);

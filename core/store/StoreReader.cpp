@@ -3,6 +3,7 @@
 #include "ItemServiceEntity.h"
 #include "StoreLogs.h"
 #include "StoreSchema.h"
+#include "StoreUse.h"
 
 #include <QDebug>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 using namespace StoreInternals;
 
@@ -36,6 +38,9 @@ void CoreDataManager::Reader::openFile()
     const QFileInfo logIndex(real + QStringLiteral("-shm"));
     m_readOnly = file.exists() && (!file.isWritable() || !folder.isWritable() ||
                                    (logIndex.exists() && !logIndex.isWritable()));
+    // From the look at what lies beside the store until SQLite has it open, no other opening
+    // of it goes on, here or in another program.
+    std::optional<OpeningTurn> turn(std::in_place, real, !m_readOnly);
     // A journal or log beside the store is never applied to the store itself: it is applied
     // to a copy, which takes the store's place only once it is checked whole; otherwise the
     // store is read as its file alone holds it.
@@ -76,6 +81,7 @@ void CoreDataManager::Reader::openFile()
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
         throwSqlError(db.lastError());
+    connectionOpened(m_connectionName, real);
     secure();
 
     QSqlQuery query(db);
@@ -123,6 +129,9 @@ void CoreDataManager::Reader::openFile()
                 throwSqlError(query.lastError());
             query.finish();
         }
+        // The store is open and in write-ahead mode, held so by its lock: the next opening
+        // finds it in use.
+        turn.reset();
         if (version < schemaVersion())
             migrate();
     }

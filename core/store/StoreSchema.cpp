@@ -2,6 +2,7 @@
 
 #include "StoreConnection.h"
 #include "StoreError.h"
+#include "StoreUse.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -395,10 +396,7 @@ int versionOnDisk(const QString &path)
 {
     // The header of an SQLite file: 16 bytes of magic, and at offset 60 the user version,
     // a 4-byte big-endian integer.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray header = file.read(100);
+    const QByteArray header = headOfFile(path, 100);
     if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
         return 0;
     return qFromBigEndian<qint32>(header.constData() + 60);

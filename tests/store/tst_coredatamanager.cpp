@@ -1204,6 +1204,18 @@ private slots:
             third.join();
             QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
             QCOMPARE(opened.load(), 3);
+            // The file is whole, and nothing of it was taken for a left-over and set aside.
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                            QStringLiteral("first-starts"));
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QSqlQuery check(db);
+                QVERIFY(check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next());
+                QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("first-starts"));
+            QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("KeptStore"))));
         }
     }
 

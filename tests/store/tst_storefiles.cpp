@@ -829,6 +829,36 @@ private slots:
         QVERIFY(!back.contains(QStringLiteral("Session 8")));
     }
 
+    // The program opening its store again while it is open (a worker's read beside the
+    // window's): the log beside it is the open store's own, so no later opening settles it
+    // under the open one, and what the first writes after them is there at the next start.
+    void openedAgainWhileOpen_data()
+    {
+        QTest::addColumn<bool>("onAWorker");
+        QTest::newRow("opened here") << false;
+        QTest::newRow("read on a worker") << true;
+    }
+
+    void openedAgainWhileOpen()
+    {
+        QFETCH(bool, onAWorker);
+        StoreFixture f;
+        f.store->createClient(StoreFixture::client(QStringLiteral("Before")));
+        std::vector<std::unique_ptr<CoreDataManager>> again;
+        for (int opening = 0; opening < 3; ++opening) {
+            again.push_back(openStore(f.path(), onAWorker));
+            QVERIFY(again.back()->isOpen());
+            QVERIFY(!again.back()->isReadOnly());
+        }
+        f.store->createClient(StoreFixture::client(QStringLiteral("After")));
+        again.clear();
+        f.store.reset();
+        const QStringList contents = contentsAt(f.path());
+        QVERIFY2(contents.contains(QStringLiteral("Before")), qPrintable(contents.join(u'|')));
+        QVERIFY2(contents.contains(QStringLiteral("After")), qPrintable(contents.join(u'|')));
+        QCOMPARE(keptSets(f.path()), QList<QStringList>());
+    }
+
     // A program killed again and again while it writes: every write it confirmed is there at
     // the next start, whatever the log beside the store held when it died.
     void killedWhileWriting()
