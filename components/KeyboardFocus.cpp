@@ -1,6 +1,7 @@
 #include "KeyboardFocus.h"
 
 #include "FocusReveal.h"
+#include "ModalOverlays.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -113,6 +114,13 @@ bool isNavigationKey(int key)
            key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
 }
 
+// The desktop Back: Alt+Left and the Back key.
+bool isBackKey(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Back ||
+           (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier);
+}
+
 bool isTextInput(const QQuickItem *item)
 {
     return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
@@ -186,6 +194,26 @@ void KeyboardFocus::setItem(QQuickItem *item)
 
 bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
 {
+    if (auto *window = qobject_cast<QQuickWindow *>(watched)) {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (ModalOverlays *overlays = ModalOverlays::ofWindow(window);
+                overlays && isBackKey(static_cast<QKeyEvent *>(event))) {
+                // Nothing in the window takes the Back keys as its own shortcut.
+                event->accept();
+                if (event->type() == QEvent::KeyPress) {
+                    m_lastInputWasKey = true;
+                    overlays->desktopBack();
+                }
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
     switch (event->type()) {
     case QEvent::FocusIn:
         if (auto *item = qobject_cast<QQuickItem *>(watched);
@@ -211,6 +239,7 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         if (auto *window = qobject_cast<QQuickWindow *>(watched)) {
             auto *key = static_cast<QKeyEvent *>(event);
+            m_lastInputWasKey = true;
             if (isNavigationKey(key->key()))
                 m_navigationKey = key->key();
             return keyPressed(window, key);
@@ -220,8 +249,10 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchBegin:
         // A click ends the keyboard's moves, whether or not the navigation key's release
         // came here (one let go of while an overlay came goes nowhere).
-        if (qobject_cast<QQuickWindow *>(watched))
+        if (qobject_cast<QQuickWindow *>(watched)) {
             m_navigationKey = 0;
+            m_lastInputWasKey = false;
+        }
         break;
     case QEvent::KeyRelease:
         if (qobject_cast<QQuickWindow *>(watched)) {

@@ -25,17 +25,18 @@ class QQuickWindow;
 //   shortcut), and null once the focus came from a click or from the program: the focus
 //   ring (FocusRing.qml) shows only for it, so a screen used with the mouse looks as before.
 //
-// The way of a key, in order (a step that takes the key ends it):
+// The way of a key, in order (a step that takes the key ends it). This is the only
+// application-wide filter a key passes (ModalOverlays sees presses, not keys), so no order
+// among filters matters:
 //
-// 1. ModalOverlays, the application's first filter (it puts itself in front again whenever
-//    an overlay comes): notes that the last input was a key, so an overlay the key opens
-//    comes with its ring; the desktop Back (Alt+Left, the Back key) goes to the newest
-//    overlay, or to the screen's back with none up, and is no shortcut of anything. No other
-//    key is held or eaten: an overlay has the keys from the start of its coming.
-// 2. KeyboardFocus, the second filter (below): Tab, Shift+Tab and the arrows, while down,
-//    make the focus moves they cause the keyboard's (`item`); Return and keypad Enter on a
-//    button the keyboard moved to press it as Space does; Tab and Shift+Tab into or out of a
-//    list make it one stop; Up and Down on a row of a vertical list go to the next row.
+// 1. The desktop Back (Alt+Left, the Back key) goes to the window's ModalOverlays: to the
+//    newest overlay, or to the screen's back with none up; it is no shortcut of anything.
+//    Every key press notes that the last input was a key (lastInputWasKey()), so an overlay
+//    the key opens comes with its ring.
+// 2. Tab, Shift+Tab and the arrows, while down, make the focus moves they cause the
+//    keyboard's (`item`); Return and keypad Enter on a button the keyboard moved to press it
+//    as Space does; Tab and Shift+Tab into or out of a list make it one stop; Up and Down on
+//    a row of a vertical list go to the next row.
 // 3. Qt, to the item with the active focus and then up its parents: the control's own keys
 //    (Space on a button, typing in a text field, a text field's Return and Escape, a
 //    calendar day's Space and Return, the date wheels, the template carousel's Left and
@@ -54,10 +55,12 @@ class QQuickWindow;
 // does not count as the keyboard's (an arrow, the window coming back).
 //
 // Written here by hand because Qt Quick 6.4 has no such rule: Return and Enter pressing the
-// focused button; a list as one Tab stop (Qt's chain walks every row the view has made);
-// the ring after an arrow move; the keys given back to the opener, with the ring, when an
-// overlay goes (OverlayBase.qml, OverlayKeys.qml); the desktop Back and the click burst
-// (ModalOverlays.h); Tab kept inside an overlay that is no popup (a popup is a tab fence).
+// focused button; a list as one Tab stop (Qt's chain walks every row the view has made,
+// and a row's own controls, its Edit and Delete, must stay reachable); the ring after an
+// arrow move; the keys given back to the opener, with the ring, when an overlay goes
+// (OverlayBase.qml, OverlayKeys.qml); the desktop Back; Tab kept inside an overlay that is
+// no popup (a popup is a tab fence). The click burst and the presses that wait while an
+// overlay comes are the pointer's (ModalOverlays.h).
 //
 // One instance serves the whole process; install() once before the first window.
 class KeyboardFocus : public QObject
@@ -78,6 +81,10 @@ public:
 
     // Scrolls the views holding the item until it shows whole (see FocusReveal).
     Q_INVOKABLE void reveal(QQuickItem *item);
+
+    // Whether the last thing the owner did was a key (not a click): what an overlay opened
+    // by it takes the keys with the focus ring.
+    Q_INVOKABLE bool lastInputWasKey() const { return m_lastInputWasKey; }
 
     // The list (ListView) one of whose rows holds the item, and that row; null for none.
     static QQuickItem *listOf(QQuickItem *item, QQuickItem **row = nullptr);
@@ -109,4 +116,5 @@ private:
     // The Tab, Shift+Tab or arrow key down at the moment, whose focus moves are the keyboard's
     // (until it comes up, or a click).
     int m_navigationKey = 0;
+    bool m_lastInputWasKey = false;
 };

@@ -1,12 +1,33 @@
 #include "ModalOverlays.h"
 
 #include <QGuiApplication>
-#include <QKeyEvent>
+#include <QHash>
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QWindow>
 
+namespace {
+
+QHash<const QWindow *, QPointer<ModalOverlays>> &watchers()
+{
+    static QHash<const QWindow *, QPointer<ModalOverlays>> byWindow;
+    return byWindow;
+}
+
+} // namespace
+
 ModalOverlays::ModalOverlays(QObject *parent) : QObject(parent) {}
+
+ModalOverlays::~ModalOverlays()
+{
+    if (m_window && watchers().value(m_window) == this)
+        watchers().remove(m_window);
+}
+
+ModalOverlays *ModalOverlays::ofWindow(const QWindow *window)
+{
+    return watchers().value(window);
+}
 
 void ModalOverlays::add(QObject *overlay)
 {
@@ -18,9 +39,6 @@ void ModalOverlays::add(QObject *overlay)
     if (m_lastPressTime != 0)
         m_openedByPress = overlay;
     connect(overlay, &QObject::destroyed, this, &ModalOverlays::remove, Qt::UniqueConnection);
-    // In front of the application's other filters, whatever came since.
-    if (m_window)
-        QCoreApplication::instance()->installEventFilter(this);
     emit countChanged();
 }
 
@@ -46,9 +64,13 @@ void ModalOverlays::watchWindow(QObject *window)
     auto *w = qobject_cast<QWindow *>(window);
     if (m_window == w)
         return;
+    if (m_window && watchers().value(m_window) == this)
+        watchers().remove(m_window);
     m_window = w;
-    if (m_window)
+    if (m_window) {
+        watchers().insert(m_window, this);
         QCoreApplication::instance()->installEventFilter(this);
+    }
 }
 
 void ModalOverlays::clickActed()
@@ -77,16 +99,6 @@ void ModalOverlays::backToOverlay(QObject *overlay)
     else if (meta->indexOfMethod("escapePressed()") >= 0)
         QMetaObject::invokeMethod(overlay, "escapePressed");
 }
-
-namespace {
-
-bool isBackKey(const QKeyEvent *key)
-{
-    return key->key() == Qt::Key_Back ||
-           (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier);
-}
-
-} // namespace
 
 bool ModalOverlays::burstActed() const
 {
@@ -131,7 +143,6 @@ bool ModalOverlays::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() != Qt::LeftButton)
             return false;
         drop(nullptr);
-        m_lastInputWasKey = false;
         if (!continuesBurst(mouse)) {
             m_openedByPress = nullptr;
             m_burstRanAction = false;
@@ -141,27 +152,10 @@ bool ModalOverlays::eventFilter(QObject *watched, QEvent *event)
         m_swallowing = burstActed() || isComing(top());
         return m_swallowing;
     }
-    case QEvent::KeyPress:
-        m_lastInputWasKey = true;
-        break;
     default:
         break;
     }
     switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // Nothing in the window takes the Back keys as its own shortcut.
-        if (isBackKey(static_cast<QKeyEvent *>(event))) {
-            event->accept();
-            return true;
-        }
-        return false;
-    case QEvent::KeyPress:
-        if (!isBackKey(static_cast<QKeyEvent *>(event)))
-            return false;
-        desktopBack();
-        return true;
-    case QEvent::KeyRelease:
-        return isBackKey(static_cast<QKeyEvent *>(event));
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent *>(event)->button() != Qt::BackButton)

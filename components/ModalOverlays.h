@@ -14,11 +14,12 @@ class QWindow;
 // desktop Back does while one is up or closing. The newest overlay has the keyboard. An
 // overlay adds itself when it shows and removes itself when it has gone (or is destroyed).
 //
-// The desktop Back (the mouse Back button, Alt+Left, the Back key) is watched on the window
-// before any item or popup sees it. While an overlay is up it goes to the newest one (its
-// backPressed(), or else its escapePressed()); a screen's own back waits until no overlay
-// is up and none went during the same click: a popup that a press closes is gone by the
-// release, so the press is what counts.
+// The desktop Back (the mouse Back button here; Alt+Left and the Back key come from the
+// keyboard's filter, KeyboardFocus.h) is watched on the window before any item or popup sees
+// it. While an overlay is up it goes to the newest one (its backPressed(), or else its
+// escapePressed()); a screen's own back waits until no overlay is up and none went during
+// the same click: a popup that a press closes is gone by the release, so the press is what
+// counts.
 //
 // A burst of clicks is one click: each press that comes within the double-click interval
 // of the press before it, near it, belongs to the burst of the first. Once a press of the
@@ -26,11 +27,8 @@ class QWindow;
 // rest of the burst goes nowhere (nor do their releases), however many presses there are:
 // they neither choose in the overlay, nor close it, nor reach what opened it, nor act on the
 // row that moved under the pointer. While the newest overlay is still coming (its
-// `isComing`), no press reaches anything: it waits until it has come. Keys are not held:
-// an overlay has the keys from the start of its coming.
-//
-// The window's events are seen here before anything else of the application sees them
-// (the keyboard's own rules among them): the filter sits on the application, in front.
+// `isComing`), no press reaches anything: it waits until it has come. Keys are not seen
+// here at all: an overlay has the keys from the start of its coming.
 class ModalOverlays : public QObject
 {
     Q_OBJECT
@@ -42,20 +40,23 @@ class ModalOverlays : public QObject
 
 public:
     explicit ModalOverlays(QObject *parent = nullptr);
+    ~ModalOverlays() override;
 
     int count() const { return int(m_overlays.size()); }
     QObject *top() const { return m_overlays.isEmpty() ? nullptr : m_overlays.last().data(); }
 
     // An overlay already up moves to the top.
     Q_INVOKABLE void add(QObject *overlay);
-    // Watches the window's desktop Back; backRequested() then asks the screen to go back.
+    // Watches the window's presses and desktop Back; backRequested() then asks the screen to
+    // go back.
     Q_INVOKABLE void watchWindow(QObject *window);
+    // The overlays of the window watched, or null.
+    static ModalOverlays *ofWindow(const QWindow *window);
+    // What a desktop Back does: the newest overlay goes, or, with none up, the screen's back.
+    void desktopBack();
     // A one-shot action ran on the click now ending (a row's delete): the rest of its burst
     // goes nowhere.
     Q_INVOKABLE void clickActed();
-    // Whether the last thing the owner did was a key (not a click): what an overlay opened
-    // by it takes the keys with the focus ring.
-    Q_INVOKABLE bool lastInputWasKey() const { return m_lastInputWasKey; }
 
 public slots:
     void remove(QObject *overlay);
@@ -70,8 +71,6 @@ protected:
 
 private:
     void drop(QObject *overlay);
-    // What a desktop Back does: the newest overlay goes, or, with none up, the screen's back.
-    void desktopBack();
     void backToOverlay(QObject *overlay);
     // Whether the press goes on the burst of the press before it (within the double-click
     // interval of it, near it).
@@ -94,7 +93,6 @@ private:
     QPointF m_lastPressPosition;
     QPointer<QObject> m_openedByPress;
     bool m_burstRanAction = false;
-    bool m_lastInputWasKey = false;
     // A press that went nowhere: its double-click and release go nowhere either.
     bool m_swallowing = false;
 };

@@ -172,7 +172,7 @@ Controls.Popup {
     // `keysOnEntry`, the entry for the current value or else the first control. Ringed when
     // a key opened it.
     function takeFreshFocus() {
-        const byKeyboard = ModalOverlays.lastInputWasKey()
+        const byKeyboard = KeyboardFocus.lastInputWasKey()
         let first = null
         let current = null
         let stops = []

@@ -20,6 +20,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -857,6 +858,48 @@ private slots:
         QVERIFY2(contents.contains(QStringLiteral("Before")), qPrintable(contents.join(u'|')));
         QVERIFY2(contents.contains(QStringLiteral("After")), qPrintable(contents.join(u'|')));
         QCOMPARE(keptSets(f.path()), QList<QStringList>());
+    }
+
+    // Openings that start at once on a store with a crash log beside it: one settles the log,
+    // the others wait for it and open what took the store's place, so every write of each
+    // is there at the next start and nothing is set aside.
+    void startsAtOnceOnACrashLog()
+    {
+        StoreFixture f;
+        writeStore(f);
+        f.store.reset();
+        QStringList written;
+        for (int round = 0; round < 6; ++round) {
+            written << QStringLiteral("Logged %1").arg(round);
+            leaveOwnLog(f.path(), {written.last()});
+            if (QTest::currentTestFailed())
+                return;
+            std::atomic<int> ready{0};
+            std::atomic<int> refused{0};
+            auto start = [&](const QString &name) {
+                ++ready;
+                while (ready < 3)
+                    std::this_thread::yield();
+                CoreDataManager store(f.path());
+                if (!store.isOpen() || store.isReadOnly()) {
+                    ++refused;
+                    return;
+                }
+                store.createClient(StoreFixture::client(name));
+            };
+            std::vector<std::thread> starts;
+            for (int opening = 0; opening < 3; ++opening) {
+                written << QStringLiteral("Round %1 opening %2").arg(round).arg(opening);
+                starts.emplace_back(start, written.last());
+            }
+            for (std::thread &opening : starts)
+                opening.join();
+            QCOMPARE(refused.load(), 0);
+        }
+        const QStringList contents = contentsAt(f.path());
+        for (const QString &name : std::as_const(written))
+            QVERIFY2(contents.contains(name), qPrintable(name + u' ' + contents.join(u'|')));
+        QVERIFY(keptSets(f.path()).size() <= 3);
     }
 
     // A program killed again and again while it writes: every write it confirmed is there at
