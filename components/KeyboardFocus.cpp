@@ -194,25 +194,23 @@ void KeyboardFocus::setItem(QQuickItem *item)
 
 bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
 {
-    if (auto *window = qobject_cast<QQuickWindow *>(watched)) {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            if (ModalOverlays *overlays = ModalOverlays::ofWindow(window);
-                overlays && isBackKey(static_cast<QKeyEvent *>(event))) {
-                // Nothing in the window takes the Back keys as its own shortcut.
-                event->accept();
-                if (event->type() == QEvent::KeyPress) {
-                    m_lastInputWasKey = true;
-                    overlays->desktopBack();
-                }
-                return true;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (ModalOverlays *overlays = ModalOverlays::ofWindow(qobject_cast<QWindow *>(watched));
+            overlays && isBackKey(static_cast<QKeyEvent *>(event))) {
+            // Nothing in the window takes the Back keys as its own shortcut.
+            event->accept();
+            if (event->type() == QEvent::KeyPress) {
+                m_lastInputWasKey = true;
+                overlays->desktopBack();
             }
-            break;
-        default:
-            break;
+            return true;
         }
+        break;
+    default:
+        break;
     }
     switch (event->type()) {
     case QEvent::FocusIn:

@@ -93,8 +93,8 @@ Controls.Popup {
         const other = root.overlayHolding(previous)
         root.fallbackFocusTo = other !== null ? other.returnFocusTo : null
         root.fallbackByKeyboard = other !== null && other.returnFocusByKeyboard
-        // The window's presses and keys pass ModalOverlays first (the second click of a
-        // double-click, the keys while it comes, the desktop Back).
+        // The window's presses pass ModalOverlays first (the second click of a double-click,
+        // the presses while it comes, the mouse's Back button).
         if (window)
             ModalOverlays.watchWindow(window)
         ModalOverlays.add(root)
