@@ -392,6 +392,8 @@ int flag(sqlite3 *db, int option)
 
 } // namespace
 
+int openAndWrite(const QString &path, const QString &name);
+
 class TestStoreFiles : public QObject
 {
     Q_OBJECT
@@ -860,11 +862,19 @@ private slots:
         QCOMPARE(keptSets(f.path()), QList<QStringList>());
     }
 
-    // Openings that start at once on a store with a crash log beside it: one settles the log,
-    // the others wait for it and open what took the store's place, so every write of each
-    // is there at the next start and nothing is set aside.
+    // Openings that start at once on a store with a crash log beside it, in one program or in
+    // several: one settles the log, the others wait for it and open what took the store's
+    // place, so every write of each is there at the next start.
+    void startsAtOnceOnACrashLog_data()
+    {
+        QTest::addColumn<bool>("programs");
+        QTest::newRow("threads of one program") << false;
+        QTest::newRow("programs") << true;
+    }
+
     void startsAtOnceOnACrashLog()
     {
+        QFETCH(bool, programs);
         StoreFixture f;
         writeStore(f);
         f.store.reset();
@@ -874,24 +884,36 @@ private slots:
             leaveOwnLog(f.path(), {written.last()});
             if (QTest::currentTestFailed())
                 return;
+            QStringList names;
+            for (int opening = 0; opening < 3; ++opening)
+                names << QStringLiteral("Round %1 opening %2").arg(round).arg(opening);
+            written << names;
+            if (programs) {
+                std::vector<std::unique_ptr<QProcess>> children;
+                for (const QString &name : std::as_const(names)) {
+                    children.push_back(std::make_unique<QProcess>());
+                    children.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                    children.back()->start(QCoreApplication::applicationFilePath(),
+                                           {QStringLiteral("--open-and-write"), f.path(), name});
+                }
+                for (const auto &child : children) {
+                    QVERIFY(child->waitForFinished(60000));
+                    QCOMPARE(child->exitCode(), 0);
+                }
+                continue;
+            }
             std::atomic<int> ready{0};
             std::atomic<int> refused{0};
             auto start = [&](const QString &name) {
                 ++ready;
                 while (ready < 3)
                     std::this_thread::yield();
-                CoreDataManager store(f.path());
-                if (!store.isOpen() || store.isReadOnly()) {
+                if (openAndWrite(f.path(), name) != 0)
                     ++refused;
-                    return;
-                }
-                store.createClient(StoreFixture::client(name));
             };
             std::vector<std::thread> starts;
-            for (int opening = 0; opening < 3; ++opening) {
-                written << QStringLiteral("Round %1 opening %2").arg(round).arg(opening);
-                starts.emplace_back(start, written.last());
-            }
+            for (const QString &name : std::as_const(names))
+                starts.emplace_back(start, name);
             for (std::thread &opening : starts)
                 opening.join();
             QCOMPARE(refused.load(), 0);
@@ -1380,6 +1402,16 @@ int writeUntilKilled(const QString &path)
     }
 }
 
+// An opening of startsAtOnceOnACrashLog(): the store opened for writing, and one client.
+int openAndWrite(const QString &path, const QString &name)
+{
+    CoreDataManager store(path);
+    if (!store.isOpen() || store.isReadOnly())
+        return 1;
+    store.createClient(StoreFixture::client(name));
+    return 0;
+}
+
 // The child of oversizedStoredPicture(): stores a profile picture of the size given.
 int storePicture(const QString &path, qint64 bytes)
 {
@@ -1407,6 +1439,8 @@ int main(int argc, char *argv[])
                           qstrcmp(argv[1], "--die-writing-plainly") != 0);
     if (argc == 4 && qstrcmp(argv[1], "--store-picture") == 0)
         return storePicture(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
+    if (argc == 4 && qstrcmp(argv[1], "--open-and-write") == 0)
+        return openAndWrite(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc == 3 && qstrcmp(argv[1], "--write-until-killed") == 0)
         return writeUntilKilled(QString::fromLocal8Bit(argv[2]));
     TestStoreFiles test;
