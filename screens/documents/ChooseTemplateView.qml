@@ -54,32 +54,13 @@ Controls.Page {
                 sideRoom: Math.max(48, cancelLink.width) + 8
                 text: qsTr(root.viewModel.title)
             }
-            Controls.AbstractButton {
+            LinkButton {
                 id: cancelLink
                 objectName: "cancelLink"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                height: 44
                 text: qsTr("Cancel")
-                Accessible.role: Accessible.Button
-                Accessible.name: cancelLink.text
                 onClicked: root.viewModel.isShowDeleteAlert = true
-
-                FocusRing {
-                    control: cancelLink
-                    spread: 4
-                    radius: 8
-                }
-                contentItem: Text {
-                    text: cancelLink.text
-                    font.family: Styling.fontFamily
-                    font.pixelSize: 16
-                    font.underline: true
-                    color: Assets.violet4663FF
-                    opacity: cancelLink.pressed ? 0.5 : 1
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: Item {}
             }
         }
 
