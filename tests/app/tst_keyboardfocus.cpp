@@ -3,14 +3,17 @@
 #include "AppWindowFixture.h"
 #include "ClientEntity.h"
 #include "ClientInput.h"
+#include "ContactSheet.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
 #include "Currencies.h"
+#include "FileManagerPDFService.h"
 #include "InvoiceDataBaseService.h"
 #include "InvoiceEntity.h"
 #include "InvoiceInput.h"
 #include "ItemServiceInput.h"
 #include "KeyboardFocus.h"
+#include "MailComposer.h"
 #include "QuorvelApp.h"
 
 #include <QGuiApplication>
@@ -1023,12 +1026,18 @@ void tst_KeyboardFocus::ringStaysWhereTheKeysAre_data()
     QTest::addColumn<QString>("control");
     // The keys pressed on it, each once what it brought up has come.
     QTest::addColumn<QStringList>("keys");
+    // Whether the invoice has its PDF, with no mail program to hand it to.
+    QTest::addColumn<bool>("withPdf");
     // Without its PDF the preview answers each with an alert, answered from the keyboard.
     for (const char *control : {"sendButton", "shareButton"}) {
         for (const char *answer : {"Return", "Escape"})
             QTest::addRow("%s, alert answered by %s", control, answer)
-                << control << QStringList{"Return", answer};
+                << control << QStringList{"Return", answer} << false;
     }
+    // With it, Send asks the mail program, and the window's own "Mail not available" answers.
+    for (const char *answer : {"Return", "Escape"})
+        QTest::addRow("sendButton, no mail program, answered by %s", answer)
+            << "sendButton" << QStringList{"Return", answer} << true;
 }
 
 // Used from the keyboard, a control of the preview keeps the keys and its ring once what its
@@ -1037,14 +1046,47 @@ void tst_KeyboardFocus::ringStaysWhereTheKeysAre()
 {
     QFETCH(QString, control);
     QFETCH(QStringList, keys);
+    QFETCH(bool, withPdf);
     AppDriver &d = *m_d;
+    QPointer<InvoiceEntity> listed = m_app.invoice();
+    auto *composer = static_cast<DesktopMailComposer *>(ContactSheet::shared().composer());
+    const QString program = composer->program();
+    QUuid made;
+    const auto restore = qScopeGuard([&] {
+        composer->setProgram(program);
+        m_d->backToTheTabShell();
+        if (!made.isNull())
+            InvoiceDataBaseService::shared()->deleteInvoice(made);
+        m_app.setInvoice(listed);
+    });
+    if (withPdf) {
+        // An invoice whose PDF lies where the program keeps them, and no mail program.
+        InvoiceInput input;
+        input.id = made = QUuid::createUuid();
+        input.client = m_app.client();
+        input.number = CoreDataManager::shared()->nextInvoiceNumber(true);
+        input.invoiceDate = QDateTime(QDate(2026, 3, 9), QTime(9, 0));
+        input.dueDate = input.invoiceDate.addDays(14);
+        input.currency = QStringLiteral("USD");
+        input.total = 90;
+        input.pdfFilePath = FileManagerPDFService().makePDFURL(input.id, false);
+        FileManagerPDFService::writeAtomically(input.pdfFilePath,
+                                               QByteArrayLiteral("%PDF-1.4\n%%EOF\n"));
+        InvoiceEntity *stored = InvoiceDataBaseService::shared()->createInvoice(input);
+        QVERIFY(stored);
+        m_app.setInvoice(stored);
+        composer->setProgram(QStringLiteral("/nonexistent/xdg-email"));
+    }
     QVERIFY2(show(QStringLiteral("PreviewView"), {{"invoice", "@invoice"}}, ""),
              qPrintable(d.lastError()));
     QQuickItem *item = d.named(control);
     QVERIFY2(item, qPrintable(d.lastError()));
     DRIVE(d, d.keyToNamed(control));
-    for (const QString &key : keys) {
-        d.press(key == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        d.press(keys.at(i) == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+        // The mail program is asked once the key is let go of, and its answer comes after.
+        if (withPdf && i == 0)
+            QTRY_VERIFY(ContactSheet::shared().isAlertShown());
         DRIVE(d, d.waitForOverlaysToCome());
     }
     // Whatever came has gone.
