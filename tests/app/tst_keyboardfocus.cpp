@@ -1026,18 +1026,26 @@ void tst_KeyboardFocus::ringStaysWhereTheKeysAre_data()
     QTest::addColumn<QString>("control");
     // The keys pressed on it, each once what it brought up has come.
     QTest::addColumn<QStringList>("keys");
+    // What each key but the last brings up: an overlay by its name, or the window's mail alert.
+    QTest::addColumn<QStringList>("comes");
     // Whether the invoice has its PDF, with no mail program to hand it to.
     QTest::addColumn<bool>("withPdf");
     // Without its PDF the preview answers each with an alert, answered from the keyboard.
     for (const char *control : {"sendButton", "shareButton"}) {
         for (const char *answer : {"Return", "Escape"})
             QTest::addRow("%s, alert answered by %s", control, answer)
-                << control << QStringList{"Return", answer} << false;
+                << control << QStringList{"Return", answer} << QStringList{"previewAlert"} << false;
     }
-    // With it, Send asks the mail program, and the window's own "Mail not available" answers.
+    // With it, Send asks the mail program, and the window's own "Mail not available" answers;
+    // Share opens its menu, and its "Save a copy" the file chooser.
     for (const char *answer : {"Return", "Escape"})
         QTest::addRow("sendButton, no mail program, answered by %s", answer)
-            << "sendButton" << QStringList{"Return", answer} << true;
+            << "sendButton" << QStringList{"Return", answer} << QStringList{"mail alert"} << true;
+    QTest::newRow("shareButton, menu left by Escape")
+        << "shareButton" << QStringList{"Return", "Escape"} << QStringList{"shareMenu"} << true;
+    QTest::newRow("shareButton, save a copy, chooser left by Escape")
+        << "shareButton" << QStringList{"Return", "Return", "Escape"}
+        << QStringList{"shareMenu", "saveCopyDialog"} << true;
 }
 
 // Used from the keyboard, a control of the preview keeps the keys and its ring once what its
@@ -1046,6 +1054,7 @@ void tst_KeyboardFocus::ringStaysWhereTheKeysAre()
 {
     QFETCH(QString, control);
     QFETCH(QStringList, keys);
+    QFETCH(QStringList, comes);
     QFETCH(bool, withPdf);
     AppDriver &d = *m_d;
     QPointer<InvoiceEntity> listed = m_app.invoice();
@@ -1084,9 +1093,10 @@ void tst_KeyboardFocus::ringStaysWhereTheKeysAre()
     DRIVE(d, d.keyToNamed(control));
     for (qsizetype i = 0; i < keys.size(); ++i) {
         d.press(keys.at(i) == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
-        // The mail program is asked once the key is let go of, and its answer comes after.
-        if (withPdf && i == 0)
+        if (i < comes.size() && comes.at(i) == QLatin1String("mail alert"))
             QTRY_VERIFY(ContactSheet::shared().isAlertShown());
+        else if (i < comes.size())
+            QVERIFY2(d.overlayNamed(comes.at(i)), qPrintable(d.lastError()));
         DRIVE(d, d.waitForOverlaysToCome());
     }
     // Whatever came has gone.
