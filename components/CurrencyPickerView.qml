@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as Controls
 import Quorvel.Components
 import Quorvel.Services
 
@@ -77,30 +76,14 @@ Item {
                 font.pixelSize: 20
                 color: "black"
             }
-            Controls.AbstractButton {
-                id: closeButton
+            IconButton {
                 objectName: "closeButton"
-                Accessible.role: Accessible.Button
                 Accessible.name: qsTr("Close")
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                width: 40
-                height: 40
+                icon.source: Assets.property1Cross
+                dimsWhenPressed: false
                 onClicked: root.dismissRequested()
-
-                FocusRing {
-                    control: closeButton
-                }
-                contentItem: Item {
-                    TemplateImage {
-                        anchors.centerIn: parent
-                        width: 24
-                        height: 24
-                        source: Assets.property1Cross
-                        color: "black"
-                    }
-                }
-                background: Item {}
             }
         }
 

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
-import QtQuick.Templates as T
 import Quorvel.Components
 import Quorvel.Services
 
@@ -95,46 +94,37 @@ Item {
                     font.pixelSize: 17
                     color: "black"
                 }
-                T.AbstractButton {
-                    id: previous
+                IconButton {
                     objectName: "previousMonth"
-                    Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Previous month")
                     anchors.right: next.left
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     width: 36
                     height: 36
+                    icon.source: Assets.pushIcon
+                    icon.color: Assets.violet4663FF
+                    icon.width: 36
+                    icon.height: 36
+                    iconRotation: 180
+                    dimsWhenPressed: false
                     onClicked: root.moveMonth(-1)
-
-                    FocusRing {
-                        control: previous
-                    }
-                    contentItem: TemplateImage {
-                        source: Assets.pushIcon
-                        color: Assets.violet4663FF
-                        rotation: 180
-                    }
                 }
-                T.AbstractButton {
+                IconButton {
                     id: next
                     objectName: "nextMonth"
-                    Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Next month")
                     anchors.right: parent.right
                     anchors.rightMargin: 6
                     anchors.verticalCenter: parent.verticalCenter
                     width: 36
                     height: 36
+                    icon.source: Assets.pushIcon
+                    icon.color: Assets.violet4663FF
+                    icon.width: 36
+                    icon.height: 36
+                    dimsWhenPressed: false
                     onClicked: root.moveMonth(1)
-
-                    FocusRing {
-                        control: next
-                    }
-                    contentItem: TemplateImage {
-                        source: Assets.pushIcon
-                        color: Assets.violet4663FF
-                    }
                 }
             }
 

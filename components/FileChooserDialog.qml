@@ -87,6 +87,19 @@ OverlaySheet {
         }
     }
 
+    // A text action of the bars (Cancel, Save or Open, Up): a flat button with the focus ring
+    // round it while the keyboard is on it.
+    component BarButton: Controls.Button {
+        id: barButton
+        flat: true
+        font.family: Styling.fontFamily
+
+        FocusRing {
+            control: barButton
+            radius: 8
+        }
+    }
+
     Item {
         anchors.fill: parent
 
@@ -97,22 +110,15 @@ OverlaySheet {
             height: 52
             color: "white"
 
-            Controls.Button {
+            BarButton {
                 id: cancelButton
                 objectName: "chooserCancel"
                 anchors.left: parent.left
                 anchors.leftMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                flat: true
                 text: qsTr("Cancel")
-                font.family: Styling.fontFamily
                 font.pixelSize: 17
                 onClicked: root.cancel()
-
-                FocusRing {
-                    control: cancelButton
-                    radius: 8
-                }
             }
             Text {
                 objectName: "chooserTitle"
@@ -129,24 +135,17 @@ OverlaySheet {
                 minimumPixelSize: 12
                 color: "black"
             }
-            Controls.Button {
+            BarButton {
                 id: acceptButton
                 objectName: "chooserAccept"
                 anchors.right: parent.right
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                flat: true
                 enabled: root.canAccept
                 text: root.saveMode ? qsTr("Save") : qsTr("Open")
-                font.family: Styling.fontFamily
                 font.weight: Font.DemiBold
                 font.pixelSize: 17
                 onClicked: root.accept()
-
-                FocusRing {
-                    control: acceptButton
-                    radius: 8
-                }
             }
         }
 
@@ -158,24 +157,17 @@ OverlaySheet {
             height: 44
             color: Assets.grayF5F5F5
 
-            Controls.Button {
+            BarButton {
                 id: upButton
                 objectName: "chooserUp"
                 anchors.left: parent.left
                 anchors.leftMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                flat: true
                 text: "\u2039 " + qsTr("Up")
-                font.family: Styling.fontFamily
                 font.pixelSize: 15
                 enabled: String(FileLocations.parentFolder(root.folder)) !== String(root.folder)
                 Accessible.name: qsTr("Up")
                 onClicked: root.openFolder(FileLocations.parentFolder(root.folder))
-
-                FocusRing {
-                    control: upButton
-                    radius: 8
-                }
             }
             Text {
                 objectName: "chooserPath"

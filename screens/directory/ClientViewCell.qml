@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvel.Directory
-import QtQuick.Templates as T
 import Quorvel.Components
 import Quorvel.Navigation
 import Quorvel.Services
@@ -80,55 +79,20 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
 
-        T.AbstractButton {
-            id: editButton
+        IconButton {
             objectName: "editButton"
             visible: root.isManaging
-            width: 40
-            height: 40
+            icon.source: Assets.property1Edit
             Accessible.name: qsTr("Edit client")
-            Accessible.role: Accessible.Button
-            FocusRing {
-                control: editButton
-            }
             onClicked: Coordinator.push("AddNewClientView", { client: root.client })
-            contentItem: Item {
-                TemplateImage {
-                    anchors.centerIn: parent
-                    width: 24
-                    height: 24
-                    source: Assets.property1Edit
-                    color: "black"
-                    opacity: editButton.pressed ? 0.5 : 1
-                }
-            }
         }
-        T.AbstractButton {
-            id: deleteButton
+        IconButton {
             objectName: "deleteButton"
             visible: root.isManaging
-            width: 40
-            height: 40
+            icon.source: Assets.property1Trash
             Accessible.name: qsTr("Delete client")
-            Accessible.role: Accessible.Button
-            FocusRing {
-                control: deleteButton
-            }
-            onClicked: {
-                // Once: the rest of a double-click goes nowhere.
-                ModalOverlays.clickActed()
-                root.deleteAction()
-            }
-            contentItem: Item {
-                TemplateImage {
-                    anchors.centerIn: parent
-                    width: 24
-                    height: 24
-                    source: Assets.property1Trash
-                    color: "black"
-                    opacity: deleteButton.pressed ? 0.5 : 1
-                }
-            }
+            oneShot: true
+            onClicked: root.deleteAction()
         }
         TemplateImage {
             objectName: "tick"

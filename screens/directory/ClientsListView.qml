@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvel.Directory
-import QtQuick.Templates as T
 import Quorvel.Components
 import Quorvel.Services
 import Quorvel.Store
@@ -122,7 +121,7 @@ Item {
             NumberAnimation { property: "y"; duration: 200 }
         }
 
-        delegate: T.AbstractButton {
+        delegate: ListRow {
             id: row
             required property ClientEntity client
             required property int index
@@ -130,14 +129,9 @@ Item {
             width: ListView.view.width
             height: 72
             scale: row.pressed ? 0.98 : 1
-            Accessible.role: Accessible.Button
             Accessible.name: row.client ? row.client.clientName : ""
             onClicked: root.viewModel.rowTapped(row.client)
 
-            FocusRing {
-                control: row
-                radius: 32
-            }
             contentItem: ClientViewCell {
                 client: row.client
                 isSelectedCell: root.viewModel.isSelected(row.client)

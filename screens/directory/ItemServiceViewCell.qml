@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Quorvel.Components
 import Quorvel.Directory
 import Quorvel.Navigation
@@ -119,58 +118,24 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
 
-            T.AbstractButton {
-                id: editButton
+            IconButton {
                 objectName: "editButton"
-                width: 40
-                height: 40
+                icon.source: Assets.property1Edit
                 Accessible.name: qsTr("Edit")
-                Accessible.role: Accessible.Button
-                FocusRing {
-                    control: editButton
-                }
                 onClicked: Coordinator.push("AddNewItemServiceView", {
                     itemService: root.itemService,
                     offerType: root.offerSelection
                 })
-                contentItem: Item {
-                    TemplateImage {
-                        anchors.centerIn: parent
-                        width: 24
-                        height: 24
-                        source: Assets.property1Edit
-                        color: "black"
-                        opacity: editButton.pressed ? 0.5 : 1
-                    }
-                }
             }
-            T.AbstractButton {
-                id: deleteButton
+            IconButton {
                 objectName: "deleteButton"
-                width: 40
-                height: 40
+                icon.source: Assets.property1Trash
                 Accessible.name: qsTr("Delete")
-                Accessible.role: Accessible.Button
-                FocusRing {
-                    control: deleteButton
-                }
+                oneShot: true
                 onClicked: {
-                    // Once: the rest of a double-click goes nowhere (not to the next row,
-                    // which moves under the pointer).
-                    ModalOverlays.clickActed()
                     const action = root.deleteAction
                     if (typeof action === "function")
                         action()
-                }
-                contentItem: Item {
-                    TemplateImage {
-                        anchors.centerIn: parent
-                        width: 24
-                        height: 24
-                        source: Assets.property1Trash
-                        color: "black"
-                        opacity: deleteButton.pressed ? 0.5 : 1
-                    }
                 }
             }
         }

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Quorvel.Components
 import Quorvel.Directory
 import Quorvel.Services
@@ -147,7 +146,7 @@ Rectangle {
                 NumberAnimation { property: "y"; duration: 250; easing.type: Easing.InOutQuad }
             }
 
-            delegate: T.AbstractButton {
+            delegate: ListRow {
                 id: row
                 required property ItemServiceEntity entity
                 required property bool isSelected
@@ -156,14 +155,8 @@ Rectangle {
                 objectName: "line_" + index
                 width: ListView.view.width
                 height: 72
-                Accessible.role: Accessible.Button
                 Accessible.name: cell.nameText
                 onClicked: root.viewModel.selectRow(row.entity)
-
-                FocusRing {
-                    control: row
-                    radius: 32
-                }
 
                 ItemServiceViewCell {
                     id: cell

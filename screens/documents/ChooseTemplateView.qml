@@ -54,32 +54,13 @@ Controls.Page {
                 sideRoom: Math.max(48, cancelLink.width) + 8
                 text: qsTr(root.viewModel.title)
             }
-            Controls.AbstractButton {
+            LinkButton {
                 id: cancelLink
                 objectName: "cancelLink"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                height: 44
                 text: qsTr("Cancel")
-                Accessible.role: Accessible.Button
-                Accessible.name: cancelLink.text
                 onClicked: root.viewModel.isShowDeleteAlert = true
-
-                FocusRing {
-                    control: cancelLink
-                    spread: 4
-                    radius: 8
-                }
-                contentItem: Text {
-                    text: cancelLink.text
-                    font.family: Styling.fontFamily
-                    font.pixelSize: 16
-                    font.underline: true
-                    color: Assets.violet4663FF
-                    opacity: cancelLink.pressed ? 0.5 : 1
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: Item {}
             }
         }
 
@@ -213,7 +194,11 @@ Controls.Page {
                 width: Math.min(root.width - 36, parent.width)
                 height: 44 + 8 + 34
 
+                // One stop of the Tab chain, as a radio group: Tab enters it on the colour
+                // chosen, the arrows choose the one before or after (round from the last to
+                // the first) and take the keys there, Tab leaves it. A click chooses too.
                 Repeater {
+                    id: swatches
                     model: root.viewModel.colors
                     Controls.AbstractButton {
                         id: circle
@@ -228,7 +213,23 @@ Controls.Page {
                         y: 8
                         width: 44
                         height: 44
+                        focusPolicy: circle.isSelected ? Qt.StrongFocus : Qt.ClickFocus
                         onClicked: root.viewModel.customColor = modelData.name
+                        Keys.onLeftPressed: circle.chooseBy(-1)
+                        Keys.onUpPressed: circle.chooseBy(-1)
+                        Keys.onRightPressed: circle.chooseBy(1)
+                        Keys.onDownPressed: circle.chooseBy(1)
+
+                        function chooseBy(step: int) {
+                            const next = (circle.index + step + swatches.count) % swatches.count
+                            const swatch = swatches.itemAt(next)
+                            if (!swatch)
+                                return
+                            // The keys first: the colour left may leave the Tab chain only
+                            // once it no longer has them.
+                            swatch.forceActiveFocus(Qt.TabFocusReason)
+                            root.viewModel.customColor = root.viewModel.colors[next].name
+                        }
                         background: Rectangle {
                             radius: 22
                             color: circle.modelData.color

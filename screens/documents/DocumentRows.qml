@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Quorvel.Components
 import Quorvel.Documents
 import Quorvel.Navigation
@@ -48,7 +47,7 @@ Item {
             NumberAnimation { property: "y"; duration: 250; easing.type: Easing.InOutQuad }
         }
 
-        delegate: T.AbstractButton {
+        delegate: ListRow {
             id: row
 
             required property InvoiceEntity entity
@@ -58,16 +57,9 @@ Item {
             objectName: "documentRow_" + row.index
             width: ListView.view.width
             implicitHeight: implicitContentHeight
-            padding: 0
-            Accessible.role: Accessible.Button
             Accessible.name: (row.entity && row.entity.client ? row.entity.client.clientName : "")
                              + ", " + row.currencyCode
             onClicked: Coordinator.push("PreviewView", { invoice: row.entity })
-
-            FocusRing {
-                control: row
-                radius: 32
-            }
 
             contentItem: InvoiceViewCell {
                 title: row.entity && row.entity.client ? row.entity.client.clientName : ""

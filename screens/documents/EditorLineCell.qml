@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Quorvel.Components
 import Quorvel.Services
 import Quorvel.Store
@@ -95,49 +94,17 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
 
-        T.AbstractButton {
-            id: editButton
+        IconButton {
             objectName: "editLine"
-            width: 40
-            height: 40
+            icon.source: Assets.property1Edit
             Accessible.name: qsTr("Edit")
-            Accessible.role: Accessible.Button
-            FocusRing {
-                control: editButton
-            }
             onClicked: root.editRequested()
-            contentItem: Item {
-                TemplateImage {
-                    anchors.centerIn: parent
-                    width: 24
-                    height: 24
-                    source: Assets.property1Edit
-                    color: "black"
-                    opacity: editButton.pressed ? 0.5 : 1
-                }
-            }
         }
-        T.AbstractButton {
-            id: deleteButton
+        IconButton {
             objectName: "deleteLine"
-            width: 40
-            height: 40
+            icon.source: Assets.property1Trash
             Accessible.name: qsTr("Delete")
-            Accessible.role: Accessible.Button
-            FocusRing {
-                control: deleteButton
-            }
             onClicked: root.deleteRequested()
-            contentItem: Item {
-                TemplateImage {
-                    anchors.centerIn: parent
-                    width: 24
-                    height: 24
-                    source: Assets.property1Trash
-                    color: "black"
-                    opacity: deleteButton.pressed ? 0.5 : 1
-                }
-            }
         }
     }
 }

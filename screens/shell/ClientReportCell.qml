@@ -1,13 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Quorvel.Components
 import Quorvel.Services
 
 // One client row of the reports: the client's name and invoice count on the left, the paid
 // and unpaid sums on the right. Pressing it dims its texts and shrinks it a little; the
 // action belongs to the owner.
-T.AbstractButton {
+ListRow {
     id: root
 
     // The row of the report: the client's name, the number of its invoices, the report's
@@ -20,9 +19,7 @@ T.AbstractButton {
 
     readonly property real textOpacity: root.pressed ? 0.5 : 1
 
-    Accessible.role: Accessible.Button
     Accessible.name: root.name
-    padding: 0
     implicitWidth: 343
     implicitHeight: 72
     height: 72
@@ -120,10 +117,5 @@ T.AbstractButton {
                 maximumLineCount: 1
             }
         }
-    }
-
-    FocusRing {
-        control: root
-        radius: 32
     }
 }

@@ -3,14 +3,17 @@
 #include "AppWindowFixture.h"
 #include "ClientEntity.h"
 #include "ClientInput.h"
+#include "ContactSheet.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
 #include "Currencies.h"
+#include "FileManagerPDFService.h"
 #include "InvoiceDataBaseService.h"
 #include "InvoiceEntity.h"
 #include "InvoiceInput.h"
 #include "ItemServiceInput.h"
 #include "KeyboardFocus.h"
+#include "MailComposer.h"
 #include "QuorvelApp.h"
 
 #include <QGuiApplication>
@@ -1023,12 +1026,26 @@ void tst_KeyboardFocus::ringStaysWhereTheKeysAre_data()
     QTest::addColumn<QString>("control");
     // The keys pressed on it, each once what it brought up has come.
     QTest::addColumn<QStringList>("keys");
+    // What each key but the last brings up: an overlay by its name, or the window's mail alert.
+    QTest::addColumn<QStringList>("comes");
+    // Whether the invoice has its PDF, with no mail program to hand it to.
+    QTest::addColumn<bool>("withPdf");
     // Without its PDF the preview answers each with an alert, answered from the keyboard.
     for (const char *control : {"sendButton", "shareButton"}) {
         for (const char *answer : {"Return", "Escape"})
             QTest::addRow("%s, alert answered by %s", control, answer)
-                << control << QStringList{"Return", answer};
+                << control << QStringList{"Return", answer} << QStringList{"previewAlert"} << false;
     }
+    // With it, Send asks the mail program, and the window's own "Mail not available" answers;
+    // Share opens its menu, and its "Save a copy" the file chooser.
+    for (const char *answer : {"Return", "Escape"})
+        QTest::addRow("sendButton, no mail program, answered by %s", answer)
+            << "sendButton" << QStringList{"Return", answer} << QStringList{"mail alert"} << true;
+    QTest::newRow("shareButton, menu left by Escape")
+        << "shareButton" << QStringList{"Return", "Escape"} << QStringList{"shareMenu"} << true;
+    QTest::newRow("shareButton, save a copy, chooser left by Escape")
+        << "shareButton" << QStringList{"Return", "Return", "Escape"}
+        << QStringList{"shareMenu", "saveCopyDialog"} << true;
 }
 
 // Used from the keyboard, a control of the preview keeps the keys and its ring once what its
@@ -1037,14 +1054,49 @@ void tst_KeyboardFocus::ringStaysWhereTheKeysAre()
 {
     QFETCH(QString, control);
     QFETCH(QStringList, keys);
+    QFETCH(QStringList, comes);
+    QFETCH(bool, withPdf);
     AppDriver &d = *m_d;
+    QPointer<InvoiceEntity> listed = m_app.invoice();
+    auto *composer = static_cast<DesktopMailComposer *>(ContactSheet::shared().composer());
+    const QString program = composer->program();
+    QUuid made;
+    const auto restore = qScopeGuard([&] {
+        composer->setProgram(program);
+        m_d->backToTheTabShell();
+        if (!made.isNull())
+            InvoiceDataBaseService::shared()->deleteInvoice(made);
+        m_app.setInvoice(listed);
+    });
+    if (withPdf) {
+        // An invoice whose PDF lies where the program keeps them, and no mail program.
+        InvoiceInput input;
+        input.id = made = QUuid::createUuid();
+        input.client = m_app.client();
+        input.number = CoreDataManager::shared()->nextInvoiceNumber(true);
+        input.invoiceDate = QDateTime(QDate(2026, 3, 9), QTime(9, 0));
+        input.dueDate = input.invoiceDate.addDays(14);
+        input.currency = QStringLiteral("USD");
+        input.total = 90;
+        input.pdfFilePath = FileManagerPDFService().makePDFURL(input.id, false);
+        FileManagerPDFService::writeAtomically(input.pdfFilePath,
+                                               QByteArrayLiteral("%PDF-1.4\n%%EOF\n"));
+        InvoiceEntity *stored = InvoiceDataBaseService::shared()->createInvoice(input);
+        QVERIFY(stored);
+        m_app.setInvoice(stored);
+        composer->setProgram(QStringLiteral("/nonexistent/xdg-email"));
+    }
     QVERIFY2(show(QStringLiteral("PreviewView"), {{"invoice", "@invoice"}}, ""),
              qPrintable(d.lastError()));
     QQuickItem *item = d.named(control);
     QVERIFY2(item, qPrintable(d.lastError()));
     DRIVE(d, d.keyToNamed(control));
-    for (const QString &key : keys) {
-        d.press(key == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        d.press(keys.at(i) == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+        if (i < comes.size() && comes.at(i) == QLatin1String("mail alert"))
+            QTRY_VERIFY(ContactSheet::shared().isAlertShown());
+        else if (i < comes.size())
+            QVERIFY2(d.overlayNamed(comes.at(i)), qPrintable(d.lastError()));
         DRIVE(d, d.waitForOverlaysToCome());
     }
     // Whatever came has gone.

@@ -1,5 +1,7 @@
 #include "../support/AppDriver.h"
 #include "AppWindowFixture.h"
+#include "BusinessProfileInput.h"
+#include "ChooseTemplateInvoiceModel.h"
 #include "ClientEntity.h"
 #include "ClientInput.h"
 #include "Coordinator.h"
@@ -7,17 +9,25 @@
 #include "InvoiceDataBaseService.h"
 #include "InvoiceEntity.h"
 #include "InvoiceInput.h"
+#include "ItemServiceEntity.h"
+#include "ItemServiceInput.h"
 #include "KeyboardFocus.h"
+#include "PDFPageImage.h"
 
+#include <QColor>
+#include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QUuid>
 
 // The keyboard on the screens themselves, in the real window: the reports page's header and
 // rows in reading order, the calendar's days as one stop moved in by the arrows, the keys
-// back on the control that opened a screen once it is left, the currency sheets' arrows, and
-// the focus rings drawn whole.
+// back on the control that opened a screen once it is left, the currency sheets' arrows, the
+// template chooser's colours as one stop moved in by the arrows, and the focus rings drawn
+// whole.
 class tst_KeyboardScreens : public QObject
 {
     Q_OBJECT
@@ -37,6 +47,9 @@ private slots:
     void calendarIsOneStop();
     void calendarArrows_data();
     void calendarArrows();
+    void templateColoursAreOneStop();
+    void templateColourArrows_data();
+    void templateColourArrows();
 
 private:
     bool show(const QString &screen, const QVariantMap &arguments, const QString &tab);
@@ -49,12 +62,18 @@ private:
     QObject *overlayUp() const;
     // The Tab stops of what has the keys, from the next one on, once round.
     QStringList tabRound(Qt::KeyboardModifiers modifiers, QString *failure);
+    // Empty when Tab goes round the stops in order, wherever it starts, and Shift+Tab the
+    // same way back; else what it did.
+    QString goesRound(const QStringList &stops);
     bool openCalendarOn(QDate day);
+    // The template chooser of a new invoice of "@client" with one line, on blue.
+    bool showTemplateChooser();
 
     AppWindowFixture m_app;
     QQuickWindow *m_window = nullptr;
     std::unique_ptr<AppDriver> m_d;
     QString m_reportRow;
+    QPointer<ItemServiceEntity> m_line;
 };
 
 void tst_KeyboardScreens::initTestCase()
@@ -71,6 +90,18 @@ void tst_KeyboardScreens::initTestCase()
     QVERIFY2(notStored.isEmpty(), qPrintable(notStored));
     const QDateTime today(QDate::currentDate(), QTime(9, 0));
     QVERIFY(m_app.storeListedInvoice(today, today, 120));
+
+    // What the template chooser saves with: the business profile and a line.
+    CoreDataManager *store = CoreDataManager::shared();
+    BusinessProfileInput profile;
+    profile.ownerName = QStringLiteral("Mira Quell Studio");
+    profile.email = QStringLiteral("hello@mira.example");
+    QVERIFY(store->createOrUpdateBusinessProfile(profile));
+    ItemServiceInput line;
+    line.name = QStringLiteral("Oak shelf");
+    line.price = QStringLiteral("120");
+    line.quantity = QStringLiteral("1");
+    QVERIFY(m_line = store->createItemService(line));
 }
 
 void tst_KeyboardScreens::cleanupTestCase()
@@ -119,8 +150,16 @@ QQuickItem *tst_KeyboardScreens::control(const QString &name)
 
 QString tst_KeyboardScreens::stopName(QQuickItem *item) const
 {
-    const QString name = item->objectName();
-    return name.isEmpty() ? AppDriver::accessibleName(item) : name;
+    // An item with no name of its own inside a named control (the page a view hands its
+    // keys to) is that control's stop.
+    for (QQuickItem *at = item; at; at = at->parentItem()) {
+        const QString name = at->objectName();
+        if (!name.isEmpty())
+            return name;
+        if (!AppDriver::accessibleName(at).isEmpty())
+            return AppDriver::accessibleName(at);
+    }
+    return {};
 }
 
 QObject *tst_KeyboardScreens::overlayUp() const
@@ -154,6 +193,27 @@ QStringList tst_KeyboardScreens::tabRound(Qt::KeyboardModifiers modifiers, QStri
         items.append(focused);
     }
     return reached;
+}
+
+QString tst_KeyboardScreens::goesRound(const QStringList &stops)
+{
+    for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+        QString failure;
+        QStringList reached = tabRound(modifiers, &failure);
+        if (!failure.isEmpty())
+            return failure;
+        QStringList expected = stops;
+        if (modifiers == Qt::ShiftModifier)
+            std::reverse(expected.begin(), expected.end());
+        const qsizetype first = reached.indexOf(expected.first());
+        if (first >= 0)
+            std::rotate(reached.begin(), reached.begin() + first, reached.end());
+        if (reached != expected)
+            return QStringLiteral("%1 reached %2")
+                .arg(modifiers == Qt::ShiftModifier ? "Shift+Tab" : "Tab",
+                     reached.join(QStringLiteral(" | ")));
+    }
+    return {};
 }
 
 void tst_KeyboardScreens::reportsInReadingOrder_data()
@@ -499,20 +559,10 @@ bool tst_KeyboardScreens::openCalendarOn(QDate day)
 void tst_KeyboardScreens::calendarIsOneStop()
 {
     QVERIFY2(openCalendarOn(QDate::currentDate()), qPrintable(m_d->lastError()));
-    for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
-        QString failure;
-        QStringList reached = tabRound(modifiers, &failure);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        // The days at today's, the day the calendar opened on.
-        QStringList stops{"previousMonth", "nextMonth",
-                          QStringLiteral("day_%1").arg(QDate::currentDate().day())};
-        if (modifiers == Qt::ShiftModifier)
-            std::reverse(stops.begin(), stops.end());
-        const qsizetype first = reached.indexOf(stops.first());
-        QVERIFY2(first >= 0, qPrintable(reached.join(QStringLiteral(" | "))));
-        std::rotate(reached.begin(), reached.begin() + first, reached.end());
-        QCOMPARE(reached, stops);
-    }
+    // The days at today's, the day the calendar opened on.
+    const QString round = goesRound(
+        {"previousMonth", "nextMonth", QStringLiteral("day_%1").arg(QDate::currentDate().day())});
+    QVERIFY2(round.isEmpty(), qPrintable(round));
 }
 
 void tst_KeyboardScreens::calendarArrows_data()
@@ -577,6 +627,138 @@ void tst_KeyboardScreens::calendarArrows()
         QCOMPARE(range.value("lower").toDateTime().date(), std::min(start, end));
         QCOMPARE(range.value("upper").toDateTime().date(), std::max(start, end));
     }
+}
+
+bool tst_KeyboardScreens::showTemplateChooser()
+{
+    ChooseTemplateInvoiceModel model;
+    model.id = QUuid::createUuid();
+    model.client = m_app.client();
+    model.number = QStringLiteral("INV-0042");
+    model.invoiceDate = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
+    model.dueDate = model.invoiceDate.addDays(14);
+    model.currency = QStringLiteral("USD");
+    model.subtotal = 120;
+    model.total = 120;
+    model.itemOrServices = {m_line.data()};
+    return show(
+        QStringLiteral("ChooseTemplateView"),
+        {{"chooseTemplateInvoiceModel", QVariant::fromValue(model)}, {"viewType", "createInvoice"}},
+        QString());
+}
+
+// The six colours are one Tab stop, at the colour chosen: Tab goes round the header, the
+// templates, the colours and Save, whichever way.
+void tst_KeyboardScreens::templateColoursAreOneStop()
+{
+    QVERIFY2(showTemplateChooser(), qPrintable(m_d->lastError()));
+    const QString round =
+        goesRound({"backButton", "cancelLink", "carousel", "color_blue", "saveButton"});
+    QVERIFY2(round.isEmpty(), qPrintable(round));
+}
+
+void tst_KeyboardScreens::templateColourArrows_data()
+{
+    // The colours clicked first, each chosen with no ring.
+    QTest::addColumn<QStringList>("clicks");
+    // The arrows pressed once Tab has entered the colours.
+    QTest::addColumn<QList<int>>("keys");
+    // The colour chosen, with the keys and the ring on it, and saved.
+    QTest::addColumn<QString>("colour");
+    // In order: green, orange, blue (the first chosen), yellow, purple, mint.
+    QTest::newRow("Right") << QStringList{} << QList<int>{Qt::Key_Right} << "yellow";
+    QTest::newRow("Left") << QStringList{} << QList<int>{Qt::Key_Left} << "orange";
+    QTest::newRow("Down") << QStringList{} << QList<int>{Qt::Key_Down} << "yellow";
+    QTest::newRow("Up") << QStringList{} << QList<int>{Qt::Key_Up} << "orange";
+    QTest::newRow("Right to the last")
+        << QStringList{} << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << "mint";
+    QTest::newRow("Right past the last wraps")
+        << QStringList{} << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}
+        << "green";
+    QTest::newRow("Left past the first wraps")
+        << QStringList{} << QList<int>{Qt::Key_Left, Qt::Key_Left, Qt::Key_Left} << "mint";
+    QTest::newRow("there and back")
+        << QStringList{} << QList<int>{Qt::Key_Right, Qt::Key_Left} << "blue";
+    QTest::newRow("clicked") << QStringList{"purple"} << QList<int>{} << "purple";
+    QTest::newRow("clicked, then Right")
+        << QStringList{"green", "purple"} << QList<int>{Qt::Key_Right} << "mint";
+}
+
+// The colours as a radio group: a click chooses with no ring; Tab enters the group on the
+// colour chosen; each arrow chooses the colour before or after (round from the last to the
+// first), the keys and the ring with it; Tab leaves for Save, and the saved invoice's PDF is
+// drawn in that colour.
+void tst_KeyboardScreens::templateColourArrows()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, colour);
+    AppDriver &d = *m_d;
+    QVERIFY2(showTemplateChooser(), qPrintable(d.lastError()));
+    QObject *chooser = d.currentPage()->property("viewModel").value<QObject *>();
+    QVERIFY(chooser);
+    QCOMPARE(chooser->property("customColor").toString(), QStringLiteral("blue"));
+    for (const QString &clicked : clicks) {
+        DRIVE(d, d.clickNamed(QStringLiteral("color_") + clicked));
+        QTRY_COMPARE(chooser->property("customColor").toString(), clicked);
+        QVERIFY(d.settle());
+        QVERIFY(d.shownRings().isEmpty());
+    }
+    // Tab from the templates enters the colours on the one chosen.
+    const QString entered = chooser->property("customColor").toString();
+    DRIVE(d, d.keyToNamed(QStringLiteral("carousel")));
+    d.press(Qt::Key_Tab);
+    QVERIFY(m_window->activeFocusItem());
+    QCOMPARE(m_window->activeFocusItem()->objectName(), QStringLiteral("color_") + entered);
+    for (int key : keys)
+        d.press(Qt::Key(key));
+    QCOMPARE(chooser->property("customColor").toString(), colour);
+    QQuickItem *focused = m_window->activeFocusItem();
+    QVERIFY(focused);
+    QCOMPARE(focused->objectName(), QStringLiteral("color_") + colour);
+    QTRY_VERIFY2(d.shownRingOf(focused), qPrintable(AppDriver::describe(focused)));
+    QCOMPARE(d.shownRings().size(), 1);
+    d.grab(QStringLiteral("template-colours-%1")
+               .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',')));
+
+    d.press(Qt::Key_Tab);
+    QVERIFY(m_window->activeFocusItem());
+    QCOMPARE(m_window->activeFocusItem()->objectName(), QStringLiteral("saveButton"));
+    d.press(Qt::Key_Return);
+    DRIVE(d, d.waitForTop(QStringLiteral("PreviewView")));
+    QObject *preview = d.currentPage()->property("viewModel").value<QObject *>();
+    QVERIFY(preview);
+    auto *invoice = preview->property("invoiceEntity").value<QObject *>();
+    QVERIFY(invoice);
+    const QString pdf = invoice->property("pdfFilePath").toUrl().toLocalFile();
+    const QImage page = PDFPageImage::renderPage(pdf, 0, QSizeF(595, 842), 1).image;
+    QVERIFY2(!page.isNull(), qPrintable(pdf));
+
+    // Of the six colours, the one chosen covers the most of the page.
+    QHash<QString, int> covered;
+    const QVariantList colours = chooser ? chooser->property("colors").toList() : QVariantList();
+    QCOMPARE(colours.size(), 6);
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor at = page.pixelColor(x, y);
+            for (const QVariant &each : colours) {
+                const QVariantMap entry = each.toMap();
+                const QColor accent = entry.value(QStringLiteral("color")).value<QColor>();
+                if (qAbs(at.red() - accent.red()) + qAbs(at.green() - accent.green()) +
+                        qAbs(at.blue() - accent.blue()) <
+                    12)
+                    ++covered[entry.value(QStringLiteral("name")).toString()];
+            }
+        }
+    }
+    for (auto it = covered.cbegin(); it != covered.cend(); ++it)
+        QVERIFY2(it.key() == colour || it.value() < covered.value(colour),
+                 qPrintable(QStringLiteral("%1: %2 pixels, %3: %4")
+                                .arg(colour)
+                                .arg(covered.value(colour))
+                                .arg(it.key())
+                                .arg(it.value())));
+    QVERIFY(covered.value(colour) > 0);
 }
 
 QTEST_MAIN(tst_KeyboardScreens)
