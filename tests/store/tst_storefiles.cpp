@@ -862,6 +862,52 @@ private slots:
         QCOMPARE(keptSets(f.path()), QList<QStringList>());
     }
 
+    // A store read as its file alone holds it (another store's log beside it, nowhere to keep
+    // the log aside) holds no lock: opened again meanwhile, the log is still no open
+    // connection's own, so the second opening reads the file alone as well, and neither
+    // applies the log to the store.
+    void openedAgainWhileReadAlone()
+    {
+        QFETCH(bool, onAWorker);
+        StoreFixture f;
+        writeStore(f);
+        StoreFixture other;
+        writeStore(other);
+        const QByteArray fileBefore = bytesOf(f.path());
+        QByteArray log;
+        {
+            CoreDataManager store(other.path());
+            QVERIFY(store.isOpen());
+            store.createClient(StoreFixture::client(QStringLiteral("Written elsewhere")));
+            log = bytesOf(other.path() + QStringLiteral("-wal"));
+        }
+        QVERIFY(!log.isEmpty());
+        writeBytes(f.path() + QStringLiteral("-wal"), log);
+        QFile::remove(f.path() + QStringLiteral("-shm"));
+        writeBytes(QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore"),
+                   "a file of the owner's");
+        const QStringList before = filesOf(f.path());
+        const QRegularExpression readAlone(
+            QStringLiteral("^The store .* is opened read-only, as its file holds it: .*"
+                           "could not first be kept aside"));
+        QTest::ignoreMessage(QtInfoMsg, readAlone);
+        const std::unique_ptr<CoreDataManager> first = openStore(f.path(), onAWorker);
+        QVERIFY(first->isReadOnly());
+        QCOMPARE(contentsOf(*first).join(u'|'), ownerContents.join(u'|'));
+        for (int opening = 0; opening < 2; ++opening) {
+            QTest::ignoreMessage(QtInfoMsg, readAlone);
+            const std::unique_ptr<CoreDataManager> again = openStore(f.path(), onAWorker);
+            QVERIFY(again->isOpen());
+            QCOMPARE(contentsOf(*again).join(u'|'), ownerContents.join(u'|'));
+            QVERIFY(again->isReadOnly());
+        }
+        QCOMPARE(contentsOf(*first).join(u'|'), ownerContents.join(u'|'));
+        QCOMPARE(filesOf(f.path()), before);
+        QCOMPARE(bytesOf(f.path()), fileBefore);
+    }
+
+    void openedAgainWhileReadAlone_data() { openedAgainWhileOpen_data(); }
+
     // Openings that start at once on a store with a crash log beside it, in one program or in
     // several: one settles the log, the others wait for it and open what took the store's
     // place, so every write of each is there at the next start.
