@@ -832,6 +832,30 @@ private slots:
         QVERIFY(!back.contains(QStringLiteral("Session 8")));
     }
 
+    // A start killed while it kept a set leaves the set's files half kept, in a folder that
+    // is no set yet: the next start that keeps a set removes it, so that it does not hold a
+    // store's worth for ever beside the newest three.
+    void halfKeptSetOfAKilledStart()
+    {
+        StoreFixture f;
+        writeStore(f);
+        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        const QString half = kept + QStringLiteral("/.2026-01-02T03-04-05.678Z.partial");
+        QVERIFY(QDir().mkpath(half));
+        QVERIFY(QFile::copy(f.path(), half + QStringLiteral("/CoreDataModel.sqlite")));
+        writeBytes(half + QStringLiteral("/qt_temp.Ab1234"), QByteArray(4096, 'x'));
+        for (int session = 1; session <= 2; ++session) {
+            leaveOwnLog(f.path(), {QStringLiteral("Session %1").arg(session)});
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Session %1").arg(session)));
+        }
+        QCOMPARE(keptSets(f.path()).size(), 2);
+        const QStringList sets = QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(QDir(kept).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 sets);
+    }
+
     // The program opening its store again while it is open (a worker's read beside the
     // window's): the log beside it is the open store's own, so no later opening settles it
     // under the open one, and what the first writes after them is there at the next start.
