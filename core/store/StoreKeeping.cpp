@@ -93,6 +93,10 @@ QString KeptSet::finish()
             QDir(old.absoluteFilePath()).removeRecursively();
     };
     QStringList sets = QDir(m_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // The set kept now is the newest, whatever the others' names say (sets kept while the
+    // clock ran ahead are named for times yet to come).
+    sets.removeAll(m_name);
+    sets << m_name;
     for (qsizetype i = 0; i + keptSetsKept < sets.size(); ++i)
         remove(sets.at(i));
     // A set half kept by a start that was killed meanwhile goes too: no other start is

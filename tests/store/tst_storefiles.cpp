@@ -856,6 +856,38 @@ private slots:
                  sets);
     }
 
+    // Sets kept while the clock ran ahead (a clock set wrong, then put right) are named for
+    // times yet to come: the set a start keeps now is still the newest, and stays.
+    void keptSetsStampedAheadOfTheClock()
+    {
+        StoreFixture f;
+        writeStore(f);
+        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        QStringList ahead;
+        for (int day = 1; day <= 3; ++day) {
+            ahead << QStringLiteral("2099-01-0%1T00-00-00.000Z").arg(day);
+            QVERIFY(QDir().mkpath(kept + u'/' + ahead.last()));
+            QVERIFY(QFile::copy(f.path(), kept + u'/' + ahead.last() +
+                                              QStringLiteral("/CoreDataModel.sqlite")));
+        }
+        leaveOwnLog(f.path(), {QStringLiteral("Logged")});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Logged")));
+        const QStringList sets = QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(sets.size(), 3);
+        QStringList keptNow = sets;
+        for (const QString &set : std::as_const(ahead))
+            keptNow.removeAll(set);
+        QCOMPARE(keptNow.size(), 1);
+        // It holds the store as it was before the log: the way back.
+        const QStringList back =
+            contentsAlone(kept + u'/' + keptNow.first() + QStringLiteral("/CoreDataModel.sqlite"),
+                          f.dir.filePath(QStringLiteral("back")));
+        QVERIFY2(back.contains(QStringLiteral("Vik")) && !back.contains(QStringLiteral("Logged")),
+                 qPrintable(back.join(u'|')));
+    }
+
     // The program opening its store again while it is open (a worker's read beside the
     // window's): the log beside it is the open store's own, so no later opening settles it
     // under the open one, and what the first writes after them is there at the next start.
