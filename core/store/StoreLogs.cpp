@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace StoreInternals {
@@ -522,6 +523,14 @@ QString copyStart(const QString &from, const QString &to, qint64 length)
     // The copy may take the store's place: it is no more readable than the store.
     if (!target.flush() || !target.setPermissions(source.permissions()))
         return target.errorString();
+    // And it belongs to the store's account and group, as the files SQLite makes beside the
+    // store do, so that whoever could write the store still can: wholly when this program
+    // may give files away (the administrator's), otherwise the group, when this account is
+    // in it.
+    struct stat store = {};
+    if (::fstat(source.handle(), &store) == 0 &&
+        ::fchown(target.handle(), store.st_uid, store.st_gid) != 0)
+        (void)::fchown(target.handle(), uid_t(-1), store.st_gid);
     return QString();
 }
 

@@ -28,6 +28,7 @@
 #include <thread>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -886,6 +887,45 @@ private slots:
                           f.dir.filePath(QStringLiteral("back")));
         QVERIFY2(back.contains(QStringLiteral("Vik")) && !back.contains(QStringLiteral("Logged")),
                  qPrintable(back.join(u'|')));
+    }
+
+    // A store that belongs to another account or group (kept for the owner's group, or left
+    // by the administrator's start) still belongs to it once a checked copy has taken its
+    // place, as the files SQLite makes beside it do: whoever could write it still can.
+    void settledStoreKeepsItsOwner()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only the administrator can give a file to another account");
+        StoreFixture f;
+        writeStore(f);
+        leaveOwnLog(f.path(), {QStringLiteral("Logged")});
+        if (QTest::currentTestFailed())
+            return;
+        constexpr uid_t nobody = 65534;
+        const QString folder = QFileInfo(f.path()).absolutePath();
+        QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
+        for (const QString &file : {folder, f.path()})
+            QVERIFY(::chown(QFile::encodeName(file).constData(), nobody, nobody) == 0);
+        QVERIFY(::chmod(QFile::encodeName(f.path()).constData(), 0664) == 0);
+        QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Logged")));
+        QCOMPARE(keptSets(f.path()).size(), 1); // a copy took the store's place
+        const QFileInfo store(f.path());
+        QCOMPARE(store.ownerId(), nobody);
+        QCOMPARE(store.groupId(), nobody);
+        const QFile::Permissions writers = QFile::WriteOwner | QFile::WriteGroup;
+        QCOMPARE(store.permissions() & (writers | QFile::WriteOther), writers);
+        // Its owner's program still writes it.
+        QProcess owner;
+        owner.setProcessChannelMode(QProcess::ForwardedChannels);
+        owner.setChildProcessModifier([] {
+            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(3);
+        });
+        owner.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--open-and-write"), f.path(), QStringLiteral("Owner's")});
+        QVERIFY(owner.waitForFinished(60000));
+        QCOMPARE(owner.exitCode(), 0);
+        QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Owner's")));
     }
 
     // The program opening its store again while it is open (a worker's read beside the
