@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace StoreInternals {
@@ -524,13 +525,26 @@ QString copyStart(const QString &from, const QString &to, qint64 length)
     if (!target.flush() || !target.setPermissions(source.permissions()))
         return target.errorString();
     // And it belongs to the store's account and group, as the files SQLite makes beside the
-    // store do, so that whoever could write the store still can: wholly when this program
-    // may give files away (the administrator's), otherwise the group, when this account is
-    // in it.
+    // store do, and has its extended attributes (its access list among them), so that
+    // whoever could write the store still can: wholly when this program may give files away
+    // (the administrator's), otherwise the group when this account is in it, and each
+    // attribute this account may set.
     struct stat store = {};
     if (::fstat(source.handle(), &store) == 0 &&
         ::fchown(target.handle(), store.st_uid, store.st_gid) != 0)
         (void)::fchown(target.handle(), uid_t(-1), store.st_gid);
+    QByteArray names(4096, Qt::Uninitialized);
+    const ssize_t listed = ::flistxattr(source.handle(), names.data(), size_t(names.size()));
+    for (const QByteArray &attribute : names.left(listed > 0 ? listed : 0).split('\0')) {
+        if (attribute.isEmpty())
+            continue;
+        QByteArray value(65536, Qt::Uninitialized);
+        const ssize_t length =
+            ::fgetxattr(source.handle(), attribute.constData(), value.data(), size_t(value.size()));
+        if (length >= 0)
+            (void)::fsetxattr(target.handle(), attribute.constData(), value.constData(),
+                              size_t(length), 0);
+    }
     return QString();
 }
 

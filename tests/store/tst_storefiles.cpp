@@ -29,6 +29,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -889,11 +890,20 @@ private slots:
                  qPrintable(back.join(u'|')));
     }
 
-    // A store that belongs to another account or group (kept for the owner's group, or left
-    // by the administrator's start) still belongs to it once a checked copy has taken its
-    // place, as the files SQLite makes beside it do: whoever could write it still can.
-    void settledStoreKeepsItsOwner()
+    // A store another account may write (its owner's and group's, or one its access list
+    // names), whoever's start settles the log beside it, may still be written by that account
+    // once a checked copy has taken its place, as the files SQLite makes beside it may: the
+    // copy keeps the store's account, group and extended attributes.
+    void settledStoreKeepsItsWriters_data()
     {
+        QTest::addColumn<bool>("accessList");
+        QTest::newRow("the store's account and group") << false;
+        QTest::newRow("an account its access list names") << true;
+    }
+
+    void settledStoreKeepsItsWriters()
+    {
+        QFETCH(bool, accessList);
         if (::geteuid() != 0)
             QSKIP("only the administrator can give a file to another account");
         StoreFixture f;
@@ -902,30 +912,59 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         constexpr uid_t nobody = 65534;
+        const QByteArray name = QFile::encodeName(f.path());
         const QString folder = QFileInfo(f.path()).absolutePath();
         QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
-        for (const QString &file : {folder, f.path()})
-            QVERIFY(::chown(QFile::encodeName(file).constData(), nobody, nobody) == 0);
-        QVERIFY(::chmod(QFile::encodeName(f.path()).constData(), 0664) == 0);
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), nobody, nobody) == 0);
+        QVERIFY(::chmod(name.constData(), 0664) == 0);
+        const char *const aclName = "system.posix_acl_access";
+        QByteArray acl;
+        if (accessList) {
+            // Version 2; the owner, the account nobody and the mask rw-, the group and others r--.
+            const struct
+            {
+                quint16 tag, permissions;
+                quint32 id;
+            } entries[] = {
+                {0x01, 6, ~0u}, {0x02, 6, nobody}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}};
+            acl = QByteArray(4, '\0');
+            qToLittleEndian<quint32>(2, acl.data());
+            for (const auto &entry : entries) {
+                QByteArray packed(8, '\0');
+                qToLittleEndian<quint16>(entry.tag, packed.data());
+                qToLittleEndian<quint16>(entry.permissions, packed.data() + 2);
+                qToLittleEndian<quint32>(entry.id, packed.data() + 4);
+                acl += packed;
+            }
+            if (::setxattr(name.constData(), aclName, acl.constData(), size_t(acl.size()), 0) != 0)
+                QSKIP("this disk keeps no access lists");
+        } else {
+            QVERIFY(::chown(name.constData(), nobody, nobody) == 0);
+        }
         QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Logged")));
         QCOMPARE(keptSets(f.path()).size(), 1); // a copy took the store's place
         const QFileInfo store(f.path());
-        QCOMPARE(store.ownerId(), nobody);
-        QCOMPARE(store.groupId(), nobody);
-        const QFile::Permissions writers = QFile::WriteOwner | QFile::WriteGroup;
-        QCOMPARE(store.permissions() & (writers | QFile::WriteOther), writers);
-        // Its owner's program still writes it.
-        QProcess owner;
-        owner.setProcessChannelMode(QProcess::ForwardedChannels);
-        owner.setChildProcessModifier([] {
+        QCOMPARE(store.ownerId(), accessList ? 0u : nobody);
+        QCOMPARE(store.groupId(), accessList ? 0u : nobody);
+        if (accessList) {
+            QByteArray now(256, '\0');
+            const ssize_t length =
+                ::getxattr(name.constData(), aclName, now.data(), size_t(now.size()));
+            now.truncate(length > 0 ? qsizetype(length) : 0);
+            QCOMPARE(now.toHex(), acl.toHex());
+        }
+        // The account still writes it.
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::ForwardedChannels);
+        writer.setChildProcessModifier([] {
             if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
                 ::_exit(3);
         });
-        owner.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--open-and-write"), f.path(), QStringLiteral("Owner's")});
-        QVERIFY(owner.waitForFinished(60000));
-        QCOMPARE(owner.exitCode(), 0);
-        QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Owner's")));
+        writer.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--open-and-write"), f.path(), QStringLiteral("Theirs")});
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(writer.exitCode(), 0);
+        QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Theirs")));
     }
 
     // The program opening its store again while it is open (a worker's read beside the
