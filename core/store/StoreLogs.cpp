@@ -15,6 +15,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -777,7 +779,8 @@ SettledLogs settleLogs(const QString &storePath)
         settled.outcome = SettledLogs::Outcome::noRoom;
         settled.message =
             QStringLiteral("The store %1 is opened read-only, as its file holds it: "
-                           "%2. A later start that can keep them applies them.")
+                           "%2. They wait beside it, unapplied, for a later start that can "
+                           "apply them.")
                 .arg(QDir::toNativeSeparators(storePath), error.localizedDescription());
         return settled;
     };
@@ -789,9 +792,15 @@ SettledLogs settleLogs(const QString &storePath)
             return notKept(error);
         }
         syncPath(copy, false);
-        if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(real).constData()) != 0)
-            throw StoreError(StoreError::storeDomain, StoreError::unavailable,
-                             QStringLiteral("the checked copy could not take the store's place"));
+        // A file that cannot be replaced (one mounted in its place) is read as it is.
+        if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(real).constData()) !=
+            0) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            return notKept(StoreError(StoreError::storeDomain, StoreError::unavailable,
+                                      QStringLiteral("the checked copy, with %1 beside it "
+                                                     "applied, could not take its place (%2)")
+                                          .arg(pending, why)));
+        }
         for (const QString &suffix : {journalSuffix, logSuffix, logIndexSuffix})
             QFile::remove(real + suffix);
         syncPath(realFile.absolutePath(), true);

@@ -27,6 +27,7 @@
 #include <system_error>
 #include <thread>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -965,6 +966,28 @@ private slots:
         QVERIFY(writer.waitForFinished(60000));
         QCOMPARE(writer.exitCode(), 0);
         QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Theirs")));
+    }
+
+    // A store file mounted in its place (a container's volume of one file) cannot be replaced
+    // by a checked copy: the log beside it waits, unapplied, and the store is read as its file
+    // holds it, rather than not at all.
+    void storeMountedInItsPlace()
+    {
+        StoreFixture f;
+        writeStore(f);
+        leaveOwnLog(f.path(), {QStringLiteral("Logged")});
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray name = QFile::encodeName(f.path());
+        if (::mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr) != 0)
+            QSKIP("no file can be mounted here");
+        const std::unique_ptr<const char, void (*)(const char *)> unmount(
+            name.constData(), [](const char *mounted) { ::umount2(mounted, MNT_DETACH); });
+        for (const bool onAWorker : {false, true}) {
+            expectReadOnlyAlone(f.path(), onAWorker, QStringLiteral("could not take its place"));
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
     // The program opening its store again while it is open (a worker's read beside the
