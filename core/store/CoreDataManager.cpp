@@ -232,7 +232,8 @@ void CoreDataManager::connectHere(const Catalogue &catalogue)
         db.setConnectOptions(catalogue.connectOptions);
         if (!db.open())
             fail(db.lastError());
-        connectionOpened(m_connectionName, realStoreFile(m_path));
+        if (!catalogue.readAlone)
+            connectionOpened(m_connectionName, realStoreFile(m_path));
         sqlite3 *sqlite = sqliteHandle(db);
         if (!sqlite)
             throw StoreError(StoreError::storeDomain, StoreError::unavailable,

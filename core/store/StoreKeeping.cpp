@@ -87,12 +87,23 @@ QString KeptSet::finish()
     m_finished = true;
     // The newest sets stay (their names are the times they were kept); nothing is removed
     // through a link, nor what is not a set.
-    QStringList sets = QDir(m_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (qsizetype i = 0; i + keptSetsKept < sets.size(); ++i) {
-        const QFileInfo old(m_folder + u'/' + sets.at(i));
+    const auto remove = [this](const QString &name) {
+        const QFileInfo old(m_folder + u'/' + name);
         if (!old.isSymLink())
             QDir(old.absoluteFilePath()).removeRecursively();
-    }
+    };
+    QStringList sets = QDir(m_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // The set kept now is the newest, whatever the others' names say (sets kept while the
+    // clock ran ahead are named for times yet to come).
+    sets.removeAll(m_name);
+    sets << m_name;
+    for (qsizetype i = 0; i + keptSetsKept < sets.size(); ++i)
+        remove(sets.at(i));
+    // A set half kept by a start that was killed meanwhile goes too: no other start is
+    // keeping one while this holds the folder's lock.
+    for (const QString &half :
+         QDir(m_folder).entryList({QStringLiteral(".*.partial")}, QDir::Dirs | QDir::Hidden))
+        remove(half);
     return set;
 }
 

@@ -15,12 +15,16 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace StoreInternals {
@@ -522,6 +526,27 @@ QString copyStart(const QString &from, const QString &to, qint64 length)
     // The copy may take the store's place: it is no more readable than the store.
     if (!target.flush() || !target.setPermissions(source.permissions()))
         return target.errorString();
+    // And it belongs to the store's account and group, as the files SQLite makes beside the
+    // store do, and has its extended attributes (its access list among them), so that
+    // whoever could write the store still can: wholly when this program may give files away
+    // (the administrator's), otherwise the group when this account is in it, and each
+    // attribute this account may set.
+    struct stat store = {};
+    if (::fstat(source.handle(), &store) == 0 &&
+        ::fchown(target.handle(), store.st_uid, store.st_gid) != 0)
+        (void)::fchown(target.handle(), uid_t(-1), store.st_gid);
+    QByteArray names(4096, Qt::Uninitialized);
+    const ssize_t listed = ::flistxattr(source.handle(), names.data(), size_t(names.size()));
+    for (const QByteArray &attribute : names.left(listed > 0 ? listed : 0).split('\0')) {
+        if (attribute.isEmpty())
+            continue;
+        QByteArray value(65536, Qt::Uninitialized);
+        const ssize_t length =
+            ::fgetxattr(source.handle(), attribute.constData(), value.data(), size_t(value.size()));
+        if (length >= 0)
+            (void)::fsetxattr(target.handle(), attribute.constData(), value.constData(),
+                              size_t(length), 0);
+    }
     return QString();
 }
 
@@ -754,7 +779,8 @@ SettledLogs settleLogs(const QString &storePath)
         settled.outcome = SettledLogs::Outcome::noRoom;
         settled.message =
             QStringLiteral("The store %1 is opened read-only, as its file holds it: "
-                           "%2. A later start that can keep them applies them.")
+                           "%2. They wait beside it, unapplied, for a later start that can "
+                           "apply them.")
                 .arg(QDir::toNativeSeparators(storePath), error.localizedDescription());
         return settled;
     };
@@ -766,9 +792,15 @@ SettledLogs settleLogs(const QString &storePath)
             return notKept(error);
         }
         syncPath(copy, false);
-        if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(real).constData()) != 0)
-            throw StoreError(StoreError::storeDomain, StoreError::unavailable,
-                             QStringLiteral("the checked copy could not take the store's place"));
+        // A file that cannot be replaced (one mounted in its place) is read as it is.
+        if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(real).constData()) !=
+            0) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            return notKept(StoreError(StoreError::storeDomain, StoreError::unavailable,
+                                      QStringLiteral("the checked copy, with %1 beside it "
+                                                     "applied, could not take its place (%2)")
+                                          .arg(pending, why)));
+        }
         for (const QString &suffix : {journalSuffix, logSuffix, logIndexSuffix})
             QFile::remove(real + suffix);
         syncPath(realFile.absolutePath(), true);

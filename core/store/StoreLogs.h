@@ -23,7 +23,8 @@ struct SettledLogs
         nothingPending, // no journal or log held anything
         applied,        // a checked copy took the store's place; the store was kept aside
         setAside,       // the copy failed, the store alone passed: the files were kept aside
-        noRoom, // no copy or kept set could be made: the store is to be read alone, read-only
+        noRoom,         // no copy or kept set could be made, or the copy could not take the store's
+                        // place: the store is to be read alone, read-only
     };
     Outcome outcome = Outcome::nothingPending;
     QString message; // the one line the owner is told, for setAside and noRoom

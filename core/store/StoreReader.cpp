@@ -81,7 +81,11 @@ void CoreDataManager::Reader::openFile()
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
         throwSqlError(db.lastError());
-    connectionOpened(m_connectionName, real);
+    // A connection reading the file alone takes no lock: what lies beside the store is not
+    // its own.
+    m_alone = alone;
+    if (!alone)
+        connectionOpened(m_connectionName, real);
     secure();
 
     QSqlQuery query(db);
@@ -90,6 +94,8 @@ void CoreDataManager::Reader::openFile()
         // which a read-only folder cannot hold: such a store is read as the file stands.
         query = QSqlQuery();
         db.close();
+        connectionClosed(m_connectionName);
+        m_alone = true;
         db.setConnectOptions(aloneOptions);
         db.setDatabaseName(aloneName);
         if (!db.open())

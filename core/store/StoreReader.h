@@ -66,6 +66,7 @@ struct CoreDataManager::Catalogue
     // How the reader was connected, for a connection of its own made the same way.
     QString databaseName;
     QString connectOptions;
+    bool readAlone = false; // the file alone, without SQLite's locks
 };
 
 // A read of the file on a worker thread and what it has handed over so far.
@@ -154,6 +155,7 @@ public:
         const QSqlDatabase db = this->db();
         catalogue.databaseName = db.databaseName();
         catalogue.connectOptions = db.connectOptions();
+        catalogue.readAlone = m_alone;
         endRead();
         return catalogue;
     }
@@ -207,6 +209,7 @@ private:
     QString m_path;
     QString m_connectionName;
     bool m_readOnly = false;
+    bool m_alone = false;
     bool m_reading = false;
     std::optional<StoreInternals::RowPlaces> m_invoicePlaces;
 };

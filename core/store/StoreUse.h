@@ -41,7 +41,8 @@ private:
 // Whether a connection of this program has the store's real file open.
 bool openHere(const QString &real);
 // A connection of the store, by its name, opened on the real file, or closed. An opening
-// notes its connection within its turn.
+// notes its connection within its turn; one that reads the file alone (immutable) takes no
+// lock, holds nothing beside the store as its own, and is not noted.
 void connectionOpened(const QString &name, const QString &real);
 void connectionClosed(const QString &name);
 // The file's first bytes (fewer when it is shorter; none when it cannot be read), read

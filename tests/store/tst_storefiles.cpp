@@ -27,7 +27,10 @@
 #include <system_error>
 #include <thread>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -832,6 +835,161 @@ private slots:
         QVERIFY(!back.contains(QStringLiteral("Session 8")));
     }
 
+    // A start killed while it kept a set leaves the set's files half kept, in a folder that
+    // is no set yet: the next start that keeps a set removes it, so that it does not hold a
+    // store's worth for ever beside the newest three.
+    void halfKeptSetOfAKilledStart()
+    {
+        StoreFixture f;
+        writeStore(f);
+        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        const QString half = kept + QStringLiteral("/.2026-01-02T03-04-05.678Z.partial");
+        QVERIFY(QDir().mkpath(half));
+        QVERIFY(QFile::copy(f.path(), half + QStringLiteral("/CoreDataModel.sqlite")));
+        writeBytes(half + QStringLiteral("/qt_temp.Ab1234"), QByteArray(4096, 'x'));
+        for (int session = 1; session <= 2; ++session) {
+            leaveOwnLog(f.path(), {QStringLiteral("Session %1").arg(session)});
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Session %1").arg(session)));
+        }
+        QCOMPARE(keptSets(f.path()).size(), 2);
+        const QStringList sets = QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(QDir(kept).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 sets);
+    }
+
+    // Sets kept while the clock ran ahead (a clock set wrong, then put right) are named for
+    // times yet to come: the set a start keeps now is still the newest, and stays.
+    void keptSetsStampedAheadOfTheClock()
+    {
+        StoreFixture f;
+        writeStore(f);
+        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        QStringList ahead;
+        for (int day = 1; day <= 3; ++day) {
+            ahead << QStringLiteral("2099-01-0%1T00-00-00.000Z").arg(day);
+            QVERIFY(QDir().mkpath(kept + u'/' + ahead.last()));
+            QVERIFY(QFile::copy(f.path(), kept + u'/' + ahead.last() +
+                                              QStringLiteral("/CoreDataModel.sqlite")));
+        }
+        leaveOwnLog(f.path(), {QStringLiteral("Logged")});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Logged")));
+        const QStringList sets = QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(sets.size(), 3);
+        QStringList keptNow = sets;
+        for (const QString &set : std::as_const(ahead))
+            keptNow.removeAll(set);
+        QCOMPARE(keptNow.size(), 1);
+        // It holds the store as it was before the log: the way back.
+        const QStringList back =
+            contentsAlone(kept + u'/' + keptNow.first() + QStringLiteral("/CoreDataModel.sqlite"),
+                          f.dir.filePath(QStringLiteral("back")));
+        QVERIFY2(back.contains(QStringLiteral("Vik")) && !back.contains(QStringLiteral("Logged")),
+                 qPrintable(back.join(u'|')));
+    }
+
+    // A store another account may write (its owner's and group's, or one its access list
+    // names), whoever's start settles the log beside it, may still be written by that account
+    // once a checked copy has taken its place, as the files SQLite makes beside it may: the
+    // copy keeps the store's account, group and extended attributes.
+    void settledStoreKeepsItsWriters_data()
+    {
+        QTest::addColumn<bool>("accessList");
+        QTest::newRow("the store's account and group") << false;
+        QTest::newRow("an account its access list names") << true;
+    }
+
+    void settledStoreKeepsItsWriters()
+    {
+        QFETCH(bool, accessList);
+        if (::geteuid() != 0)
+            QSKIP("only the administrator can give a file to another account");
+        StoreFixture f;
+        writeStore(f);
+        leaveOwnLog(f.path(), {QStringLiteral("Logged")});
+        if (QTest::currentTestFailed())
+            return;
+        constexpr uid_t nobody = 65534;
+        const QByteArray name = QFile::encodeName(f.path());
+        const QString folder = QFileInfo(f.path()).absolutePath();
+        QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), nobody, nobody) == 0);
+        QVERIFY(::chmod(name.constData(), 0664) == 0);
+        const char *const aclName = "system.posix_acl_access";
+        QByteArray acl;
+        if (accessList) {
+            // Version 2; the owner, the account nobody and the mask rw-, the group and others r--.
+            const struct
+            {
+                quint16 tag, permissions;
+                quint32 id;
+            } entries[] = {
+                {0x01, 6, ~0u}, {0x02, 6, nobody}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}};
+            acl = QByteArray(4, '\0');
+            qToLittleEndian<quint32>(2, acl.data());
+            for (const auto &entry : entries) {
+                QByteArray packed(8, '\0');
+                qToLittleEndian<quint16>(entry.tag, packed.data());
+                qToLittleEndian<quint16>(entry.permissions, packed.data() + 2);
+                qToLittleEndian<quint32>(entry.id, packed.data() + 4);
+                acl += packed;
+            }
+            if (::setxattr(name.constData(), aclName, acl.constData(), size_t(acl.size()), 0) != 0)
+                QSKIP("this disk keeps no access lists");
+        } else {
+            QVERIFY(::chown(name.constData(), nobody, nobody) == 0);
+        }
+        QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Logged")));
+        QCOMPARE(keptSets(f.path()).size(), 1); // a copy took the store's place
+        const QFileInfo store(f.path());
+        QCOMPARE(store.ownerId(), accessList ? 0u : nobody);
+        QCOMPARE(store.groupId(), accessList ? 0u : nobody);
+        if (accessList) {
+            QByteArray now(256, '\0');
+            const ssize_t length =
+                ::getxattr(name.constData(), aclName, now.data(), size_t(now.size()));
+            now.truncate(length > 0 ? qsizetype(length) : 0);
+            QCOMPARE(now.toHex(), acl.toHex());
+        }
+        // The account still writes it.
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::ForwardedChannels);
+        writer.setChildProcessModifier([] {
+            if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(3);
+        });
+        writer.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--open-and-write"), f.path(), QStringLiteral("Theirs")});
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(writer.exitCode(), 0);
+        QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Theirs")));
+    }
+
+    // A store file mounted in its place (a container's volume of one file) cannot be replaced
+    // by a checked copy: the log beside it waits, unapplied, and the store is read as its file
+    // holds it, rather than not at all.
+    void storeMountedInItsPlace()
+    {
+        StoreFixture f;
+        writeStore(f);
+        leaveOwnLog(f.path(), {QStringLiteral("Logged")});
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray name = QFile::encodeName(f.path());
+        if (::mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr) != 0)
+            QSKIP("no file can be mounted here");
+        const std::unique_ptr<const char, void (*)(const char *)> unmount(
+            name.constData(), [](const char *mounted) { ::umount2(mounted, MNT_DETACH); });
+        for (const bool onAWorker : {false, true}) {
+            expectReadOnlyAlone(f.path(), onAWorker, QStringLiteral("could not take its place"));
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
     // The program opening its store again while it is open (a worker's read beside the
     // window's): the log beside it is the open store's own, so no later opening settles it
     // under the open one, and what the first writes after them is there at the next start.
@@ -861,6 +1019,52 @@ private slots:
         QVERIFY2(contents.contains(QStringLiteral("After")), qPrintable(contents.join(u'|')));
         QCOMPARE(keptSets(f.path()), QList<QStringList>());
     }
+
+    // A store read as its file alone holds it (another store's log beside it, nowhere to keep
+    // the log aside) holds no lock: opened again meanwhile, the log is still no open
+    // connection's own, so the second opening reads the file alone as well, and neither
+    // applies the log to the store.
+    void openedAgainWhileReadAlone()
+    {
+        QFETCH(bool, onAWorker);
+        StoreFixture f;
+        writeStore(f);
+        StoreFixture other;
+        writeStore(other);
+        const QByteArray fileBefore = bytesOf(f.path());
+        QByteArray log;
+        {
+            CoreDataManager store(other.path());
+            QVERIFY(store.isOpen());
+            store.createClient(StoreFixture::client(QStringLiteral("Written elsewhere")));
+            log = bytesOf(other.path() + QStringLiteral("-wal"));
+        }
+        QVERIFY(!log.isEmpty());
+        writeBytes(f.path() + QStringLiteral("-wal"), log);
+        QFile::remove(f.path() + QStringLiteral("-shm"));
+        writeBytes(QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore"),
+                   "a file of the owner's");
+        const QStringList before = filesOf(f.path());
+        const QRegularExpression readAlone(
+            QStringLiteral("^The store .* is opened read-only, as its file holds it: .*"
+                           "could not first be kept aside"));
+        QTest::ignoreMessage(QtInfoMsg, readAlone);
+        const std::unique_ptr<CoreDataManager> first = openStore(f.path(), onAWorker);
+        QVERIFY(first->isReadOnly());
+        QCOMPARE(contentsOf(*first).join(u'|'), ownerContents.join(u'|'));
+        for (int opening = 0; opening < 2; ++opening) {
+            QTest::ignoreMessage(QtInfoMsg, readAlone);
+            const std::unique_ptr<CoreDataManager> again = openStore(f.path(), onAWorker);
+            QVERIFY(again->isOpen());
+            QCOMPARE(contentsOf(*again).join(u'|'), ownerContents.join(u'|'));
+            QVERIFY(again->isReadOnly());
+        }
+        QCOMPARE(contentsOf(*first).join(u'|'), ownerContents.join(u'|'));
+        QCOMPARE(filesOf(f.path()), before);
+        QCOMPARE(bytesOf(f.path()), fileBefore);
+    }
+
+    void openedAgainWhileReadAlone_data() { openedAgainWhileOpen_data(); }
 
     // Openings that start at once on a store with a crash log beside it, in one program or in
     // several: one settles the log, the others wait for it and open what took the store's
