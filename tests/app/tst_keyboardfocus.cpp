@@ -1015,7 +1015,8 @@ void tst_KeyboardFocus::noRingAfterClicksFollowingTypedKeys()
     // A click on what opened it: the overlay comes with no ring anywhere.
     DRIVE(d, d.clickNamed(opener));
     QTRY_VERIFY(overlayUp() == overlay);
-    QTest::qWait(50);
+    // Its fresh focus is taken as it becomes visible: looked at once it has come.
+    QTRY_VERIFY(!overlay->property("isComing").toBool());
     QVERIFY2(d.shownRings().isEmpty(),
              qPrintable(AppDriver::describe(m_window->activeFocusItem())));
     QCOMPARE(KeyboardFocus::instance()->item(), nullptr);
