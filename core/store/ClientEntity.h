@@ -63,6 +63,9 @@ public:
     QList<InvoiceEntity *> invoice() const;
     // True once the record was deleted from the store; the object stays valid.
     bool isDeleted() const { return m_deleted; }
+    // Deleted by the owner while documents hold it: it is in no list and no new document
+    // can take it, but stays for the documents that hold it until none does.
+    bool isHidden() const { return m_hidden; }
 
     // The texts as QML shows them: absent reads as null.
     QString clientNameText() const { return m_texts.text(ClientName); }
@@ -85,6 +88,7 @@ private:
 
     qint64 m_rowId = 0;
     bool m_deleted = false;
+    bool m_hidden = false;
     QUuid m_id;
     PackedTexts<FieldCount> m_texts;
 };

@@ -145,9 +145,27 @@ private:
     [[noreturn]] void fail(const class QSqlError &error) const;
     void exec(class QSqlQuery &query) const;
     void writeInvoiceLinks(qint64 invoiceRowId, const QList<ItemServiceEntity *> &lines);
+    // The hidden records that the document holds and no other document does, once it holds
+    // only the client and lines given (none for a deleted document).
+    struct Released
+    {
+        QList<ClientEntity *> clients;
+        QList<ItemServiceEntity *> items;
+    };
+    Released releasedBy(const InvoiceEntity *document, const ClientEntity *client,
+                        const QList<ItemServiceEntity *> &lines) const;
+    // Removes them from the file, inside the caller's transaction.
+    void removeReleased(const Released &released);
+    // A record removed from the file leaves the store's objects (it stays valid, marked).
+    void forgetRemoved(ClientEntity *client);
+    void forgetRemoved(ItemServiceEntity *item);
+    void forgetRemoved(const Released &released);
     // Throws unless the entity is a live record of this store.
     template <typename Entity> void checkLive(const Entity *entity) const;
-    void checkLinks(const InvoiceInput &input, QList<ItemServiceEntity *> *lines) const;
+    // A document may hold a hidden record only if it held it before (document, null for a new
+    // one): nothing hidden is chosen anew.
+    void checkLinks(const InvoiceInput &input, const InvoiceEntity *document,
+                    QList<ItemServiceEntity *> *lines) const;
     void bindInvoice(class QSqlQuery &query, const InvoiceInput &input) const;
     static void applyInvoice(InvoiceEntity *document, const InvoiceInput &input,
                              const QList<ItemServiceEntity *> &lines);
@@ -177,6 +195,7 @@ private:
         qint64 rowId = 0;
         QUuid id;
         bool isItem = false;
+        bool hidden = false;
         PackedTexts<8>::Packed texts;
     };
     std::vector<ItemRow> m_itemRows;

@@ -48,6 +48,8 @@ public:
     // The documents that use this line, in no defined order.
     QList<InvoiceEntity *> invoice() const;
     bool isDeleted() const { return m_deleted; }
+    // Deleted from the catalogue while documents hold it (see ClientEntity::isHidden()).
+    bool isHidden() const { return m_hidden; }
 
     QString nameText() const { return m_texts.text(Name); }
     QString priceText() const { return m_texts.text(Price); }
@@ -67,6 +69,7 @@ private:
 
     qint64 m_rowId = 0;
     bool m_deleted = false;
+    bool m_hidden = false;
     bool m_isItem = false;
     QUuid m_id;
     PackedTexts<FieldCount> m_texts;

@@ -41,6 +41,7 @@ void CoreDataManager::adoptRows(Rows &rows)
         auto *client = new ClientEntity(this);
         client->m_rowId = row.rowId;
         client->m_id = row.id;
+        client->m_hidden = row.hidden;
         client->m_texts.adopt(row.texts);
         m_clients.append(client);
     }
@@ -109,6 +110,7 @@ bool CoreDataManager::prepareItemObjects(int count)
         item->m_rowId = row.rowId;
         item->m_id = row.id;
         item->m_isItem = row.isItem;
+        item->m_hidden = row.hidden;
         item->m_texts.adopt(row.texts);
         m_madeItems.push_back(item);
     }

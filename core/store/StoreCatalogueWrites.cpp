@@ -6,13 +6,15 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 using namespace StoreInternals;
 
 QList<ItemServiceEntity *> CoreDataManager::fetchItemServices()
 {
     requireOpen();
     makeItemObjects();
-    return m_itemServices;
+    return listed(m_itemServices);
 }
 
 namespace {
@@ -97,21 +99,27 @@ ItemServiceEntity *CoreDataManager::updateItemService(ItemServiceEntity *item,
 void CoreDataManager::deleteItemService(ItemServiceEntity *item)
 {
     requireOpen();
+    makeItemObjects();
     checkLive(item);
+    // A line that documents hold stays for them, out of the catalogue (see deleteClient()).
+    const bool inUse =
+        std::any_of(m_invoices.cbegin(), m_invoices.cend(),
+                    [item](const InvoiceEntity *d) { return d->m_itemService.contains(item); });
+    if (inUse && item->m_hidden)
+        return;
     Transaction transaction(*this);
     QSqlQuery query(Transaction::db(*this));
-    query.prepare(QStringLiteral("DELETE FROM item_service WHERE pk = ?"));
+    query.prepare(inUse ? QStringLiteral("UPDATE item_service SET hidden = 1 WHERE pk = ?")
+                        : QStringLiteral("DELETE FROM item_service WHERE pk = ?"));
     query.addBindValue(item->m_rowId);
     exec(query);
     if (query.numRowsAffected() != 1)
         throw recordMissing();
     transaction.commit();
 
-    item->m_deleted = true;
-    m_itemServices.removeOne(item);
-    for (InvoiceEntity *document : std::as_const(m_invoices)) {
-        if (document->m_itemService.removeAll(item) > 0)
-            emit document->changed();
-    }
+    if (inUse)
+        item->m_hidden = true;
+    else
+        forgetRemoved(item);
     emit item->changed();
 }

@@ -6,12 +6,14 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 using namespace StoreInternals;
 
 QList<ClientEntity *> CoreDataManager::fetchClients()
 {
     requireOpen();
-    return m_clients;
+    return listed(m_clients);
 }
 
 namespace {
@@ -78,22 +80,26 @@ void CoreDataManager::deleteClient(ClientEntity *client)
 {
     requireOpen();
     checkLive(client);
+    // A client that documents hold stays for them, out of every list: those documents keep
+    // showing, sending and counting as they were. It goes once none holds it.
+    const bool inUse =
+        std::any_of(m_invoices.cbegin(), m_invoices.cend(),
+                    [client](const InvoiceEntity *d) { return d->m_client == client; });
+    if (inUse && client->m_hidden)
+        return;
     Transaction transaction(*this);
     QSqlQuery query(Transaction::db(*this));
-    query.prepare(QStringLiteral("DELETE FROM client WHERE pk = ?"));
+    query.prepare(inUse ? QStringLiteral("UPDATE client SET hidden = 1 WHERE pk = ?")
+                        : QStringLiteral("DELETE FROM client WHERE pk = ?"));
     query.addBindValue(client->m_rowId);
     exec(query);
     if (query.numRowsAffected() != 1)
         throw recordMissing();
     transaction.commit();
 
-    client->m_deleted = true;
-    m_clients.removeOne(client);
-    for (InvoiceEntity *document : std::as_const(m_invoices)) {
-        if (document->m_client == client) {
-            document->m_client = nullptr;
-            emit document->changed();
-        }
-    }
+    if (inUse)
+        client->m_hidden = true;
+    else
+        forgetRemoved(client);
     emit client->changed();
 }

@@ -91,13 +91,82 @@ struct InvoiceTexts
 
 } // namespace
 
-void CoreDataManager::checkLinks(const InvoiceInput &input, QList<ItemServiceEntity *> *lines) const
+void CoreDataManager::checkLinks(const InvoiceInput &input, const InvoiceEntity *document,
+                                 QList<ItemServiceEntity *> *lines) const
 {
-    if (input.client)
+    if (input.client) {
         checkLive(input.client);
+        if (input.client->m_hidden && (!document || document->m_client != input.client))
+            throw recordMissing();
+    }
     *lines = withoutRepeats(input.itemOrServices);
-    for (const ItemServiceEntity *line : std::as_const(*lines))
+    for (const ItemServiceEntity *line : std::as_const(*lines)) {
         checkLive(line);
+        if (line->m_hidden &&
+            (!document || !document->m_itemService.contains(const_cast<ItemServiceEntity *>(line))))
+            throw recordMissing();
+    }
+}
+
+CoreDataManager::Released CoreDataManager::releasedBy(const InvoiceEntity *document,
+                                                      const ClientEntity *client,
+                                                      const QList<ItemServiceEntity *> &lines) const
+{
+    const auto heldElsewhere = [this, document](const auto &holds) {
+        return std::any_of(m_invoices.cbegin(), m_invoices.cend(),
+                           [&](const InvoiceEntity *d) { return d != document && holds(d); });
+    };
+    Released released;
+    ClientEntity *held = document->m_client;
+    if (held && held->m_hidden && held != client &&
+        !heldElsewhere([held](const InvoiceEntity *d) { return d->m_client == held; }))
+        released.clients.append(held);
+    for (ItemServiceEntity *line : document->m_itemService) {
+        if (line->m_hidden && !lines.contains(line) &&
+            !heldElsewhere(
+                [line](const InvoiceEntity *d) { return d->m_itemService.contains(line); }))
+            released.items.append(line);
+    }
+    return released;
+}
+
+void CoreDataManager::removeReleased(const Released &released)
+{
+    QSqlQuery query(Transaction::db(*this));
+    const auto remove = [&](const QString &sql, qint64 rowId) {
+        query.prepare(sql);
+        query.addBindValue(rowId);
+        exec(query);
+        requireOneRow(query);
+    };
+    for (const ClientEntity *client : released.clients)
+        remove(QStringLiteral("DELETE FROM client WHERE pk = ?"), client->m_rowId);
+    for (const ItemServiceEntity *item : released.items)
+        remove(QStringLiteral("DELETE FROM item_service WHERE pk = ?"), item->m_rowId);
+}
+
+void CoreDataManager::forgetRemoved(ClientEntity *client)
+{
+    client->m_deleted = true;
+    m_clients.removeOne(client);
+}
+
+void CoreDataManager::forgetRemoved(ItemServiceEntity *item)
+{
+    item->m_deleted = true;
+    m_itemServices.removeOne(item);
+}
+
+void CoreDataManager::forgetRemoved(const Released &released)
+{
+    for (ClientEntity *client : released.clients) {
+        forgetRemoved(client);
+        emit client->changed();
+    }
+    for (ItemServiceEntity *item : released.items) {
+        forgetRemoved(item);
+        emit item->changed();
+    }
 }
 
 void CoreDataManager::bindInvoice(QSqlQuery &query, const InvoiceInput &input) const
@@ -131,7 +200,7 @@ InvoiceEntity *CoreDataManager::createInvoice(const InvoiceInput &input)
 {
     requireOpen();
     QList<ItemServiceEntity *> lines;
-    checkLinks(input, &lines);
+    checkLinks(input, nullptr, &lines);
     if (findInvoice(input.id))
         throw StoreError(StoreError::storeDomain, StoreError::databaseFailure,
                          QStringLiteral("A document with the id %1 is already stored.")
@@ -175,7 +244,8 @@ InvoiceEntity *CoreDataManager::updateInvoice(const InvoiceInput &input)
     if (!document)
         throw StoreError::invoiceNotFound();
     QList<ItemServiceEntity *> lines;
-    checkLinks(input, &lines);
+    checkLinks(input, document, &lines);
+    const Released released = releasedBy(document, input.client, lines);
 
     Transaction transaction(*this);
     QSqlQuery query(Transaction::db(*this));
@@ -193,9 +263,11 @@ InvoiceEntity *CoreDataManager::updateInvoice(const InvoiceInput &input)
     unlink.addBindValue(document->m_rowId);
     exec(unlink);
     writeInvoiceLinks(document->m_rowId, lines);
+    removeReleased(released);
     transaction.commit();
 
     applyInvoice(document, input, lines);
+    forgetRemoved(released);
     numbersChanged();
     emit document->changed();
     return document;
@@ -226,6 +298,8 @@ void CoreDataManager::deleteInvoice(const QUuid &id)
     InvoiceEntity *document = findInvoice(id);
     if (!document)
         return;
+    makeItemObjects();
+    const Released released = releasedBy(document, nullptr, {});
     Transaction transaction(*this);
     QSqlQuery query(Transaction::db(*this));
     query.prepare(QStringLiteral("DELETE FROM invoice WHERE pk = ?"));
@@ -233,9 +307,11 @@ void CoreDataManager::deleteInvoice(const QUuid &id)
     exec(query);
     if (query.numRowsAffected() != 1)
         throw recordMissing();
+    removeReleased(released);
     transaction.commit();
 
     document->m_deleted = true;
+    forgetRemoved(released);
     numbersChanged();
     m_invoices.removeOne(document);
     m_invoicesById.remove(document->m_id);

@@ -141,6 +141,7 @@ void CoreDataManager::Reader::openFile()
         if (version < schemaVersion())
             migrate();
     }
+    m_version = m_readOnly ? version : schemaVersion();
 }
 
 int CoreDataManager::Reader::storedVersion(QSqlQuery &query) const
@@ -221,6 +222,11 @@ void CoreDataManager::Reader::migrate()
                 throwSqlError(query.lastError());
         }
     }
+    // Like every write, an upgrade of a store that has an identity counts itself in it, so
+    // that a log the upgrade leaves behind is taken for this store's.
+    if (version >= identityVersion() && version < schemaVersion() &&
+        !query.exec(QStringLiteral("UPDATE store_identity SET writes = writes + 1 WHERE pk = 1")))
+        throwSqlError(query.lastError());
     if (version < schemaVersion() &&
         !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion())))
         throwSqlError(query.lastError());
@@ -280,11 +286,16 @@ void CoreDataManager::Reader::readRows(Rows &rows, bool checkItemIds)
     }
 
     {
-        RowReader row(sqlite, "SELECT pk, id, client_name, email, phone_number, fax, bank_details,"
-                              " country, city, street, apartment, postal_code"
-                              " FROM client ORDER BY pk");
+        // An older store read as it stands has no hidden records.
+        RowReader row(sqlite, m_version >= hiddenRecordsVersion()
+                                  ? "SELECT pk, id, client_name, email, phone_number, fax,"
+                                    " bank_details, country, city, street, apartment,"
+                                    " postal_code, hidden FROM client ORDER BY pk"
+                                  : "SELECT pk, id, client_name, email, phone_number, fax,"
+                                    " bank_details, country, city, street, apartment,"
+                                    " postal_code, 0 FROM client ORDER BY pk");
         while (row.next()) {
-            rows.clients.push_back({row.integer(0), row.uuid(1),
+            rows.clients.push_back({row.integer(0), row.uuid(1), row.integer(12) != 0,
                                     PackedTexts<ClientEntity::FieldCount>::packUtf8(
                                         columns<ClientEntity::FieldCount>(row, 2), rows.slab)});
         }
@@ -366,11 +377,16 @@ void CoreDataManager::Reader::readItems(Catalogue &catalogue, bool checkItemIds)
     sqlite3 *sqlite = requireHandle();
     static_assert(ItemServiceEntity::FieldCount == 8);
     {
-        RowReader row(sqlite, "SELECT pk, id, is_item, name, price, quantity, discount_type,"
-                              " discount, tax, currency, total FROM item_service ORDER BY pk");
+        RowReader row(sqlite, m_version >= hiddenRecordsVersion()
+                                  ? "SELECT pk, id, is_item, name, price, quantity, discount_type,"
+                                    " discount, tax, currency, total, hidden"
+                                    " FROM item_service ORDER BY pk"
+                                  : "SELECT pk, id, is_item, name, price, quantity, discount_type,"
+                                    " discount, tax, currency, total, 0"
+                                    " FROM item_service ORDER BY pk");
         while (row.next()) {
             catalogue.items.push_back(
-                {row.integer(0), row.uuid(1), row.integer(2) != 0,
+                {row.integer(0), row.uuid(1), row.integer(2) != 0, row.integer(11) != 0,
                  PackedTexts<ItemServiceEntity::FieldCount>::packUtf8(
                      columns<ItemServiceEntity::FieldCount>(row, 3), catalogue.slab)});
         }

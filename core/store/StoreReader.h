@@ -36,6 +36,7 @@ struct CoreDataManager::Rows
     {
         qint64 rowId = 0;
         QUuid id;
+        bool hidden = false;
         PackedTexts<ClientEntity::FieldCount>::Packed texts;
     };
     std::vector<Client> clients;
@@ -210,6 +211,7 @@ private:
     QString m_connectionName;
     bool m_readOnly = false;
     bool m_alone = false;
+    int m_version = 0; // the store version read (an older one only when read-only)
     bool m_reading = false;
     std::optional<StoreInternals::RowPlaces> m_invoicePlaces;
 };

@@ -61,6 +61,12 @@ const QList<QStringList> &migrations()
                            " writes INTEGER NOT NULL DEFAULT 0)"),
             QStringLiteral("INSERT INTO store_identity (pk, id) VALUES (1, randomblob(16))"),
         },
+        // A client or catalogue line deleted while documents hold it leaves the lists and
+        // stays for those documents; it is removed once none holds it.
+        {
+            QStringLiteral("ALTER TABLE client ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0"),
+            QStringLiteral("ALTER TABLE item_service ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0"),
+        },
     };
     return steps;
 }
@@ -68,6 +74,11 @@ const QList<QStringList> &migrations()
 int identityVersion()
 {
     return 3;
+}
+
+int hiddenRecordsVersion()
+{
+    return 4;
 }
 
 namespace {

@@ -14,6 +14,9 @@ const QList<QStringList> &migrations();
 
 // The first store version that holds an identity of its own.
 int identityVersion();
+// The first store version that keeps a deleted client or catalogue line for the documents
+// that hold it (the column "hidden").
+int hiddenRecordsVersion();
 
 // The store version written in the header of the file as it lies on disk, before SQLite
 // applies the write-ahead log beside it; 0 for a file that holds none (or no database).

@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 // One write transaction; rolled back unless committed.
 class CoreDataManager::Transaction
 {
@@ -77,6 +79,22 @@ inline void requireOneRow(const QSqlQuery &query)
                          QStringLiteral("The store changed %1 rows where one record was meant; "
                                         "nothing was changed.")
                              .arg(rows));
+}
+
+// The records of a list that are in the lists: a record deleted while documents hold it is
+// kept for them alone.
+template <typename Entity> QList<Entity *> listed(const QList<Entity *> &records)
+{
+    if (std::none_of(records.begin(), records.end(),
+                     [](const Entity *record) { return record->isHidden(); }))
+        return records;
+    QList<Entity *> shown;
+    shown.reserve(records.size());
+    for (Entity *record : records) {
+        if (!record->isHidden())
+            shown.append(record);
+    }
+    return shown;
 }
 
 } // namespace StoreInternals

@@ -252,7 +252,8 @@ void CreateInvoiceViewModel::subscribeToUpdates()
         });
     NotificationService::observe(
         AppNotification::deleteItemService, this, [this](const QVariant &object) {
-            if (auto *line = qobject_cast<ItemServiceEntity *>(object.value<QObject *>()))
+            auto *line = qobject_cast<ItemServiceEntity *>(object.value<QObject *>());
+            if (line && isGone(line))
                 removeLinesWithId(line->id());
         });
     NotificationService::observe(
@@ -267,6 +268,21 @@ void CreateInvoiceViewModel::watchLine(ItemServiceEntity *line)
     // A line edited in the catalogue changes its total in place.
     connect(line, &ItemServiceEntity::changed, this, &CreateInvoiceViewModel::totalsChanged,
             Qt::UniqueConnection);
+}
+
+bool CreateInvoiceViewModel::isGone(const ClientEntity *client) const
+{
+    const InvoiceEntity *document = m_viewType.invoice;
+    return client->isDeleted() ||
+           (client->isHidden() && !(document && document->client() == client));
+}
+
+bool CreateInvoiceViewModel::isGone(const ItemServiceEntity *line) const
+{
+    const InvoiceEntity *document = m_viewType.invoice;
+    return line->isDeleted() ||
+           (line->isHidden() &&
+            !(document && document->itemService().contains(const_cast<ItemServiceEntity *>(line))));
 }
 
 void CreateInvoiceViewModel::removeLinesWithId(const QUuid &id)
@@ -509,14 +525,14 @@ bool CreateInvoiceViewModel::validateAndContinue()
         return false;
     }
     // A client deleted since it was chosen can no longer be billed.
-    if (m_client && m_client->isDeleted())
+    if (m_client && isGone(m_client))
         setClient(nullptr);
     if (!m_client) {
         showError(clientText);
         return false;
     }
     for (int row = m_itemServices->count() - 1; row >= 0; --row)
-        if (m_itemServices->at(row)->isDeleted())
+        if (isGone(m_itemServices->at(row)))
             m_itemServices->removeAt(row);
     if (m_itemServices->count() == 0) {
         showError(noItemsText);

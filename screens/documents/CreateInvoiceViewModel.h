@@ -202,6 +202,10 @@ private:
     void setShouldShowErrorView(bool shown);
     void filterByCurrency();
     void removeLinesWithId(const QUuid &id);
+    // A record this document cannot hold: removed from the store, or deleted from the lists
+    // while the stored document did not hold it (a new document holds nothing hidden).
+    bool isGone(const ClientEntity *client) const;
+    bool isGone(const ItemServiceEntity *line) const;
     void watchLine(ItemServiceEntity *line);
 
     InvoiceViewType m_viewType;

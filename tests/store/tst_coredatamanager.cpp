@@ -232,11 +232,17 @@ private slots:
 
         QSignalSpy documentChanged(document, &InvoiceEntity::changed);
         f.store->deleteClient(client);
-        QVERIFY(client->isDeleted());
+        // The document holds it: the client leaves the list and stays for the document.
+        QVERIFY(!client->isDeleted());
+        QVERIFY(client->isHidden());
         QVERIFY(f.store->fetchClients().isEmpty());
-        QCOMPARE(document->client(), nullptr); // the document stays, without its client
-        QCOMPARE(documentChanged.count(), 1);
+        QCOMPARE(document->client(), client);
+        QCOMPARE(documentChanged.count(), 0);
         QCOMPARE(f.store->fetchInvoices().size(), 1);
+        // With the document it goes.
+        f.store->deleteInvoice(input.id);
+        QVERIFY(client->isDeleted());
+        QCOMPARE(f.sideCount(QStringLiteral("client")), 0);
 
         // The deleted client can be neither changed nor deleted again, nor used.
         for (const auto &operation : std::initializer_list<std::function<void()>>{
@@ -252,12 +258,13 @@ private slots:
 
         f.reopen();
         QVERIFY(f.store->fetchClients().isEmpty());
-        QCOMPARE(f.store->fetchInvoices().first()->client(), nullptr);
+        QVERIFY(f.store->fetchInvoices().isEmpty());
     }
 
-    // A delete removes the record's links with it, also over the connection a store read on
-    // a worker makes afterwards: a record made later takes the freed key, and must not find
-    // the deleted one's links after a reopen.
+    // A delete leaves no link to a record that is gone, also over the connection a store read
+    // on a worker makes afterwards: a record made later takes a freed key, and must not find
+    // the deleted one's links after a reopen. A client or line that a document holds stays
+    // for it, and keeps its key.
     void deletesRemoveTheirLinks_data()
     {
         QTest::addColumn<QString>("deleted");
@@ -315,14 +322,11 @@ private slots:
                 names << line->nameText();
             links << names.join(u' ');
         }
-        const QStringList expected =
-            deleted == u"client"     ? QStringList{"2 no client Chair Desk", "1 Fjord Chair"}
-            : deleted == u"document" ? QStringList{"3 no client", "1 Fjord Chair"}
-                                     : QStringList{"2 Vik Chair", "1 Fjord Chair"};
+        const QStringList expected = deleted == u"document"
+                                         ? QStringList{"3 no client", "1 Fjord Chair"}
+                                         : QStringList{"2 Vik Chair Desk", "1 Fjord Chair"};
         QCOMPARE(links, expected);
-        QCOMPARE(f.sideCount(QStringLiteral("invoice_item")), deleted == u"client"     ? 3
-                                                              : deleted == u"document" ? 1
-                                                                                       : 2);
+        QCOMPARE(f.sideCount(QStringLiteral("invoice_item")), deleted == u"document" ? 1 : 3);
     }
 
     // An update sets every field to a text no other field holds; after a reopen each field
@@ -453,8 +457,14 @@ private slots:
         QCOMPARE(firstChanged.count(), 1);
         QVERIFY(chair->id() != edit.id);
 
+        // A line deleted from the catalogue stays on the document that holds it, until the
+        // document no longer does.
         f.store->deleteItemService(table);
-        QCOMPARE(first->itemService(), QList<ItemServiceEntity *>({chair}));
+        QCOMPARE(first->itemService(), QList<ItemServiceEntity *>({chair, table}));
+        QCOMPARE(f.store->fetchItemServices(), QList<ItemServiceEntity *>({chair}));
+        a.itemOrServices = {chair};
+        f.store->updateInvoice(a);
+        QVERIFY(table->isDeleted());
         QCOMPARE(expectFailure([&] { f.store->updateItemService(table, edit); }).code(),
                  int(StoreError::recordMissing));
 
@@ -1110,6 +1120,8 @@ private:
             << QStringList{QStringLiteral("DROP INDEX invoice_client"),
                            QStringLiteral("DROP INDEX invoice_item_item"),
                            QStringLiteral("DROP TABLE store_identity"),
+                           QStringLiteral("ALTER TABLE client DROP COLUMN hidden"),
+                           QStringLiteral("ALTER TABLE item_service DROP COLUMN hidden"),
                            QStringLiteral("PRAGMA user_version = 1"),
                            QStringLiteral("UPDATE invoice SET id ="
                                           " (SELECT id FROM invoice WHERE invoice_number = 'I1')")}
@@ -1118,6 +1130,8 @@ private:
             << QStringList{QStringLiteral("DROP INDEX invoice_client"),
                            QStringLiteral("DROP INDEX invoice_item_item"),
                            QStringLiteral("DROP TABLE store_identity"),
+                           QStringLiteral("ALTER TABLE client DROP COLUMN hidden"),
+                           QStringLiteral("ALTER TABLE item_service DROP COLUMN hidden"),
                            QStringLiteral("PRAGMA user_version = 1"),
                            QStringLiteral(
                                "UPDATE invoice SET id = (SELECT CAST(id AS TEXT) FROM invoice"
@@ -1498,15 +1512,19 @@ private slots:
     {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<bool>("leftWithItsLog"); // its program ended before closing it
-        QTest::newRow("store version 1") << "store-v1.sql" << false;
-        QTest::newRow("store version 2") << "store-v2.sql" << false;
-        QTest::newRow("store version 2, left with its write-ahead log") << "store-v2.sql" << true;
+        QTest::addColumn<int>("writesBefore");    // counted in its identity; -1: it has none
+        QTest::newRow("store version 1") << "store-v1.sql" << false << -1;
+        QTest::newRow("store version 2") << "store-v2.sql" << false << -1;
+        QTest::newRow("store version 2, left with its write-ahead log")
+            << "store-v2.sql" << true << -1;
+        QTest::newRow("store version 3") << "store-v3.sql" << false << 41;
     }
 
     void upgradesAnOlderStore()
     {
         QFETCH(QString, fixture);
         QFETCH(bool, leftWithItsLog);
+        QFETCH(int, writesBefore);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("CoreDataModel.sqlite"));
         {
@@ -1538,24 +1556,24 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("v1"));
         QCOMPARE(QFileInfo(path + QStringLiteral("-wal")).size() > 0, leftWithItsLog);
 
-        CoreDataManager store(path);
-        QVERIFY(store.isOpen());
+        auto store = std::make_unique<CoreDataManager>(path);
+        QVERIFY(store->isOpen());
         // The store and its log were kept aside before the log was applied.
         QCOMPARE(QDir(dir.filePath(QStringLiteral("KeptStore")))
                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
                      .size(),
                  leftWithItsLog ? 1 : 0);
-        QCOMPARE(store.fetchBusinessProfile()->ownerNameText(), QStringLiteral("Atelier Nord"));
-        QVERIFY(!store.fetchBusinessProfile()->phoneNumber().has_value());
-        QCOMPARE(store.fetchBusinessProfile()->bankDetails(), std::optional<QString>(QString()));
-        const QList<InvoiceEntity *> documents = store.fetchInvoices();
+        QCOMPARE(store->fetchBusinessProfile()->ownerNameText(), QStringLiteral("Atelier Nord"));
+        QVERIFY(!store->fetchBusinessProfile()->phoneNumber().has_value());
+        QCOMPARE(store->fetchBusinessProfile()->bankDetails(), std::optional<QString>(QString()));
+        const QList<InvoiceEntity *> documents = store->fetchInvoices();
         QCOMPARE(documents.size(), 1);
-        QCOMPARE(documents.first()->client(), store.fetchClients().first());
-        QCOMPARE(documents.first()->itemService(), store.fetchItemServices());
+        QCOMPARE(documents.first()->client(), store->fetchClients().first());
+        QCOMPARE(documents.first()->itemService(), store->fetchItemServices());
         QVERIFY(documents.first()->isPaid());
         QCOMPARE(documents.first()->id(),
                  QUuid::fromRfc4122(QByteArray::fromHex("8F9619FF8B86D011B42D00C04FC964FF")));
-        QCOMPARE(store.nextInvoiceNumber(true), QStringLiteral("8"));
+        QCOMPARE(store->nextInvoiceNumber(true), QStringLiteral("8"));
 
         QSqlDatabase db =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
@@ -1572,12 +1590,31 @@ private slots:
                 query.next());
         QCOMPARE(query.value(0).toInt(), 1);
         QCOMPARE(query.value(1).toInt(), 16);
+        // The upgrade is one write like any other: it counts itself in an identity the store
+        // had already, so that the log it leaves is taken for this store's.
+        if (writesBefore >= 0) {
+            QVERIFY(query.exec(QStringLiteral("SELECT writes FROM store_identity")) &&
+                    query.next());
+            QCOMPARE(query.value(0).toInt(), writesBefore + 1);
+        }
+        // Every record kept is in the lists.
+        QVERIFY(query.exec(QStringLiteral("SELECT (SELECT sum(hidden) FROM client),"
+                                          " (SELECT sum(hidden) FROM item_service)")) &&
+                query.next());
+        QCOMPARE(query.value(0).toInt(), 0);
+        QCOMPARE(query.value(1).toInt(), 0);
         QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next());
         QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
         query.finish();
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        // The upgraded store passes its own checks when it is opened again.
+        store.reset();
+        store = std::make_unique<CoreDataManager>(path);
+        QVERIFY(store->isOpen());
+        QCOMPARE(store->fetchInvoices().first()->client()->clientNameText(),
+                 QStringLiteral("Fjord AS"));
     }
 };
 

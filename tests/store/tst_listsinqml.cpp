@@ -54,13 +54,15 @@ private slots:
         QCOMPARE(object->property("rows").toString(),
                  QStringLiteral("13|-||false;12|Fjord|Chair|false"));
 
-        // Bindings follow the entities: a paid change, a renamed line, a deleted client.
+        // Bindings follow the entities: a paid change, a renamed line, a renamed client; a
+        // client deleted while the document holds it stays on the document.
         service.setPaid(true, input.id);
         ItemServiceInput rename = StoreFixture::item(QStringLiteral("Oak chair"));
         f.store->updateItemService(chair, rename);
+        f.store->updateClient(client, StoreFixture::client(QStringLiteral("Fjord AS")));
         f.store->deleteClient(client);
         QCOMPARE(object->property("rows").toString(),
-                 QStringLiteral("13|-||false;12|-|Oak chair|true"));
+                 QStringLiteral("13|-||false;12|Fjord AS|Oak chair|true"));
     }
 };
 
