@@ -128,7 +128,7 @@ Item {
         shown: root.viewModel.isShowDeleteAlert
         onShownEdited: value => root.viewModel.isShowDeleteAlert = value
         title: qsTr("Delete client")
-        message: qsTr("Are you sure you want to delete this client? ")
+        message: qsTr("Are you sure you want to delete this client? ") + root.viewModel.deleteNote
         buttons: [
             AlertButton { name: "alertCancel"; role: AlertButton.Cancel; text: qsTr("Cancel") },
             AlertButton {

@@ -4,6 +4,7 @@
 #include "ClientInput.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
+#include "DeleteNote.h"
 #include "FormState.h"
 #include "FormValidation.h"
 #include "NotificationService.h"
@@ -195,6 +196,11 @@ bool AddNewClientViewModel::deleteClient(ClientEntity *client)
     NotificationService::post(AppNotification::updateClients,
                               id.isNull() ? QVariant() : QVariant::fromValue(id));
     return true;
+}
+
+QString AddNewClientViewModel::deleteNote() const
+{
+    return ::deleteNote(m_client.data());
 }
 
 void AddNewClientViewModel::pop()

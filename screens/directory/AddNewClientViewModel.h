@@ -41,6 +41,8 @@ class AddNewClientViewModel : public QObject
                    shouldShowAlertChanged)
     Q_PROPERTY(bool isShowDeleteAlert READ isShowDeleteAlert WRITE setIsShowDeleteAlert NOTIFY
                    isShowDeleteAlertChanged)
+    // What the delete confirmation adds when documents hold the client.
+    Q_PROPERTY(QString deleteNote READ deleteNote NOTIFY isShowDeleteAlertChanged)
     Q_PROPERTY(AlertModel alert READ alert NOTIFY shouldShowAlertChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString buttonTitle READ buttonTitle CONSTANT)
@@ -95,6 +97,7 @@ public:
     bool shouldShowAlert() const { return m_shouldShowAlert; }
     void setShouldShowAlert(bool value);
     bool isShowDeleteAlert() const { return m_isShowDeleteAlert; }
+    QString deleteNote() const;
     void setIsShowDeleteAlert(bool value);
     AlertModel alert() const { return m_alert; }
 

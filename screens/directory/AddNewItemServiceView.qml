@@ -329,6 +329,7 @@ Rectangle {
         onShownEdited: value => root.viewModel.isShowDeleteAlert = value
         title: qsTr(root.viewModel.deleteAlertTitle)
         message: qsTr(root.viewModel.deleteAlertMassage)
+                 + (root.viewModel.deleteNote ? " " + root.viewModel.deleteNote : "")
         buttons: [
             AlertButton { name: "alertCancel"; role: AlertButton.Cancel; text: qsTr("Cancel") },
             AlertButton {

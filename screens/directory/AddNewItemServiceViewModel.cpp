@@ -4,6 +4,7 @@
 #include "CatalogueFormRules.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
+#include "DeleteNote.h"
 #include "FormState.h"
 #include "FormValidation.h"
 #include "ItemServiceEntity.h"
@@ -339,6 +340,11 @@ bool AddNewItemServiceViewModel::updateItemService(ItemServiceEntity *entity)
     NotificationService::post(AppNotification::updateItemsServices,
                               QVariant::fromValue(static_cast<QObject *>(updated)));
     return true;
+}
+
+QString AddNewItemServiceViewModel::deleteNote() const
+{
+    return isEditing() ? ::deleteNote(m_viewState.entity) : QString();
 }
 
 bool AddNewItemServiceViewModel::deleteItemService(ItemServiceEntity *entity)

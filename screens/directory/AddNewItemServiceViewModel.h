@@ -48,6 +48,8 @@ class AddNewItemServiceViewModel : public QObject
                    isDiscountPopShowChanged)
     Q_PROPERTY(bool isShowDeleteAlert READ isShowDeleteAlert WRITE setIsShowDeleteAlert NOTIFY
                    isShowDeleteAlertChanged)
+    // What the delete confirmation adds when documents hold the line.
+    Q_PROPERTY(QString deleteNote READ deleteNote NOTIFY isShowDeleteAlertChanged)
     Q_PROPERTY(AlertModel alert READ alert NOTIFY alertChanged)
 
     Q_PROPERTY(bool isEditing READ isEditing CONSTANT)
@@ -112,6 +114,7 @@ public:
     bool isDiscountPopShow() const { return m_isDiscountPopShow; }
     void setIsDiscountPopShow(bool value);
     bool isShowDeleteAlert() const { return m_isShowDeleteAlert; }
+    QString deleteNote() const;
     void setIsShowDeleteAlert(bool value);
     AlertModel alert() const { return m_alert; }
 

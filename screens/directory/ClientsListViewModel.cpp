@@ -3,6 +3,7 @@
 #include "ClientEntity.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
+#include "DeleteNote.h"
 #include "NotificationService.h"
 #include "StoreError.h"
 
@@ -107,8 +108,13 @@ void ClientsListViewModel::rowTapped(ClientEntity *client)
 
 void ClientsListViewModel::deleteRequested(ClientEntity *client)
 {
-    setIsShowDeleteAlert(true);
     setClientToDelete(client);
+    setIsShowDeleteAlert(true);
+}
+
+QString ClientsListViewModel::deleteNote() const
+{
+    return ::deleteNote(m_clientToDelete.data());
 }
 
 void ClientsListViewModel::confirmDelete()

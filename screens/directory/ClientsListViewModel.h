@@ -27,6 +27,8 @@ class ClientsListViewModel : public QObject
     Q_PROPERTY(bool shouldShowAlert READ shouldShowAlert WRITE setShouldShowAlert NOTIFY
                    shouldShowAlertChanged)
     Q_PROPERTY(ClientEntity *clientToDelete READ clientToDelete NOTIFY clientToDeleteChanged)
+    // What the delete confirmation adds when documents hold the client.
+    Q_PROPERTY(QString deleteNote READ deleteNote NOTIFY isShowDeleteAlertChanged)
     Q_PROPERTY(ClientEntity *selectedClient READ selectedClient CONSTANT)
     Q_PROPERTY(bool isChoosing READ isChoosing CONSTANT)
     Q_PROPERTY(AlertModel alert READ alert NOTIFY shouldShowAlertChanged)
@@ -42,6 +44,7 @@ public:
     bool shouldShowAlert() const { return m_shouldShowAlert; }
     void setShouldShowAlert(bool value);
     ClientEntity *clientToDelete() const { return m_clientToDelete; }
+    QString deleteNote() const;
     ClientEntity *selectedClient() const { return m_selectedClient; }
     ClientViewType viewType() const { return m_viewType; }
     bool isChoosing() const { return m_viewType == ClientViewType::choiseClient; }

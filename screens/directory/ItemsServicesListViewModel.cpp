@@ -175,7 +175,8 @@ void ItemsServicesListViewModel::handleUpdated(const QVariant &object)
     const auto found =
         std::find_if(lines.begin(), lines.end(),
                      [line](const ItemServiceEntity *entry) { return matches(entry, line); });
-    const bool accepted = acceptsCurrency(line);
+    // A line deleted while documents hold it stays out of the catalogue when edited.
+    const bool accepted = acceptsCurrency(line) && !line->isHidden();
     if (found != lines.end()) {
         if (accepted)
             *found = line;

@@ -9,6 +9,7 @@ list(APPEND quorvel_directory_sources
     ClientListModel.cpp ClientListModel.h
     ClientsListViewModel.cpp ClientsListViewModel.h
     ClientViewCellFormat.cpp ClientViewCellFormat.h
+    DeleteNote.cpp DeleteNote.h
 )
 list(APPEND quorvel_directory_qml
     BusinessProfileView.qml

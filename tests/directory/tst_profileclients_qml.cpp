@@ -3,6 +3,7 @@
 #include "ClientEntity.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
+#include "InvoiceEntity.h"
 #include "DirectoryScreens.h"
 #include "NotificationService.h"
 #include "ScreenTestSetup.h"
@@ -114,6 +115,32 @@ public:
         input.clientName = name;
         input.email = name.toLower().remove(QLatin1Char(' ')) + QStringLiteral("@example.com");
         return CoreDataManager::shared()->createClient(input);
+    }
+    // Stores documents that bill the client.
+    Q_INVOKABLE void addDocuments(ClientEntity *client, int invoices, int estimates)
+    {
+        for (int i = 0; i < invoices + estimates; ++i) {
+            InvoiceInput input;
+            input.id = QUuid::createUuid();
+            input.number = QString::number(i + 1);
+            input.invoiceDate = QDateTime(QDate(2025, 3, 1), QTime(9, 0));
+            input.dueDate = input.invoiceDate.addDays(14);
+            input.currency = QStringLiteral("EUR");
+            input.total = 100;
+            input.isInvoice = i < invoices;
+            input.client = client;
+            CoreDataManager::shared()->createInvoice(input);
+        }
+    }
+    // The client of each stored document billed to the named one.
+    Q_INVOKABLE QStringList documentsBilledTo(const QString &name) const
+    {
+        QStringList billed;
+        for (const InvoiceEntity *document : CoreDataManager::shared()->fetchInvoices()) {
+            if (document->client() && document->client()->clientNameText() == name)
+                billed.append(name);
+        }
+        return billed;
     }
     Q_INVOKABLE void deleteAllClients()
     {

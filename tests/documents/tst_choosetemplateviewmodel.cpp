@@ -580,7 +580,13 @@ void tst_ChooseTemplateViewModel::refusedStoreKeepsEverything()
     } else if (refusal == QLatin1String("deletedClient")) {
         m_fixture->store->deleteClient(m_client);
     } else {
-        m_fixture->store->deleteItemService(m_lines.first());
+        // A line chosen in the edit and deleted from the catalogue before the save: the
+        // stored document never held it, so it is gone. (A line the document holds stays
+        // for it.)
+        ItemServiceEntity *chosen =
+            m_fixture->store->createItemService(StoreFixture::item(QStringLiteral("Chosen")));
+        given.itemOrServices.append(chosen);
+        m_fixture->store->deleteItemService(chosen);
     }
     const qint64 rows = m_fixture->sideCount(QStringLiteral("invoice"));
     const int invoices = m_lists->allInvoices()->count();

@@ -217,18 +217,22 @@ private slots:
         QCOMPARE(estimates.allEstimatesCount(), 1);
     }
 
-    void deletedClientTakesTheRowAlong()
+    // A client deleted while a document bills it leaves the client list, not the document's
+    // row.
+    void deletedClientKeepsTheRow()
     {
         Lists l;
-        InvoiceEntity *kept = l.invoice("1");
-        InvoiceEntity *orphaned = l.invoice("2");
+        l.invoice("1");
+        InvoiceEntity *billed = l.invoice("2");
+        ClientEntity *client = billed->client();
         InvoicesViewModel invoices(&l.service);
         QCOMPARE(invoices.rows()->rowCount(), 2);
 
-        l.store.deleteClient(orphaned->client());
+        l.store.deleteClient(client);
         NotificationService::post(AppNotification::updateClients, QVariant::fromValue(QUuid()));
-        QCOMPARE(invoices.rows()->rowCount(), 1);
-        QCOMPARE(invoices.rows()->entityAt(0), kept);
+        QCOMPARE(invoices.rows()->rowCount(), 2);
+        QCOMPARE(billed->client(), client);
+        QVERIFY(!l.store.fetchClients().contains(client));
         QCOMPARE(invoices.currentInvoicesCount(), 2);
     }
 

@@ -29,6 +29,7 @@ public:
         d.isInvoice = fields.value("isInvoice", d.isInvoice).toBool();
         d.isPaid = fields.value("isPaid", d.isPaid).toBool();
         d.withPdf = fields.value("withPdf", true).toBool();
+        d.withClient = fields.value("withClient", true).toBool();
         if (fields.contains("dueDay"))
             d.dueDate = QDateTime(QDate::currentDate().addDays(fields.value("dueDay").toInt()),
                                   QTime(9, 0));

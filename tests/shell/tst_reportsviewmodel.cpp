@@ -366,14 +366,15 @@ void TestReportsViewModel::changesOfStoredInvoicesShowOnTheNextRefresh()
     fixture.service->updateInvoice(input);
     fixture.service->setPaid(true, paid->id());
     fixture.service->deleteInvoice(deleted->id());
-    // A deleted client leaves its invoices without one: they count, in no row.
+    // A client deleted while its invoices use it stays on them: they count, in its row.
     fixture.store->deleteClient(fixture.client("Cid"));
 
     model.reload();
     QCOMPARE(model.invoiceReportModel().totalInvoiceCount, 2);
     QCOMPARE(model.formattedTotal(), QStringLiteral("USD 100.00"));
     QCOMPARE(model.formattedPaidTotal(), QStringLiteral("USD 20.00"));
-    QCOMPARE(rowsOf(model), QStringList{QStringLiteral("Ann 1 20.00 20.00 0.00")});
+    QCOMPARE(rowsOf(model), (QStringList{QStringLiteral("Cid 1 80.00 0.00 80.00"),
+                                         QStringLiteral("Ann 1 20.00 20.00 0.00")}));
     model.setCurrency(Currency::EUR);
     QCOMPARE(model.formattedTotal(), QStringLiteral("EUR 10.00"));
 }

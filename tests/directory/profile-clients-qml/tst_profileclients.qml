@@ -375,6 +375,39 @@ TestCase {
         grab("clients-after-delete")
     }
 
+    // Deleting a client that documents bill says in its confirmation that it stays on them;
+    // the client leaves the list, the documents keep it.
+    function test_6b_deleteOfAClientInUse_data() {
+        return [
+            { tag: "no document", invoices: 0, estimates: 0, note: "" },
+            { tag: "one invoice", invoices: 1, estimates: 0,
+              note: "It stays on the invoice or estimate that uses it." },
+            { tag: "two invoices and an estimate", invoices: 2, estimates: 1,
+              note: "It stays on the 3 invoices and estimates that use it." },
+        ]
+    }
+
+    function test_6b_deleteOfAClientInUse(data) {
+        fixture.deleteAllClients()
+        const name = "Client of " + data.tag
+        fixture.addDocuments(fixture.createClient(name), data.invoices, data.estimates)
+        Coordinator.push("ClientsListView", { viewType: "editClient" })
+        Driver.waitForTop(testCase, Coordinator, "ClientsListView")
+        tryVerify(() => topScreen() && topScreen().objectName === "ClientsListView")
+        const list = topScreen()
+        tryCompare(list.viewModel.clients, "count", 1)
+        Driver.clickNamed(testCase, Driver.named(testCase, list, "clientRow:0"), "deleteButton")
+        tryVerify(() => alertShown(list, "deleteAlert"))
+        const alert = Driver.named(testCase, list, "deleteAlert")
+        compare(Driver.named(testCase, alert, "alertMessage").text,
+                "Are you sure you want to delete this client? " + data.note)
+        grab("clients-delete-in-use-" + data.invoices + "-" + data.estimates)
+        Driver.clickNamed(testCase, alert, "alertAction")
+        tryCompare(list.viewModel.clients, "count", 0)
+        compare(fixture.clientNames(), [])
+        compare(fixture.documentsBilledTo(name).length, data.invoices + data.estimates)
+    }
+
     // A keyboard user on the client form: Tab and Shift+Tab go through the rows in the
     // form's order (the address rows once shown), never to a button; Escape closes the
     // leave alert and keeps what was typed; Return there saves; Return in the last row shown

@@ -440,8 +440,8 @@ Item {
             grab("PreviewView-cjk")
         }
 
-        // A deleted client's documents leave the rows at once and still count; the preview
-        // of one of them that is open goes back to the tab shell.
+        // A client deleted while its documents use it stays on them: their rows, their count
+        // and an open preview of one stay as they were.
         function test_9_deletedClient_data() {
             return [
                 { tag: "invoice", isInvoice: true, withPreview: false },
@@ -454,22 +454,28 @@ Item {
             shell().tab = data.isInvoice ? 0 : 1
             const page = data.isInvoice ? invoicesPage() : estimatesPage()
             seeds.addDocument({ clientName: "Harbour Lights Ltd", number: "20", isInvoice: data.isInvoice })
-            const gone = seeds.addDocument({ clientName: "Nordlicht GmbH", number: "21", isInvoice: data.isInvoice })
+            const kept = seeds.addDocument({ clientName: "Nordlicht GmbH", number: "21", isInvoice: data.isInvoice })
             tryVerify(function () { return rowCount(page) === 2 })
-            if (data.withPreview)
-                compare(openPreview(page, 0).viewModel.invoiceEntity, gone)
-            verify(seeds.deleteClientOf(gone))
-            Driver.waitForTop(tc, Coordinator, "TabBarView")
-            tryVerify(function () { return rowCount(page) === 1 }, 5000, "the row of the deleted client stays")
-            compare(findChild(row(page, 0), "title").text, "Harbour Lights Ltd")
+            if (data.withPreview) {
+                const preview = openPreview(page, 0)
+                compare(preview.viewModel.invoiceEntity, kept)
+                verify(seeds.deleteClientOf(kept))
+                compare(Coordinator.pathIds[Coordinator.depth - 1], "PreviewView")
+                compare(findChild(preview, "clientName").text, "Nordlicht GmbH")
+                backToShell()
+            } else {
+                verify(seeds.deleteClientOf(kept))
+            }
+            compare(rowCount(page), 2)
+            compare(findChild(row(page, 0), "title").text, "Nordlicht GmbH")
             compare(data.isInvoice ? page.viewModel.allInvoicesCount : page.viewModel.allEstimatesCount, 2)
-            verify(!Driver.isShown(findChild(page, data.isInvoice ? "invoicesEmpty" : "estimatesEmpty")))
             grab((data.isInvoice ? "InvoicesView" : "EstimatesView") + "-deleted-client"
                  + (data.withPreview ? "-from-preview" : ""))
         }
 
-        // A list whose every document is one it cannot draw (its client was deleted) shows
-        // its empty state, in every segment, and no row.
+        // A list whose every document is one it cannot draw (one without a client, as an
+        // earlier version left the documents of a deleted client) shows its empty state, in
+        // every segment, and no row.
         function test_9b_onlyHiddenDocuments_data() {
             return [
                 { tag: "invoices, all", isInvoice: true, segment: "All", hiddenPaid: false, shownPaid: null },
@@ -481,12 +487,11 @@ Item {
         function test_9b_onlyHiddenDocuments(data) {
             shell().tab = data.isInvoice ? 0 : 1
             const page = data.isInvoice ? invoicesPage() : estimatesPage()
-            const hidden = seeds.addDocument({ clientName: "Nordlicht GmbH", number: "31",
-                                               isInvoice: data.isInvoice, isPaid: data.hiddenPaid })
+            seeds.addDocument({ withClient: false, number: "31", isInvoice: data.isInvoice,
+                                isPaid: data.hiddenPaid })
             if (data.shownPaid !== null)
                 seeds.addDocument({ clientName: "Harbour Lights Ltd", number: "32", isInvoice: true,
                                     isPaid: data.shownPaid })
-            verify(seeds.deleteClientOf(hidden))
             if (data.isInvoice) {
                 Driver.clickText(tc, findChild(page, "invoiceSegments"), data.segment)
                 compare(page.viewModel.invoiceSelection, data.segment)
