@@ -1,5 +1,6 @@
 #include "CoreDataManager.h"
 #include "DirectoryScreens.h"
+#include "InvoiceEntity.h"
 #include "ItemServiceEntity.h"
 #include "NotificationService.h"
 #include "ScreenTestSetup.h"
@@ -59,6 +60,39 @@ public:
     Q_INVOKABLE int storedCount() const
     {
         return int(CoreDataManager::shared()->fetchItemServices().size());
+    }
+
+    // A new item with the name, on as many stored invoices.
+    Q_INVOKABLE void addLineOnDocuments(const QString &name, int documents)
+    {
+        ItemServiceInput item;
+        item.id = QUuid::createUuid();
+        item.isItem = true;
+        item.name = name;
+        item.price = QStringLiteral("10");
+        item.quantity = QStringLiteral("1");
+        item.currency = Currency::EUR;
+        item.total = QStringLiteral("10");
+        ItemServiceEntity *line = CoreDataManager::shared()->createItemService(item);
+        for (int i = 0; i < documents; ++i) {
+            InvoiceInput input;
+            input.id = QUuid::createUuid();
+            input.number = QStringLiteral("L%1").arg(i + 1);
+            input.currency = QStringLiteral("EUR");
+            input.total = 10;
+            input.itemOrServices = {line};
+            CoreDataManager::shared()->createInvoice(input);
+        }
+    }
+    // How many stored documents hold a line with the name.
+    Q_INVOKABLE int documentsHolding(const QString &name) const
+    {
+        int holding = 0;
+        for (const InvoiceEntity *document : CoreDataManager::shared()->fetchInvoices()) {
+            for (const ItemServiceEntity *line : document->itemService())
+                holding += line->nameText() == name ? 1 : 0;
+        }
+        return holding;
     }
 
     // While set, the database refuses every write to the catalogue.

@@ -334,6 +334,41 @@ TestCase {
         grab("services-list-after-delete")
     }
 
+    // Deleting a line that documents hold says in its confirmation that it stays on them;
+    // the line leaves the catalogue, the documents keep it.
+    function test_5b_deleteOfALineInUse_data() {
+        return [
+            { tag: "on no document", documents: 0,
+              message: "Are you sure you want to delete this item?" },
+            { tag: "on one document", documents: 1,
+              message: "Are you sure you want to delete this item? "
+                       + "It stays on the invoice or estimate that uses it." },
+            { tag: "on two documents", documents: 2,
+              message: "Are you sure you want to delete this item? "
+                       + "It stays on the 2 invoices and estimates that use it." },
+        ]
+    }
+
+    function test_5b_deleteOfALineInUse(data) {
+        const name = "Walnut shelf " + data.documents
+        catalogue.addLineOnDocuments(name, data.documents)
+        let list = openList({ viewType: "editItemsOrServices" })
+        tryCompare(list.viewModel.items, "count", 1)
+        Driver.clickNamed(testCase, list, "line_0")
+        Driver.waitForTop(testCase, Coordinator, "AddNewItemServiceView")
+        const form = testCase.screen
+        Driver.clickNamed(testCase, form, "deleteButton")
+        alertShown("Delete item")
+        compare(Driver.findNamed(Overlay.overlay, "alertMessage").text, data.message)
+        grab("item-form-delete-in-use-" + data.documents)
+        closeAlert("alertAction")
+        Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
+        list = testCase.screen
+        tryCompare(list.viewModel.items, "count", 0)
+        compare(catalogue.stored(name).total, undefined)
+        compare(catalogue.documentsHolding(name), data.documents)
+    }
+
     // A keyboard user on the item form: Tab goes through the fields in the form's order,
     // Escape closes the leave alert and keeps the form, Return there saves, and Return in
     // the last field is the main button.
