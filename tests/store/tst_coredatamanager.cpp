@@ -1300,6 +1300,8 @@ private slots:
             QTest::newRow("read-only file in a writable folder" + where)
                 << "file-only" << onAWorker;
             QTest::newRow("read-only folder" + where) << "folder" << onAWorker;
+            // Not upgraded, and read as an earlier version wrote it.
+            QTest::newRow("read-only file of store version 3" + where) << "version 3" << onAWorker;
             QTest::newRow("an index file beside it that cannot be written" + where)
                 << "shm" << onAWorker;
         }
@@ -1318,6 +1320,19 @@ private slots:
             store.createClient(StoreFixture::client(QStringLiteral("Nord")));
             store.createInvoice(StoreFixture::invoice(QStringLiteral("7"), StoreFixture::day(1)));
         }
+        if (kind == u"version 3") {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            for (const char *sql :
+                 {"ALTER TABLE client DROP COLUMN hidden",
+                  "ALTER TABLE item_service DROP COLUMN hidden", "PRAGMA user_version = 3"})
+                QVERIFY(QSqlQuery(db).exec(QString::fromLatin1(sql)));
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("older"));
+        }
         QByteArray before;
         {
             QFile file(path);
@@ -1327,7 +1342,7 @@ private slots:
         const bool root = ::geteuid() == 0;
         constexpr uid_t nobody = 65534;
         QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
-        if (kind == u"file") {
+        if (kind == u"file" || kind == u"version 3") {
             QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
         } else if (kind == u"file-only") {
             if (root)
