@@ -287,6 +287,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QUORVEL_PICTURE_READER"))
+        qputenv("QUORVEL_PICTURE_READER", QUORVEL_BENCH_PICTURE_READER);
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.size() == 3 && arguments.first() == QLatin1String("--child"))
