@@ -242,6 +242,8 @@ public:
     // Kills the helper past the wall-clock limit (its end follows).
     void timeOut()
     {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
         m_timedOut = true;
         m_process.kill();
     }
