@@ -795,6 +795,8 @@ void tst_ChooseTemplateViewModel::aLogoFromElsewhereIsReadWithTheWindowFree()
     QTimer::singleShot(0, model.get(), [&model] { model->saveInvoice(); });
     QTRY_VERIFY_WITH_TIMEOUT(model->isSaving(), 10'000);
     QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 60'000);
+    // Up to the save's end too, however the wait for it ended.
+    longestStall = std::max(longestStall, sinceTick.elapsed());
     QVERIFY(!model->isSaving());
     QVERIFY(!model->shouldShowError());
     QVERIFY2(longestStall < 2'500, qPrintable(QString::number(longestStall)));
