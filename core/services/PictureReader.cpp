@@ -215,8 +215,7 @@ class Run
 public:
     Run(const QSize &box, Qt::AspectRatioMode mode)
         : m_box(box), m_mode(mode), m_bound(maxAnswerBytes(box, mode))
-    {
-    }
+    {}
     ~Run() { end(); }
 
     QProcess &process() { return m_process; }

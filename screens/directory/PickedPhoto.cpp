@@ -48,7 +48,8 @@ DataLoader fileLoader()
         while (!file.atEnd() && bytes.size() <= maxFileBytes) {
             if (givenUp && givenUp())
                 return std::nullopt;
-            const QByteArray read = file.read(std::min<qint64>(slice, maxFileBytes + 1 - bytes.size()));
+            const QByteArray read =
+                file.read(std::min<qint64>(slice, maxFileBytes + 1 - bytes.size()));
             if (read.isEmpty())
                 break;
             bytes += read;

@@ -134,7 +134,8 @@ class TestBusinessProfileViewModel : public QObject
 
     PickedPhoto::DataLoader loader() const
     {
-        return [photos = m_photos](const QUrl &item, const PickedPhoto::GivenUp &) -> std::optional<QByteArray> {
+        return [photos = m_photos](const QUrl &item,
+                                   const PickedPhoto::GivenUp &) -> std::optional<QByteArray> {
             const auto found = photos.constFind(item.fileName());
             if (found == photos.constEnd())
                 return std::nullopt;
@@ -759,9 +760,9 @@ private slots:
         StoreFixture f;
         Coordinator coordinator;
         coordinator.push(QStringLiteral("BusinessProfileView"));
-        BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
-                                       f.store.get(), &coordinator, nullptr,
-                                       [data](const QUrl &, const PickedPhoto::GivenUp &) { return std::optional(data); });
+        BusinessProfileViewModel model(
+            BusinessProfileViewModel::StateView::createing, f.store.get(), &coordinator, nullptr,
+            [data](const QUrl &, const PickedPhoto::GivenUp &) { return std::optional(data); });
         const QByteArray before = m_photos.value(QStringLiteral("other.png"));
         model.setSelectedImageData(before);
         QSignalSpy finished(&model, &BusinessProfileViewModel::photoLoadFinished);

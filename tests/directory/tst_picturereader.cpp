@@ -69,8 +69,7 @@ class ReaderOverride : public EnvironmentOverride
 public:
     explicit ReaderOverride(const QString &path)
         : EnvironmentOverride("QUORVEL_PICTURE_READER", path.toLocal8Bit())
-    {
-    }
+    {}
 };
 
 // A wall-clock limit for the reader of three seconds while it lives.
@@ -139,9 +138,9 @@ int quitDuringPick(int argc, char **argv)
     StoreFixture f;
     Coordinator coordinator;
     coordinator.push(QStringLiteral("BusinessProfileView"));
-    BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing, f.store.get(),
-                                   &coordinator, nullptr,
-                                   [](const QUrl &, const PickedPhoto::GivenUp &) { return std::optional(slowPicture()); });
+    BusinessProfileViewModel model(
+        BusinessProfileViewModel::StateView::createing, f.store.get(), &coordinator, nullptr,
+        [](const QUrl &, const PickedPhoto::GivenUp &) { return std::optional(slowPicture()); });
     model.setPickerItem(QUrl::fromLocalFile(QStringLiteral("/photos/logo.svg")));
     // And a stored logo from elsewhere, read by a worker that waits for its reader.
     LogoImageView logo;
@@ -208,8 +207,7 @@ private slots:
         // Past the wall-clock limit (shortened here), however it stopped answering.
         QTest::newRow("it is stopped") << QByteArray("cat >/dev/null; kill -STOP $$") << tooLarge;
         QTest::newRow("it waits") << QByteArray("cat >/dev/null; exec sleep 600") << tooLarge;
-        QTest::newRow("it waits before reading")
-            << QByteArray("exec sleep 600") << tooLarge;
+        QTest::newRow("it waits before reading") << QByteArray("exec sleep 600") << tooLarge;
         // Its own PNG, but not one it may answer: larger than the box of an SVG's pick
         // (1024 on a side), or without its end.
         const QString wide = ownPngFile(m_dir, QStringLiteral("wide.png"), QSize(1100, 10));
@@ -242,9 +240,11 @@ private slots:
             script(m_dir, QString::fromLatin1(QTest::currentDataTag()), body));
         const ShortWallLimit limit;
         StoreFixture f;
-        BusinessProfileViewModel model(
-            BusinessProfileViewModel::StateView::createing, f.store.get(), nullptr, nullptr,
-            [](const QUrl &, const PickedPhoto::GivenUp &) { return std::optional(redSvg("misbehaving reader")); });
+        BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
+                                       f.store.get(), nullptr, nullptr,
+                                       [](const QUrl &, const PickedPhoto::GivenUp &) {
+                                           return std::optional(redSvg("misbehaving reader"));
+                                       });
         pickAndWait(model);
         QVERIFY(model.shouldShowAlert());
         QCOMPARE(model.alert().subtitle, message);
@@ -269,11 +269,11 @@ private slots:
         const ReaderOverride reader(
             script(m_dir, QStringLiteral("overlong-") + QTest::currentDataTag(), body));
         StoreFixture f;
-        BusinessProfileViewModel model(
-            BusinessProfileViewModel::StateView::createing, f.store.get(), nullptr, nullptr,
-            [](const QUrl &, const PickedPhoto::GivenUp &) {
-                return std::optional(redSvg("an overlong answer"));
-            });
+        BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
+                                       f.store.get(), nullptr, nullptr,
+                                       [](const QUrl &, const PickedPhoto::GivenUp &) {
+                                           return std::optional(redSvg("an overlong answer"));
+                                       });
         resetPeak();
         const double before = peakMegabytes();
         QVERIFY(before > 0);
@@ -307,8 +307,8 @@ private slots:
         };
         const QByteArray seconds = QByteArray::number(ImageContent::readerProcessorSeconds);
         QTRY_COMPARE(limit("Max cpu time"),
-                     (QList<QByteArray>{seconds, QByteArray::number(
-                                                     ImageContent::readerProcessorSeconds + 1)}));
+                     (QList<QByteArray>{
+                         seconds, QByteArray::number(ImageContent::readerProcessorSeconds + 1)}));
 #if !defined(__SANITIZE_ADDRESS__)
         QCOMPARE(limit("Max data size"), (QList<QByteArray>{"1073741824", "1073741824"}));
 #endif
@@ -334,7 +334,8 @@ private slots:
             return child.readAllStandardOutput().trimmed();
         };
         QCOMPARE(found(), QByteArray("[]"));
-        const QString beside = script(elsewhere, QStringLiteral("quorvel-picture-reader"), "exit 3");
+        const QString beside =
+            script(elsewhere, QStringLiteral("quorvel-picture-reader"), "exit 3");
         QCOMPARE(found(), "[" + beside.toLocal8Bit() + "]");
     }
 
@@ -436,9 +437,9 @@ private slots:
         const QByteArray svg = redSvg("without a reader");
 
         StoreFixture f;
-        BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
-                                       f.store.get(), nullptr, nullptr,
-                                       [svg](const QUrl &, const PickedPhoto::GivenUp &) { return std::optional(svg); });
+        BusinessProfileViewModel model(
+            BusinessProfileViewModel::StateView::createing, f.store.get(), nullptr, nullptr,
+            [svg](const QUrl &, const PickedPhoto::GivenUp &) { return std::optional(svg); });
         pickAndWait(model);
         QVERIFY(model.shouldShowAlert());
         QCOMPARE(model.alert().subtitle, PictureReader::unavailableText());

@@ -151,7 +151,8 @@ public:
         coordinator->push(
             QStringLiteral("BusinessProfileView"),
             [coordinator, stateView, gate = m_gate](NavigationPathItem *item) {
-                PickedPhoto::DataLoader held = [gate](const QUrl &url, const PickedPhoto::GivenUp &) {
+                PickedPhoto::DataLoader held = [gate](const QUrl &url,
+                                                      const PickedPhoto::GivenUp &) {
                     QMutexLocker lock(&gate->mutex);
                     // Never held longer than a test can wait.
                     const QDeadlineTimer deadline(60'000);

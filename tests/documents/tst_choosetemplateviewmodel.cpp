@@ -2,8 +2,8 @@
 #include "../templates/StoredPdfPlaces.h"
 #include "ChooseTemplateViewModel.h"
 #include "Coordinator.h"
-#include "InvoiceDataBaseService.h"
 #include "ImageContent.h"
+#include "InvoiceDataBaseService.h"
 #include "InvoiceListModel.h"
 #include "StoreError.h"
 
