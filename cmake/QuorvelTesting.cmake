@@ -1,5 +1,7 @@
-# Headless, with animations run faster than real time (tests/support/TestAnimationSpeed.cpp).
-set(QUORVEL_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST_ANIMATION_SPEED=10")
+# Headless, with animations run faster than real time (tests/support/TestAnimationSpeed.cpp),
+# with the picture reader the build put beside the application.
+set(QUORVEL_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST_ANIMATION_SPEED=10"
+    "QUORVEL_PICTURE_READER=$<TARGET_FILE:quorvel-picture-reader>")
 macro(quorvel_test_environment name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestAnimationSpeed.cpp)
     target_link_libraries(${name} PRIVATE Qt6::CorePrivate)

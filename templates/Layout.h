@@ -35,9 +35,12 @@ public:
 
     // The pixels of encoded image bytes of a format a logo may be (see ImageContent::formatOf),
     // no larger than `maxPixels` on a side, as PictureReader::readStored() reads them (it
-    // waits for the picture reader the first time a content is seen); none when they are no
-    // such image or the picture reader cannot be started.
-    static std::shared_ptr<const ImageSource> fromData(const QByteArray &data, int maxPixels = 512);
+    // waits for the picture reader the first time a content not of the program's own making
+    // is seen: such a logo is read on a worker before a document is drawn on the GUI thread);
+    // none when they are no such image or the picture reader cannot be started.
+    static constexpr int maxLogoPixels = 512;
+    static std::shared_ptr<const ImageSource> fromData(const QByteArray &data,
+                                                       int maxPixels = maxLogoPixels);
     // Reads one of the program's own images from a file or resource path (an SVG is kept as
     // vectors); none when it is no image.
     static std::shared_ptr<const ImageSource> fromFile(const QString &path);

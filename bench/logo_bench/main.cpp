@@ -8,16 +8,23 @@
 //   pick      the picked file turned into the logo (the picture reader's PNG of it);
 //   profile   a stored logo shown in the profile form's logo circle (131 x 131): the time the
 //             GUI thread is held by setting it, and the time until it is shown;
-//   document  a stored logo decoded for a document's template.
+//   document  a stored logo decoded for a document's template;
+//   save      a document saved from the template chooser with the logo stored in the
+//             profile: the longest the event loop stalls until the save is done, and whether
+//             the document holds a picture (the logo, not the catalogue's drawing).
 // Each line gives the outcome, the time and the child's peak resident memory (VmHWM).
 //
 //   logo_bench [case ...]     (QT_QPA_PLATFORM=offscreen when headless)
 
 #include "BenchFigures.h"
+#include "ChooseTemplateViewModel.h"
+#include "CoreDataManager.h"
 #include "HostileImages.h"
+#include "InvoiceDataBaseService.h"
 #include "Layout.h"
 #include "LogoImageView.h"
 #include "PickedPhoto.h"
+#include "QuorvelFonts.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -31,6 +38,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -168,7 +176,62 @@ QList<File> files()
 }
 
 const QStringList stages = {QStringLiteral("pick"), QStringLiteral("profile"),
-                            QStringLiteral("document")};
+                            QStringLiteral("document"), QStringLiteral("save")};
+
+// Saves a document from the template chooser with `logo` stored in the profile while a timer
+// of 1 ms runs; the longest gap between its ticks is the longest stall of the event loop.
+QString saveWithLogo(const QByteArray &logo, double &stall)
+{
+    QuorvelFonts::load();
+    QTemporaryDir dir;
+    CoreDataManager store(dir.filePath(QStringLiteral("CoreDataModel.sqlite")));
+    InvoiceDataBaseService lists(&store);
+    BusinessProfileInput profile;
+    profile.ownerName = QStringLiteral("Mira Quell Studio");
+    profile.email = QStringLiteral("hello@mira.example");
+    profile.imageData = logo;
+    store.createOrUpdateBusinessProfile(profile);
+    ClientInput client;
+    client.id = QUuid::createUuid();
+    client.clientName = QStringLiteral("Harbour Lights Ltd");
+    ChooseTemplateInvoiceModel model;
+    model.id = QUuid::createUuid();
+    model.client = store.createClient(client);
+    model.number = QStringLiteral("INV-1");
+    model.invoiceDate = QDateTime::currentDateTime();
+    model.dueDate = model.invoiceDate.addDays(14);
+    model.currency = QStringLiteral("USD");
+    ChooseTemplateViewModel chooser(model, InvoiceViewType::createInvoice(), &lists,
+                                    FileManagerPDFService(dir.path()), nullptr);
+    InvoiceEntity *stored = nullptr;
+    QObject::connect(&chooser, &ChooseTemplateViewModel::saved,
+                     [&stored](InvoiceEntity *invoice) { stored = invoice; });
+    QElapsedTimer tick;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        stall = std::max(stall, tick.nsecsElapsed() / 1e6);
+        tick.restart();
+    });
+    ticker.start(1);
+    tick.start();
+    // Pressed from the event loop, as the button is.
+    QTimer::singleShot(0, &chooser, [&chooser] { chooser.saveInvoice(); });
+    QElapsedTimer idle;
+    idle.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while ((!stored || chooser.isSaving()) && !chooser.shouldShowError() &&
+           idle.elapsed() < 120'000);
+    stall = std::max(stall, tick.nsecsElapsed() / 1e6);
+    if (!stored)
+        return QStringLiteral("not saved");
+    QFile pdf(stored->pdfFilePathValue().toLocalFile());
+    if (!pdf.open(QIODevice::ReadOnly))
+        return QStringLiteral("no file");
+    return pdf.readAll().contains("/Subtype /Image") ? QStringLiteral("logo printed")
+                                                     : QStringLiteral("asset printed");
+}
 
 // Runs one stage on one file, in this process; prints one line.
 int runChild(const QString &stage, const QString &path)
@@ -199,6 +262,8 @@ int runChild(const QString &stage, const QString &path)
         while (!view.hasImage() && view.property("isDecoding").toBool() && idle.elapsed() < 30'000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         outcome = view.hasImage() ? QStringLiteral("shown") : QStringLiteral("placeholder");
+    } else if (stage == QLatin1String("save")) {
+        outcome = saveWithLogo(bytes, held);
     } else {
         const auto source = Layout::ImageSource::fromData(bytes);
         outcome = source ? QStringLiteral("drawn") : QStringLiteral("asset drawn instead");
@@ -206,7 +271,9 @@ int runChild(const QString &stage, const QString &path)
     const double total = timer.nsecsElapsed() / 1e6;
     std::printf("%-9s %-21s %9.0f ms", qPrintable(stage), qPrintable(outcome), total);
     if (held >= 0)
-        std::printf("  (GUI thread held %7.0f ms)", held);
+        std::printf(stage == QLatin1String("save") ? "  (longest stall  %7.0f ms)"
+                                                   : "  (GUI thread held %7.0f ms)",
+                    held);
     else
         std::printf("  %28s", "");
     std::printf("  peak %7.1f MB\n", peakMegabytes());
@@ -220,6 +287,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QUORVEL_PICTURE_READER"))
+        qputenv("QUORVEL_PICTURE_READER", QUORVEL_BENCH_PICTURE_READER);
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.size() == 3 && arguments.first() == QLatin1String("--child"))

@@ -30,12 +30,7 @@
 namespace {
 
 // The most processor time a picture may take, in seconds, and the most memory.
-#if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer every step takes two or three times as long.
-constexpr rlim_t cpuSeconds = 6;
-#else
-constexpr rlim_t cpuSeconds = 3;
-#endif
+constexpr rlim_t cpuSeconds = ImageContent::readerProcessorSeconds;
 constexpr rlim_t dataBytes = 1024ULL * 1024 * 1024;
 // The most bytes read: far beyond any picture the picker hands over.
 constexpr qint64 maxInputBytes = 256LL * 1024 * 1024;

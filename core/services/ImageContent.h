@@ -27,6 +27,15 @@ inline constexpr qint64 maxDecodingBytes = 128LL * 1024 * 1024;
 // The most pixels a JPEG read in one scan may declare; it is read scaled down in steps.
 inline constexpr qint64 maxJpegPixels = 250'000'000;
 
+// The processor time the picture reader may take for one picture, in seconds (it sets the
+// limit on itself; the window ends it a few seconds of wall-clock time past it).
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every step takes two or three times as long.
+inline constexpr int readerProcessorSeconds = 6;
+#else
+inline constexpr int readerProcessorSeconds = 3;
+#endif
+
 // The memory a PNG or JPEG takes when it is read whole, at its own size (as a picture inside
 // an SVG is, PNG and JPEG pixels being the only pictures an SVG logo may hold); -1 for
 // anything else, or when that is beyond maxDecodingBytes.

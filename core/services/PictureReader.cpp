@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -21,9 +22,16 @@ namespace PictureReader {
 
 namespace {
 
-// How long the helper may take in all, however busy the machine: far beyond its limit of
-// processor time, for a helper that waits on something instead of working.
-constexpr int wallMilliseconds = 60'000;
+// How long the helper may take in all: a few seconds past its limits of processor time (the
+// soft one, and the hard one a second later), for a helper that waits on something or was
+// stopped instead of working. QUORVEL_PICTURE_READER_WALL_MS may shorten it (the tests).
+int wallMilliseconds()
+{
+    const int most = (ImageContent::readerProcessorSeconds + 1 + 4) * 1000;
+    bool ok = false;
+    const int named = qEnvironmentVariableIntValue("QUORVEL_PICTURE_READER_WALL_MS", &ok);
+    return ok && named > 0 ? std::min(named, most) : most;
+}
 // A slice of the wait, after which the blocking reader looks whether the application quits.
 constexpr int waitSliceMilliseconds = 50;
 
@@ -135,16 +143,45 @@ QSize ownPngSize(const QByteArray &png)
     return reader.size();
 }
 
-// What the helper's answer says; `ended` whether it ended as it does when it has answered (of
-// itself, with its code for a picture). The PNG is decoded when `decode` asks for it.
-Picture fromAnswer(const QByteArray &answer, bool ended, const QSize &box, Qt::AspectRatioMode mode,
-                   bool decode)
+// The most bytes the helper's answer for `box` may have: the size line and the PNG of the
+// largest picture it may hand over (see withinAsked()) at its worst: eight bytes a pixel (a
+// picture of 16 bits a channel) and a filter byte a row, not compressed at all; the stored
+// blocks of deflate and the chunks add far less than a sixteenth, the chunks before the
+// pixels and the end chunk a few dozen bytes.
+qint64 maxAnswerBytes(const QSize &box, Qt::AspectRatioMode mode)
+{
+    qint64 pixels = ImageContent::maxDecodingBytes / 4;
+    if (box.isValid() && !box.isEmpty() && mode != Qt::KeepAspectRatioByExpanding)
+        pixels = std::min(pixels, qint64(box.width()) * box.height());
+    const qint64 raw = pixels * 9;
+    return 4096 + raw + raw / 16;
+}
+
+// How the helper ended.
+enum class Ending {
+    // Of itself, with its code for a picture.
+    answered,
+    // Of itself, with another code (a refusal).
+    refused,
+    // By a signal: its hard limit, the kernel, a crash; or ended here past the wall-clock
+    // limit. It could not read the picture.
+    killed,
+    // Ended here: its answer went past what an answer can be.
+    overlong
+};
+
+// What the helper's answer says. The PNG is decoded when `decode` asks for it.
+Picture fromAnswer(const QByteArray &answer, Ending ending, const QSize &box,
+                   Qt::AspectRatioMode mode, bool decode)
 {
     Picture picture;
-    if (answer.startsWith("refused too-large\n")) {
+    if (ending == Ending::overlong)
+        return picture;
+    if (ending == Ending::killed || answer.startsWith("refused too-large\n")) {
         picture.status = Status::tooLarge;
         return picture;
     }
+    const bool ended = ending == Ending::answered;
     const qsizetype lineEnd = answer.indexOf('\n');
     if (!ended || !answer.startsWith("picture ") || lineEnd < 0 || lineEnd > 64)
         return picture;
@@ -169,10 +206,81 @@ Picture fromAnswer(const QByteArray &answer, bool ended, const QSize &box, Qt::A
     return picture;
 }
 
-bool endedWithAnAnswer(const QProcess &process)
+} // namespace
+
+// One run of the helper: its answer is taken as it comes, never beyond maxAnswerBytes(); an
+// answer that goes past it ends the helper.
+class Run
 {
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
+public:
+    Run(const QSize &box, Qt::AspectRatioMode mode)
+        : m_box(box), m_mode(mode), m_bound(maxAnswerBytes(box, mode))
+    {}
+    ~Run() { end(); }
+
+    QProcess &process() { return m_process; }
+    // False when the helper cannot be started.
+    bool start(const QByteArray &data)
+    {
+        m_pid = startOn(m_process, data, m_box, m_mode);
+        return m_pid != 0;
+    }
+    // Takes what the helper has written so far; past the bound the helper is killed (its
+    // end follows).
+    void take()
+    {
+        if (m_overlong)
+            return;
+        m_answer += m_process.readAllStandardOutput();
+        if (m_answer.size() > m_bound) {
+            m_overlong = true;
+            m_answer = QByteArray();
+            m_process.kill();
+        }
+    }
+    // Kills the helper past the wall-clock limit (its end follows).
+    void timeOut()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_timedOut = true;
+        m_process.kill();
+    }
+    // Ends a helper at once and waits until it is gone.
+    void end()
+    {
+        PictureReader::end(m_process, m_pid);
+        m_pid = 0;
+    }
+    // What it answered, once it has ended.
+    Picture picture(bool decode)
+    {
+        take();
+        end();
+        Ending ending = Ending::answered;
+        if (m_overlong)
+            ending = Ending::overlong;
+        else if (m_timedOut || m_process.exitStatus() == QProcess::CrashExit)
+            ending = Ending::killed;
+        else if (m_process.exitCode() != 0)
+            ending = Ending::refused;
+        Picture picture = fromAnswer(m_answer, ending, m_box, m_mode, decode);
+        picture.timedOut = m_timedOut;
+        return picture;
+    }
+
+private:
+    QProcess m_process;
+    QSize m_box;
+    Qt::AspectRatioMode m_mode;
+    qint64 m_bound;
+    qint64 m_pid = 0;
+    QByteArray m_answer;
+    bool m_overlong = false;
+    bool m_timedOut = false;
+};
+
+namespace {
 
 Picture unavailablePicture()
 {
@@ -185,21 +293,13 @@ Picture unavailablePicture()
 
 QString programPath()
 {
-    const QString named = qEnvironmentVariable("QUORVEL_PICTURE_READER");
-    if (!named.isEmpty())
-        return QFileInfo(named).isExecutable() ? named : QString();
-    QStringList places;
-    if (QCoreApplication::instance())
-        places << QDir(QCoreApplication::applicationDirPath()).filePath(programName);
-#ifdef QUORVEL_PICTURE_READER_BUILD_PATH
-    places << QStringLiteral(QUORVEL_PICTURE_READER_BUILD_PATH);
-#endif
-    for (const QString &place : std::as_const(places)) {
-        const QFileInfo info(place);
-        if (info.isFile() && info.isExecutable())
-            return info.absoluteFilePath();
-    }
-    return {};
+    // The one installed beside the program, or the one the environment names; no other.
+    QString place = qEnvironmentVariable("QUORVEL_PICTURE_READER");
+    if (place.isEmpty() && QCoreApplication::instance())
+        place = QDir(QCoreApplication::applicationDirPath()).filePath(programName);
+    const QFileInfo info(place);
+    return !place.isEmpty() && info.isFile() && info.isExecutable() ? info.absoluteFilePath()
+                                                                    : QString();
 }
 
 QString unavailableText()
@@ -216,25 +316,22 @@ Picture readWaiting(const QByteArray &data, const QSize &box, Qt::AspectRatioMod
     // What starts as no picture of a format a logo may be is no picture for any reader.
     if (ImageContent::formatOf(data).isEmpty())
         return {};
-    QProcess process;
-    const qint64 pid = quitting ? 0 : startOn(process, data, box, mode);
-    if (pid == 0)
+    Run run(box, mode);
+    if (quitting || !run.start(data))
         return unavailablePicture();
-    const QDeadlineTimer deadline(wallMilliseconds);
-    while (!process.waitForFinished(waitSliceMilliseconds)) {
-        if (process.state() == QProcess::NotRunning)
-            break;
-        if (quitting || deadline.hasExpired()) {
-            end(process, pid);
-            Picture stopped;
-            stopped.status = quitting ? Status::notAnImage : Status::tooLarge;
-            return stopped;
+    const QDeadlineTimer deadline(wallMilliseconds());
+    QProcess &process = run.process();
+    while (process.state() != QProcess::NotRunning) {
+        if (quitting) {
+            run.end();
+            return {};
         }
+        if (deadline.hasExpired())
+            run.timeOut();
+        process.waitForReadyRead(waitSliceMilliseconds);
+        run.take();
     }
-    const QByteArray answer = process.readAllStandardOutput();
-    const bool ended = endedWithAnAnswer(process);
-    end(process, pid);
-    return fromAnswer(answer, ended, box, mode, decode);
+    return run.picture(decode);
 }
 
 } // namespace
@@ -275,8 +372,9 @@ Picture readStored(const QByteArray &data, const QSize &box, Qt::AspectRatioMode
             return *found;
     }
     Picture picture = read(data, box, mode);
-    // A helper that could not start, or was ended by the quit, has said nothing of the picture.
-    if (picture.status == Status::unavailable || quitting)
+    // A helper that could not start, was ended by the quit or ran out of time (on a busy
+    // machine, or stopped) has said nothing sure of the picture: it is read again next time.
+    if (picture.status == Status::unavailable || picture.timedOut || quitting)
         return picture;
     QMutexLocker lock(&mutex);
     if (kept.size() >= 16)
@@ -307,15 +405,9 @@ Job::~Job()
 void Job::start(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mode)
 {
     cancel();
-    m_timedOut = false;
-    m_box = box;
-    m_mode = mode;
-    m_process = std::make_unique<QProcess>();
-    QProcess *process = m_process.get();
     const bool picture = !ImageContent::formatOf(data).isEmpty();
-    m_pid = quitting || !picture ? 0 : startOn(*process, data, box, mode);
-    if (m_pid == 0) {
-        m_process.reset();
+    auto run = std::make_unique<Run>(box, mode);
+    if (quitting || !picture || !run->start(data)) {
         // Told after the caller has set up what follows.
         const Picture none = picture ? unavailablePicture() : Picture();
         QMetaObject::invokeMethod(
@@ -327,45 +419,41 @@ void Job::start(const QByteArray &data, const QSize &box, Qt::AspectRatioMode mo
             Qt::QueuedConnection);
         return;
     }
-    connect(process, &QProcess::finished, this, &Job::collect);
+    m_reading = std::move(run);
+    QProcess *process = &m_reading->process();
+    connect(process, &QProcess::readyReadStandardOutput, this, [this] { m_reading->take(); });
+    // Collected once its own signal has returned, if it is still the reading wanted.
+    connect(
+        process, &QProcess::finished, this,
+        [this, run = m_run] {
+            if (run == m_run)
+                collect();
+        },
+        Qt::QueuedConnection);
     // A helper that waits on something instead of working is ended as too large.
     auto *timer = new QTimer(process);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this] {
-        if (!m_process)
-            return;
-        m_timedOut = true;
-        m_process->kill();
-    });
-    timer->start(wallMilliseconds);
+    connect(timer, &QTimer::timeout, this, [this] { m_reading->timeOut(); });
+    timer->start(wallMilliseconds());
 }
 
 void Job::collect()
 {
-    if (!m_process)
+    if (!m_reading)
         return;
-    std::unique_ptr<QProcess> process = std::move(m_process);
-    const QByteArray answer = process->readAllStandardOutput();
-    const bool ended = endedWithAnAnswer(*process);
-    end(*process, m_pid);
-    m_pid = 0;
-    // Deleted once its own signal has returned.
-    process.release()->deleteLater();
-    Picture picture = fromAnswer(answer, ended, m_box, m_mode, false);
-    if (m_timedOut)
-        picture.status = Status::tooLarge;
-    emit finished(picture);
+    const std::unique_ptr<Run> run = std::move(m_reading);
+    run->process().disconnect(this);
+    emit finished(run->picture(false));
 }
 
 void Job::cancel()
 {
     ++m_run;
-    if (!m_process)
+    if (!m_reading)
         return;
-    std::unique_ptr<QProcess> process = std::move(m_process);
-    process->disconnect(this);
-    end(*process, m_pid);
-    m_pid = 0;
+    const std::unique_ptr<Run> run = std::move(m_reading);
+    run->process().disconnect(this);
+    run->end();
 }
 
 } // namespace PictureReader

@@ -17,15 +17,21 @@ class QProcess;
 // it sets on itself at start, and it hands back only pixels of the program's own making (a
 // PNG, ImageContent::ownPng()) or a refusal. This process only ever decodes those pixels.
 //
-// The helper is found beside the application (QCoreApplication::applicationDirPath()), in the
-// build folder it was built in, or where QUORVEL_PICTURE_READER names it.
+// The helper is the one installed beside the application
+// (QCoreApplication::applicationDirPath()), or the one QUORVEL_PICTURE_READER names; no other.
+// Its answer is taken only up to the largest it can be for the size asked; a helper that runs
+// a few seconds past its limit of processor time (stopped, or waiting on something) is ended
+// as too large.
 namespace PictureReader {
+
+class Run;
 
 enum class Status {
     read,
-    // Not a picture the helper reads, or it crashed or answered something else.
+    // Not a picture the helper reads, or it answered something else.
     notAnImage,
-    // Beyond the bounds of a logo, or the helper went past its limit of time or memory.
+    // Beyond the bounds of a logo, or the helper went past its limit of time or memory, or
+    // was ended by a signal: it could not read the picture.
     tooLarge,
     // The helper could not be started.
     unavailable
@@ -40,6 +46,8 @@ struct Picture
     QByteArray png;
     // The picture's own size, upright.
     QSize size;
+    // Too large because the helper ran past the wall-clock limit.
+    bool timedOut = false;
 };
 
 // The helper's path, or empty when it is nowhere to be found.
@@ -48,7 +56,8 @@ QString programPath();
 // Reads `data` in the helper at the size `box` asks for (its own size scaled into it by
 // `mode`; see ImageContent::read()) and waits for it; bytes of no format a logo may be
 // (ImageContent::formatOf()) are no image, without a helper. Blocks the calling thread for as
-// long as the helper runs, at most its limit of processor time; when the application quits the
+// long as the helper runs, at most a few seconds past its limit of processor time: never to be
+// called on the GUI thread with a picture from elsewhere. When the application quits the
 // helper is ended at once.
 Picture read(const QByteArray &data, const QSize &box,
              Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
@@ -93,11 +102,7 @@ signals:
 private:
     void collect();
 
-    std::unique_ptr<QProcess> m_process;
-    QSize m_box;
-    Qt::AspectRatioMode m_mode = Qt::KeepAspectRatio;
-    bool m_timedOut = false;
-    qint64 m_pid = 0;
+    std::unique_ptr<Run> m_reading;
     // Which start() an answer told later belongs to.
     int m_run = 0;
 };

@@ -186,33 +186,49 @@ void BusinessProfileViewModel::loadPickedPhoto()
     setIsFromGallerySelection(true);
     m_pickedOver = topOfPath();
     const int generation = ++m_photoLoadGeneration;
+    *m_pickGeneration = generation;
     // Only the latest pick is read.
     m_photoReader->cancel();
     if (!m_isLoadingPhoto) {
         m_isLoadingPhoto = true;
         emit isLoadingPhotoChanged();
     }
-    // The file is read on a worker (a slow disk must not hold the window); the picture in it
-    // by the picture reader, which a cancel ends at once.
+    // The file is read on a worker (a slow disk must not hold the window), which stops once a
+    // newer pick or a cancel gives this one up; the picture in it by the picture reader, which
+    // a cancel ends at once. A file larger than a pick may be is refused from its size.
     using Bytes = std::optional<QByteArray>;
-    auto *watcher = new QFutureWatcher<Bytes>(this);
-    connect(watcher, &QFutureWatcher<Bytes>::finished, this, [this, watcher, generation] {
+    struct Loaded
+    {
+        Bytes bytes;
+        std::optional<PickedPhoto::Prepared> refused;
+    };
+    auto *watcher = new QFutureWatcher<Loaded>(this);
+    connect(watcher, &QFutureWatcher<Loaded>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
         if (generation != m_photoLoadGeneration)
             return;
-        const Bytes bytes = watcher->result();
-        if (!bytes) {
+        const Loaded loaded = watcher->result();
+        if (!loaded.refused && !loaded.bytes) {
             finishPhotoLoad({}, false);
             return;
         }
-        if (std::optional<PickedPhoto::Prepared> refused = PickedPhoto::refusedUnread(*bytes)) {
+        std::optional<PickedPhoto::Prepared> refused =
+            loaded.refused ? loaded.refused : PickedPhoto::refusedUnread(*loaded.bytes);
+        if (refused) {
             finishPhotoLoad(*refused, true);
             return;
         }
-        m_photoReader->start(*bytes, PickedPhoto::pickedBox(*bytes), Qt::KeepAspectRatio);
+        m_photoReader->start(*loaded.bytes, PickedPhoto::pickedBox(*loaded.bytes),
+                             Qt::KeepAspectRatio);
     });
-    watcher->setFuture(QtConcurrent::run(
-        [loader = m_photoLoader, item = m_pickerItem] { return loader ? loader(item) : Bytes(); }));
+    const PickedPhoto::GivenUp givenUp = [current = m_pickGeneration, generation] {
+        return current->load() != generation;
+    };
+    watcher->setFuture(QtConcurrent::run([loader = m_photoLoader, item = m_pickerItem, givenUp] {
+        if (std::optional<PickedPhoto::Prepared> refused = PickedPhoto::refusedBySize(item))
+            return Loaded{std::nullopt, refused};
+        return Loaded{loader ? loader(item, givenUp) : Bytes(), std::nullopt};
+    }));
 }
 
 void BusinessProfileViewModel::finishPhotoLoad(const PickedPhoto::Prepared &prepared,
@@ -228,9 +244,9 @@ void BusinessProfileViewModel::cancelPhotoLoad()
 {
     if (!m_isLoadingPhoto)
         return;
-    // The file's worker cannot be stopped: its result no longer counts. The picture reader
-    // is ended at once.
-    ++m_photoLoadGeneration;
+    // The file's worker stops at its next slice, and its result no longer counts. The
+    // picture reader is ended at once.
+    *m_pickGeneration = ++m_photoLoadGeneration;
     m_photoReader->cancel();
     m_isLoadingPhoto = false;
     emit isLoadingPhotoChanged();

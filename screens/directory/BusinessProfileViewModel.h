@@ -13,7 +13,9 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class BusinessProfileEntity;
@@ -220,6 +222,8 @@ private:
     // The logo shown before the last picked photo replaced it, for the editor's back.
     QByteArray m_logoBeforePick;
     int m_photoLoadGeneration = 0;
+    // The same, for the file's worker: it stops reading once it has changed.
+    std::shared_ptr<std::atomic<int>> m_pickGeneration = std::make_shared<std::atomic<int>>(0);
     // Reads the picked picture in its own process.
     PictureReader::Job *m_photoReader = nullptr;
     bool m_isCropping = false;

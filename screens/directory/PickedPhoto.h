@@ -13,11 +13,16 @@
 // A photo chosen in the picker, on its way to becoming the logo.
 namespace PickedPhoto {
 
-// Reads the bytes of a picked file; none when it cannot be read. Called off the GUI
-// thread.
-using DataLoader = std::function<std::optional<QByteArray>(const QUrl &item)>;
+// Whether the pick being read has been given up (a newer pick, a cancel): a loader stops
+// reading when it says so.
+using GivenUp = std::function<bool()>;
+// Reads the bytes of a picked file; none when it cannot be read or the pick was given up.
+// Called off the GUI thread.
+using DataLoader =
+    std::function<std::optional<QByteArray>(const QUrl &item, const GivenUp &givenUp)>;
 
-// Reads a local regular file, refusing files larger than maxFileBytes, pipes and devices.
+// Reads a local regular file a slice at a time, refusing pipes and devices and stopping once
+// the pick is given up.
 DataLoader fileLoader();
 inline constexpr qint64 maxFileBytes = 200LL * 1024 * 1024;
 
@@ -36,6 +41,8 @@ struct Prepared
 // or one that is none of the formats the picker offers (PNG, JPEG, GIF, BMP, SVG, and WebP,
 // TIFF and HEIF where Qt has a reader for them), judged by the bytes it starts with.
 std::optional<Prepared> refusedUnread(const QByteArray &bytes);
+// A local file larger than maxFileBytes is refused as too large from its size, unread.
+std::optional<Prepared> refusedBySize(const QUrl &item);
 // Then the picture is read by the picture reader (PictureReader), in a process of its own, at
 // the box of pickedBox(): a raster picture turned upright and scaled down to maxLogoSide, an
 // SVG drawn at ImageCropEngine::svgSide from what it holds itself (see SafeSvg). The logo is

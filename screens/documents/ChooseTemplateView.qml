@@ -260,7 +260,8 @@ Controls.Page {
             Layout.topMargin: 8
             Layout.bottomMargin: 8 + 8
             text: qsTr("Save")
-            enabled: !root.viewModel.isSaving
+            // A save that waits for the picture reader (a stored logo from elsewhere) shows it.
+            busy: root.viewModel.isSaving
             onClicked: root.viewModel.saveInvoice()
         }
     }

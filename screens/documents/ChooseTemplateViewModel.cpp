@@ -6,16 +6,21 @@
 #include "CoreDataManager.h"
 #include "DocumentViewType.h"
 #include "EnumCases.h"
+#include "ImageContent.h"
 #include "InvoiceDataBaseService.h"
 #include "InvoiceEntity.h"
 #include "ItemServiceEntity.h"
+#include "Layout.h"
 #include "PDFSaveService.h"
+#include "PictureReader.h"
 #include "StoreError.h"
 #include "Styling.h"
 
 #include <QFile>
+#include <QFutureWatcher>
 #include <QScopeGuard>
 #include <QVariantMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 
@@ -27,6 +32,25 @@ const QString failedMessage = QStringLiteral("An error occurred while saving the
 QString text(const std::optional<QString> &value, const QString &fallback = QString())
 {
     return value.value_or(fallback);
+}
+
+// A logo the program did not make itself (an SVG, a photo stored by an earlier version):
+// only the picture reader reads it, which may take seconds.
+bool isFromElsewhere(const std::optional<QByteArray> &logo)
+{
+    return logo && !ImageContent::formatOf(*logo).isEmpty() && !ImageContent::isOwnPng(*logo);
+}
+
+// Such a logo as the reader hands it back for a document: a PNG of the program's own making
+// (drawn at once), or none when the reader refuses it. Waits for the reader.
+std::optional<QByteArray> logoForDocument(const QByteArray &logo)
+{
+    const int side = Layout::ImageSource::maxLogoPixels;
+    const PictureReader::Picture picture =
+        PictureReader::readStored(logo, QSize(side, side), Qt::KeepAspectRatio);
+    if (picture.status != PictureReader::Status::read)
+        return std::nullopt;
+    return picture.png;
 }
 
 bool isEstimateFolder(InvoiceViewType::Case kind)
@@ -267,7 +291,7 @@ InvoiceEntity *ChooseTemplateViewModel::saveInvoice()
     if (m_isSaving)
         return nullptr;
     setIsSaving(true);
-    const auto done = qScopeGuard([this] { setIsSaving(false); });
+    auto done = qScopeGuard([this] { setIsSaving(false); });
 
     // A chooser opened without the editor's hand-over has no document to store.
     if (!m_model.client || m_model.id.isNull()) {
@@ -290,6 +314,28 @@ InvoiceEntity *ChooseTemplateViewModel::saveInvoice()
     }
 
     const InvoiceTemplateModel templateModel = makeTemplateModel(*profile);
+    if (isFromElsewhere(templateModel.header.logo)) {
+        // The reader reads the logo on a worker, the window free meanwhile; the save goes on
+        // under its spinner once it is read (a chooser gone by then saves nothing).
+        done.dismiss();
+        using Logo = std::optional<QByteArray>;
+        auto *watcher = new QFutureWatcher<Logo>(this);
+        connect(watcher, &QFutureWatcher<Logo>::finished, this, [this, watcher, templateModel] {
+            watcher->deleteLater();
+            const auto saved = qScopeGuard([this] { setIsSaving(false); });
+            InvoiceTemplateModel withLogo = templateModel;
+            withLogo.header.logo = watcher->result();
+            storeDrawn(withLogo);
+        });
+        watcher->setFuture(QtConcurrent::run(
+            [logo = *templateModel.header.logo] { return logoForDocument(logo); }));
+        return nullptr;
+    }
+    return storeDrawn(templateModel);
+}
+
+InvoiceEntity *ChooseTemplateViewModel::storeDrawn(const InvoiceTemplateModel &templateModel)
+{
     QUrl pdfURL;
     try {
         pdfURL = renderAndWritePDF(templateModel);

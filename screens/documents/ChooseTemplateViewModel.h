@@ -92,7 +92,9 @@ public:
     InvoiceEntity *persistInvoice(const InvoiceInput &input);
     // The whole save. Failures show the alert and leave the store, the files and the
     // chooser as they were; a save asked for while one runs does nothing. Returns the
-    // stored document, or null.
+    // stored document, or null. A logo the program did not make itself is first read by the
+    // picture reader on a worker: the save then returns null at once and goes on once it is
+    // read, isSaving() meanwhile; saved() tells the stored document.
     Q_INVOKABLE InvoiceEntity *saveInvoice();
 
 signals:
@@ -108,6 +110,8 @@ signals:
 
 private:
     void showAlert(const QString &title, const QString &subtitle);
+    // The save's second half: draws, files and stores the document, opens its preview.
+    InvoiceEntity *storeDrawn(const InvoiceTemplateModel &templateModel);
     void setIsSaving(bool saving);
 
     ChooseTemplateInvoiceModel m_model;

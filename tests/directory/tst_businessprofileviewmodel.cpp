@@ -134,7 +134,8 @@ class TestBusinessProfileViewModel : public QObject
 
     PickedPhoto::DataLoader loader() const
     {
-        return [photos = m_photos](const QUrl &item) -> std::optional<QByteArray> {
+        return [photos = m_photos](const QUrl &item,
+                                   const PickedPhoto::GivenUp &) -> std::optional<QByteArray> {
             const auto found = photos.constFind(item.fileName());
             if (found == photos.constEnd())
                 return std::nullopt;
@@ -721,6 +722,13 @@ private slots:
             << svgOfOneLongPath(200'000, 1, "0.001 0.001") << "ends" << none;
         QTest::newRow("one path of 30,000 long lines a unit wide")
             << svgOfOneLongPath(30'000, 1, QByteArray()) << "ends" << none;
+        // Within the bound on the bytes read, but the cleaned text, each quote written out
+        // as an entity, is past it.
+        QTest::newRow("2 MB whose cleaned text passes the bound")
+            << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                          "<rect width='20' height='10' fill='#ff0000' data-quotes='" +
+                          QByteArray(2'000'000, '"') + "'/></svg>")
+            << tooLarge << none;
         QTest::newRow("a PNG declaring 60000 x 60000")
             << pngDeclaring(60000, 60000) << tooLarge << none;
         const QByteArray png = ::encoded(halves(300, 200), "png");
@@ -752,9 +760,9 @@ private slots:
         StoreFixture f;
         Coordinator coordinator;
         coordinator.push(QStringLiteral("BusinessProfileView"));
-        BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
-                                       f.store.get(), &coordinator, nullptr,
-                                       [data](const QUrl &) { return std::optional(data); });
+        BusinessProfileViewModel model(
+            BusinessProfileViewModel::StateView::createing, f.store.get(), &coordinator, nullptr,
+            [data](const QUrl &, const PickedPhoto::GivenUp &) { return std::optional(data); });
         const QByteArray before = m_photos.value(QStringLiteral("other.png"));
         model.setSelectedImageData(before);
         QSignalSpy finished(&model, &BusinessProfileViewModel::photoLoadFinished);
@@ -882,7 +890,7 @@ private slots:
         coordinator.push(QStringLiteral("BusinessProfileView"));
         BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
                                        f.store.get(), &coordinator, nullptr,
-                                       [gate, photo](const QUrl &) {
+                                       [gate, photo](const QUrl &, const PickedPhoto::GivenUp &) {
                                            QMutexLocker lock(&gate->mutex);
                                            const QDeadlineTimer deadline(60'000);
                                            while (!gate->open && !deadline.hasExpired())

@@ -5,6 +5,7 @@
 #include "ImageCropEngine.h"
 #include "Layout.h"
 #include "LogoImageView.h"
+#include "PickedPhoto.h"
 #include "PictureReader.h"
 #include "StoreFixture.h"
 #include "TemplateStyle.h"
@@ -39,16 +40,76 @@ bool runs(qint64 pid)
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
 }
 
+// Sets an environment variable while it lives, then puts back what was there.
+class EnvironmentOverride
+{
+public:
+    EnvironmentOverride(const char *name, const QByteArray &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_was(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvironmentOverride()
+    {
+        if (m_had)
+            qputenv(m_name, m_was);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_was;
+};
+
 // Points the application at another picture reader while it lives.
-class ReaderOverride
+class ReaderOverride : public EnvironmentOverride
 {
 public:
     explicit ReaderOverride(const QString &path)
-    {
-        qputenv("QUORVEL_PICTURE_READER", path.toLocal8Bit());
-    }
-    ~ReaderOverride() { qunsetenv("QUORVEL_PICTURE_READER"); }
+        : EnvironmentOverride("QUORVEL_PICTURE_READER", path.toLocal8Bit())
+    {}
 };
+
+// A wall-clock limit for the reader of three seconds while it lives.
+class ShortWallLimit : public EnvironmentOverride
+{
+public:
+    ShortWallLimit() : EnvironmentOverride("QUORVEL_PICTURE_READER_WALL_MS", "3000") {}
+};
+
+// The most memory this process has held since the last resetPeak(), in megabytes.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+// A PNG of the program's own making, in `dir`.
+QString ownPngFile(const QTemporaryDir &dir, const QString &name, const QSize &size,
+                   qsizetype cut = 0)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QByteArray png = ImageContent::ownPng(image);
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(png.left(png.size() - cut));
+    return path;
+}
 
 // A picture reader of a shell script, in `dir`.
 QString script(const QTemporaryDir &dir, const QString &name, const QByteArray &body)
@@ -77,9 +138,9 @@ int quitDuringPick(int argc, char **argv)
     StoreFixture f;
     Coordinator coordinator;
     coordinator.push(QStringLiteral("BusinessProfileView"));
-    BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing, f.store.get(),
-                                   &coordinator, nullptr,
-                                   [](const QUrl &) { return std::optional(slowPicture()); });
+    BusinessProfileViewModel model(
+        BusinessProfileViewModel::StateView::createing, f.store.get(), &coordinator, nullptr,
+        [](const QUrl &, const PickedPhoto::GivenUp &) { return std::optional(slowPicture()); });
     model.setPickerItem(QUrl::fromLocalFile(QStringLiteral("/photos/logo.svg")));
     // And a stored logo from elsewhere, read by a worker that waits for its reader.
     LogoImageView logo;
@@ -98,6 +159,14 @@ int quitDuringPick(int argc, char **argv)
     });
     poll.start(10);
     return application.exec();
+}
+
+// The copied child: prints the picture reader it would run.
+int printProgramPath(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    std::printf("[%s]\n", qPrintable(PictureReader::programPath()));
+    return 0;
 }
 
 } // namespace
@@ -130,7 +199,25 @@ private slots:
                            "opened. Please choose a photo or a picture file.");
         const QString tooLarge =
             QStringLiteral("This image is too large to open. Please choose a smaller image.");
-        QTest::newRow("it crashes") << QByteArray("cat >/dev/null; kill -SEGV $$") << notAnImage;
+        // Ended by a signal, it could not read the picture; whether the picture is one it did
+        // not tell.
+        QTest::newRow("it crashes") << QByteArray("cat >/dev/null; kill -SEGV $$") << tooLarge;
+        QTest::newRow("it is killed without a word")
+            << QByteArray("cat >/dev/null; kill -KILL $$") << tooLarge;
+        // Past the wall-clock limit (shortened here), however it stopped answering.
+        QTest::newRow("it is stopped") << QByteArray("cat >/dev/null; kill -STOP $$") << tooLarge;
+        QTest::newRow("it waits") << QByteArray("cat >/dev/null; exec sleep 600") << tooLarge;
+        QTest::newRow("it waits before reading") << QByteArray("exec sleep 600") << tooLarge;
+        // Its own PNG, but not one it may answer: larger than the box of an SVG's pick
+        // (1024 on a side), or without its end.
+        const QString wide = ownPngFile(m_dir, QStringLiteral("wide.png"), QSize(1100, 10));
+        QTest::newRow("it answers its own PNG larger than the box")
+            << ("cat >/dev/null; printf 'picture 1100 10\\n'; cat '" + wide.toLocal8Bit() + "'")
+            << notAnImage;
+        const QString cut = ownPngFile(m_dir, QStringLiteral("cut.png"), QSize(20, 10), 12);
+        QTest::newRow("it answers its own PNG cut before its end chunk")
+            << ("cat >/dev/null; printf 'picture 20 10\\n'; cat '" + cut.toLocal8Bit() + "'")
+            << notAnImage;
         QTest::newRow("it answers garbage")
             << QByteArray("cat >/dev/null; echo 'GIF89a what is this'") << notAnImage;
         QTest::newRow("it answers a picture of bytes that are no PNG")
@@ -151,14 +238,193 @@ private slots:
         QFETCH(QString, message);
         const ReaderOverride reader(
             script(m_dir, QString::fromLatin1(QTest::currentDataTag()), body));
+        const ShortWallLimit limit;
         StoreFixture f;
-        BusinessProfileViewModel model(
-            BusinessProfileViewModel::StateView::createing, f.store.get(), nullptr, nullptr,
-            [](const QUrl &) { return std::optional(redSvg("misbehaving reader")); });
+        BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
+                                       f.store.get(), nullptr, nullptr,
+                                       [](const QUrl &, const PickedPhoto::GivenUp &) {
+                                           return std::optional(redSvg("misbehaving reader"));
+                                       });
         pickAndWait(model);
         QVERIFY(model.shouldShowAlert());
         QCOMPARE(model.alert().subtitle, message);
         QVERIFY(!model.hasSelectedImageData());
+        QTRY_VERIFY(PictureReader::runningProcessIds().isEmpty());
+    }
+
+    // The reader's answer is untrusted: one larger than the largest PNG the box asked for can
+    // be (an SVG's pick: 1024 x 1024) is refused once it gets there, never read whole, however
+    // it goes on.
+    void anAnswerPastItsBoundIsNotReadWhole_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("a picture line and 300 MB")
+            << QByteArray("cat >/dev/null; printf 'picture 20 10\\n'; head -c 300000000 /dev/zero");
+        QTest::newRow("300 MB and nothing else")
+            << QByteArray("cat >/dev/null; head -c 300000000 /dev/zero");
+    }
+    void anAnswerPastItsBoundIsNotReadWhole()
+    {
+        QFETCH(QByteArray, body);
+        const ReaderOverride reader(
+            script(m_dir, QStringLiteral("overlong-") + QTest::currentDataTag(), body));
+        StoreFixture f;
+        BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
+                                       f.store.get(), nullptr, nullptr,
+                                       [](const QUrl &, const PickedPhoto::GivenUp &) {
+                                           return std::optional(redSvg("an overlong answer"));
+                                       });
+        resetPeak();
+        const double before = peakMegabytes();
+        QVERIFY(before > 0);
+        pickAndWait(model);
+        QVERIFY(model.shouldShowAlert());
+        QCOMPARE(model.alert().subtitle,
+                 QStringLiteral("The chosen file is not an image that can be opened. Please "
+                                "choose a photo or a picture file."));
+        const double grown = peakMegabytes() - before;
+        QVERIFY2(grown < 100, qPrintable(QString::number(grown)));
+    }
+
+    // The limits the reader sets on itself as it starts: processor time (soft, and the hard
+    // one a second later) and, but under AddressSanitizer, the memory of its data.
+    void theReaderSetsItsOwnLimits()
+    {
+        const QString program = PictureReader::programPath();
+        QVERIFY(!program.isEmpty());
+        QProcess reader;
+        // It waits for the picture on its input, its limits set.
+        reader.start(program, {QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("fit")});
+        QVERIFY(reader.waitForStarted());
+        const auto limit = [&reader](const QByteArray &name) {
+            QFile file(QStringLiteral("/proc/%1/limits").arg(reader.processId()));
+            if (!file.open(QIODevice::ReadOnly))
+                return QList<QByteArray>();
+            for (const QByteArray &line : file.readAll().split('\n'))
+                if (line.startsWith(name))
+                    return line.mid(name.size()).simplified().split(' ').mid(0, 2);
+            return QList<QByteArray>();
+        };
+        const QByteArray seconds = QByteArray::number(ImageContent::readerProcessorSeconds);
+        QTRY_COMPARE(limit("Max cpu time"),
+                     (QList<QByteArray>{
+                         seconds, QByteArray::number(ImageContent::readerProcessorSeconds + 1)}));
+#if !defined(__SANITIZE_ADDRESS__)
+        QCOMPARE(limit("Max data size"), (QList<QByteArray>{"1073741824", "1073741824"}));
+#endif
+        reader.kill();
+        QVERIFY(reader.waitForFinished());
+    }
+
+    // The installed program runs the reader beside it, or the one the environment names, and
+    // no other: a copy of it elsewhere finds none, unless one is put beside it.
+    void theReaderIsOnlyTheOneBesideTheProgram()
+    {
+        QTemporaryDir elsewhere;
+        const QString copy = elsewhere.filePath(QStringLiteral("quorvel"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        const auto found = [&copy] {
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.remove(QStringLiteral("QUORVEL_PICTURE_READER"));
+            child.setProcessEnvironment(environment);
+            child.start(copy, {QStringLiteral("--program-path")});
+            if (!child.waitForFinished(30'000))
+                return QByteArray("(no answer)");
+            return child.readAllStandardOutput().trimmed();
+        };
+        QCOMPARE(found(), QByteArray("[]"));
+        const QString beside =
+            script(elsewhere, QStringLiteral("quorvel-picture-reader"), "exit 3");
+        QCOMPARE(found(), "[" + beside.toLocal8Bit() + "]");
+    }
+
+    // A reader that could not be started said nothing of the picture: once it is back the same
+    // stored logo is read.
+    void aStoredLogoIsReadOnceTheReaderIsBack()
+    {
+        const QByteArray svg = redSvg("read once the reader is back");
+        {
+            const ReaderOverride reader(m_dir.filePath(QStringLiteral("no-such-reader")));
+            QCOMPARE(PictureReader::readStored(svg, QSize(20, 20)).status,
+                     PictureReader::Status::unavailable);
+        }
+        const PictureReader::Picture picture = PictureReader::readStored(svg, QSize(20, 20));
+        QCOMPARE(picture.status, PictureReader::Status::read);
+        QCOMPARE(picture.image.pixelColor(5, 5), QColor(Qt::red));
+    }
+
+    // A burst of picks of a large file: each newer pick ends the reading of the one before
+    // it, so that the file is held about once, not once for each pick; a file larger than a
+    // pick may be is refused from its size, unread.
+    void aBurstOfPicksHoldsTheFileOnce()
+    {
+        // A picture by its first bytes, then junk: the reader refuses it.
+        const qint64 size = 120LL * 1024 * 1024;
+        const QString large = m_dir.filePath(QStringLiteral("large.png"));
+        {
+            QFile file(large);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QByteArray chunk(1024 * 1024, '\x01');
+            chunk.replace(0, 8, "\x89PNG\r\n\x1a\n");
+            for (qint64 written = 0; written < size; written += chunk.size()) {
+                QVERIFY(file.write(chunk) == chunk.size());
+                chunk.fill('\x01');
+            }
+        }
+        // Sparse: larger than a pick may be, taking no room.
+        const QString huge = m_dir.filePath(QStringLiteral("huge.png"));
+        {
+            QFile file(huge);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("\x89PNG\r\n\x1a\n");
+            QVERIFY(file.resize(PickedPhoto::maxFileBytes + 1));
+        }
+        StoreFixture f;
+        BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
+                                       f.store.get(), nullptr, nullptr, PickedPhoto::fileLoader());
+        QSignalSpy finished(&model, &BusinessProfileViewModel::photoLoadFinished);
+        resetPeak();
+        const double before = peakMegabytes();
+        for (int pick = 0; pick < 16; ++pick) {
+            model.setPickerItem(QUrl());
+            model.setPickerItem(QUrl::fromLocalFile(large));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(finished.wait(60'000));
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(model.shouldShowAlert());
+        const double grown = peakMegabytes() - before;
+        // The file once, and once more as it is handed to the reader.
+        QVERIFY2(grown < 3.5 * size / (1024 * 1024), qPrintable(QString::number(grown)));
+
+        model.setShouldShowAlert(false);
+        resetPeak();
+        const double beforeHuge = peakMegabytes();
+        model.setPickerItem(QUrl::fromLocalFile(huge));
+        QVERIFY(finished.wait(30'000));
+        QVERIFY(model.shouldShowAlert());
+        QCOMPARE(model.alert().subtitle,
+                 QStringLiteral("This image is too large to open. Please choose a smaller image."));
+        QVERIFY(peakMegabytes() - beforeHuge < 50);
+    }
+
+    // A stored logo whose reader hangs: past the wall-clock limit (shortened here) the reader
+    // is ended and the logo's circle shows nothing; the window never waited for it.
+    void aStoredLogoWhoseReaderHangsIsGivenUp()
+    {
+        const ReaderOverride reader(
+            script(m_dir, QStringLiteral("hanging-reader"), "cat >/dev/null; kill -STOP $$"));
+        const ShortWallLimit limit;
+        LogoImageView view;
+        view.setSize(QSizeF(131, 131));
+        view.setImageData(redSvg("stored, its reader hangs"));
+        QVERIFY(view.isDecoding());
+        QTRY_VERIFY(!PictureReader::runningProcessIds().isEmpty());
+        const qint64 pid = PictureReader::runningProcessIds().first();
+        QTRY_VERIFY_WITH_TIMEOUT(!view.isDecoding(), 30'000);
+        QVERIFY(!view.hasImage());
+        QVERIFY(!runs(pid));
     }
 
     // Without its picture reader the program reads no picture from elsewhere itself: a pick is
@@ -171,9 +437,9 @@ private slots:
         const QByteArray svg = redSvg("without a reader");
 
         StoreFixture f;
-        BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
-                                       f.store.get(), nullptr, nullptr,
-                                       [svg](const QUrl &) { return std::optional(svg); });
+        BusinessProfileViewModel model(
+            BusinessProfileViewModel::StateView::createing, f.store.get(), nullptr, nullptr,
+            [svg](const QUrl &, const PickedPhoto::GivenUp &) { return std::optional(svg); });
         pickAndWait(model);
         QVERIFY(model.shouldShowAlert());
         QCOMPARE(model.alert().subtitle, PictureReader::unavailableText());
@@ -209,7 +475,7 @@ private slots:
         coordinator.push(QStringLiteral("BusinessProfileView"));
         auto model = std::make_unique<BusinessProfileViewModel>(
             BusinessProfileViewModel::StateView::editing, f.store.get(), &coordinator, nullptr,
-            [](const QUrl &item) {
+            [](const QUrl &item, const PickedPhoto::GivenUp &) {
                 return std::optional(item.fileName() == QLatin1String("slow.svg")
                                          ? slowPicture()
                                          : redSvg("a newer pick"));
@@ -328,6 +594,8 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && qstrcmp(argv[1], "--quit-during-pick") == 0)
         return quitDuringPick(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--program-path") == 0)
+        return printProgramPath(argc, argv);
     QGuiApplication application(argc, argv);
     TestPictureReader test;
     return QTest::qExec(&test, argc, argv);

@@ -178,14 +178,15 @@ public:
         coordinator->push(
             QStringLiteral("BusinessProfileView"),
             [coordinator, stateView, gate = m_gate](NavigationPathItem *item) {
-                PickedPhoto::DataLoader held = [gate](const QUrl &url) {
+                PickedPhoto::DataLoader held = [gate](const QUrl &url,
+                                                      const PickedPhoto::GivenUp &) {
                     QMutexLocker lock(&gate->mutex);
                     // Never held longer than a test can wait.
                     const QDeadlineTimer deadline(60'000);
                     while (!gate->open && !deadline.hasExpired())
                         gate->opened.wait(&gate->mutex, deadline);
                     lock.unlock();
-                    return PickedPhoto::fileLoader()(url);
+                    return PickedPhoto::fileLoader()(url, {});
                 };
                 auto *viewModel = new BusinessProfileViewModel(stateView, CoreDataManager::shared(),
                                                                coordinator, item, std::move(held));

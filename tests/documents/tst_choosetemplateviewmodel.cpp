@@ -2,19 +2,23 @@
 #include "../templates/StoredPdfPlaces.h"
 #include "ChooseTemplateViewModel.h"
 #include "Coordinator.h"
+#include "ImageContent.h"
 #include "InvoiceDataBaseService.h"
 #include "InvoiceListModel.h"
 #include "StoreError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -50,6 +54,8 @@ private slots:
     void longTextsSave();
     void percentagesPrintOneSign_data();
     void percentagesPrintOneSign();
+    void aLogoFromElsewhereIsReadWithTheWindowFree_data();
+    void aLogoFromElsewhereIsReadWithTheWindowFree();
 
 private:
     ChooseTemplateInvoiceModel handOver(bool withLines = true);
@@ -730,6 +736,84 @@ void tst_ChooseTemplateViewModel::longTextsSave()
     QVERIFY(pdfPages(path) >= 1);
     QVERIFY(pdfText(path).contains(QStringLiteral("Sch\u00f6n")));
     keepArtifact(path, QStringLiteral("chooser-long-texts.pdf"));
+}
+
+void tst_ChooseTemplateViewModel::aLogoFromElsewhereIsReadWithTheWindowFree_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("the reader answers its PNG") << QByteArray("picture") << true;
+    QTest::newRow("the reader refuses the logo") << QByteArray("refused") << false;
+}
+
+// A stored logo the program did not make itself (an SVG of an earlier version) is read by the
+// picture reader, here one that takes five seconds: the save waits for it under its spinner
+// with the window free (the longest stall of its event loop far below the reader's time), and
+// the document holds the logo; only one the reader refuses is left out.
+void tst_ChooseTemplateViewModel::aLogoFromElsewhereIsReadWithTheWindowFree()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, printed);
+    QImage green(20, 10, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    const QString png = m_data->filePath(QStringLiteral("green.png"));
+    {
+        QFile file(png);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ImageContent::ownPng(green));
+    }
+    const QString reader = m_data->filePath(QStringLiteral("slow-reader"));
+    {
+        QFile file(reader);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\ncat >/dev/null; sleep 5\n");
+        file.write(answer == "picture"
+                       ? "printf 'picture 20 10\\n'; cat '" + png.toLocal8Bit() + "'\n"
+                       : QByteArray("echo 'refused not-an-image'; exit 3\n"));
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray was = qgetenv("QUORVEL_PICTURE_READER");
+    qputenv("QUORVEL_PICTURE_READER", reader.toLocal8Bit());
+    const auto restore = qScopeGuard([was] { qputenv("QUORVEL_PICTURE_READER", was); });
+
+    BusinessProfileInput input;
+    input.ownerName = QStringLiteral("Mira Quell Studio");
+    input.email = QStringLiteral("hello@mira.example");
+    // Each row its own content: the reader's answer is kept by content.
+    input.imageData = "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'><!-- " +
+                      QByteArray(QTest::currentDataTag()) +
+                      " --><rect width='20' height='10' fill='#ff0000'/></svg>";
+    m_fixture->store->createOrUpdateBusinessProfile(input);
+    auto model = make(handOver(), InvoiceViewType::createInvoice());
+    QSignalSpy saved(model.get(), &ChooseTemplateViewModel::saved);
+
+    QElapsedTimer sinceTick;
+    qint64 longestStall = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestStall = std::max(longestStall, sinceTick.elapsed());
+        sinceTick.restart();
+    });
+    ticker.start(10);
+    sinceTick.start();
+    // Pressed from the event loop, as the button is.
+    QTimer::singleShot(0, model.get(), [&model] { model->saveInvoice(); });
+    QTRY_VERIFY_WITH_TIMEOUT(model->isSaving(), 10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 60'000);
+    // Up to the save's end too, however the wait for it ended.
+    longestStall = std::max(longestStall, sinceTick.elapsed());
+    QVERIFY(!model->isSaving());
+    QVERIFY(!model->shouldShowError());
+    QVERIFY2(longestStall < 2'500, qPrintable(QString::number(longestStall)));
+
+    InvoiceEntity *stored = saved.first().first().value<InvoiceEntity *>();
+    QVERIFY(stored);
+    QFile pdf(stored->pdfFilePathValue().toLocalFile());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    // The logo is the only picture of pixels a document holds (the catalogue's is drawn).
+    QCOMPARE(pdf.readAll().contains("/Subtype /Image"), printed);
+    QCOMPARE(m_coordinator->pathIds(), QStringList{QStringLiteral("PreviewView")});
 }
 
 QTEST_MAIN(tst_ChooseTemplateViewModel)
