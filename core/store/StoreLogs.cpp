@@ -1,5 +1,6 @@
 #include "StoreLogs.h"
 
+#include "FolderVfs.h"
 #include "StoreConnection.h"
 #include "StoreError.h"
 #include "StoreKeeping.h"
@@ -50,10 +51,10 @@ struct Failed
 using Connection = std::unique_ptr<sqlite3, int (*)(sqlite3 *)>;
 using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
 
-Connection openAt(const QByteArray &name, int flags)
+Connection openAt(const QByteArray &name, int flags, const char *vfs = nullptr)
 {
     sqlite3 *db = nullptr;
-    const int opened = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    const int opened = sqlite3_open_v2(name.constData(), &db, flags, vfs);
     Connection connection(db, sqlite3_close);
     if (opened != SQLITE_OK)
         throw Failed{QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(opened))};
@@ -732,10 +733,17 @@ SettledLogs settleLogs(const QString &storePath)
     }
 
     // SQLite applies them to the copy, which is then checked whole and written into its file.
+    // Meanwhile it may open, make and delete nothing outside the work folder: a journal may
+    // name another file for SQLite to delete (a super-journal).
     QString failure;
+    const FolderVfs confined(work.path());
     try {
+        if (!confined.name())
+            throw Failed{QStringLiteral("SQLite could not be confined to the folder %1")
+                             .arg(QDir::toNativeSeparators(work.path()))};
         {
-            const Connection db = openAt(QFile::encodeName(copy), SQLITE_OPEN_READWRITE);
+            const Connection db =
+                openAt(QFile::encodeName(copy), SQLITE_OPEN_READWRITE, confined.name());
             // A journal takes the file back to a state before its own; a file that is no whole
             // store alone (a first start's, half written) says nothing of the version either.
             OnDisk onDisk = alone.onDisk;
@@ -761,6 +769,10 @@ SettledLogs settleLogs(const QString &storePath)
     } catch (const StoreError &error) {
         failure = error.localizedDescription();
     }
+    if (!confined.refused().isEmpty())
+        failure = QStringLiteral("it names a file outside the store's folder for SQLite to "
+                                 "open or delete, %1")
+                      .arg(QDir::toNativeSeparators(confined.refused()));
 
     // What lay beside the store, kept before anything else changes; and the store as it was,
     // when the copy is to take its place. Without a kept set, nothing changes: the store is

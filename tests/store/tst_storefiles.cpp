@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -377,6 +378,77 @@ void expectReadOnlyAlone(const QString &path, bool onAWorker, const QString &rea
     }
     QCOMPARE(filesOf(path), before);
 }
+
+// Ends the rollback journal with the name of a super-journal, as SQLite ends the journal of
+// a commit across several databases: from a sector's start, the lock page's number, the
+// name, its length, the sum of its bytes and the journal's magic.
+void nameSuperJournal(const QString &journal, const QByteArray &super)
+{
+    QByteArray bytes = bytesOf(journal);
+    QVERIFY(bytes.size() > 28);
+    const quint32 sector = qFromBigEndian<quint32>(bytes.constData() + 20);
+    const quint32 pageSize = qFromBigEndian<quint32>(bytes.constData() + 24);
+    QVERIFY(sector >= 512 && pageSize >= 512);
+    bytes.append(QByteArray((sector - bytes.size() % sector) % sector, '\0'));
+    quint32 sum = 0;
+    for (const char c : super)
+        sum += quint32(c);
+    const auto bigEndian = [&bytes](quint32 value) {
+        char word[4];
+        qToBigEndian(value, word);
+        bytes.append(word, 4);
+    };
+    bigEndian(0x40000000 / pageSize + 1);
+    bytes.append(super);
+    bigEndian(quint32(super.size()));
+    bigEndian(sum);
+    bytes.append("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    writeBytes(journal, bytes);
+}
+
+// The lines the program prints meanwhile, passed on to the test's own handler.
+class PrintedLines
+{
+public:
+    PrintedLines()
+    {
+        s_lines = &lines;
+        s_previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+                {
+                    const QMutexLocker locked(&s_mutex); // a read on a worker prints there
+                    s_lines->append(text);
+                }
+                s_previous(type, context, text);
+            });
+    }
+    ~PrintedLines()
+    {
+        qInstallMessageHandler(s_previous);
+        s_lines = nullptr;
+    }
+    PrintedLines(const PrintedLines &) = delete;
+    PrintedLines &operator=(const PrintedLines &) = delete;
+
+    // The lines that name what lay beside the store.
+    QStringList aboutFilesBeside() const
+    {
+        const QMutexLocker locked(&s_mutex);
+        QStringList about;
+        for (const QString &line : lines) {
+            if (line.contains(u"beside the store") || line.contains(u"beside it"))
+                about << line;
+        }
+        return about;
+    }
+
+    QStringList lines;
+
+private:
+    static inline QMutex s_mutex;
+    static inline QStringList *s_lines = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
@@ -800,6 +872,98 @@ private slots:
         QCOMPARE(QFileInfo(real).permissions() & (notOwners | ownerOnly), ownerOnly);
         // The store opens so again, and keeps what it holds.
         QCOMPARE(contentsAt(path), contents);
+    }
+
+    // A rollback journal may end with the name of a super-journal (the record of a commit
+    // across several databases), a file SQLite deletes once it has played the journal back
+    // and no journal that file names points back at it. While SQLite applies a journal to the
+    // copy, it reaches no file outside the copy's folder: a journal naming one fails to apply
+    // and is set aside as any other, and the file it names, a file of the owner's outside the
+    // data folder, stays byte for byte.
+    void journalNamingASuperJournal_data()
+    {
+        QTest::addColumn<bool>("ownPages");
+        QTest::addColumn<QString>("named"); // how the journal names the owner's file
+        QTest::addColumn<bool>("onAWorker");
+        for (const bool onAWorker : {false, true}) {
+            const char *where = onAWorker ? ", read on a worker" : "";
+            for (const bool ownPages : {true, false}) {
+                for (const char *named : {"an absolute name", "a relative name",
+                                          "a name from within the work folder, up by .."})
+                    QTest::addRow("%s, a super-journal named by %s%s",
+                                  ownPages ? "the store's own pages" : "another store's pages",
+                                  named, where)
+                        << ownPages << QString::fromLatin1(named) << onAWorker;
+            }
+        }
+    }
+
+    void journalNamingASuperJournal()
+    {
+        QFETCH(bool, ownPages);
+        QFETCH(QString, named);
+        QFETCH(bool, onAWorker);
+        StoreFixture f;
+        writeStore(f);
+        const QString home = f.dir.filePath(QStringLiteral("home"));
+        const QString thesis = home + QStringLiteral("/Documents/thesis.odt");
+        QVERIFY(QDir().mkpath(QFileInfo(thesis).absolutePath()));
+        QByteArray owners;
+        for (int i = 0; owners.size() < 300 * 1024; ++i)
+            owners += "Chapter " + QByteArray::number(i) + ": the owner's own words. ";
+        writeBytes(thesis, owners);
+        if (ownPages) {
+            runDyingWriter(QStringLiteral("--die-writing"), f.path());
+        } else {
+            StoreFixture other;
+            writeStore(other);
+            runDyingWriter(QStringLiteral("--die-writing"), other.path());
+            QVERIFY(QFile::copy(other.path() + QStringLiteral("-journal"),
+                                f.path() + QStringLiteral("-journal")));
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const QString working = QDir::currentPath();
+        const std::unique_ptr<const QString, void (*)(const QString *)> back(
+            &working, [](const QString *folder) { QDir::setCurrent(*folder); });
+        // Relative names are resolved against the program's working folder.
+        QVERIFY(QDir::setCurrent(home));
+        const QString work = QFileInfo(f.path()).absolutePath() +
+                             QStringLiteral("/.CoreDataModel.sqlite-check");
+        nameSuperJournal(f.path() + QStringLiteral("-journal"),
+                         named.startsWith(u"a relative")
+                             ? QByteArray("Documents/thesis.odt")
+                             : QFile::encodeName(named.startsWith(u"an absolute")
+                                                     ? thesis
+                                                     : work + QStringLiteral("/../../home/"
+                                                                             "Documents/thesis.odt")));
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray journal = bytesOf(f.path() + QStringLiteral("-journal"));
+        const QStringList alone = contentsAlone(f.path(), f.dir.filePath(QStringLiteral("alone")));
+
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression(QStringLiteral("^Quorvel set the journal beside "
+                                                               "the store .* aside in .*KeptStore.*"
+                                                               "outside the store's folder.*"
+                                                               "thesis\\.odt")));
+        {
+            const std::unique_ptr<CoreDataManager> store = openStore(f.path(), onAWorker);
+            QVERIFY(store->isOpen());
+            QVERIFY(!store->isReadOnly());
+            QCOMPARE(contentsOf(*store), alone);
+        }
+        QCOMPARE(bytesOf(thesis), owners);
+        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Documents")});
+        QCOMPARE(keptSets(f.path()), QList<QStringList>{{"CoreDataModel.sqlite-journal"}});
+        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        QCOMPARE(bytesOf(kept + u'/' +
+                         QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot).first() +
+                         QStringLiteral("/CoreDataModel.sqlite-journal")),
+                 journal);
+        QVERIFY(!QFileInfo::exists(f.path() + QStringLiteral("-journal")));
+        QCOMPARE(contentsAt(f.path()), alone);
     }
 
     // Each start that finds a log keeps a set; the newest three stay, so that the folder
