@@ -774,18 +774,19 @@ SettledLogs settleLogs(const QString &storePath)
                                  "open or delete, %1")
                       .arg(QDir::toNativeSeparators(confined.refused()));
 
-    // What lay beside the store, kept before anything else changes; and the store as it was,
-    // when the copy is to take its place. Without a kept set, nothing changes: the store is
-    // read as its file holds it.
-    const auto keep = [&](bool withStore) {
-        KeptSet kept(storePath);
+    // What lay beside the store, backed up before anything else changes; and the store as it
+    // was, when the copy is to take its place. Without a backup, nothing changes: the store
+    // is read as its file holds it.
+    const auto backUp = [&](bool withStore) {
+        auto backup = std::make_unique<StoreBackup>(storePath);
         if (withStore)
-            kept.keepAsItIs(real, realFile.fileName());
+            backup->addFile(real, realFile.fileName());
         for (const QString &suffix : {journalSuffix, logSuffix}) {
             if (QFileInfo::exists(real + suffix))
-                kept.keepAsItIs(real + suffix, realFile.fileName() + suffix);
+                backup->addFile(real + suffix, realFile.fileName() + suffix);
         }
-        return kept.finish();
+        backup->finish();
+        return backup;
     };
     const auto notKept = [&](const StoreError &error) {
         settled.outcome = SettledLogs::Outcome::noRoom;
@@ -798,21 +799,28 @@ SettledLogs settleLogs(const QString &storePath)
     };
 
     if (failure.isEmpty()) {
+        std::unique_ptr<StoreBackup> backup;
         try {
-            keep(true);
+            backup = backUp(true);
         } catch (const StoreError &error) {
             return notKept(error);
         }
+        // The copy's pages reach the disk before its name takes the store's: otherwise a power
+        // cut just after the rename could leave a store of pages never written. Only a power
+        // cut shows the sync missing, so no test here can: keep it.
         syncPath(copy, false);
-        // A file that cannot be replaced (one mounted in its place) is read as it is.
+        // A file that cannot be replaced (one mounted in its place) is read as it is; the
+        // start then changed nothing, so it keeps no backup and removes none.
         if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(real).constData()) !=
             0) {
             const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            backup->discard();
             return notKept(StoreError(StoreError::storeDomain, StoreError::unavailable,
                                       QStringLiteral("the checked copy, with %1 beside it "
                                                      "applied, could not take its place (%2)")
                                           .arg(pending, why)));
         }
+        backup->removeOlder();
         for (const QString &suffix : {journalSuffix, logSuffix, logIndexSuffix})
             QFile::remove(real + suffix);
         syncPath(realFile.absolutePath(), true);
@@ -828,7 +836,9 @@ SettledLogs settleLogs(const QString &storePath)
     // The file alone passes: it opens as it is, and what lay beside it is set aside.
     QString set;
     try {
-        set = keep(false);
+        const std::unique_ptr<StoreBackup> backup = backUp(false);
+        backup->removeOlder();
+        set = backup->path();
     } catch (const StoreError &error) {
         return notKept(error);
     }

@@ -1134,11 +1134,27 @@ private slots:
 
     // A store file mounted in its place (a container's volume of one file) cannot be replaced
     // by a checked copy: the log beside it waits, unapplied, and the store is read as its file
-    // holds it, rather than not at all.
+    // holds it, rather than not at all. Such a start keeps no backup and removes none: a
+    // backup kept before, the only copy of a log set aside then, stays through every start.
     void storeMountedInItsPlace()
     {
         StoreFixture f;
         writeStore(f);
+        StoreFixture other;
+        writeStore(other);
+        leaveOwnLog(other.path(), {QStringLiteral("Written elsewhere")});
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray setAside = bytesOf(other.path() + QStringLiteral("-wal"));
+        writeBytes(f.path() + QStringLiteral("-wal"), setAside);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Quorvel set the "
+                                                                          "write-ahead log .*")));
+        QCOMPARE(contentsAt(f.path()), ownerContents);
+        const QList<QStringList> before = keptSets(f.path());
+        QCOMPARE(before, QList<QStringList>{{"CoreDataModel.sqlite-wal"}});
+        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        const QStringList sets = QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+
         leaveOwnLog(f.path(), {QStringLiteral("Logged")});
         if (QTest::currentTestFailed())
             return;
@@ -1147,11 +1163,16 @@ private slots:
             QSKIP("no file can be mounted here");
         const std::unique_ptr<const char, void (*)(const char *)> unmount(
             name.constData(), [](const char *mounted) { ::umount2(mounted, MNT_DETACH); });
-        for (const bool onAWorker : {false, true}) {
-            expectReadOnlyAlone(f.path(), onAWorker, QStringLiteral("could not take its place"));
+        for (int start = 0; start < 4; ++start) {
+            expectReadOnlyAlone(f.path(), start % 2 == 1,
+                                QStringLiteral("could not take its place"));
             if (QTest::currentTestFailed())
                 return;
+            QCOMPARE(QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot), sets);
         }
+        QCOMPARE(keptSets(f.path()), before);
+        QCOMPARE(bytesOf(kept + u'/' + sets.first() + QStringLiteral("/CoreDataModel.sqlite-wal")),
+                 setAside);
     }
 
     // The program opening its store again while it is open (a worker's read beside the
