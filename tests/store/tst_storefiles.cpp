@@ -4,6 +4,7 @@
 // oversized stored picture, and a read that cannot have the threads it uses.
 
 #include "StoreFixture.h"
+#include "StoreKeeping.h"
 #include "StoreSchema.h"
 
 #include <QCoreApplication>
@@ -549,7 +550,7 @@ private slots:
     {
         QTest::addColumn<QString>("writtenTo");
         QTest::addColumn<bool>("blocked");    // a file stands where the copies are kept
-        QTest::addColumn<QString>("outcome"); // applied, alone or read-only
+        QTest::addColumn<QString>("outcome"); // applied, alone, read-only or not hot
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("onAWorker");
         for (const bool onAWorker : {false, true}) {
@@ -678,6 +679,8 @@ private slots:
         } rows[] = {
             {"another store's journal", "alone", "Vik", "Other's client"},
             {"its own journal, from a first start killed while creating it", "applied", "", ""},
+            {"its own journal, of a write killed in rollback mode", "applied", "Vik", ""},
+            {"a journal whose header is zeroed", "not hot", "Vik", ""},
             {"an older copy's journal, not touching the identity page", "alone", "Later 1", ""},
             {"its own log", "applied", "Written after", ""},
             {"its own log, a checkpoint killed below the identity page", "applied", "Written after",
@@ -714,7 +717,7 @@ private slots:
         QString real = path;
         const int identityPage = identityPageOf(path);
         QVERIFY(identityPage > 2);
-        if (laid == u"another store's journal") {
+        if (laid == u"another store's journal" || laid == u"a journal whose header is zeroed") {
             StoreFixture other;
             writeStore(other);
             {
@@ -724,6 +727,14 @@ private slots:
             runDyingWriter(QStringLiteral("--die-writing"), other.path());
             QVERIFY(QFile::copy(other.path() + QStringLiteral("-journal"),
                                 path + QStringLiteral("-journal")));
+            // As SQLite leaves a journal it keeps for reuse: no longer hot.
+            if (laid.contains(u"zeroed")) {
+                QFile journal(path + QStringLiteral("-journal"));
+                QVERIFY(journal.open(QIODevice::ReadWrite));
+                QCOMPARE(journal.write(QByteArray(28, '\0')), 28);
+            }
+        } else if (laid == u"its own journal, of a write killed in rollback mode") {
+            runDyingWriter(QStringLiteral("--die-writing"), path);
         } else if (laid.startsWith(u"an older copy's journal")) {
             StoreFixture older;
             older.store.reset();
@@ -824,6 +835,7 @@ private slots:
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
         }
         QStringList contents;
+        PrintedLines printed;
         {
             const std::unique_ptr<CoreDataManager> store = openStore(path, onAWorker);
             const bool open = store->isOpen();
@@ -843,6 +855,15 @@ private slots:
             for (auto each = before.cbegin(); each != before.cend(); ++each)
                 QCOMPARE(bytesOf(real + each.key()), each.value());
             QCOMPARE(keptSets(path), QList<QStringList>());
+            return;
+        }
+        // Nothing set aside, nothing to say.
+        if (outcome == u"applied" || outcome == u"not hot")
+            QCOMPARE(printed.aboutFilesBeside(), QStringList());
+        if (outcome == u"not hot") {
+            QCOMPARE(contents, alone);
+            QCOMPARE(keptSets(path), QList<QStringList>());
+            QCOMPARE(contentsAt(path), contents);
             return;
         }
         if (outcome == u"alone")
@@ -997,6 +1018,46 @@ private slots:
                                                f.dir.filePath(QStringLiteral("back")));
         QVERIFY(back.contains(QStringLiteral("Session 7")));
         QVERIFY(!back.contains(QStringLiteral("Session 8")));
+    }
+
+    // A link of the owner's to a folder of theirs where the program makes and removes folders
+    // of its own (among the backups, as the oldest or as one half made, or where the work
+    // folder goes): nothing is removed through it, and each start's crash log still applies.
+    void linkWhereFoldersAreRemoved_data()
+    {
+        QTest::addColumn<QString>("where"); // beside the store
+        QTest::newRow("among the backups, as the oldest") << "KeptStore/2020-01-01T00-00-00.000Z";
+        QTest::newRow("among the backups, as one half made")
+            << "KeptStore/.2020-01-01T00-00-00.000Z.partial";
+        QTest::newRow("where the work folder goes") << ".CoreDataModel.sqlite-check";
+    }
+
+    void linkWhereFoldersAreRemoved()
+    {
+        QFETCH(QString, where);
+        StoreFixture f;
+        writeStore(f);
+        const QString elsewhere = f.dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("/chapters")));
+        writeBytes(elsewhere + QStringLiteral("/precious.txt"), "the owner's");
+        writeBytes(elsewhere + QStringLiteral("/chapters/one.txt"), "the owner's first");
+        const QString link = QFileInfo(f.path()).absolutePath() + u'/' + where;
+        QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
+        QVERIFY(QFile::link(elsewhere, link));
+        // More starts than backups stay, so that the oldest goes.
+        for (int session = 1; session <= StoreInternals::backupsKept + 1; ++session) {
+            leaveOwnLog(f.path(), {QStringLiteral("Session %1").arg(session)});
+            if (QTest::currentTestFailed())
+                return;
+            const std::unique_ptr<CoreDataManager> store = openStore(f.path(), false);
+            QVERIFY(!store->isReadOnly());
+            QVERIFY2(contentsOf(*store).contains(QStringLiteral("Session %1").arg(session)),
+                     qPrintable(contentsOf(*store).join(u'|')));
+        }
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"chapters", "precious.txt"}));
+        QCOMPARE(bytesOf(elsewhere + QStringLiteral("/precious.txt")), "the owner's");
+        QCOMPARE(bytesOf(elsewhere + QStringLiteral("/chapters/one.txt")), "the owner's first");
     }
 
     // A start killed while it kept a set leaves the set's files half kept, in a folder that
@@ -1173,6 +1234,50 @@ private slots:
         QCOMPARE(keptSets(f.path()), before);
         QCOMPARE(bytesOf(kept + u'/' + sets.first() + QStringLiteral("/CoreDataModel.sqlite-wal")),
                  setAside);
+    }
+
+    // A store this account may only read, with another store's log beside it: nothing
+    // beside it is applied, not even to a copy, and it reads as its file alone holds it.
+    // Run as another account when the test runs as the administrator (who may write anything).
+    void readOnlyStoreWithAnotherStoresLog()
+    {
+        StoreFixture f;
+        writeStore(f);
+        StoreFixture other;
+        writeStore(other);
+        leaveOwnLog(other.path(), {QStringLiteral("Written elsewhere")});
+        if (QTest::currentTestFailed())
+            return;
+        writeBytes(f.path() + QStringLiteral("-wal"), bytesOf(other.path() + QStringLiteral("-wal")));
+        const QString folder = QFileInfo(f.path()).absolutePath();
+        const bool root = ::geteuid() == 0;
+        constexpr uid_t nobody = 65534;
+        // The folder is the reader's, so that SQLite could make the log's index in it.
+        QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
+        if (root)
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), nobody, nobody) == 0);
+        QVERIFY(::chmod(QFile::encodeName(f.path()).constData(), 0444) == 0);
+        const QStringList before = filesOf(f.path());
+        QProcess child;
+        if (root)
+            child.setChildProcessModifier([] {
+                if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                    ::_exit(3);
+            });
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--print-contents"), f.path()});
+        QVERIFY(child.waitForFinished(30000));
+        ::chmod(QFile::encodeName(f.path()).constData(), 0644);
+        const QString messages = QString::fromUtf8(child.readAllStandardError());
+        QVERIFY2(child.exitCode() == 0, qPrintable(messages));
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("read-only|") + ownerContents.join(u'|'));
+        QVERIFY2(messages.contains(QStringLiteral("is read-only: the journal or write-ahead log "
+                                                  "beside it is not applied")),
+                 qPrintable(messages));
+        QCOMPARE(filesOf(f.path()), before);
+        QVERIFY(!QFileInfo::exists(f.path() + QStringLiteral("-shm")));
+        QCOMPARE(keptSets(f.path()), QList<QStringList>());
     }
 
     // The program opening its store again while it is open (a worker's read beside the
@@ -1816,6 +1921,15 @@ int storePicture(const QString &path, qint64 bytes)
     return done && sqlite3_changes(db) == 1 && sqlite3_close(db) == SQLITE_OK ? 0 : 1;
 }
 
+// The child of readOnlyStoreWithAnotherStoresLog(): what the store shows.
+int printContents(const QString &path)
+{
+    CoreDataManager store(path);
+    std::printf("%s|%s\n", store.isReadOnly() ? "read-only" : "writable",
+                qPrintable(contentsOf(store).join(u'|')));
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -1830,6 +1944,8 @@ int main(int argc, char *argv[])
         return storePicture(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
     if (argc == 4 && qstrcmp(argv[1], "--open-and-write") == 0)
         return openAndWrite(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 3 && qstrcmp(argv[1], "--print-contents") == 0)
+        return printContents(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], "--write-until-killed") == 0)
         return writeUntilKilled(QString::fromLocal8Bit(argv[2]));
     TestStoreFiles test;
