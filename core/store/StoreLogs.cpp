@@ -834,11 +834,11 @@ SettledLogs settleLogs(const QString &storePath)
                                         "does not pass either: %3")
                              .arg(pending, failure, alone.failure()));
     // The file alone passes: it opens as it is, and what lay beside it is set aside.
-    QString set;
+    QString backupPath;
     try {
         const std::unique_ptr<StoreBackup> backup = backUp(false);
         backup->removeOlder();
-        set = backup->path();
+        backupPath = backup->path();
     } catch (const StoreError &error) {
         return notKept(error);
     }
@@ -849,7 +849,7 @@ SettledLogs settleLogs(const QString &storePath)
     settled.message = QStringLiteral("Quorvel set %1 beside the store %2 aside in %3, unapplied, "
                                      "and opened the store as its file holds it: %4.")
                           .arg(pending, QDir::toNativeSeparators(storePath),
-                               QDir::toNativeSeparators(set), failure);
+                               QDir::toNativeSeparators(backupPath), failure);
     return settled;
 }
 
