@@ -1,3 +1,4 @@
+#include "../store/JournalFiles.h"
 #include "CoreDataManager.h"
 #include "InvoiceEntity.h"
 
@@ -133,6 +134,58 @@ private slots:
         const QList<InvoiceEntity *> documents = store.fetchInvoices();
         QCOMPARE(documents.size(), 1);
         QCOMPARE(documents.first()->pdfFilePathValue().toLocalFile(), now);
+    }
+
+    // A journal beside the store that names a file of the owner's, outside the data folder,
+    // as its super-journal (which SQLite deletes once it has played the journal back): the
+    // program starts, sets the journal aside and shows its window, and the file stays.
+    void journalNamingAFileOfTheOwners()
+    {
+        QTemporaryDir dataHome;
+        QVERIFY(dataHome.isValid());
+        const QString storePath = dataHome.filePath(QStringLiteral("Quorvel/CoreDataModel.sqlite"));
+        {
+            CoreDataManager store(storePath);
+            QVERIFY(store.isOpen());
+            InvoiceInput input;
+            input.id = QUuid::createUuid();
+            input.number = QStringLiteral("1");
+            store.createInvoice(input);
+        }
+        const QString thesis = dataHome.filePath(QStringLiteral("Documents/thesis.odt"));
+        QVERIFY(QDir().mkpath(QFileInfo(thesis).absolutePath()));
+        QByteArray owners;
+        while (owners.size() < 300 * 1024)
+            owners += "PK the owner's thesis, chapter after chapter. ";
+        {
+            QFile file(thesis);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(owners), owners.size());
+        }
+        JournalFiles::writeJournalOfFirstPage(storePath);
+        JournalFiles::nameSuperJournal(storePath + QStringLiteral("-journal"),
+                                       QFile::encodeName(thesis));
+        if (QTest::currentTestFailed())
+            return;
+
+        QProcess program;
+        start(program, dataHome, true);
+        QVERIFY(program.waitForStarted());
+        QByteArray output = readUntil(program, [](const QByteArray &output) {
+            return output.contains("quorvel: first frame") &&
+                   output.contains("Quorvel set the journal beside the store");
+        });
+        const bool stillRunning = program.state() == QProcess::Running;
+        program.kill();
+        program.waitForFinished();
+        output += program.readAll();
+
+        QVERIFY2(stillRunning, output.constData());
+        QVERIFY2(output.contains("Quorvel set the journal beside the store"), output.constData());
+        QCOMPARE(contents(thesis), owners);
+        QVERIFY(!QFileInfo::exists(storePath + QStringLiteral("-journal")));
+        CoreDataManager store(storePath);
+        QCOMPARE(store.fetchInvoices().size(), 1);
     }
 
     // A logout, a shutdown or Ctrl+C ends the program as closing its window does: the store

@@ -3,6 +3,7 @@
 // store's own crash logs, kept sets, a schema holding objects the program does not make, an
 // oversized stored picture, and a read that cannot have the threads it uses.
 
+#include "JournalFiles.h"
 #include "StoreFixture.h"
 #include "StoreKeeping.h"
 #include "StoreSchema.h"
@@ -378,33 +379,6 @@ void expectReadOnlyAlone(const QString &path, bool onAWorker, const QString &rea
         QCOMPARE(contentsOf(*store), alone);
     }
     QCOMPARE(filesOf(path), before);
-}
-
-// Ends the rollback journal with the name of a super-journal, as SQLite ends the journal of
-// a commit across several databases: from a sector's start, the lock page's number, the
-// name, its length, the sum of its bytes and the journal's magic.
-void nameSuperJournal(const QString &journal, const QByteArray &super)
-{
-    QByteArray bytes = bytesOf(journal);
-    QVERIFY(bytes.size() > 28);
-    const quint32 sector = qFromBigEndian<quint32>(bytes.constData() + 20);
-    const quint32 pageSize = qFromBigEndian<quint32>(bytes.constData() + 24);
-    QVERIFY(sector >= 512 && pageSize >= 512);
-    bytes.append(QByteArray((sector - bytes.size() % sector) % sector, '\0'));
-    quint32 sum = 0;
-    for (const char c : super)
-        sum += quint32(c);
-    const auto bigEndian = [&bytes](quint32 value) {
-        char word[4];
-        qToBigEndian(value, word);
-        bytes.append(word, 4);
-    };
-    bigEndian(0x40000000 / pageSize + 1);
-    bytes.append(super);
-    bigEndian(quint32(super.size()));
-    bigEndian(sum);
-    bytes.append("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
-    writeBytes(journal, bytes);
 }
 
 // The lines the program prints meanwhile, passed on to the test's own handler.
@@ -951,7 +925,7 @@ private slots:
         QVERIFY(QDir::setCurrent(home));
         const QString work = QFileInfo(f.path()).absolutePath() +
                              QStringLiteral("/.CoreDataModel.sqlite-check");
-        nameSuperJournal(f.path() + QStringLiteral("-journal"),
+        JournalFiles::nameSuperJournal(f.path() + QStringLiteral("-journal"),
                          named.startsWith(u"a relative")
                              ? QByteArray("Documents/thesis.odt")
                              : QFile::encodeName(named.startsWith(u"an absolute")
