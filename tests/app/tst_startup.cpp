@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
@@ -62,18 +63,10 @@ private slots:
         }
         const QByteArray before = contents(path);
 
-        QProcess program;
-        start(program, dataHome, true);
-        QVERIFY(program.waitForStarted());
-
         // The store is read beside the window: its message may come before or after the frame.
-        QByteArray output = readUntil(program, [](const QByteArray &output) {
-            return output.contains("quorvel: first frame") && output.contains("Core Data error: ");
-        });
-        const bool stillRunning = program.state() == QProcess::Running;
-        program.kill();
-        program.waitForFinished();
-        output += program.readAll();
+        bool stillRunning = false;
+        const QByteArray output =
+            runUntilItSays(dataHome, {"quorvel: first frame", "Core Data error: "}, stillRunning);
 
         QVERIFY2(stillRunning, output.constData());
         QVERIFY2(output.contains("quorvel: first frame"), output.constData());
@@ -144,14 +137,9 @@ private slots:
         QTemporaryDir dataHome;
         QVERIFY(dataHome.isValid());
         const QString storePath = dataHome.filePath(QStringLiteral("Quorvel/CoreDataModel.sqlite"));
-        {
-            CoreDataManager store(storePath);
-            QVERIFY(store.isOpen());
-            InvoiceInput input;
-            input.id = QUuid::createUuid();
-            input.number = QStringLiteral("1");
-            store.createInvoice(input);
-        }
+        writeStoreOfOneDocument(storePath);
+        if (QTest::currentTestFailed())
+            return;
         const QString thesis = dataHome.filePath(QStringLiteral("Documents/thesis.odt"));
         QVERIFY(QDir().mkpath(QFileInfo(thesis).absolutePath()));
         QByteArray owners;
@@ -168,17 +156,10 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        QProcess program;
-        start(program, dataHome, true);
-        QVERIFY(program.waitForStarted());
-        QByteArray output = readUntil(program, [](const QByteArray &output) {
-            return output.contains("quorvel: first frame") &&
-                   output.contains("Quorvel set the journal beside the store");
-        });
-        const bool stillRunning = program.state() == QProcess::Running;
-        program.kill();
-        program.waitForFinished();
-        output += program.readAll();
+        bool stillRunning = false;
+        const QByteArray output = runUntilItSays(
+            dataHome, {"quorvel: first frame", "Quorvel set the journal beside the store"},
+            stillRunning);
 
         QVERIFY2(stillRunning, output.constData());
         QVERIFY2(output.contains("Quorvel set the journal beside the store"), output.constData());
@@ -205,14 +186,9 @@ private slots:
         QVERIFY(dataHome.isValid());
         const QString folder = dataHome.filePath(QStringLiteral("Quorvel"));
         const QString storePath = QDir(folder).filePath(QStringLiteral("CoreDataModel.sqlite"));
-        {
-            CoreDataManager store(storePath);
-            QVERIFY(store.isOpen());
-            InvoiceInput input;
-            input.id = QUuid::createUuid();
-            input.number = QStringLiteral("1");
-            store.createInvoice(input);
-        }
+        writeStoreOfOneDocument(storePath);
+        if (QTest::currentTestFailed())
+            return;
         const QString log = storePath + QStringLiteral("-wal");
         QVERIFY(!QFileInfo::exists(log));
 
@@ -252,6 +228,37 @@ private:
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(QUORVEL_APP_PATH), {});
+    }
+
+    // A store holding one document, closed.
+    static void writeStoreOfOneDocument(const QString &storePath)
+    {
+        CoreDataManager store(storePath);
+        QVERIFY(store.isOpen());
+        InvoiceInput input;
+        input.id = QUuid::createUuid();
+        input.number = QStringLiteral("1");
+        store.createInvoice(input);
+    }
+
+    // Starts the program, with its first frame reported, reads its output until it holds
+    // each of `lines` and ends it; says whether it was still running by then.
+    static QByteArray runUntilItSays(const QTemporaryDir &home, const QByteArrayList &lines,
+                                     bool &stillRunning)
+    {
+        QProcess program;
+        start(program, home, true);
+        stillRunning = program.waitForStarted();
+        if (!stillRunning)
+            return program.errorString().toUtf8();
+        QByteArray output = readUntil(program, [&lines](const QByteArray &output) {
+            return std::all_of(lines.cbegin(), lines.cend(),
+                               [&output](const QByteArray &line) { return output.contains(line); });
+        });
+        stillRunning = program.state() == QProcess::Running;
+        program.kill();
+        program.waitForFinished();
+        return output + program.readAll();
     }
 
     // The program's output until `done` holds, the program ends or half a minute has gone.

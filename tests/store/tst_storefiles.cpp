@@ -270,6 +270,17 @@ void leaveOwnLog(const QString &path, const QStringList &clients)
     QFile::remove(path + QStringLiteral("-shm"));
 }
 
+// Another store's log, of a client "Written elsewhere", laid beside the store; returned.
+QByteArray layAnotherStoresLog(const QString &path)
+{
+    StoreFixture other;
+    writeStore(other);
+    leaveOwnLog(other.path(), {QStringLiteral("Written elsewhere")});
+    const QByteArray log = bytesOf(other.path() + QStringLiteral("-wal"));
+    writeBytes(path + QStringLiteral("-wal"), log);
+    return log;
+}
+
 // A connection of the test's own, closed without writing its log back (as a crash leaves it).
 struct RawConnection
 {
@@ -1175,13 +1186,9 @@ private slots:
     {
         StoreFixture f;
         writeStore(f);
-        StoreFixture other;
-        writeStore(other);
-        leaveOwnLog(other.path(), {QStringLiteral("Written elsewhere")});
+        const QByteArray setAside = layAnotherStoresLog(f.path());
         if (QTest::currentTestFailed())
             return;
-        const QByteArray setAside = bytesOf(other.path() + QStringLiteral("-wal"));
-        writeBytes(f.path() + QStringLiteral("-wal"), setAside);
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Quorvel set the "
                                                                           "write-ahead log .*")));
         QCOMPARE(contentsAt(f.path()), ownerContents);
@@ -1217,27 +1224,19 @@ private slots:
     {
         StoreFixture f;
         writeStore(f);
-        StoreFixture other;
-        writeStore(other);
-        leaveOwnLog(other.path(), {QStringLiteral("Written elsewhere")});
+        layAnotherStoresLog(f.path());
         if (QTest::currentTestFailed())
             return;
-        writeBytes(f.path() + QStringLiteral("-wal"), bytesOf(other.path() + QStringLiteral("-wal")));
         const QString folder = QFileInfo(f.path()).absolutePath();
-        const bool root = ::geteuid() == 0;
-        constexpr uid_t nobody = 65534;
         // The folder is the reader's, so that SQLite could make the log's index in it.
         QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
-        if (root)
-            QVERIFY(::chown(QFile::encodeName(folder).constData(), nobody, nobody) == 0);
+        if (::geteuid() == 0)
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), StoreFixture::unprivileged,
+                            StoreFixture::unprivileged) == 0);
         QVERIFY(::chmod(QFile::encodeName(f.path()).constData(), 0444) == 0);
         const QStringList before = filesOf(f.path());
         QProcess child;
-        if (root)
-            child.setChildProcessModifier([] {
-                if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-                    ::_exit(3);
-            });
+        StoreFixture::runUnprivileged(child);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--print-contents"), f.path()});
         QVERIFY(child.waitForFinished(30000));
