@@ -20,7 +20,8 @@
 // The program itself, started over a data folder whose store it cannot open: it says why,
 // shows its window all the same, and leaves what it found untouched; and over one whose
 // documents were saved before PDF names carried the document's id: it gives them the new
-// names once the window is up.
+// names once the window is up; and over one with a journal beside the store that names a
+// file of the owner's for SQLite to delete: the file stays.
 class TestStartup : public QObject
 {
     Q_OBJECT
