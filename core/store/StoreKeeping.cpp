@@ -16,7 +16,7 @@ namespace StoreInternals {
 
 namespace {
 
-// Programs opening one store at once keep and remove sets one after the other.
+// Programs opening one store at once make and remove backups one after the other.
 constexpr int lockWaitMs = 10000;
 
 [[noreturn]] void notKept(const QString &folder, const QString &why)
@@ -30,12 +30,12 @@ constexpr int lockWaitMs = 10000;
 
 } // namespace
 
-QString keptFolder(const QString &storePath)
+QString backupFolder(const QString &storePath)
 {
     return QFileInfo(storePath).absolutePath() + QStringLiteral("/KeptStore");
 }
 
-KeptSet::KeptSet(const QString &storePath) : m_folder(keptFolder(storePath))
+StoreBackup::StoreBackup(const QString &storePath) : m_folder(backupFolder(storePath))
 {
     // A link in its place would have the copies written wherever it leads.
     if (QFileInfo(m_folder).isSymLink())
@@ -61,13 +61,13 @@ KeptSet::KeptSet(const QString &storePath) : m_folder(keptFolder(storePath))
         notKept(m_folder, QStringLiteral("the folder %1 cannot be made").arg(m_partial));
 }
 
-KeptSet::~KeptSet()
+StoreBackup::~StoreBackup()
 {
     if (!m_finished && !m_partial.isEmpty())
         QDir(m_partial).removeRecursively();
 }
 
-void KeptSet::keepAsItIs(const QString &source, const QString &name)
+void StoreBackup::addFile(const QString &source, const QString &name)
 {
     const QString target = m_partial + u'/' + name;
     if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
@@ -79,32 +79,46 @@ void KeptSet::keepAsItIs(const QString &source, const QString &name)
                 QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(source), file.errorString()));
 }
 
-QString KeptSet::finish()
+void StoreBackup::finish()
 {
-    const QString set = m_folder + u'/' + m_name;
-    if (!QDir().rename(m_partial, set))
+    if (!QDir().rename(m_partial, path()))
         notKept(m_folder, QStringLiteral("the copies cannot be named %1").arg(m_name));
     m_finished = true;
-    // The newest sets stay (their names are the times they were kept); nothing is removed
-    // through a link, nor what is not a set.
+}
+
+QString StoreBackup::path() const
+{
+    return m_folder + u'/' + m_name;
+}
+
+void StoreBackup::discard()
+{
+    if (m_finished)
+        QDir(path()).removeRecursively();
+}
+
+void StoreBackup::removeOlder()
+{
+    // The newest backups stay (their names are the times they were made); nothing is
+    // removed through a link, nor what is not a backup.
     const auto remove = [this](const QString &name) {
         const QFileInfo old(m_folder + u'/' + name);
         if (!old.isSymLink())
             QDir(old.absoluteFilePath()).removeRecursively();
     };
-    QStringList sets = QDir(m_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    // The set kept now is the newest, whatever the others' names say (sets kept while the
-    // clock ran ahead are named for times yet to come).
-    sets.removeAll(m_name);
-    sets << m_name;
-    for (qsizetype i = 0; i + keptSetsKept < sets.size(); ++i)
-        remove(sets.at(i));
-    // A set half kept by a start that was killed meanwhile goes too: no other start is
-    // keeping one while this holds the folder's lock.
+    QStringList backups = QDir(m_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // The backup made now is the newest, whatever the others' names say (backups made while
+    // the clock ran ahead are named for times yet to come).
+    backups.removeAll(m_name);
+    if (m_finished)
+        backups << m_name;
+    for (qsizetype i = 0; i + backupsKept < backups.size(); ++i)
+        remove(backups.at(i));
+    // A backup half made by a start that was killed meanwhile goes too: no other start is
+    // making one while this holds the folder's lock.
     for (const QString &half :
          QDir(m_folder).entryList({QStringLiteral(".*.partial")}, QDir::Dirs | QDir::Hidden))
         remove(half);
-    return set;
 }
 
 } // namespace StoreInternals

@@ -1,8 +1,8 @@
 #pragma once
 
-// Kept sets: the files a journal or log was applied from (or that were set aside), each set
-// in a folder of its own beside the store, named for the time it was kept. The newest three
-// stay; older ones go when a newer set is kept.
+// Backups of the store: the files a journal or log was applied from (or that were set
+// aside), each backup in a folder of its own beside the store, named for the time it was
+// made. The newest three stay; older ones go once a newer backup has done its part.
 
 #include <QString>
 
@@ -12,28 +12,35 @@ class QLockFile;
 
 namespace StoreInternals {
 
-// The folder beside the store that holds the kept sets.
-QString keptFolder(const QString &storePath);
+// The folder beside the store that holds the backups.
+QString backupFolder(const QString &storePath);
 
-// How many sets stay when a newer one is kept.
-constexpr int keptSetsKept = 3;
+// How many backups stay when a newer one is made.
+constexpr int backupsKept = 3;
 
-// One set being kept: its files are put into a folder that only becomes a set once all are
-// whole. Every step throws a StoreError saying the files could not be kept aside; a set not
-// finished leaves nothing behind.
-class KeptSet
+// One backup being made: its files are put into a folder that only becomes a backup once
+// all are whole. Every step throws a StoreError saying the files could not be backed up; a
+// backup not finished leaves nothing behind. Other starts wait to make theirs while this
+// lives.
+class StoreBackup
 {
 public:
-    explicit KeptSet(const QString &storePath);
-    ~KeptSet();
-    KeptSet(const KeptSet &) = delete;
-    KeptSet &operator=(const KeptSet &) = delete;
+    explicit StoreBackup(const QString &storePath);
+    ~StoreBackup();
+    StoreBackup(const StoreBackup &) = delete;
+    StoreBackup &operator=(const StoreBackup &) = delete;
 
-    // The file at `source` as it is now, under `name`: a second name of the file when the
-    // disk has such names (the source is then never written again), otherwise a copy.
-    void keepAsItIs(const QString &source, const QString &name);
-    // Makes the set whole and removes all but the newest sets; returns the set's folder.
-    QString finish();
+    // The file at `source` as it is now, under `name`: a hard link to the file when the disk
+    // has them (the source is then never written again), otherwise a copy.
+    void addFile(const QString &source, const QString &name);
+    // Makes the backup whole.
+    void finish();
+    // Its folder, once whole.
+    QString path() const;
+    // Removes the finished backup again, for a start that then changed nothing.
+    void discard();
+    // Removes all but the newest backups, and any a killed start left half made.
+    void removeOlder();
 
 private:
     QString m_folder;

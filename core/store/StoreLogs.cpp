@@ -1,5 +1,6 @@
 #include "StoreLogs.h"
 
+#include "FolderVfs.h"
 #include "StoreConnection.h"
 #include "StoreError.h"
 #include "StoreKeeping.h"
@@ -50,10 +51,10 @@ struct Failed
 using Connection = std::unique_ptr<sqlite3, int (*)(sqlite3 *)>;
 using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
 
-Connection openAt(const QByteArray &name, int flags)
+Connection openAt(const QByteArray &name, int flags, const char *vfs = nullptr)
 {
     sqlite3 *db = nullptr;
-    const int opened = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    const int opened = sqlite3_open_v2(name.constData(), &db, flags, vfs);
     Connection connection(db, sqlite3_close);
     if (opened != SQLITE_OK)
         throw Failed{QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(opened))};
@@ -732,10 +733,17 @@ SettledLogs settleLogs(const QString &storePath)
     }
 
     // SQLite applies them to the copy, which is then checked whole and written into its file.
+    // Meanwhile it may open, make and delete nothing outside the work folder: a journal may
+    // name another file for SQLite to delete (a super-journal).
     QString failure;
+    const FolderVfs confined(work.path());
     try {
+        if (!confined.name())
+            throw Failed{QStringLiteral("SQLite could not be confined to the folder %1")
+                             .arg(QDir::toNativeSeparators(work.path()))};
         {
-            const Connection db = openAt(QFile::encodeName(copy), SQLITE_OPEN_READWRITE);
+            const Connection db =
+                openAt(QFile::encodeName(copy), SQLITE_OPEN_READWRITE, confined.name());
             // A journal takes the file back to a state before its own; a file that is no whole
             // store alone (a first start's, half written) says nothing of the version either.
             OnDisk onDisk = alone.onDisk;
@@ -761,19 +769,24 @@ SettledLogs settleLogs(const QString &storePath)
     } catch (const StoreError &error) {
         failure = error.localizedDescription();
     }
+    if (!confined.refused().isEmpty())
+        failure = QStringLiteral("it names a file outside the store's folder for SQLite to "
+                                 "open or delete, %1")
+                      .arg(QDir::toNativeSeparators(confined.refused()));
 
-    // What lay beside the store, kept before anything else changes; and the store as it was,
-    // when the copy is to take its place. Without a kept set, nothing changes: the store is
-    // read as its file holds it.
-    const auto keep = [&](bool withStore) {
-        KeptSet kept(storePath);
+    // What lay beside the store, backed up before anything else changes; and the store as it
+    // was, when the copy is to take its place. Without a backup, nothing changes: the store
+    // is read as its file holds it.
+    const auto backUp = [&](bool withStore) {
+        auto backup = std::make_unique<StoreBackup>(storePath);
         if (withStore)
-            kept.keepAsItIs(real, realFile.fileName());
+            backup->addFile(real, realFile.fileName());
         for (const QString &suffix : {journalSuffix, logSuffix}) {
             if (QFileInfo::exists(real + suffix))
-                kept.keepAsItIs(real + suffix, realFile.fileName() + suffix);
+                backup->addFile(real + suffix, realFile.fileName() + suffix);
         }
-        return kept.finish();
+        backup->finish();
+        return backup;
     };
     const auto notKept = [&](const StoreError &error) {
         settled.outcome = SettledLogs::Outcome::noRoom;
@@ -786,21 +799,28 @@ SettledLogs settleLogs(const QString &storePath)
     };
 
     if (failure.isEmpty()) {
+        std::unique_ptr<StoreBackup> backup;
         try {
-            keep(true);
+            backup = backUp(true);
         } catch (const StoreError &error) {
             return notKept(error);
         }
+        // The copy's pages reach the disk before its name takes the store's: otherwise a power
+        // cut just after the rename could leave a store of pages never written. Only a power
+        // cut shows the sync missing, so no test here can: keep it.
         syncPath(copy, false);
-        // A file that cannot be replaced (one mounted in its place) is read as it is.
+        // A file that cannot be replaced (one mounted in its place) is read as it is; the
+        // start then changed nothing, so it keeps no backup and removes none.
         if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(real).constData()) !=
             0) {
             const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            backup->discard();
             return notKept(StoreError(StoreError::storeDomain, StoreError::unavailable,
                                       QStringLiteral("the checked copy, with %1 beside it "
                                                      "applied, could not take its place (%2)")
                                           .arg(pending, why)));
         }
+        backup->removeOlder();
         for (const QString &suffix : {journalSuffix, logSuffix, logIndexSuffix})
             QFile::remove(real + suffix);
         syncPath(realFile.absolutePath(), true);
@@ -814,9 +834,11 @@ SettledLogs settleLogs(const QString &storePath)
                                         "does not pass either: %3")
                              .arg(pending, failure, alone.failure()));
     // The file alone passes: it opens as it is, and what lay beside it is set aside.
-    QString set;
+    QString backupPath;
     try {
-        set = keep(false);
+        const std::unique_ptr<StoreBackup> backup = backUp(false);
+        backup->removeOlder();
+        backupPath = backup->path();
     } catch (const StoreError &error) {
         return notKept(error);
     }
@@ -827,7 +849,7 @@ SettledLogs settleLogs(const QString &storePath)
     settled.message = QStringLiteral("Quorvel set %1 beside the store %2 aside in %3, unapplied, "
                                      "and opened the store as its file holds it: %4.")
                           .arg(pending, QDir::toNativeSeparators(storePath),
-                               QDir::toNativeSeparators(set), failure);
+                               QDir::toNativeSeparators(backupPath), failure);
     return settled;
 }
 

@@ -21,9 +21,9 @@ struct SettledLogs
 {
     enum class Outcome {
         nothingPending, // no journal or log held anything
-        applied,        // a checked copy took the store's place; the store was kept aside
-        setAside,       // the copy failed, the store alone passed: the files were kept aside
-        noRoom,         // no copy or kept set could be made, or the copy could not take the store's
+        applied,        // a checked copy took the store's place; the store was backed up
+        setAside,       // the copy failed, the store alone passed: the files were backed up
+        noRoom,         // no copy or backup could be made, or the copy could not take the store's
                         // place: the store is to be read alone, read-only
     };
     Outcome outcome = Outcome::nothingPending;

@@ -1,3 +1,4 @@
+#include "../store/JournalFiles.h"
 #include "CoreDataManager.h"
 #include "InvoiceEntity.h"
 
@@ -12,13 +13,15 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 
 // The program itself, started over a data folder whose store it cannot open: it says why,
 // shows its window all the same, and leaves what it found untouched; and over one whose
 // documents were saved before PDF names carried the document's id: it gives them the new
-// names once the window is up.
+// names once the window is up; and over one with a journal beside the store that names a
+// file of the owner's for SQLite to delete: the file stays.
 class TestStartup : public QObject
 {
     Q_OBJECT
@@ -61,18 +64,10 @@ private slots:
         }
         const QByteArray before = contents(path);
 
-        QProcess program;
-        start(program, dataHome, true);
-        QVERIFY(program.waitForStarted());
-
         // The store is read beside the window: its message may come before or after the frame.
-        QByteArray output = readUntil(program, [](const QByteArray &output) {
-            return output.contains("quorvel: first frame") && output.contains("Core Data error: ");
-        });
-        const bool stillRunning = program.state() == QProcess::Running;
-        program.kill();
-        program.waitForFinished();
-        output += program.readAll();
+        bool stillRunning = false;
+        const QByteArray output =
+            runUntilItSays(dataHome, {"quorvel: first frame", "Core Data error: "}, stillRunning);
 
         QVERIFY2(stillRunning, output.constData());
         QVERIFY2(output.contains("quorvel: first frame"), output.constData());
@@ -135,6 +130,46 @@ private slots:
         QCOMPARE(documents.first()->pdfFilePathValue().toLocalFile(), now);
     }
 
+    // A journal beside the store that names a file of the owner's, outside the data folder,
+    // as its super-journal (which SQLite deletes once it has played the journal back): the
+    // program starts, sets the journal aside and shows its window, and the file stays.
+    void journalNamingAFileOfTheOwners()
+    {
+        QTemporaryDir dataHome;
+        QVERIFY(dataHome.isValid());
+        const QString storePath = dataHome.filePath(QStringLiteral("Quorvel/CoreDataModel.sqlite"));
+        writeStoreOfOneDocument(storePath);
+        if (QTest::currentTestFailed())
+            return;
+        const QString thesis = dataHome.filePath(QStringLiteral("Documents/thesis.odt"));
+        QVERIFY(QDir().mkpath(QFileInfo(thesis).absolutePath()));
+        QByteArray owners;
+        while (owners.size() < 300 * 1024)
+            owners += "PK the owner's thesis, chapter after chapter. ";
+        {
+            QFile file(thesis);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(owners), owners.size());
+        }
+        JournalFiles::writeJournalOfFirstPage(storePath);
+        JournalFiles::nameSuperJournal(storePath + QStringLiteral("-journal"),
+                                       QFile::encodeName(thesis));
+        if (QTest::currentTestFailed())
+            return;
+
+        bool stillRunning = false;
+        const QByteArray output = runUntilItSays(
+            dataHome, {"quorvel: first frame", "Quorvel set the journal beside the store"},
+            stillRunning);
+
+        QVERIFY2(stillRunning, output.constData());
+        QVERIFY2(output.contains("Quorvel set the journal beside the store"), output.constData());
+        QCOMPARE(contents(thesis), owners);
+        QVERIFY(!QFileInfo::exists(storePath + QStringLiteral("-journal")));
+        CoreDataManager store(storePath);
+        QCOMPARE(store.fetchInvoices().size(), 1);
+    }
+
     // A logout, a shutdown or Ctrl+C ends the program as closing its window does: the store
     // is closed and its log written back into its file, so that none is left beside it.
     void endSignalsCloseTheStore_data()
@@ -152,14 +187,9 @@ private slots:
         QVERIFY(dataHome.isValid());
         const QString folder = dataHome.filePath(QStringLiteral("Quorvel"));
         const QString storePath = QDir(folder).filePath(QStringLiteral("CoreDataModel.sqlite"));
-        {
-            CoreDataManager store(storePath);
-            QVERIFY(store.isOpen());
-            InvoiceInput input;
-            input.id = QUuid::createUuid();
-            input.number = QStringLiteral("1");
-            store.createInvoice(input);
-        }
+        writeStoreOfOneDocument(storePath);
+        if (QTest::currentTestFailed())
+            return;
         const QString log = storePath + QStringLiteral("-wal");
         QVERIFY(!QFileInfo::exists(log));
 
@@ -199,6 +229,37 @@ private:
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(QUORVEL_APP_PATH), {});
+    }
+
+    // A store holding one document, closed.
+    static void writeStoreOfOneDocument(const QString &storePath)
+    {
+        CoreDataManager store(storePath);
+        QVERIFY(store.isOpen());
+        InvoiceInput input;
+        input.id = QUuid::createUuid();
+        input.number = QStringLiteral("1");
+        store.createInvoice(input);
+    }
+
+    // Starts the program, with its first frame reported, reads its output until it holds
+    // each of `lines` and ends it; says whether it was still running by then.
+    static QByteArray runUntilItSays(const QTemporaryDir &home, const QByteArrayList &lines,
+                                     bool &stillRunning)
+    {
+        QProcess program;
+        start(program, home, true);
+        stillRunning = program.waitForStarted();
+        if (!stillRunning)
+            return program.errorString().toUtf8();
+        QByteArray output = readUntil(program, [&lines](const QByteArray &output) {
+            return std::all_of(lines.cbegin(), lines.cend(),
+                               [&output](const QByteArray &line) { return output.contains(line); });
+        });
+        stillRunning = program.state() == QProcess::Running;
+        program.kill();
+        program.waitForFinished();
+        return output + program.readAll();
     }
 
     // The program's output until `done` holds, the program ends or half a minute has gone.

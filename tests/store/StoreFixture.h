@@ -7,6 +7,7 @@
 #include "ItemServiceEntity.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 // A store in a temporary folder, with helpers to build inputs and to reach the SQLite
 // file behind the store's back (to plant failures or look at what was written).
@@ -136,6 +139,18 @@ public:
         input.type = TemplateType::classic;
         input.isInvoice = isInvoice;
         return input;
+    }
+
+    // The account a child of the test runs as when the test runs as the administrator (who
+    // may write any file), so that files it may only read are read-only to it.
+    static constexpr uid_t unprivileged = 65534;
+    static void runUnprivileged(QProcess &child)
+    {
+        if (::geteuid() == 0)
+            child.setChildProcessModifier([] {
+                if (::setgid(unprivileged) != 0 || ::setuid(unprivileged) != 0)
+                    ::_exit(3);
+            });
     }
 
     static QDateTime day(int d) { return QDateTime(QDate(2025, 3, d), QTime(9, 0), Qt::UTC); }

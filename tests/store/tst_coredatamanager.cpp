@@ -1340,7 +1340,7 @@ private slots:
             before = file.readAll();
         }
         const bool root = ::geteuid() == 0;
-        constexpr uid_t nobody = 65534;
+        constexpr uid_t nobody = StoreFixture::unprivileged;
         QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
         if (kind == u"file" || kind == u"version 3") {
             QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
@@ -1381,11 +1381,7 @@ private slots:
             QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
         }
         QProcess child;
-        if (root)
-            child.setChildProcessModifier([] {
-                if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-                    ::_exit(3);
-            });
+        StoreFixture::runUnprivileged(child);
         child.start(QCoreApplication::applicationFilePath(),
                     {onAWorker ? QStringLiteral("--open-read-only-on-a-worker")
                                : QStringLiteral("--open-read-only"),

@@ -3,7 +3,9 @@
 // store's own crash logs, kept sets, a schema holding objects the program does not make, an
 // oversized stored picture, and a read that cannot have the threads it uses.
 
+#include "JournalFiles.h"
 #include "StoreFixture.h"
+#include "StoreKeeping.h"
 #include "StoreSchema.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -267,6 +270,17 @@ void leaveOwnLog(const QString &path, const QStringList &clients)
     QFile::remove(path + QStringLiteral("-shm"));
 }
 
+// Another store's log, of a client "Written elsewhere", laid beside the store; returned.
+QByteArray layAnotherStoresLog(const QString &path)
+{
+    StoreFixture other;
+    writeStore(other);
+    leaveOwnLog(other.path(), {QStringLiteral("Written elsewhere")});
+    const QByteArray log = bytesOf(other.path() + QStringLiteral("-wal"));
+    writeBytes(path + QStringLiteral("-wal"), log);
+    return log;
+}
+
 // A connection of the test's own, closed without writing its log back (as a crash leaves it).
 struct RawConnection
 {
@@ -378,6 +392,50 @@ void expectReadOnlyAlone(const QString &path, bool onAWorker, const QString &rea
     QCOMPARE(filesOf(path), before);
 }
 
+// The lines the program prints meanwhile, passed on to the test's own handler.
+class PrintedLines
+{
+public:
+    PrintedLines()
+    {
+        s_lines = &lines;
+        s_previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+                {
+                    const QMutexLocker locked(&s_mutex); // a read on a worker prints there
+                    s_lines->append(text);
+                }
+                s_previous(type, context, text);
+            });
+    }
+    ~PrintedLines()
+    {
+        qInstallMessageHandler(s_previous);
+        s_lines = nullptr;
+    }
+    PrintedLines(const PrintedLines &) = delete;
+    PrintedLines &operator=(const PrintedLines &) = delete;
+
+    // The lines that name what lay beside the store.
+    QStringList aboutFilesBeside() const
+    {
+        const QMutexLocker locked(&s_mutex);
+        QStringList about;
+        for (const QString &line : lines) {
+            if (line.contains(u"beside the store") || line.contains(u"beside it"))
+                about << line;
+        }
+        return about;
+    }
+
+    QStringList lines;
+
+private:
+    static inline QMutex s_mutex;
+    static inline QStringList *s_lines = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
@@ -477,7 +535,7 @@ private slots:
     {
         QTest::addColumn<QString>("writtenTo");
         QTest::addColumn<bool>("blocked");    // a file stands where the copies are kept
-        QTest::addColumn<QString>("outcome"); // applied, alone or read-only
+        QTest::addColumn<QString>("outcome"); // applied, alone, read-only or not hot
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("onAWorker");
         for (const bool onAWorker : {false, true}) {
@@ -606,6 +664,8 @@ private slots:
         } rows[] = {
             {"another store's journal", "alone", "Vik", "Other's client"},
             {"its own journal, from a first start killed while creating it", "applied", "", ""},
+            {"its own journal, of a write killed in rollback mode", "applied", "Vik", ""},
+            {"a journal whose header is zeroed", "not hot", "Vik", ""},
             {"an older copy's journal, not touching the identity page", "alone", "Later 1", ""},
             {"its own log", "applied", "Written after", ""},
             {"its own log, a checkpoint killed below the identity page", "applied", "Written after",
@@ -642,7 +702,7 @@ private slots:
         QString real = path;
         const int identityPage = identityPageOf(path);
         QVERIFY(identityPage > 2);
-        if (laid == u"another store's journal") {
+        if (laid == u"another store's journal" || laid == u"a journal whose header is zeroed") {
             StoreFixture other;
             writeStore(other);
             {
@@ -652,6 +712,14 @@ private slots:
             runDyingWriter(QStringLiteral("--die-writing"), other.path());
             QVERIFY(QFile::copy(other.path() + QStringLiteral("-journal"),
                                 path + QStringLiteral("-journal")));
+            // As SQLite leaves a journal it keeps for reuse: no longer hot.
+            if (laid.contains(u"zeroed")) {
+                QFile journal(path + QStringLiteral("-journal"));
+                QVERIFY(journal.open(QIODevice::ReadWrite));
+                QCOMPARE(journal.write(QByteArray(28, '\0')), 28);
+            }
+        } else if (laid == u"its own journal, of a write killed in rollback mode") {
+            runDyingWriter(QStringLiteral("--die-writing"), path);
         } else if (laid.startsWith(u"an older copy's journal")) {
             StoreFixture older;
             older.store.reset();
@@ -752,6 +820,7 @@ private slots:
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
         }
         QStringList contents;
+        PrintedLines printed;
         {
             const std::unique_ptr<CoreDataManager> store = openStore(path, onAWorker);
             const bool open = store->isOpen();
@@ -771,6 +840,15 @@ private slots:
             for (auto each = before.cbegin(); each != before.cend(); ++each)
                 QCOMPARE(bytesOf(real + each.key()), each.value());
             QCOMPARE(keptSets(path), QList<QStringList>());
+            return;
+        }
+        // Nothing set aside, nothing to say.
+        if (outcome == u"applied" || outcome == u"not hot")
+            QCOMPARE(printed.aboutFilesBeside(), QStringList());
+        if (outcome == u"not hot") {
+            QCOMPARE(contents, alone);
+            QCOMPARE(keptSets(path), QList<QStringList>());
+            QCOMPARE(contentsAt(path), contents);
             return;
         }
         if (outcome == u"alone")
@@ -800,6 +878,98 @@ private slots:
         QCOMPARE(QFileInfo(real).permissions() & (notOwners | ownerOnly), ownerOnly);
         // The store opens so again, and keeps what it holds.
         QCOMPARE(contentsAt(path), contents);
+    }
+
+    // A rollback journal may end with the name of a super-journal (the record of a commit
+    // across several databases), a file SQLite deletes once it has played the journal back
+    // and no journal that file names points back at it. While SQLite applies a journal to the
+    // copy, it reaches no file outside the copy's folder: a journal naming one fails to apply
+    // and is set aside as any other, and the file it names, a file of the owner's outside the
+    // data folder, stays byte for byte.
+    void journalNamingASuperJournal_data()
+    {
+        QTest::addColumn<bool>("ownPages");
+        QTest::addColumn<QString>("named"); // how the journal names the owner's file
+        QTest::addColumn<bool>("onAWorker");
+        for (const bool onAWorker : {false, true}) {
+            const char *where = onAWorker ? ", read on a worker" : "";
+            for (const bool ownPages : {true, false}) {
+                for (const char *named : {"an absolute name", "a relative name",
+                                          "a name from within the work folder, up by .."})
+                    QTest::addRow("%s, a super-journal named by %s%s",
+                                  ownPages ? "the store's own pages" : "another store's pages",
+                                  named, where)
+                        << ownPages << QString::fromLatin1(named) << onAWorker;
+            }
+        }
+    }
+
+    void journalNamingASuperJournal()
+    {
+        QFETCH(bool, ownPages);
+        QFETCH(QString, named);
+        QFETCH(bool, onAWorker);
+        StoreFixture f;
+        writeStore(f);
+        const QString home = f.dir.filePath(QStringLiteral("home"));
+        const QString thesis = home + QStringLiteral("/Documents/thesis.odt");
+        QVERIFY(QDir().mkpath(QFileInfo(thesis).absolutePath()));
+        QByteArray owners;
+        for (int i = 0; owners.size() < 300 * 1024; ++i)
+            owners += "Chapter " + QByteArray::number(i) + ": the owner's own words. ";
+        writeBytes(thesis, owners);
+        if (ownPages) {
+            runDyingWriter(QStringLiteral("--die-writing"), f.path());
+        } else {
+            StoreFixture other;
+            writeStore(other);
+            runDyingWriter(QStringLiteral("--die-writing"), other.path());
+            QVERIFY(QFile::copy(other.path() + QStringLiteral("-journal"),
+                                f.path() + QStringLiteral("-journal")));
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const QString working = QDir::currentPath();
+        const std::unique_ptr<const QString, void (*)(const QString *)> back(
+            &working, [](const QString *folder) { QDir::setCurrent(*folder); });
+        // Relative names are resolved against the program's working folder.
+        QVERIFY(QDir::setCurrent(home));
+        const QString work = QFileInfo(f.path()).absolutePath() +
+                             QStringLiteral("/.CoreDataModel.sqlite-check");
+        JournalFiles::nameSuperJournal(f.path() + QStringLiteral("-journal"),
+                         named.startsWith(u"a relative")
+                             ? QByteArray("Documents/thesis.odt")
+                             : QFile::encodeName(named.startsWith(u"an absolute")
+                                                     ? thesis
+                                                     : work + QStringLiteral("/../../home/"
+                                                                             "Documents/thesis.odt")));
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray journal = bytesOf(f.path() + QStringLiteral("-journal"));
+        const QStringList alone = contentsAlone(f.path(), f.dir.filePath(QStringLiteral("alone")));
+
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression(QStringLiteral("^Quorvel set the journal beside "
+                                                               "the store .* aside in .*KeptStore.*"
+                                                               "outside the store's folder.*"
+                                                               "thesis\\.odt")));
+        {
+            const std::unique_ptr<CoreDataManager> store = openStore(f.path(), onAWorker);
+            QVERIFY(store->isOpen());
+            QVERIFY(!store->isReadOnly());
+            QCOMPARE(contentsOf(*store), alone);
+        }
+        QCOMPARE(bytesOf(thesis), owners);
+        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Documents")});
+        QCOMPARE(keptSets(f.path()), QList<QStringList>{{"CoreDataModel.sqlite-journal"}});
+        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        QCOMPARE(bytesOf(kept + u'/' +
+                         QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot).first() +
+                         QStringLiteral("/CoreDataModel.sqlite-journal")),
+                 journal);
+        QVERIFY(!QFileInfo::exists(f.path() + QStringLiteral("-journal")));
+        QCOMPARE(contentsAt(f.path()), alone);
     }
 
     // Each start that finds a log keeps a set; the newest three stay, so that the folder
@@ -833,6 +1003,46 @@ private slots:
                                                f.dir.filePath(QStringLiteral("back")));
         QVERIFY(back.contains(QStringLiteral("Session 7")));
         QVERIFY(!back.contains(QStringLiteral("Session 8")));
+    }
+
+    // A link of the owner's to a folder of theirs where the program makes and removes folders
+    // of its own (among the backups, as the oldest or as one half made, or where the work
+    // folder goes): nothing is removed through it, and each start's crash log still applies.
+    void linkWhereFoldersAreRemoved_data()
+    {
+        QTest::addColumn<QString>("where"); // beside the store
+        QTest::newRow("among the backups, as the oldest") << "KeptStore/2020-01-01T00-00-00.000Z";
+        QTest::newRow("among the backups, as one half made")
+            << "KeptStore/.2020-01-01T00-00-00.000Z.partial";
+        QTest::newRow("where the work folder goes") << ".CoreDataModel.sqlite-check";
+    }
+
+    void linkWhereFoldersAreRemoved()
+    {
+        QFETCH(QString, where);
+        StoreFixture f;
+        writeStore(f);
+        const QString elsewhere = f.dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("/chapters")));
+        writeBytes(elsewhere + QStringLiteral("/precious.txt"), "the owner's");
+        writeBytes(elsewhere + QStringLiteral("/chapters/one.txt"), "the owner's first");
+        const QString link = QFileInfo(f.path()).absolutePath() + u'/' + where;
+        QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
+        QVERIFY(QFile::link(elsewhere, link));
+        // More starts than backups stay, so that the oldest goes.
+        for (int session = 1; session <= StoreInternals::backupsKept + 1; ++session) {
+            leaveOwnLog(f.path(), {QStringLiteral("Session %1").arg(session)});
+            if (QTest::currentTestFailed())
+                return;
+            const std::unique_ptr<CoreDataManager> store = openStore(f.path(), false);
+            QVERIFY(!store->isReadOnly());
+            QVERIFY2(contentsOf(*store).contains(QStringLiteral("Session %1").arg(session)),
+                     qPrintable(contentsOf(*store).join(u'|')));
+        }
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"chapters", "precious.txt"}));
+        QCOMPARE(bytesOf(elsewhere + QStringLiteral("/precious.txt")), "the owner's");
+        QCOMPARE(bytesOf(elsewhere + QStringLiteral("/chapters/one.txt")), "the owner's first");
     }
 
     // A start killed while it kept a set leaves the set's files half kept, in a folder that
@@ -970,11 +1180,23 @@ private slots:
 
     // A store file mounted in its place (a container's volume of one file) cannot be replaced
     // by a checked copy: the log beside it waits, unapplied, and the store is read as its file
-    // holds it, rather than not at all.
+    // holds it, rather than not at all. Such a start keeps no backup and removes none: a
+    // backup kept before, the only copy of a log set aside then, stays through every start.
     void storeMountedInItsPlace()
     {
         StoreFixture f;
         writeStore(f);
+        const QByteArray setAside = layAnotherStoresLog(f.path());
+        if (QTest::currentTestFailed())
+            return;
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Quorvel set the "
+                                                                          "write-ahead log .*")));
+        QCOMPARE(contentsAt(f.path()), ownerContents);
+        const QList<QStringList> before = keptSets(f.path());
+        QCOMPARE(before, QList<QStringList>{{"CoreDataModel.sqlite-wal"}});
+        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        const QStringList sets = QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+
         leaveOwnLog(f.path(), {QStringLiteral("Logged")});
         if (QTest::currentTestFailed())
             return;
@@ -983,11 +1205,52 @@ private slots:
             QSKIP("no file can be mounted here");
         const std::unique_ptr<const char, void (*)(const char *)> unmount(
             name.constData(), [](const char *mounted) { ::umount2(mounted, MNT_DETACH); });
-        for (const bool onAWorker : {false, true}) {
-            expectReadOnlyAlone(f.path(), onAWorker, QStringLiteral("could not take its place"));
+        for (int start = 0; start < 4; ++start) {
+            expectReadOnlyAlone(f.path(), start % 2 == 1,
+                                QStringLiteral("could not take its place"));
             if (QTest::currentTestFailed())
                 return;
+            QCOMPARE(QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot), sets);
         }
+        QCOMPARE(keptSets(f.path()), before);
+        QCOMPARE(bytesOf(kept + u'/' + sets.first() + QStringLiteral("/CoreDataModel.sqlite-wal")),
+                 setAside);
+    }
+
+    // A store this account may only read, with another store's log beside it: nothing
+    // beside it is applied, not even to a copy, and it reads as its file alone holds it.
+    // Run as another account when the test runs as the administrator (who may write anything).
+    void readOnlyStoreWithAnotherStoresLog()
+    {
+        StoreFixture f;
+        writeStore(f);
+        layAnotherStoresLog(f.path());
+        if (QTest::currentTestFailed())
+            return;
+        const QString folder = QFileInfo(f.path()).absolutePath();
+        // The folder is the reader's, so that SQLite could make the log's index in it.
+        QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
+        if (::geteuid() == 0)
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), StoreFixture::unprivileged,
+                            StoreFixture::unprivileged) == 0);
+        QVERIFY(::chmod(QFile::encodeName(f.path()).constData(), 0444) == 0);
+        const QStringList before = filesOf(f.path());
+        QProcess child;
+        StoreFixture::runUnprivileged(child);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--print-contents"), f.path()});
+        QVERIFY(child.waitForFinished(30000));
+        ::chmod(QFile::encodeName(f.path()).constData(), 0644);
+        const QString messages = QString::fromUtf8(child.readAllStandardError());
+        QVERIFY2(child.exitCode() == 0, qPrintable(messages));
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("read-only|") + ownerContents.join(u'|'));
+        QVERIFY2(messages.contains(QStringLiteral("is read-only: the journal or write-ahead log "
+                                                  "beside it is not applied")),
+                 qPrintable(messages));
+        QCOMPARE(filesOf(f.path()), before);
+        QVERIFY(!QFileInfo::exists(f.path() + QStringLiteral("-shm")));
+        QCOMPARE(keptSets(f.path()), QList<QStringList>());
     }
 
     // The program opening its store again while it is open (a worker's read beside the
@@ -1631,6 +1894,15 @@ int storePicture(const QString &path, qint64 bytes)
     return done && sqlite3_changes(db) == 1 && sqlite3_close(db) == SQLITE_OK ? 0 : 1;
 }
 
+// The child of readOnlyStoreWithAnotherStoresLog(): what the store shows.
+int printContents(const QString &path)
+{
+    CoreDataManager store(path);
+    std::printf("%s|%s\n", store.isReadOnly() ? "read-only" : "writable",
+                qPrintable(contentsOf(store).join(u'|')));
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -1645,6 +1917,8 @@ int main(int argc, char *argv[])
         return storePicture(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
     if (argc == 4 && qstrcmp(argv[1], "--open-and-write") == 0)
         return openAndWrite(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 3 && qstrcmp(argv[1], "--print-contents") == 0)
+        return printContents(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], "--write-until-killed") == 0)
         return writeUntilKilled(QString::fromLocal8Bit(argv[2]));
     TestStoreFiles test;
