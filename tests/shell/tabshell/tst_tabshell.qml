@@ -150,7 +150,7 @@ TestCase {
         // A page is made once and kept.
         if (before !== null)
             verify(page === before, "the page was made again")
-        if (page.title !== undefined && page.objectName.indexOf("PlaceholderView") === 0)
+        if (page.objectName.indexOf("StubScreen:") === 0)
             compare(page.title, data.page)
         else
             compare(page.objectName, data.page)
