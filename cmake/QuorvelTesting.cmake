@@ -6,7 +6,6 @@ set(QUORVEL_NAVIGATING_LIBRARIES
     quorvel_navigation quorvel_directory quorvel_documents quorvel_shell quorvel_app)
 macro(quorvel_test_environment name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestAnimationSpeed.cpp)
-    target_link_libraries(${name} PRIVATE Qt6::CorePrivate)
     foreach(library IN LISTS ARG_LIBRARIES)
         if(library IN_LIST QUORVEL_NAVIGATING_LIBRARIES)
             target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/StubScreens.cpp)
