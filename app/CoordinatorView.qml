@@ -182,7 +182,7 @@ ApplicationWindow {
         function onPathChanged() { window.followPath() }
     }
 
-    // Holds the place of a screen that could not be built, so that the stack keeps following the path.
+    // In the place of a screen that could not be built: the stack keeps following the path.
     Component {
         id: missingScreen
         Item {}
