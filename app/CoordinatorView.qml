@@ -136,8 +136,7 @@ ApplicationWindow {
             let page = stack.push(built.component, built.properties, operation)
             if (!page) {
                 console.warn("The screen " + item.id + " could not be built")
-                page = stack.push(Qt.resolvedUrl("qrc:/qt/qml/Quorvel/Navigation/PlaceholderView.qml"),
-                                  { title: item.id }, operation)
+                page = stack.push(missingScreen, { objectName: item.id }, operation)
             }
             // The item, and the view model on it, outlive the page when it is popped.
             item.page = page
@@ -181,6 +180,12 @@ ApplicationWindow {
     Connections {
         target: Coordinator
         function onPathChanged() { window.followPath() }
+    }
+
+    // In the place of a screen that could not be built: the stack keeps following the path.
+    Component {
+        id: missingScreen
+        Item {}
     }
 
     StackView {

@@ -6,7 +6,6 @@
 #include "FontSetUp.h"
 #include "InvoiceDataBaseService.h"
 #include "KeyboardFocus.h"
-#include "OlderPDFNames.h"
 #include "QuorvelFonts.h"
 #include "SceneDelegate.h"
 #include "ShellScreens.h"
@@ -77,11 +76,6 @@ void prepareStoreAfterFirstFrame(QQuickWindow *window)
 #ifdef __GLIBC__
                     malloc_trim(0);
 #endif
-                    // Then the PDFs of documents saved before their names carried the
-                    // document's id get their new names, a slice at a time as well.
-                    if (store->isOpen())
-                        OlderPDFNames::runBetweenEvents(window, InvoiceDataBaseService::shared(),
-                                                        FileManagerPDFService());
                 }
             });
             timer->start();

@@ -2,9 +2,18 @@
 # with the picture reader the build put beside the application.
 set(QUORVEL_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST_ANIMATION_SPEED=10"
     "QUORVEL_PICTURE_READER=$<TARGET_FILE:quorvel-picture-reader>")
+# A test that links a library with navigation gets a stand-in for every screen
+# (tests/support/StubScreens.cpp).
+set(QUORVEL_NAVIGATING_LIBRARIES
+    quorvel_navigation quorvel_directory quorvel_documents quorvel_shell quorvel_app)
 macro(quorvel_test_environment name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestAnimationSpeed.cpp)
-    target_link_libraries(${name} PRIVATE Qt6::CorePrivate)
+    foreach(library IN LISTS ARG_LIBRARIES)
+        if(library IN_LIST QUORVEL_NAVIGATING_LIBRARIES)
+            target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/StubScreens.cpp)
+            break()
+        endif()
+    endforeach()
 endmacro()
 
 # quorvel_add_test(<name> SOURCES <files...> LIBRARIES <targets...>)

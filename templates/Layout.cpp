@@ -10,10 +10,8 @@
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
-// The break opportunities Qt's line breaker goes by (QTextEngine::attributes()), which no
-// public API tells.
-#include <QtGui/private/qtextengine_p.h>
 
 #include <algorithm>
 #include <cmath>
@@ -910,14 +908,16 @@ private:
         QTextOption byLetters = byWords;
         byLetters.setWrapMode(QTextOption::WrapAnywhere);
         layout->beginLayout();
-        // Where Qt's line breaker ends a word: before a blank or at a break opportunity
-        // (read from the layout itself, so they are the ones its lines are broken by).
+        // Where Qt's line breaker ends a word: before a blank or at a line break opportunity
+        // (Unicode's line breaking, which QTextLayout breaks by too).
         std::vector<int> wordEnds;
-        const QCharAttributes *attributes =
-            m_longestWord > longWord ? layout->engine()->attributes() : nullptr;
-        if (attributes) {
+        if (m_longestWord > longWord) {
+            QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, m_content);
+            qsizetype next = breaks.toNextBoundary();
             for (int i = 1; i < length; ++i) {
-                if (attributes[i].lineBreak || attributes[i].whiteSpace)
+                while (next >= 0 && next < i)
+                    next = breaks.toNextBoundary();
+                if (next == i || m_content[i].isSpace())
                     wordEnds.push_back(i);
             }
             wordEnds.push_back(length);

@@ -64,10 +64,10 @@ void registerProfileClientScreens()
         QStringLiteral("EditPhotoView"), [](const QVariantMap &arguments, NavigationPathItem *) {
             auto *viewModel = qobject_cast<BusinessProfileViewModel *>(
                 arguments.value(QStringLiteral("viewModel")).value<QObject *>());
-            if (!viewModel)
-                return NavigationDestination{
-                    DestinationTable::placeholderComponent(),
-                    {{QStringLiteral("title"), QStringLiteral("EditPhotoView")}}};
+            if (!viewModel) {
+                qWarning("The logo editor opens only over a business profile form");
+                return NavigationDestination{};
+            }
             return NavigationDestination{
                 screen("EditPhotoView"),
                 {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(viewModel)}}};

@@ -1,4 +1,5 @@
 #include "../services/FakeRemoteConfigClient.h"
+#include "../support/StubScreens.h"
 #include "AppStorage.h"
 #include "AppTestHome.h"
 #include "Coordinator.h"
@@ -28,7 +29,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void splashWaitsForTheRemoteConfiguration();
-    void placeholdersWalkEveryRoute();
+    void stackFollowsThePath();
     void backActionsFollowTheRule();
     void backWaitsForAnOverlay_data();
     void backWaitsForAnOverlay();
@@ -44,7 +45,6 @@ private:
     QString currentName() const { return currentItem() ? currentItem()->objectName() : QString(); }
     bool settle();
     static QQuickItem *findItem(QQuickItem *item, const QString &objectName);
-    void clickChild(const QString &objectName);
     void grab(const QString &name);
     void pressBack(const QString &how);
 
@@ -66,10 +66,9 @@ void tst_CoordinatorView::initTestCase()
 
     m_app = std::make_unique<QuorvelApp>(*qApp);
     QVERIFY(m_app->isLoaded());
-    // The routing of the window is tested over the plain placeholder pages; the real
-    // screens have tests of their own. The splash routes only after the held answer.
-    for (const QString &id : DestinationTable::ids())
-        DestinationTable::resetToPlaceholder(id);
+    // The routing of the window is tested over stand-in screens; the real screens have
+    // tests of their own. The splash routes only after the held answer.
+    registerStubScreens(DestinationTable::ids());
     m_window = qobject_cast<QQuickWindow *>(m_app->engine().rootObjects().first());
     QVERIFY(m_window);
     m_coordinator = m_window->property("coordinator").value<Coordinator *>();
@@ -101,16 +100,6 @@ QQuickItem *tst_CoordinatorView::findItem(QQuickItem *item, const QString &objec
             return found;
     }
     return nullptr;
-}
-
-void tst_CoordinatorView::clickChild(const QString &objectName)
-{
-    QQuickItem *page = currentItem();
-    QVERIFY(page);
-    QQuickItem *control = findItem(page, objectName);
-    QVERIFY2(control, qPrintable(objectName + QStringLiteral(" on ") + page->objectName()));
-    QVERIFY(control->isVisible());
-    QVERIFY(QMetaObject::invokeMethod(control, "clicked"));
 }
 
 void tst_CoordinatorView::grab(const QString &name)
@@ -146,57 +135,50 @@ void tst_CoordinatorView::splashWaitsForTheRemoteConfiguration()
     m_client.release();
     QVERIFY(settle());
     QCOMPARE(m_coordinator->pathIds(), QStringList{"TabBarView"});
-    QCOMPARE(currentName(), QStringLiteral("PlaceholderView:TabBarView"));
+    QCOMPARE(currentName(), QStringLiteral("StubScreen:TabBarView"));
     QCOMPARE(navigationSwipeThreshold(), 2);
-    grab(QStringLiteral("tabbar-placeholder.png"));
+    grab(QStringLiteral("tabbar-stub.png"));
 }
 
-void tst_CoordinatorView::placeholdersWalkEveryRoute()
+void tst_CoordinatorView::stackFollowsThePath()
 {
-    // The tab shell's links, each pushed and popped with the screen's back control.
+    // Each screen pushed over the tab shell comes on top, and its back action takes it off.
     const QStringList fromTabBar{"CreateInvoiceView",   "PreviewView",     "ClientInvoicesListView",
                                  "BusinessProfileView", "ClientsListView", "ItemsServicesListView"};
     for (const QString &id : fromTabBar) {
-        clickChild(QStringLiteral("link:") + id);
+        QVERIFY(m_coordinator->push(id, {{QStringLiteral("viewType"), QStringLiteral("edit")}}));
         QVERIFY(settle());
         QCOMPARE(m_coordinator->pathIds(), (QStringList{"TabBarView", id}));
-        QCOMPARE(currentName(), QStringLiteral("PlaceholderView:") + id);
-        clickChild(QStringLiteral("backControl"));
+        QCOMPARE(currentName(), QStringLiteral("StubScreen:") + id);
+        QCOMPARE(currentItem()->property("arguments").toMap().value("viewType").toString(),
+                 QStringLiteral("edit"));
+        QVERIFY(QMetaObject::invokeMethod(currentItem(), "goBack"));
         QVERIFY(settle());
-        QCOMPARE(currentName(), QStringLiteral("PlaceholderView:TabBarView"));
+        QCOMPARE(currentName(), QStringLiteral("StubScreen:TabBarView"));
     }
 
-    // A deep road: editor, template chooser, preview, full-screen preview, then back to the
-    // tab shell in one step.
+    // A deep road, then back to the tab shell in one step.
     for (const char *id :
          {"CreateInvoiceView", "ChooseTemplateView", "PreviewView", "FullscreenPreviewView"}) {
-        clickChild(QStringLiteral("link:") + QLatin1String(id));
+        QVERIFY(m_coordinator->push(QLatin1String(id)));
         QVERIFY(settle());
-        QCOMPARE(currentName(), QStringLiteral("PlaceholderView:") + QLatin1String(id));
+        QCOMPARE(currentName(), QStringLiteral("StubScreen:") + QLatin1String(id));
     }
     QCOMPARE(stackDepth(), 6);
-    grab(QStringLiteral("placeholder-deep.png"));
-    clickChild(QStringLiteral("popToTabBar"));
+    grab(QStringLiteral("stub-deep.png"));
+    m_coordinator->popTo(Coordinator::tabBarViewId());
     QVERIFY(settle());
     QCOMPARE(m_coordinator->pathIds(), QStringList{"TabBarView"});
-    QCOMPARE(currentName(), QStringLiteral("PlaceholderView:TabBarView"));
+    QCOMPARE(currentName(), QStringLiteral("StubScreen:TabBarView"));
 
-    // Lists to their forms.
-    for (const auto &[list, form] : {std::pair{"ClientsListView", "AddNewClientView"},
-                                     std::pair{"ItemsServicesListView", "AddNewItemServiceView"},
-                                     std::pair{"BusinessProfileView", "EditPhotoView"}}) {
-        clickChild(QStringLiteral("link:") + QLatin1String(list));
-        QVERIFY(settle());
-        clickChild(QStringLiteral("link:") + QLatin1String(form));
-        QVERIFY(settle());
-        QCOMPARE(m_coordinator->pathIds(), (QStringList{"TabBarView", list, form}));
-        m_coordinator->popTo(Coordinator::tabBarViewId());
-        QVERIFY(settle());
-    }
-
-    // The tab shell has no back control of its own.
-    auto *back = findItem(currentItem(), QStringLiteral("backControl"));
-    QVERIFY(back && !back->isVisible());
+    // Two pushed at once: the stack takes both, the lower without a transition.
+    m_coordinator->push(QStringLiteral("ClientsListView"));
+    m_coordinator->push(QStringLiteral("AddNewClientView"));
+    QVERIFY(settle());
+    QCOMPARE(stackDepth(), 4);
+    QCOMPARE(currentName(), QStringLiteral("StubScreen:AddNewClientView"));
+    m_coordinator->popTo(Coordinator::tabBarViewId());
+    QVERIFY(settle());
 }
 
 void tst_CoordinatorView::backActionsFollowTheRule()
@@ -298,18 +280,15 @@ void tst_CoordinatorView::emptyPathRoutesAgain()
     QCOMPARE(m_coordinator->pathIds(), QStringList{"BusinessProfileView"});
     QCOMPARE(currentItem()->property("arguments").toMap().value("stateView").toString(),
              QStringLiteral("createing"));
-    // The first profile form has no back control, and the back actions do nothing.
-    auto *back = findItem(currentItem(), QStringLiteral("backControl"));
-    QVERIFY(back && !back->isVisible());
+    // On the first profile form the back actions do nothing.
     QTest::keyClick(m_window, Qt::Key_Left, Qt::AltModifier);
     QVERIFY(settle());
     QCOMPARE(m_coordinator->depth(), 1);
 
-    // Saving or skipping the first profile stores its flag on the way to the tab shell.
-    clickChild(QStringLiteral("link:TabBarView"));
+    // Nor on the tab shell over it.
+    QVERIFY(m_coordinator->push(Coordinator::tabBarViewId()));
     QVERIFY(settle());
     QCOMPARE(m_coordinator->pathIds(), (QStringList{"BusinessProfileView", "TabBarView"}));
-    QVERIFY(AppStorage::flag(AppStorage::isCreatedBusinessProfileKey()));
     QVERIFY(!m_coordinator->canGoBack());
 }
 

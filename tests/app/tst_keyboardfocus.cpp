@@ -22,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -435,8 +436,10 @@ void tst_KeyboardFocus::noRingAfterAClick()
     DRIVE(d, d.click(item));
     if (takesKeysOnClick)
         DRIVE(d, d.waitForKeys(item));
-    // Given time to show, none does.
-    QTest::qWait(50);
+    // Once the window has drawn what the click changed, no ring shows.
+    QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+    m_window->update();
+    QVERIFY(frames.wait());
     QVERIFY(d.shownRings().isEmpty());
     if (takesKeysOnClick) {
         d.press(Qt::Key_Tab);

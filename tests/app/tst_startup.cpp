@@ -75,61 +75,6 @@ private slots:
         QCOMPARE(contents(path), before);
     }
 
-    void olderPdfNameIsAdoptedAfterTheFirstFrame()
-    {
-        QTemporaryDir dataHome;
-        QVERIFY(dataHome.isValid());
-        const QString folder = dataHome.filePath(QStringLiteral("Quorvel"));
-        const QString invoices = folder + QStringLiteral("/Documents/invoice");
-        QVERIFY(QDir().mkpath(invoices));
-        const QString older = invoices + QStringLiteral("/invoice_") +
-                              QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
-                              QStringLiteral(".pdf");
-        const QByteArray pdf("%PDF-1.4 saved before the change of names\n");
-        {
-            QFile file(older);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(pdf);
-        }
-        const QString storePath = QDir(folder).filePath(QStringLiteral("CoreDataModel.sqlite"));
-        InvoiceInput input;
-        input.id = QUuid::createUuid();
-        input.number = QStringLiteral("7");
-        input.pdfFilePath = QUrl::fromLocalFile(older);
-        {
-            CoreDataManager store(storePath);
-            QVERIFY(store.isOpen());
-            store.createInvoice(input);
-        }
-        const QString idText = input.id.toString(QUuid::WithoutBraces).toUpper();
-
-        QProcess program;
-        start(program, dataHome, false);
-        QVERIFY(program.waitForStarted());
-        QStringList renamed;
-        QElapsedTimer waited;
-        waited.start();
-        while (renamed.isEmpty() && waited.elapsed() < 30000 &&
-               program.state() == QProcess::Running) {
-            program.waitForReadyRead(100);
-            if (!QFileInfo::exists(older))
-                renamed = QDir(invoices).entryList(
-                    {QStringLiteral("invoice_") + idText + QStringLiteral("_*.pdf")}, QDir::Files);
-        }
-        program.kill();
-        program.waitForFinished();
-        const QByteArray output = program.readAll();
-
-        QVERIFY2(renamed.size() == 1, output.constData());
-        QVERIFY(!QFileInfo::exists(older));
-        const QString now = invoices + QLatin1Char('/') + renamed.first();
-        QCOMPARE(contents(now), pdf);
-        CoreDataManager store(storePath);
-        const QList<InvoiceEntity *> documents = store.fetchInvoices();
-        QCOMPARE(documents.size(), 1);
-        QCOMPARE(documents.first()->pdfFilePathValue().toLocalFile(), now);
-    }
-
     // A journal beside the store that names a file of the owner's, outside the data folder,
     // as its super-journal (which SQLite deletes once it has played the journal back): the
     // program starts, sets the journal aside and shows its window, and the file stays.

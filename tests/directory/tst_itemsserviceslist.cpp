@@ -179,7 +179,7 @@ private slots:
         ItemServiceEntity *design = named(f, "Design");
         list.model.selectRow(design);
         QCOMPARE(list.coordinator.pathIds().constLast(), "AddNewItemServiceView");
-        // The placeholder page shows the arguments the real form gets.
+        // The stand-in holds the arguments the real form gets.
         const QVariantMap arguments = list.coordinator.path()
                                           .constLast()
                                           ->destination()

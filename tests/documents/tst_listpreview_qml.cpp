@@ -1,3 +1,4 @@
+#include "../support/StubScreens.h"
 #include "DestinationTable.h"
 #include "DocumentScreens.h"
 #include "DocumentSeeds.h"
@@ -137,9 +138,9 @@ public:
               if (!registered) {
                   registered = true;
                   registerDocumentScreens();
-                  // The editor has tests of its own: here its plain placeholder shows what
-                  // the lists and the preview asked it to open.
-                  DestinationTable::resetToPlaceholder(QStringLiteral("CreateInvoiceView"));
+                  // The editor has tests of its own: here a stand-in shows what the lists
+                  // and the preview asked it to open.
+                  registerStubScreens({QStringLiteral("CreateInvoiceView")});
                   // The tab shell is built elsewhere; a stand-in hosts the two pages as it will.
                   DestinationTable::registerDestination(
                       QStringLiteral("TabBarView"), [](const QVariantMap &, NavigationPathItem *) {

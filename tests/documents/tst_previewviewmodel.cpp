@@ -1,3 +1,4 @@
+#include "../support/StubScreens.h"
 #include "../support/FakeMailComposer.h"
 #include "../templates/StoredPdfPlaces.h"
 #include "ContactSheet.h"
@@ -638,8 +639,8 @@ private slots:
                               "FullscreenPreviewView"}));
         model->goBack();
         QCOMPARE(p.coordinator.pathIds(), QStringList({"TabBarView"}));
-        DestinationTable::resetToPlaceholder(QStringLiteral("CreateInvoiceView"));
-        DestinationTable::resetToPlaceholder(QStringLiteral("FullscreenPreviewView"));
+        registerStubScreens(
+            {QStringLiteral("CreateInvoiceView"), QStringLiteral("FullscreenPreviewView")});
     }
 };
 

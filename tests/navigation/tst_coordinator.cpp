@@ -43,9 +43,7 @@ private slots:
     void heldItemsWaitForTheStackView();
     void removedItemsWaitForTheirPage_data();
     void removedItemsWaitForTheirPage();
-    void everyDestinationHasAPlaceholder();
-    void placeholderLinksWalkTheRoutes();
-    void registeredFactoryReplacesThePlaceholder();
+    void registeredFactoryBuildsTheDestination();
     void unknownIdPushesNothing();
 };
 
@@ -243,61 +241,7 @@ void tst_Coordinator::removedItemsWaitForTheirPage()
     QVERIFY(item.isNull());
 }
 
-void tst_Coordinator::everyDestinationHasAPlaceholder()
-{
-    const QStringList ids = DestinationTable::ids();
-    QCOMPARE(ids.size(), 13);
-    for (const QString &id : ids) {
-        Coordinator coordinator;
-        QVERIFY2(coordinator.push(id, {{QStringLiteral("viewType"), QStringLiteral("editClient")}}),
-                 qPrintable(id));
-        QCOMPARE(coordinator.pathIds(), QStringList{id});
-        const NavigationDestination built = coordinator.path().first()->destination();
-        QCOMPARE(built.component, DestinationTable::placeholderComponent());
-        QCOMPARE(built.properties.value("title").toString(), id);
-        QCOMPARE(built.properties.value("arguments").toMap().value("viewType").toString(),
-                 QStringLiteral("editClient"));
-    }
-}
-
-void tst_Coordinator::placeholderLinksWalkTheRoutes()
-{
-    // From the splash routing's three first screens every destination is reached.
-    QSet<QString> reached;
-    QList<QPair<QString, QVariantMap>> queue{
-        {QStringLiteral("OnboardingView"), {}},
-        {QStringLiteral("BusinessProfileView"),
-         {{QStringLiteral("stateView"), QStringLiteral("createing")}}},
-        {QStringLiteral("TabBarView"), {}}};
-    while (!queue.isEmpty()) {
-        const auto [id, arguments] = queue.takeFirst();
-        const QString key = id + u'|' + arguments.value("stateView").toString();
-        if (reached.contains(key))
-            continue;
-        reached.insert(key);
-        for (const QVariant &link : DestinationTable::placeholderLinks(id, arguments)) {
-            const QVariantMap map = link.toMap();
-            QVERIFY(DestinationTable::ids().contains(map.value("id").toString()));
-            queue.append({map.value("id").toString(), map.value("arguments").toMap()});
-        }
-    }
-    QSet<QString> ids;
-    for (const QString &key : std::as_const(reached))
-        ids.insert(key.section(u'|', 0, 0));
-    for (const QString &id : DestinationTable::ids())
-        QVERIFY2(ids.contains(id), qPrintable(id));
-
-    // The two first-launch screens store their flag on the way on.
-    const QVariantList onboarding = DestinationTable::placeholderLinks("OnboardingView", {});
-    QCOMPARE(onboarding.first().toMap().value("setsFlag").toString(),
-             QStringLiteral("isOnboardingCompleted"));
-    // The profile form in editing state does not lead to a second tab shell.
-    for (const QVariant &link : DestinationTable::placeholderLinks(
-             "BusinessProfileView", {{QStringLiteral("stateView"), QStringLiteral("editing")}}))
-        QVERIFY(link.toMap().value("id").toString() != Coordinator::tabBarViewId());
-}
-
-void tst_Coordinator::registeredFactoryReplacesThePlaceholder()
+void tst_Coordinator::registeredFactoryBuildsTheDestination()
 {
     const QString id = QStringLiteral("PreviewView");
     DestinationTable::registerDestination(
@@ -315,9 +259,12 @@ void tst_Coordinator::registeredFactoryReplacesThePlaceholder()
     auto *viewModel = built.properties.value("viewModel").value<QObject *>();
     QCOMPARE(viewModel->objectName(), QStringLiteral("document 7"));
     QCOMPARE(viewModel->parent(), item);
-    DestinationTable::resetToPlaceholder(id);
-    QCOMPARE(DestinationTable::factory(id)({}, nullptr).component,
-             DestinationTable::placeholderComponent());
+
+    // Without its factory the id is pushed no more.
+    DestinationTable::registerDestination(id, {});
+    QTest::ignoreMessage(QtWarningMsg, "No screen is known by the id PreviewView");
+    QVERIFY(!coordinator.push(id));
+    QCOMPARE(coordinator.depth(), 1);
 }
 
 void tst_Coordinator::unknownIdPushesNothing()

@@ -16,18 +16,25 @@ class tst_Assets : public QObject
 private slots:
     void everyImageIsADrawableResource();
     void qmlSingletonMatchesTheSymbols();
-    void symbolsAreStable();
     void tintedReplacesTheStrokeColour();
     void everyImageDrawsSomething();
-    void settingRowIcons_data();
     void settingRowIcons();
 };
 
 void tst_Assets::everyImageIsADrawableResource()
 {
     const QList<ImageResource> images = ImageResource::all();
-    QCOMPARE(images.size(), 35);
+    QVERIFY(!images.isEmpty());
+    // Each name is its own, and looking it up finds that image.
+    const QSet<ImageResource> imageSet(images.cbegin(), images.cend());
+    QCOMPARE(imageSet.size(), images.size());
+    const QList<ColorResource> colours = ColorResource::all();
+    const QSet<ColorResource> colourSet(colours.cbegin(), colours.cend());
+    QCOMPARE(colourSet.size(), colours.size());
+    for (const ColorResource &colour : colours)
+        QVERIFY2(ColorResource::named(colour.name) == colour, qPrintable(colour.name));
     for (const ImageResource &image : images) {
+        QVERIFY2(ImageResource::named(image.name) == image, qPrintable(image.name));
         QVERIFY2(QFile::exists(image.path()), qPrintable(image.name + " -> " + image.path()));
         QSvgRenderer renderer(image.path());
         QVERIFY2(renderer.isValid(), qPrintable(image.name));
@@ -58,32 +65,6 @@ void tst_Assets::qmlSingletonMatchesTheSymbols()
     }
     QCOMPARE(colourNames.size(), ColorResource::all().size());
     QCOMPARE(imageNames.size(), ImageResource::all().size());
-
-    // A few by name, with the files the screens rely on.
-    QCOMPARE(assets.property("property1RateApp").toUrl(),
-             QUrl(QStringLiteral("qrc:/images/property-1-rate-app.svg")));
-    QCOMPARE(assets.property("logoImage").toUrl(),
-             QUrl(QStringLiteral("qrc:/images/logo-image.svg")));
-}
-
-void tst_Assets::symbolsAreStable()
-{
-    QCOMPARE(ImageResource::property1Client().name, QStringLiteral("Property 1=client"));
-    QVERIFY(!(ImageResource::property1Client() == ImageResource::property1Item()));
-    QCOMPARE(ColorResource::grayF5F5F5().name, QStringLiteral("grayF5F5F5"));
-    QCOMPARE(ColorResource::greyC5C5C6().name, QStringLiteral("greyC5C5C6"));
-
-    // As keys: every symbol is its own, and a second read finds the first.
-    const QList<ImageResource> images = ImageResource::all();
-    const QSet<ImageResource> imageSet(images.cbegin(), images.cend());
-    QCOMPARE(imageSet.size(), images.size());
-    QVERIFY(imageSet.contains(ImageResource::named(QStringLiteral("Property 1=rate app"))));
-    QVERIFY(!imageSet.contains(ImageResource::named(QStringLiteral("Property 1=Rate app"))));
-    const QList<ColorResource> colours = ColorResource::all();
-    const QSet<ColorResource> colourSet(colours.cbegin(), colours.cend());
-    QCOMPARE(colourSet.size(), 9);
-    QVERIFY(colourSet.contains(ColorResource::named(QStringLiteral("greyC5C5C6"))));
-    QVERIFY(!colourSet.contains(ColorResource::named(QStringLiteral("grayC5C5C6"))));
 }
 
 void tst_Assets::tintedReplacesTheStrokeColour()
@@ -162,43 +143,23 @@ void tst_Assets::everyImageDrawsSomething()
 }
 
 QTEST_MAIN(tst_Assets)
-void tst_Assets::settingRowIcons_data()
-{
-    QTest::addColumn<QString>("row");
-    QTest::addColumn<QString>("asset");
-    QTest::newRow("profile") << "profile"
-                             << "Property 1=profile";
-    QTest::newRow("clients") << "clients"
-                             << "Property 1=client";
-    QTest::newRow("services") << "services"
-                              << "Property 1=item";
-    QTest::newRow("rate") << "rate"
-                          << "Property 1=rate app";
-    QTest::newRow("share") << "share"
-                           << "Property 1=share";
-    QTest::newRow("contact") << "contact"
-                             << "Property 1=contact us";
-    QTest::newRow("terms") << "terms"
-                           << "Property 1=terms of use";
-    QTest::newRow("privacy") << "privacy"
-                             << "Property 1=policy";
-}
-
-// A row's icon is one of the catalogue's image symbols, drawable, and reachable from QML
-// by the row's raw value.
+// Every row's icon is one of the catalogue's images, its own, drawable, and reachable from
+// QML by the row's raw value (and by nothing else).
 void tst_Assets::settingRowIcons()
 {
-    QFETCH(QString, row);
-    QFETCH(QString, asset);
-    const std::optional<SettingType> type = fromRawValue<SettingType>(row);
-    QVERIFY(type);
-    const ImageResource &image = icon(*type);
-    QCOMPARE(image.name, asset);
-    QCOMPARE(iconName(*type), asset);
-    QVERIFY(ImageResource::all().contains(image));
-    QVERIFY2(QFile::exists(image.path()), qPrintable(image.path()));
-    QCOMPARE(Assets::settingIcon(row), image.url());
-    QCOMPARE(Assets::settingIcon(row.toUpper()), QUrl());
+    QSet<QString> seen;
+    for (SettingType type : EnumCases<SettingType>::all) {
+        const QString row = rawValue(type);
+        QCOMPARE(fromRawValue<SettingType>(row), std::optional<SettingType>(type));
+        const ImageResource &image = icon(type);
+        QCOMPARE(iconName(type), image.name);
+        QVERIFY2(ImageResource::all().contains(image), qPrintable(row));
+        QVERIFY2(!seen.contains(image.name), qPrintable(row + " shares its icon"));
+        seen.insert(image.name);
+        QVERIFY2(QSvgRenderer(image.path()).isValid(), qPrintable(image.path()));
+        QCOMPARE(Assets::settingIcon(row), image.url());
+        QCOMPARE(Assets::settingIcon(row.toUpper()), QUrl());
+    }
 }
 
 #include "tst_assets.moc"

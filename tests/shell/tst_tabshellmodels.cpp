@@ -1,5 +1,6 @@
 // The tab shell's, the settings' and the onboarding's view models, without a window.
 #include "../services/FakeRemoteConfigClient.h"
+#include "../support/StubScreens.h"
 #include "AppConstants.h"
 #include "Coordinator.h"
 #include "CustomCalendarRules.h"
@@ -509,7 +510,7 @@ void tst_TabShellModels::settingsRowActions()
     for (const QString &id :
          {QStringLiteral("BusinessProfileView"), QStringLiteral("ClientsListView"),
           QStringLiteral("ItemsServicesListView")})
-        DestinationTable::resetToPlaceholder(id);
+        registerStubScreens({id});
 }
 
 void tst_TabShellModels::settingsLinks_data()

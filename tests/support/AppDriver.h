@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -249,7 +250,8 @@ public:
             target = std::clamp<qreal>(target, minY, maxY);
             if (target != contentY) {
                 at->setProperty("contentY", target);
-                QTest::qWait(20);
+                // A list makes the rows that scrolled in when it is next polished.
+                QQuickTest::qWaitForPolish(m_window);
             }
         }
     }
@@ -310,7 +312,7 @@ public:
             at->setProperty(
                 "contentY",
                 std::clamp<qreal>(at->property("contentY").toReal() + box.top() - 8, minY, maxY));
-            QTest::qWait(20);
+            QQuickTest::qWaitForPolish(m_window);
             return;
         }
     }

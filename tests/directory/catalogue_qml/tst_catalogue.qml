@@ -110,7 +110,7 @@ TestCase {
         tryVerify(() => Driver.findNamed(Overlay.overlay, "alertTitle") === null)
     }
 
-    function test_1_emptySegments() {
+    function test_aNewCatalogueHasEmptySegments() {
         const list = openList({ viewType: "editItemsOrServices" })
         verify(Driver.named(testCase, list, "emptyState").visible)
         compare(Driver.named(testCase, list, "addButton").text, "Add new item")
@@ -121,7 +121,7 @@ TestCase {
         grab("services-list-empty")
     }
 
-    function test_2_addAnItem() {
+    function test_addAFirstItem() {
         openList({ viewType: "editItemsOrServices" })
         const form = addLine(0, {})
         compare(Driver.named(testCase, form, "screenTitle").text, "Add item")
@@ -176,7 +176,7 @@ TestCase {
         compare(Driver.named(testCase, row, "totalLine").text, "EUR 27.00")
     }
 
-    function test_3_addAServiceAndRefusedInput() {
+    function test_addAServiceAndRefusedInput() {
         openList({ viewType: "editItemsOrServices" })
         let form = addLine(1, { nameField: "...", priceField: "100" })
         compare(Driver.named(testCase, form, "screenTitle").text, "Add service")
@@ -235,7 +235,7 @@ TestCase {
 
     // Right-to-left text with an emoji, typed, and a name of 10,000 characters: stored as
     // they stand, cut to one line in the row.
-    function test_3b_unusualNames() {
+    function test_addUnusualNames() {
         const list = openList({ viewType: "editItemsOrServices" })
         const rtl = "\u05E2\u05D9\u05E6\u05D5\u05D1 \u{1F3A8}"
         let form = addLine(1, { nameField: rtl, priceField: "50" })
@@ -263,7 +263,7 @@ TestCase {
         tryCompare(services, "count", 1)
     }
 
-    function test_4_chooseForADocument() {
+    function test_chooseForADocument() {
         let list = openList({ viewType: "choiseItemsOrServices", currency: "EUR",
                               selectedItemService: [catalogue.stored("Oak desk").entity] })
         const row = Driver.named(testCase, list, "line_0")
@@ -290,7 +290,7 @@ TestCase {
         compare(catalogue.chosen, ["Oak desk"])
     }
 
-    function test_5_editAndDelete() {
+    function test_editAndDelete() {
         let list = openList({ viewType: "editItemsOrServices" })
         grab("items-list")
         Driver.clickNamed(testCase, list, "line_0")
@@ -372,7 +372,7 @@ TestCase {
     // A keyboard user on the item form: Tab goes through the fields in the form's order,
     // Escape closes the leave alert and keeps the form, Return there saves, and Return in
     // the last field is the main button.
-    function test_6_keyboardOnTheItemForm() {
+    function test_keyboardOnTheItemForm() {
         openList({ viewType: "editItemsOrServices" })
         let form = addLine(0, { nameField: "Pine stool", priceField: "30" })
         // No discount type chosen: no discount field to stop at.
@@ -411,14 +411,14 @@ TestCase {
 
     // While a sheet or menu of the item form is open, Tab and Shift+Tab stay inside it: no
     // field of the form under it takes the keyboard. Escape closes it and leaves the form.
-    function test_7_tabStaysInsideThePopups_data() {
+    function test_tabStaysInsideThePopups_data() {
         return [
             { tag: "currency sheet", popup: "currencySheet", flag: "sholdShowCurrencyPicker" },
             { tag: "discount menu", popup: "discountMenu", flag: "isDiscountPopShow" },
         ]
     }
 
-    function test_7_tabStaysInsideThePopups(data) {
+    function test_tabStaysInsideThePopups(data) {
         openList({ viewType: "editItemsOrServices" })
         const form = addLine(0, { nameField: "Pine stool", priceField: "30" })
         const fields = ["nameField", "priceField", "quantityField", "taxField"]

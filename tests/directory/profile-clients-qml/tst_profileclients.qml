@@ -63,7 +63,7 @@ TestCase {
         return topScreen()
     }
 
-    function test_1_firstProfileWithACroppedLogo() {
+    function test_addTheFirstProfileWithACroppedLogo() {
         AppStorage.setFlag("isCreatedBusinessProfile", false)
         const form = pushProfile("createing")
         const vm = form.viewModel
@@ -149,7 +149,7 @@ TestCase {
         compare(fixture.colourAt(stored, 400, 700), "blue")
     }
 
-    function test_2_badFilesKeepTheStoredLogo() {
+    function test_badFilesKeepTheStoredLogo() {
         const form = pushProfile("editing")
         const vm = form.viewModel
         const stored = fixture.profileImage()
@@ -194,7 +194,7 @@ TestCase {
 
     // A crop still being encoded when its screens go: the logo editor leaving keeps the
     // result for the form; the form leaving too drops it, without harm.
-    function test_2b_cropOutlivesItsScreens() {
+    function test_busyCropOutlivesItsScreens() {
         const form = pushProfile("editing")
         const vm = form.viewModel
         const stored = fixture.profileImage()
@@ -242,7 +242,7 @@ TestCase {
         verify(fixture.sameBytes(fixture.profileImage(), stored))
     }
 
-    function test_3_clientAddedEditedDeleted() {
+    function test_clientAddedEditedDeleted() {
         fixture.deleteAllClients()
         Coordinator.push("ClientsListView", { viewType: "editClient" })
         Driver.waitForTop(testCase, Coordinator, "ClientsListView")
@@ -308,7 +308,7 @@ TestCase {
         compare(fixture.clientNames(), [])
     }
 
-    function test_4_refusedSaveKeepsTheForm() {
+    function test_refusedSaveKeepsTheForm() {
         fixture.deleteAllClients()
         Coordinator.push("AddNewClientView")
         Driver.waitForTop(testCase, Coordinator, "AddNewClientView")
@@ -335,7 +335,7 @@ TestCase {
         grab("add-client-invalid-email")
     }
 
-    function test_5_choosingHandsTheClientBack() {
+    function test_choosingHandsTheClientBack() {
         fixture.deleteAllClients()
         fixture.createClient("Ada Lovelace")
         const chosen = fixture.createClient("Grace Hopper")
@@ -355,7 +355,7 @@ TestCase {
         compare(fixture.lastChosenClient(), "Katherine Johnson")
     }
 
-    function test_6_deleteFromTheList() {
+    function test_deleteFromTheList() {
         fixture.deleteAllClients()
         fixture.createClient("Ada Lovelace")
         fixture.createClient("Grace Hopper")
@@ -412,7 +412,7 @@ TestCase {
     // form's order (the address rows once shown), never to a button; Escape closes the
     // leave alert and keeps what was typed; Return there saves; Return in the last row shown
     // is the main button.
-    function test_7_keyboardOnTheClientForm() {
+    function test_keyboardOnTheClientForm() {
         fixture.deleteAllClients()
         Coordinator.push("AddNewClientView")
         Driver.waitForTop(testCase, Coordinator, "AddNewClientView")
@@ -506,7 +506,7 @@ TestCase {
         return { above: top - above, below: below - bottom }
     }
 
-    function test_7_detailsToggleRoom_data() {
+    function test_detailsToggleRoom_data() {
         return [
             // The profile form's toggle has 12 of its own above and below, beside the rows'
             // spacing of 12; the client form's has the spacing only.
@@ -516,7 +516,7 @@ TestCase {
         ]
     }
 
-    function test_7_detailsToggleRoom(data) {
+    function test_detailsToggleRoom(data) {
         Coordinator.push(data.screen, data.args)
         Driver.waitForTop(testCase, Coordinator, data.screen)
         tryVerify(() => topScreen() && topScreen().objectName === data.screen)
@@ -531,7 +531,7 @@ TestCase {
     }
 
     // A notch of the mouse wheel moves a form or a list by about three lines, and back.
-    function test_8_wheelScrolls_data() {
+    function test_wheelScrolls_data() {
         return [
             { tag: "business profile", screen: "BusinessProfileView", args: { stateView: "editing" },
               scroller: "scroll", expand: true, clients: 0 },
@@ -542,7 +542,7 @@ TestCase {
         ]
     }
 
-    function test_8_wheelScrolls(data) {
+    function test_wheelScrolls(data) {
         fixture.deleteAllClients()
         for (let i = 0; i < data.clients; ++i)
             fixture.createClient("Wheel client " + (i + 1))
@@ -561,7 +561,7 @@ TestCase {
     // Tab through a form with its details shown, down to its last row and back up: the row
     // that takes the keys is scrolled wholly into the shown part of the form, above the bottom
     // bar with the main button.
-    function test_9_tabShowsTheFocusedRow_data() {
+    function test_tabShowsTheFocusedRow_data() {
         return [
             { tag: "business profile", screen: "BusinessProfileView", args: { stateView: "editing" },
               scroller: "scroll",
@@ -573,7 +573,7 @@ TestCase {
         ]
     }
 
-    function test_9_tabShowsTheFocusedRow(data) {
+    function test_tabShowsTheFocusedRow(data) {
         Coordinator.push(data.screen, data.args)
         Driver.waitForTop(testCase, Coordinator, data.screen)
         tryVerify(() => topScreen() && topScreen().objectName === data.screen)
@@ -617,7 +617,7 @@ TestCase {
     // Escape from the row being typed in, and the header's back (the desktop Back runs the
     // same) end the wait. The form stays, with its texts and the logo it had, takes the main
     // button at once, and the photo read afterwards is dropped.
-    function test_7b_cancelThePhotoBeingRead_data() {
+    function test_cancelThePhotoBeingRead_data() {
         return [
             { tag: "creating, Cancel", state: "createing", way: "logoBadge" },
             { tag: "editing, Cancel", state: "editing", way: "logoBadge" },
@@ -626,7 +626,7 @@ TestCase {
             { tag: "editing, back", state: "editing", way: "backButton" }
         ]
     }
-    function test_7b_cancelThePhotoBeingRead(row) {
+    function test_cancelThePhotoBeingRead(row) {
         AppStorage.setFlag("isCreatedBusinessProfile", false)
         fixture.pushProfileWithSlowPhotos(Coordinator, row.state)
         Driver.waitForTop(testCase, Coordinator, "BusinessProfileView")
@@ -681,14 +681,14 @@ TestCase {
 
     // A photo that is still loading when the form's buttons are pressed: the main button
     // waits for it, and the logo editor opens only over the form that asked for it.
-    function test_7_pressedWhilePhotoLoads_data() {
+    function test_pressedWhilePhotoLoads_data() {
         return [
             { tag: "creating, Continue", state: "createing", press: "mainButton", width: 600 },
             { tag: "editing, Save", state: "editing", press: "mainButton", width: 620 },
             { tag: "creating, Skip", state: "createing", press: "skipButton", width: 640 }
         ]
     }
-    function test_7_pressedWhilePhotoLoads(row) {
+    function test_pressedWhilePhotoLoads(row) {
         AppStorage.setFlag("isCreatedBusinessProfile", false)
         const storedOwner = fixture.profileOwnerName()
         const storedImage = fixture.profileImage()

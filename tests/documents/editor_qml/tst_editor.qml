@@ -139,7 +139,7 @@ Item {
             }
         }
 
-        function test_1_createInvoiceThenEdit() {
+        function test_createInvoiceThenEdit() {
             const editor = openEditor({ viewType: "createInvoice" })
             compare(textOf(editor, "screenTitle"), "New Invoice")
             compare(textOf(editor, "billToRow"), "Client")
@@ -256,7 +256,7 @@ Item {
             verify(seed.copyTo(stored.pdfFilePath, screenTest.artifactsDir + "/screens-invoice-edited.pdf"))
         }
 
-        function test_2_estimateThenConversion() {
+        function test_estimateThenConversion() {
             const editor = openEditor({ viewType: "createEstimate" })
             compare(textOf(editor, "screenTitle"), "New Estimate")
             compare(Driver.findNamed(editor, "dueDateRow"), null)
@@ -317,7 +317,7 @@ Item {
             verify(String(estimate.pdfFilePath).indexOf("/invoice/invoice_") >= 0)
         }
 
-        function test_3_leaveAlertReturnsToTheTabShell() {
+        function test_leaveAlertReturnsToTheTabShell() {
             const editor = openEditor({ viewType: "createInvoice" })
             // The next number arrives from the store once the screen is up.
             tryCompare(editor.viewModel, "invoiceNumber", "3")
@@ -372,7 +372,7 @@ Item {
             compare(seed.storedDocuments(), stored)
         }
 
-        function test_4_refusedStoreShowsTheAlert() {
+        function test_refusedStoreShowsTheAlert() {
             const editor = openEditor({ viewType: "createInvoice" })
             chooseClient(editor, client)
             chooseLines(editor, [web])
@@ -403,7 +403,7 @@ Item {
             compare(seed.storedDocuments(), stored + 1)
         }
 
-        function test_5_longTextsAndManyLines() {
+        function test_longTextsAndManyLines() {
             const editor = openEditor({ viewType: "createInvoice" })
             let longText = ""
             for (let i = 0; i < 1000; ++i)
@@ -431,7 +431,7 @@ Item {
 
         // A line's discount shows its currency once: a sign or code the owner typed with a
         // flat amount does not stand beside the line's code as well.
-        function test_5b_lineDiscounts_data() {
+        function test_lineDiscounts_data() {
             return [
                 { tag: "typed sign", type: "Flat amount", discount: "\u20ac100", currency: "EUR", rates: "Dis: 100 EUR, Tax: 0% - " },
                 { tag: "typed sign after", type: "Flat amount", discount: "100 \u20ac", currency: "EUR", rates: "Dis: 100 EUR, Tax: 0% - " },
@@ -442,7 +442,7 @@ Item {
             ]
         }
 
-        function test_5b_lineDiscounts(data) {
+        function test_lineDiscounts(data) {
             const editor = openEditor({ viewType: "createInvoice" })
             chooseLines(editor, [seed.discountedLine("Retainer " + data.tag, data.type, data.discount, data.currency)])
             const row = Driver.named(tc, editor, "line_0")
@@ -457,7 +457,7 @@ Item {
 
         // An unfocused "Additional details" field shows the start of a long text; focused,
         // it is an ordinary editor, and once left it shows the start again.
-        function test_5c_unfocusedDetailsShowTheirStart() {
+        function test_unfocusedDetailsShowTheirStart() {
             const editor = openEditor({ viewType: "createInvoice" })
             const start = "Payment within thirty days"
             editor.viewModel.freeField = start + " of the invoice date, to the account named above, quoting the invoice number."
@@ -490,7 +490,7 @@ Item {
         // A drag on the totals strip, from any point of it, opens the panel when it pulls up
         // and closes it when it pulls down; a click flips it. The strip moves with the panel
         // while the pointer is still down.
-        function test_7_totalsStrip_data() {
+        function test_totalsStrip_data() {
             const rows = []
             const points = [{ name: "top", y: 2 }, { name: "middle", y: 12 }, { name: "bottom", y: 22 }]
             for (let i = 0; i < points.length; ++i) {
@@ -506,7 +506,7 @@ Item {
             return rows
         }
 
-        function test_7_totalsStrip(data) {
+        function test_totalsStrip(data) {
             const editor = openEditor({ viewType: "createInvoice" })
             const vm = editor.viewModel
             vm.isPresenterDiskont = data.open
@@ -528,7 +528,7 @@ Item {
         }
 
         // A notch of the mouse wheel moves the form by about three lines, down and back up.
-        function test_8_wheelScrollsTheForm() {
+        function test_wheelScrollsTheForm() {
             const editor = openEditor({ viewType: "createInvoice" })
             const lines = []
             for (let i = 0; i < 12; ++i)
@@ -542,7 +542,7 @@ Item {
 
         // While the currency sheet is open, Tab and Shift+Tab stay inside it: no field of the
         // editor under it takes the keyboard. Escape closes it and leaves the editor.
-        function test_9_tabStaysInsideTheCurrencySheet() {
+        function test_tabStaysInsideTheCurrencySheet() {
             const editor = openEditor({ viewType: "createInvoice" })
             const fields = ["invoiceNumberField", "freeFieldField", "discountField", "taxField"]
             const fieldWithKeys = () => fields.find(name => {
@@ -566,7 +566,7 @@ Item {
         }
 
         // The choosing lists open with the editor's client and lines marked.
-        function test_6_choosingListsMarkTheCurrentChoice() {
+        function test_choosingListsMarkTheCurrentChoice() {
             seed.client("Quay Works")
             const editor = openEditor({ viewType: "createInvoice" })
 
@@ -615,7 +615,7 @@ Item {
         // wheel moves its part of the date by one, and the form under the picker stays where
         // it was; a short drag on the year, a click on a row and Down on the wheel last
         // pressed do their step too. Escape closes the picker with the date kept.
-        function test_10_dueDateByMouseAndKeys() {
+        function test_dueDateByMouseAndKeys() {
             const editor = openEditor({ viewType: "createInvoice" })
             const lines = []
             for (let i = 0; i < 12; ++i)
@@ -670,7 +670,7 @@ Item {
 
         // In a short window Tab brings the next field up from under the bottom panel: it
         // shows whole between the header and the panel.
-        function test_11_tabShowsTheFieldAboveThePanel() {
+        function test_tabShowsTheFieldAboveThePanel() {
             host.height = 480
             const editor = openEditor({ viewType: "createInvoice" })
             const form = Driver.named(tc, editor, "form")

@@ -108,7 +108,7 @@ Item {
             invoicesPage().viewModel.invoiceSelection = "All"
         }
 
-        function test_1_emptyPages() {
+        function test_emptyPages() {
             const invoices = invoicesPage()
             for (const segment of ["All", "Paid", "Unpaid"]) {
                 Driver.clickText(tc, findChild(invoices, "invoiceSegments"), segment)
@@ -132,7 +132,7 @@ Item {
             compare(topScreen().arguments.viewType, "createInvoice")
         }
 
-        function test_2_newestOnTopAndPaidFromTheRow() {
+        function test_newestOnTopAndPaidFromTheRow() {
             seeds.addDocument({ clientName: "Nordlicht GmbH", number: "1", total: 120, dueDay: -3 })
             seeds.addDocument({ clientName: "Harbour Lights Ltd", number: "2", total: 980.5, isPaid: true, dueDay: 10 })
             const newest = seeds.addDocument({ clientName: "Atelier Sablon", number: "3", total: 45, currency: "CHF", dueDay: 20 })
@@ -159,7 +159,7 @@ Item {
             grab("InvoicesView-paid")
         }
 
-        function test_3_refusedPaidChangeShowsTheStoredState() {
+        function test_refusedPaidChangeShowsTheStoredState() {
             const document = seeds.addDocument({ clientName: "Nordlicht GmbH", number: "7" })
             const page = invoicesPage()
             verify(seeds.refuseWrites(true))
@@ -177,7 +177,7 @@ Item {
             compare(page.viewModel.shouldShowAlert, false)
         }
 
-        function test_4_invoicePreview() {
+        function test_invoicePreview() {
             const document = seeds.addDocument({ clientName: "Harbour Lights Ltd", number: "2024/05:7", total: 15, currency: "" })
             const preview = openPreview(invoicesPage(), 0)
             waitForThumbnail(preview)
@@ -238,7 +238,7 @@ Item {
             compare(Coordinator.depth, 1)
         }
 
-        function test_5_estimatePreview() {
+        function test_estimatePreview() {
             const estimate = seeds.addDocument({ clientName: "Atelier Sablon", number: "E-12", isInvoice: false, total: 640 })
             shell().tab = 1
             compare(findChild(row(estimatesPage(), 0), "status").visible, false)
@@ -263,14 +263,14 @@ Item {
             compare(topScreen().arguments.viewType, "editEstimate")
         }
 
-        function test_6_brokenPdf_data() {
+        function test_brokenPdf_data() {
             return [
                 { tag: "deleted", how: "delete", problem: "PDF not found" },
                 { tag: "emptied", how: "empty", problem: "PDF cannot be read" },
                 { tag: "garbage", how: "garbage", problem: "PDF cannot be read" },
             ]
         }
-        function test_6_brokenPdf(data) {
+        function test_brokenPdf(data) {
             const document = seeds.addDocument({ clientName: "Nordlicht GmbH", number: "9" })
             verify(seeds.breakPdf(document, data.how))
             const preview = openPreview(invoicesPage(), 0)
@@ -306,7 +306,7 @@ Item {
             grab("FullscreenPreviewView-pdf-" + data.tag)
         }
 
-        function test_7_shareSavesACopy() {
+        function test_shareSavesACopy() {
             seeds.addDocument({ clientName: "Nordlicht GmbH", number: "A/7" })
             const preview = openPreview(invoicesPage(), 0)
             waitForThumbnail(preview)
@@ -354,7 +354,7 @@ Item {
             mouseClick(findChild(alert, "alertOK"))
         }
 
-        function test_8_deleteFromPreview() {
+        function test_deleteFromPreview() {
             const document = seeds.addDocument({ clientName: "Nordlicht GmbH", number: "5" })
             seeds.addDocument({ clientName: "Harbour Lights Ltd", number: "6" })
             let preview = openPreview(invoicesPage(), 1)
@@ -394,7 +394,7 @@ Item {
 
         // Escape and Return on the preview's alerts: the delete confirmation cancels (Return
         // never deletes), the failure alert closes; the screen and the document stay.
-        function test_10_keysOnThePreviewAlerts_data() {
+        function test_keysOnThePreviewAlerts_data() {
             return [
                 { tag: "delete confirmation, Escape", alert: "deleteConfirmation", key: Qt.Key_Escape },
                 { tag: "delete confirmation, Return", alert: "deleteConfirmation", key: Qt.Key_Return },
@@ -402,7 +402,7 @@ Item {
                 { tag: "failure alert, Return", alert: "previewAlert", key: Qt.Key_Return },
             ]
         }
-        function test_10_keysOnThePreviewAlerts(data) {
+        function test_keysOnThePreviewAlerts(data) {
             const document = seeds.addDocument({ clientName: "Nordlicht GmbH", number: "11" })
             if (data.alert === "previewAlert")
                 verify(seeds.breakPdf(document, "delete"))
@@ -418,7 +418,7 @@ Item {
             compare(seeds.storedPaid(document.id), 0)
         }
 
-        function test_9_unusualTexts() {
+        function test_unusualTexts() {
             const longText = "Ω".repeat(10000)
             seeds.addDocument({ clientName: longText, number: "L".repeat(10000) })
             seeds.addDocument({ clientName: "株式会社 東京デザイン 🎨", number: "東-1", currency: "JPY", total: 1200000 })
@@ -442,7 +442,7 @@ Item {
 
         // A client deleted while its documents use it stays on them: their rows, their count
         // and an open preview of one stay as they were.
-        function test_9_deletedClient_data() {
+        function test_deletedClient_data() {
             return [
                 { tag: "invoice", isInvoice: true, withPreview: false },
                 { tag: "estimate", isInvoice: false, withPreview: false },
@@ -450,7 +450,7 @@ Item {
                 { tag: "estimate with its preview open", isInvoice: false, withPreview: true },
             ]
         }
-        function test_9_deletedClient(data) {
+        function test_deletedClient(data) {
             shell().tab = data.isInvoice ? 0 : 1
             const page = data.isInvoice ? invoicesPage() : estimatesPage()
             seeds.addDocument({ clientName: "Harbour Lights Ltd", number: "20", isInvoice: data.isInvoice })
@@ -476,7 +476,7 @@ Item {
         // A list whose every document is one it cannot draw (one without a client, as an
         // earlier version left the documents of a deleted client) shows its empty state, in
         // every segment, and no row.
-        function test_9b_onlyHiddenDocuments_data() {
+        function test_onlyHiddenDocuments_data() {
             return [
                 { tag: "invoices, all", isInvoice: true, segment: "All", hiddenPaid: false, shownPaid: null },
                 { tag: "invoices, unpaid", isInvoice: true, segment: "Unpaid", hiddenPaid: false, shownPaid: true },
@@ -484,7 +484,7 @@ Item {
                 { tag: "estimates", isInvoice: false, segment: "", hiddenPaid: false, shownPaid: null },
             ]
         }
-        function test_9b_onlyHiddenDocuments(data) {
+        function test_onlyHiddenDocuments(data) {
             shell().tab = data.isInvoice ? 0 : 1
             const page = data.isInvoice ? invoicesPage() : estimatesPage()
             seeds.addDocument({ withClient: false, number: "31", isInvoice: data.isInvoice,

@@ -107,7 +107,7 @@ TestCase {
         return Driver.named(testCase, page, objectName).text
     }
 
-    function test_1_todayOnAppearance() {
+    function test_appearsWithTodaysTotals() {
         // The page computed its figures when it came into view: today only.
         compare(page.viewModel.totalInvoiceCount, 4)
         compare(text("totalText"), "USD 3880.50")
@@ -126,7 +126,7 @@ TestCase {
         grab("reports-today")
     }
 
-    function test_2_calendarClosesWithANewPeriod() {
+    function test_calendarClosesWithANewPeriod() {
         posts.clear()
         Driver.clickNamed(testCase, page, "periodField")
         compare(posts.count, 1)
@@ -149,7 +149,7 @@ TestCase {
         compare(text("totalText"), "USD 5579.50")
     }
 
-    function test_3_currencySheet() {
+    function test_currencySheet() {
         Driver.clickNamed(testCase, page, "currencyButton")
         const overlay = Controls.Overlay.overlay
         const picker = Driver.named(testCase, overlay, "currencyPicker")
@@ -172,7 +172,7 @@ TestCase {
         compare(text("totalText"), "USD 5579.50")
     }
 
-    function test_4_clientRowOpensItsDocuments() {
+    function test_documentsOfAClientRow() {
         Driver.clickNamed(testCase, page, "clientRow_0")
         Driver.waitForTop(testCase, Coordinator, "ClientInvoicesListView")
         const list = pushed.item
@@ -221,7 +221,7 @@ TestCase {
         grab("reports-after-paid")
     }
 
-    function test_5_clientWithoutInvoicesInAList() {
+    function test_documentsOfAClientWithoutInvoicesInAList() {
         Coordinator.push("ClientInvoicesListView", { client: invoices.tailspin.client })
         Driver.waitForTop(testCase, Coordinator, "ClientInvoicesListView")
         const list = pushed.item
@@ -235,14 +235,14 @@ TestCase {
     }
 
     // A long total shrinks, down to half its size, before anything of it is cut.
-    function test_6_longTotalsShrinkWhole_data() {
+    function test_longTotalsShrinkWhole_data() {
         return [
             { tag: "seven digits", currency: "CHF", total: 1234567.89, text: "CHF 1234567.89" },
             { tag: "thirteen digits", currency: "SEK", total: 1234567890123.45, text: "SEK 1234567890123.45" }
         ]
     }
 
-    function test_6_longTotalsShrinkWhole(data) {
+    function test_longTotalsShrinkWhole(data) {
         reportsTest.addInvoice("Northwind Traders", data.currency, at(0, 12), data.total, false)
         page.viewModel.currency = data.currency
         const total = Driver.named(testCase, page, "totalText")
@@ -257,7 +257,7 @@ TestCase {
 
     // The centre label lies inside the ring's hole at every size, from the smallest phone up:
     // a long total shrinks to fit the hole, down to half its size, and only then is cut.
-    function test_6b_centreInsideTheRing_data() {
+    function test_longTotalsStayInsideTheRing_data() {
         const sizes = [[320, 480], [360, 640], [390, 844], [768, 1024], [1280, 800]]
         const totals = [{ name: "seven", currency: "NOK", total: 1234567.89 },
                         { name: "thirteen", currency: "PLN", total: 1234567890123.45 }]
@@ -269,7 +269,7 @@ TestCase {
         return rows
     }
 
-    function test_6b_centreInsideTheRing(data) {
+    function test_longTotalsStayInsideTheRing(data) {
         if (!testCase.centreTotals[data.currency]) {
             reportsTest.addInvoice("Northwind Traders", data.currency, at(0, 12), data.total, false)
             testCase.centreTotals[data.currency] = true
@@ -312,7 +312,7 @@ TestCase {
     }
 
     // Many clients: the rows scroll, and pass under the band at the top edge.
-    function test_7_manyRowsScrollUnderTheShadow() {
+    function test_manyRowsScrollUnderTheShadow() {
         for (let i = 0; i < 14; ++i)
             reportsTest.addInvoice("Client " + (i + 10), "DKK", at(0, 12), 100 + i, i % 2 === 0)
         page.viewModel.currency = "DKK"
@@ -335,7 +335,7 @@ TestCase {
 
     // Held down, a client row dims its texts (never its dots) and shrinks a little; let go
     // beside it, it opens nothing.
-    function test_8_pressedClientRow() {
+    function test_pressedClientRow() {
         const row = Driver.named(testCase, page, "clientRow_0")
         const texts = ["name", "count", "paidSum", "unpaidSum"].map(name => Driver.named(testCase, row, name))
         const dots = ["paidDot", "unpaidDot"].map(name => Driver.named(testCase, row, name))
@@ -359,7 +359,7 @@ TestCase {
 
     // Entries of a client's documents that draw no row (no due date) leave no room between
     // the rows around them.
-    function test_9_entriesWithoutARowLeaveNoGap() {
+    function test_rowlessEntriesLeaveNoGap() {
         const first = reportsTest.addInvoice("Litware", "GBP", at(60, 9), 10, false)
         reportsTest.addInvoice("Litware", "GBP", new Date(NaN), 20, false)
         reportsTest.addInvoice("Litware", "GBP", new Date(NaN), 30, false)
@@ -411,7 +411,7 @@ TestCase {
     // The grey ring is drawn whenever nothing is in the period and currency, whatever was
     // shown before (also a state drawn for a single frame); with invoices the arcs are drawn
     // in its place.
-    function test_9b_greyRingAfterAnyState_data() {
+    function test_statesWithoutDataShowTheGreyRing_data() {
         const data = { currency: "USD", from: 0, to: 30, empty: false }
         const other = { currency: "EUR", from: 0, to: 30, empty: false }
         const noCurrency = { currency: "JPY", from: 0, to: 30, empty: true }
@@ -430,7 +430,7 @@ TestCase {
         ]
     }
 
-    function test_9b_greyRingAfterAnyState(data) {
+    function test_statesWithoutDataShowTheGreyRing(data) {
         const ring = Driver.named(testCase, page, "donutChart")
         for (let i = 0; i < data.steps.length; ++i) {
             const step = data.steps[i]
@@ -455,7 +455,7 @@ TestCase {
 
     // A client whose every document draws no row (none has a due date) shows the empty
     // state in each segment, and no row.
-    function test_9c_clientWithOnlyHiddenDocuments_data() {
+    function test_unlistedDocumentsOfAClient_data() {
         return [
             { tag: "all", segment: "segment_0" },
             { tag: "paid", segment: "segment_1" },
@@ -463,7 +463,7 @@ TestCase {
         ]
     }
 
-    function test_9c_clientWithOnlyHiddenDocuments(data) {
+    function test_unlistedDocumentsOfAClient(data) {
         if (!testCase.invoices.adatumPaid) {
             testCase.invoices.adatumPaid = reportsTest.addInvoice("Adatum", "GBP", new Date(NaN), 15, true)
             reportsTest.addInvoice("Adatum", "GBP", new Date(NaN), 25, false)

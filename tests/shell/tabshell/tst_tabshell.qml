@@ -93,7 +93,7 @@ TestCase {
         }
     }
 
-    function test_1_firstStartThroughTheSlides() {
+    function test_appStartsWithTheSlidesThenTheShell() {
         Driver.waitForTop(test, Coordinator, "OnboardingView")
         tryVerify(() => topScreen().objectName === "OnboardingView")
         settle()
@@ -129,7 +129,7 @@ TestCase {
         compare(shell().viewModel.selectedIndex, 0)
     }
 
-    function test_2_tabs_data() {
+    function test_tabs_data() {
         return [
             { tag: "Estimates", index: 1, page: "EstimatesView" },
             { tag: "Reports", index: 2, page: "ReportsView" },
@@ -138,7 +138,7 @@ TestCase {
         ]
     }
 
-    function test_2_tabs(data) {
+    function test_tabs(data) {
         const home = shell()
         const before = home.pageAt(data.index)
         Driver.clickNamed(test, home, "tab:" + data.tag)
@@ -150,7 +150,7 @@ TestCase {
         // A page is made once and kept.
         if (before !== null)
             verify(page === before, "the page was made again")
-        if (page.title !== undefined && page.objectName.indexOf("PlaceholderView") === 0)
+        if (page.objectName.indexOf("StubScreen:") === 0)
             compare(page.title, data.page)
         else
             compare(page.objectName, data.page)
@@ -166,7 +166,7 @@ TestCase {
         Driver.grab(test, home, shots, "tabshell_tab_" + data.page)
     }
 
-    function test_3_tappingTheShownTabKeepsIt() {
+    function test_tappingTheShownTabKeepsIt() {
         const home = shell()
         const page = home.pageAt(0)
         Driver.clickNamed(test, home, "tab:Invoices")
@@ -174,7 +174,7 @@ TestCase {
         verify(home.pageAt(0) === page)
     }
 
-    function test_4_calendarOverTheShell() {
+    function test_calendarOverTheShell() {
         const home = shell()
         Driver.clickNamed(test, home, "tab:Reports")
         settleTab(home, "Reports")
@@ -228,7 +228,7 @@ TestCase {
         return count
     }
 
-    function test_5_sentPopup() {
+    function test_sentPopup() {
         const home = shell()
         Driver.clickNamed(test, home, "tab:Invoices")
         NotificationService.postNamed("sentMailSuccessfully", true)
@@ -256,7 +256,7 @@ TestCase {
         tryVerify(() => Driver.findNamed(home, "sentPopup") === null, 5000)
     }
 
-    function test_6_settingsRows_data() {
+    function test_settingsRows_data() {
         return [
             { tag: "profile", title: "Business profile", pushed: "BusinessProfileView", key: "stateView", value: "editing" },
             { tag: "clients", title: "Clients", pushed: "ClientsListView", key: "viewType", value: "editClient" },
@@ -269,7 +269,7 @@ TestCase {
         ]
     }
 
-    function test_6_settingsRows(data) {
+    function test_settingsRows(data) {
         const home = shell()
         Driver.clickNamed(test, home, "tab:Settings")
         settleTab(home, "Settings")
@@ -310,7 +310,7 @@ TestCase {
         }
     }
 
-    function test_7_shareSaysTheLinkWasCopied() {
+    function test_shareSaysTheLinkWasCopied() {
         const home = shell()
         Driver.clickNamed(test, home, "tab:Settings")
         settle()
