@@ -336,7 +336,7 @@ TestCase {
 
     // Deleting a line that documents hold says in its confirmation that it stays on them;
     // the line leaves the catalogue, the documents keep it.
-    function test_5b_deleteOfALineInUse_data() {
+    function test_editAndDeleteSaysALineInUseStays_data() {
         return [
             { tag: "on no document", documents: 0,
               message: "Are you sure you want to delete this item?" },
@@ -349,7 +349,7 @@ TestCase {
         ]
     }
 
-    function test_5b_deleteOfALineInUse(data) {
+    function test_editAndDeleteSaysALineInUseStays(data) {
         const name = "Walnut shelf " + data.documents
         catalogue.addLineOnDocuments(name, data.documents)
         let list = openList({ viewType: "editItemsOrServices" })

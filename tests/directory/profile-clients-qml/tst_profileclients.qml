@@ -377,7 +377,7 @@ TestCase {
 
     // Deleting a client that documents bill says in its confirmation that it stays on them;
     // the client leaves the list, the documents keep it.
-    function test_6b_deleteOfAClientInUse_data() {
+    function test_deleteOfAClientInUseSaysItStays_data() {
         return [
             { tag: "no document", invoices: 0, estimates: 0, note: "" },
             { tag: "one invoice", invoices: 1, estimates: 0,
@@ -387,7 +387,7 @@ TestCase {
         ]
     }
 
-    function test_6b_deleteOfAClientInUse(data) {
+    function test_deleteOfAClientInUseSaysItStays(data) {
         fixture.deleteAllClients()
         const name = "Client of " + data.tag
         fixture.addDocuments(fixture.createClient(name), data.invoices, data.estimates)
