@@ -380,7 +380,9 @@ TestCase {
             tryVerify(() => raised, 5000, "the flag was not cleared")
             card.isPresentedEdited.disconnect(raiseAgain)
         } else {
+            const before = "opened " + card.opened + ", going " + card.isGoing + ", flag " + testCase.showCard
             card.present()
+            verify(card.current.isVisible, "present() did not bring the card back (" + before + ")")
         }
         tryCompare(testCase, "showCard", true)
         // Whole: the overlay, the card's layer and the card.
