@@ -200,6 +200,10 @@ ApplicationWindow {
             window.keysAfterPop = null
             if (keys && window.keysWentAstray(keys))
                 window.giveKeysBack(keys)
+            // The page has its final layout now (a row added as it came back): the control
+            // given the focus back shows whole.
+            if (keys && keys.item && keys.item.activeFocus)
+                KeyboardFocus.reveal(keys.item)
         }
     }
 

@@ -85,6 +85,7 @@ void ContactSheet::presentMailComposer(const std::optional<Attachment> &attachme
         message.attachment = pdf;
     }
     m_mailCompletion = std::move(completion);
+    m_toSupport = false;
     m_composer->compose(message);
 }
 
@@ -112,6 +113,7 @@ void ContactSheet::presentSupportMail()
     if (!m_supportEmail.isEmpty())
         message.toRecipients = {m_supportEmail};
     message.subject = AppBundle::displayName();
+    m_toSupport = true;
     m_composer->compose(message);
 }
 
@@ -145,8 +147,9 @@ void ContactSheet::showFailure(const QString &detail)
     m_alertTitle = trSheet("Mail could not be opened");
     m_alertMessage =
         detail.isEmpty() ? trSheet("Your mail program could not take the message.") : detail;
-    // The way that always works stays open: the support address to write to by hand.
-    if (!m_supportEmail.isEmpty())
+    // A message to support can still be written by hand to its address; for a client's
+    // document that address is no way out.
+    if (m_toSupport && !m_supportEmail.isEmpty())
         m_alertMessage +=
             QLatin1Char(' ') + trSheet("You can send an email manually to %1").arg(m_supportEmail);
     emit alertChanged();

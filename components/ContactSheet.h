@@ -19,8 +19,8 @@ class QQmlEngine;
 // The one mail presenter of the program: a document's PDF to its client, or a message to
 // support, handed to the mail composer one at a time. When no mail can be sent it shows
 // "Mail not available", which offers to set mail up; when a hand-off fails, the failure
-// is shown too (with the support address to write to by hand), and the presenter is free
-// again for the next request.
+// is shown too (for a message to support, with its address to write to by hand), and the
+// presenter is free again for the next request.
 class ContactSheet : public QObject
 {
     Q_OBJECT
@@ -109,6 +109,8 @@ private:
     bool m_isContactsShown = false;
     std::optional<Attachment> m_pdfAttachment;
     Completion m_mailCompletion;
+    // The request handed off last was a message to support (not a client's document).
+    bool m_toSupport = false;
     AlertKind m_alertKind = AlertKind::none;
     QString m_alertTitle;
     QString m_alertMessage;

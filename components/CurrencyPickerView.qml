@@ -33,6 +33,7 @@ Item {
     // Each showing starts on the current currency, in view, with the keys on it once the
     // sheet has them.
     function startOver() {
+        list.forceLayout()
         list.currentIndex = Math.max(0, root.items.indexOf(root.currency))
         list.contentY = list.originY - list.topMargin
         list.positionViewAtIndex(list.currentIndex, ListView.Contain)
@@ -42,6 +43,21 @@ Item {
     onVisibleChanged: {
         if (root.visible)
             root.startOver()
+    }
+    // The overlay that holds it (its content item names it): each of its openings starts
+    // over, before the overlay gives the focus, also one that comes while the sheet still
+    // goes and the picker never left the view.
+    readonly property var overlay: {
+        for (let at = root.parent; at; at = at.parent) {
+            if (at.overlay !== undefined)
+                return at.overlay
+        }
+        return null
+    }
+    Connections {
+        target: root.overlay
+        ignoreUnknownSignals: true
+        function onAboutToShow() { root.startOver() }
     }
 
     // The sheet's drag indicator.

@@ -9,7 +9,7 @@ import Quorvel.Services
 // the period that follows from it through rangeEdited(): the first tap makes a one-day
 // period, a second tap on another day the period between the two, a further tap outside
 // starts over on that day, and a tap inside a longer period clears it.
-Item {
+FocusScope {
     id: root
 
     property var range: null
@@ -42,10 +42,27 @@ Item {
     implicitHeight: 350
     Accessible.name: qsTr("Select dates")
 
+    // Made in full: the month on show and its current day are set.
+    property bool completed: false
     Component.onCompleted: {
         if (root.range && root.range.lower)
             root.showMonthOf(root.range.lower)
+        root.completed = true
+        root.focusDays()
     }
+
+    // The focus given to the calendar itself (by the overlay that opens it) goes on to the
+    // days, at the period's first day or else today; with the focus frame when a key opened it.
+    function focusDays() {
+        const window = root.Window.window
+        if (!root.completed || !root.activeFocus || !window || window.activeFocusItem !== root)
+            return
+        // The days are made at once, so the focus lands on the day itself, with its reason.
+        grid.forceLayout()
+        const day = grid.currentItem ?? grid
+        day.forceActiveFocus(KeyboardFocus.lastInputWasKey() ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
+    onActiveFocusChanged: root.focusDays()
 
     // The white card, 6 points inside the calendar's leading and trailing edges; the month
     // is cut to its rounded corners.
@@ -195,9 +212,13 @@ Item {
                     if (grid.count > 0 && grid.currentIndex !== inside)
                         grid.currentIndex = inside
                 }
+                // Started over on a change of any value the month's cells follow, so the
+                // last start-over of a change of month sees them all recomputed.
                 onCountChanged: grid.startOver()
                 onMonthChanged: grid.startOver()
                 onYearChanged: grid.startOver()
+                onLeadChanged: grid.startOver()
+                onDaysChanged: grid.startOver()
                 Component.onCompleted: grid.startOver()
 
                 // The arrows stay in the month at its edges, as in a list.

@@ -3,9 +3,9 @@ import QtQuick
 import Quorvel.Components
 
 // The date overlay itself: backdrop and card with the month, day and year wheels. Made
-// only by DatePickerPresenter, which gives it its keys (Escape and Return dismiss it, as a
+// only by DatePickerPresenter, which gives it its focus (Escape and Return dismiss it, as a
 // tap beside the card does; the wheels have already handed over the date).
-Item {
+FocusScope {
     id: root
 
     property date selectedDate: new Date()
@@ -27,10 +27,9 @@ Item {
 
     Component.onCompleted: root.isVisible = true
 
-    // The card holds the keyboard the overlay gives it; Up, Down, Left and Right turn and
-    // choose the wheels, and the rest goes on to the overlay (Escape, Return).
+    // The focus the overlay gives it goes on to a wheel; the keys the wheels leave go on to
+    // the overlay (Escape, Return).
     focus: true
-    Keys.forwardTo: [wheels]
 
     Rectangle {
         id: backdrop
@@ -71,6 +70,7 @@ Item {
         DateWheels {
             id: wheels
             objectName: "wheels"
+            focus: true
             anchors.centerIn: parent
             width: parent.width - 16
             selectedDate: root.selectedDate

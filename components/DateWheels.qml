@@ -10,10 +10,11 @@ import Quorvel.Services
 // the month stands for the month's last day, as the wheel settles on it.
 //
 // Each wheel turns with the mouse wheel, by a drag, by a click on a row, and with Up and
-// Down while it is the focused wheel (Left and Right move the focus between the wheels; a
-// press or a turn of the mouse wheel focuses the wheel under the pointer). The keys reach
-// the picker from the overlay that holds it (forwarded, or as its focused item).
-Item {
+// Down while it has active focus: the wheels are the focus items, so a key reaches the one
+// wheel that has focus and no other. Tab, Shift+Tab, Left and Right move the focus between
+// the wheels; a press or a turn of the mouse wheel focuses the wheel under the pointer. The
+// wheel with focus shows a focus frame once a key is used, until the mouse is used again.
+FocusScope {
     id: root
 
     property date selectedDate: new Date()
@@ -23,9 +24,7 @@ Item {
     property bool syncing: false
     // The wheels take their rows once they are complete; until then nothing is turned.
     property bool ready: false
-    // The wheel that Up and Down turn: 0 month, 1 day, 2 year.
-    property int focusedWheel: 0
-    // The focused wheel is ringed once the keyboard is used, until the mouse is used again.
+    // Whether the last input on the wheels was a key: the focused wheel shows its frame.
     property bool showsFocus: false
 
     function showSelectedDate() {
@@ -56,17 +55,17 @@ Item {
             dayWheel.currentIndex = root.shownDays - 1
     }
 
-    function focusWheel(index: int, byKeyboard: bool) {
-        root.focusedWheel = Math.max(0, Math.min(2, index))
-        root.showsFocus = byKeyboard
+    // The wheel with active focus: 0 month, 1 day, 2 year; -1 for none.
+    function focusedWheel(): int {
+        if (monthWheel.activeFocus)
+            return 0
+        if (dayWheel.activeFocus)
+            return 1
+        return yearWheel.activeFocus ? 2 : -1
     }
-    function stepFocusedWheel(steps: int) {
-        if (root.focusedWheel === 0)
-            monthWheel.step(steps)
-        else if (root.focusedWheel === 1)
-            dayWheel.step(steps)
-        else
-            yearWheel.step(steps)
+    function focusWheel(index: int, reason: int) {
+        const wheels = [monthWheel, dayWheel, yearWheel]
+        wheels[Math.max(0, Math.min(wheels.length - 1, index))].forceActiveFocus(reason)
     }
 
     readonly property int shownDays: DatePickerWheel.daysInMonth(DatePickerWheel.firstYear + yearWheel.currentIndex,
@@ -77,27 +76,24 @@ Item {
 
     onSelectedDateChanged: root.showSelectedDate()
 
+    // The focus given to the picker itself (by the overlay that opens it) goes on to the
+    // first wheel, so that every key reaches a wheel; with its frame when a key opened it.
+    onActiveFocusChanged: {
+        if (root.activeFocus && root.focusedWheel() < 0)
+            monthWheel.forceActiveFocus(KeyboardFocus.lastInputWasKey() ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
+
+    // Left and Right, which a wheel leaves alone, move the focus as Shift+Tab and Tab do.
     // Only plain keys: Alt+Left and the like stay the window's.
     Keys.onPressed: event => {
-        if (!root.ready || event.modifiers & ~Qt.KeypadModifier)
+        if (event.modifiers & ~Qt.KeypadModifier)
             return
-        switch (event.key) {
-        case Qt.Key_Up:
-            root.stepFocusedWheel(-1)
-            break
-        case Qt.Key_Down:
-            root.stepFocusedWheel(1)
-            break
-        case Qt.Key_Left:
-            root.focusWheel(root.focusedWheel - 1, true)
-            break
-        case Qt.Key_Right:
-            root.focusWheel(root.focusedWheel + 1, true)
-            break
-        default:
+        const at = root.focusedWheel()
+        if (at < 0 || (event.key !== Qt.Key_Left && event.key !== Qt.Key_Right))
             return
-        }
         root.showsFocus = true
+        root.focusWheel(at + (event.key === Qt.Key_Left ? -1 : 1),
+                        event.key === Qt.Key_Left ? Qt.BacktabFocusReason : Qt.TabFocusReason)
         event.accepted = true
     }
 
@@ -128,13 +124,14 @@ Item {
         Wheel {
             id: monthWheel
             objectName: "monthWheel"
+            framed: root.showsFocus
+            onActivated: root.showsFocus = false
+            onKeyUsed: root.showsFocus = true
             width: parent.width * 0.4
             height: parent.height
             model: 12
             currentIndex: root.selectedDate.getMonth()
-            ringed: root.showsFocus && root.focusedWheel === 0
             onCurrentIndexChanged: root.wheelsTurned()
-            onActivated: root.focusWheel(0, false)
             delegate: WheelRow {
                 text: DatePickerWheel.monthName(index + 1)
             }
@@ -142,14 +139,15 @@ Item {
         Wheel {
             id: dayWheel
             objectName: "dayWheel"
+            framed: root.showsFocus
+            onActivated: root.showsFocus = false
+            onKeyUsed: root.showsFocus = true
             width: parent.width * 0.25
             height: parent.height
             model: 31
             availableCount: root.shownDays
             currentIndex: root.selectedDate.getDate() - 1
-            ringed: root.showsFocus && root.focusedWheel === 1
             onCurrentIndexChanged: root.wheelsTurned()
-            onActivated: root.focusWheel(1, false)
             onSettled: root.settleDay()
             delegate: WheelRow {
                 text: String(index + 1)
@@ -159,14 +157,15 @@ Item {
         Wheel {
             id: yearWheel
             objectName: "yearWheel"
+            framed: root.showsFocus
+            onActivated: root.showsFocus = false
+            onKeyUsed: root.showsFocus = true
             width: parent.width * 0.35
             height: parent.height
             wrap: false
             model: DatePickerWheel.lastYear - DatePickerWheel.firstYear + 1
             currentIndex: root.selectedDate.getFullYear() - DatePickerWheel.firstYear
-            ringed: root.showsFocus && root.focusedWheel === 2
             onCurrentIndexChanged: root.wheelsTurned()
-            onActivated: root.focusWheel(2, false)
             delegate: WheelRow {
                 text: String(DatePickerWheel.firstYear + index)
             }
@@ -186,10 +185,14 @@ Item {
         id: wheel
 
         property int availableCount: wheel.count
-        property bool ringed: false
+        // The focus frame shows while the wheel has active focus given by Tab, or once a key
+        // was used on the wheels.
+        property bool framed: false
 
-        // The owner pressed or turned this wheel.
+        // The owner pressed or turned this wheel with the mouse: it takes the focus.
         signal activated()
+        // The owner used a key on this wheel.
+        signal keyUsed()
         // A turn by the owner came to its end.
         signal settled()
 
@@ -224,6 +227,25 @@ Item {
         }
 
         visibleItemCount: 5
+
+        onActivated: wheel.forceActiveFocus(Qt.MouseFocusReason)
+        onVisualFocusChanged: {
+            if (wheel.visualFocus)
+                wheel.keyUsed()
+        }
+        // Up and Down are this wheel's own, one step a key, over the rows that cannot be the
+        // value. Handled here, ahead of the Tumbler's keyPressEvent, which would step onto
+        // those rows, step with any modifier held too, and pass the key on to the items
+        // around it. With a modifier they step nothing (shortcuts have had their turn).
+        Keys.onPressed: event => {
+            if (event.key !== Qt.Key_Up && event.key !== Qt.Key_Down)
+                return
+            event.accepted = true
+            if (event.modifiers & ~Qt.KeypadModifier)
+                return
+            wheel.keyUsed()
+            wheel.step(event.key === Qt.Key_Up ? -1 : 1)
+        }
 
         MouseArea {
             id: input
@@ -299,10 +321,10 @@ Item {
             }
         }
 
-        // The ring round the focused wheel's part of the band.
+        // The focus frame round the focused wheel's part of the band.
         Rectangle {
             objectName: "focusRing"
-            visible: wheel.ringed
+            visible: wheel.activeFocus && (wheel.framed || wheel.visualFocus)
             anchors.centerIn: parent
             width: parent.width - 4
             height: 36

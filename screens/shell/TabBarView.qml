@@ -171,9 +171,10 @@ Item {
         // A new calendar for each showing, so that it opens on the month of the period.
         Repeater {
             model: calendarOverlay.visible ? 1 : 0
-            delegate: Item {
+            delegate: FocusScope {
                 id: layer
                 objectName: "calendarLayer"
+                focus: true
                 width: calendarOverlay.availableWidth
                 height: calendarOverlay.availableHeight
 
@@ -192,6 +193,8 @@ Item {
                 }
                 CustomCalendar {
                     objectName: "calendar"
+                    // The focus the overlay gives its content goes on to the days.
+                    focus: true
                     anchors.centerIn: parent
                     width: Math.min(implicitWidth, layer.width)
                     range: root.viewModel.dateRange

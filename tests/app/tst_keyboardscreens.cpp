@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
@@ -42,11 +43,19 @@ private slots:
     void backGivesTheKeysToTheOpener();
     void currencySheetArrows_data();
     void currencySheetArrows();
+    void currencySheetReopensAtTheTop_data();
+    void currencySheetReopensAtTheTop();
     void ringsAreWhole_data();
     void ringsAreWhole();
     void calendarIsOneStop();
     void calendarArrows_data();
     void calendarArrows();
+    void calendarOpenedByKeys_data();
+    void calendarOpenedByKeys();
+    void calendarNextMonthByKeys_data();
+    void calendarNextMonthByKeys();
+    void calendarSpaceHeldTapsOnce();
+    void focusGivenBackIsScrolledIntoView();
     void templateColoursAreOneStop();
     void templateColourArrows_data();
     void templateColourArrows();
@@ -66,6 +75,8 @@ private:
     // same way back; else what it did.
     QString goesRound(const QStringList &stops);
     bool openCalendarOn(QDate day);
+    // The day inside the calendar's month grid that has active focus ("day_N"), else empty.
+    QString calendarDayWithFocus() const;
     // The template chooser of a new invoice of "@client" with one line, on blue.
     bool showTemplateChooser();
 
@@ -392,6 +403,29 @@ void tst_KeyboardScreens::backGivesTheKeysToTheOpener()
     QCOMPARE(stopName(m_window->activeFocusItem()), neighbourName);
 }
 
+namespace {
+
+// The three currency sheets: the screen, and the control that opens its sheet.
+struct CurrencySheet
+{
+    const char *tag;
+    QString screen;
+    QVariantMap arguments;
+    QString tab;
+    QString opener;
+};
+
+QList<CurrencySheet> currencySheets()
+{
+    return {
+        {"reports", "TabBarView", {}, "tab:Reports", "currencyButton"},
+        {"editor", "CreateInvoiceView", {{"viewType", "createInvoice"}}, "", "currencyRow"},
+        {"item form", "AddNewItemServiceView", {}, "", "currencyRow"},
+    };
+}
+
+} // namespace
+
 void tst_KeyboardScreens::currencySheetArrows_data()
 {
     QTest::addColumn<QString>("screen");
@@ -402,19 +436,7 @@ void tst_KeyboardScreens::currencySheetArrows_data()
     // Where the keys are after each key.
     QTest::addColumn<QStringList>("stops");
 
-    struct Sheet
-    {
-        const char *tag;
-        QString screen;
-        QVariantMap arguments;
-        QString tab;
-        QString opener;
-    };
-    const QList<Sheet> sheets = {
-        {"reports", "TabBarView", {}, "tab:Reports", "currencyButton"},
-        {"editor", "CreateInvoiceView", {{"viewType", "createInvoice"}}, "", "currencyRow"},
-        {"item form", "AddNewItemServiceView", {}, "", "currencyRow"},
-    };
+    const QList<CurrencySheet> sheets = currencySheets();
     struct Keys
     {
         const char *tag;
@@ -430,7 +452,7 @@ void tst_KeyboardScreens::currencySheetArrows_data()
          {"closeButton", "currency_USD", "currency_EUR"}},
         {"Shift+Tab to the cross", {"Backtab"}, {"closeButton"}},
     };
-    for (const Sheet &s : sheets) {
+    for (const CurrencySheet &s : sheets) {
         for (const Keys &k : keys)
             QTest::addRow("%s, %s", s.tag, k.tag)
                 << s.screen << s.arguments << s.tab << s.opener << k.keys << k.stops;
@@ -477,6 +499,51 @@ void tst_KeyboardScreens::currencySheetArrows()
         }
     }
     QCOMPARE(overlayUp(), sheet);
+}
+
+void tst_KeyboardScreens::currencySheetReopensAtTheTop_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QVariantMap>("arguments");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("opener");
+    for (const CurrencySheet &s : currencySheets())
+        QTest::newRow(s.tag) << s.screen << s.arguments << s.tab << s.opener;
+}
+
+// A currency sheet on USD scrolled down, closed and opened again opens at the top of its
+// list, USD first in view with the focus on it.
+void tst_KeyboardScreens::currencySheetReopensAtTheTop()
+{
+    QFETCH(QString, screen);
+    QFETCH(QVariantMap, arguments);
+    QFETCH(QString, tab);
+    QFETCH(QString, opener);
+    AppDriver &d = *m_d;
+    QVERIFY2(show(screen, arguments, tab), qPrintable(d.lastError()));
+    qreal firstScroll = 0;
+    for (int opening = 1; opening <= 2; ++opening) {
+        QVERIFY2(focusByKeyboard(d.named(opener)), qPrintable(d.lastError()));
+        d.press(Qt::Key_Return);
+        QTRY_VERIFY(overlayUp());
+        QQuickItem *usd = d.named(QStringLiteral("currency_USD"));
+        QVERIFY2(usd, qPrintable(d.lastError()));
+        QQuickItem *list = usd->parentItem()->parentItem();
+        QVERIFY(list && list->inherits("QQuickListView"));
+        QTRY_VERIFY(usd->hasActiveFocus());
+        QVERIFY(d.settle());
+        const qreal scroll = list->property("contentY").toReal();
+        // At the top: no more than the first row's margin above USD.
+        QVERIFY2(scroll <= list->property("originY").toReal(), qPrintable(QString::number(scroll)));
+        if (opening == 1)
+            firstScroll = scroll;
+        else
+            QCOMPARE(scroll, firstScroll);
+        // Scrolled down, and put away.
+        list->setProperty("contentY", scroll + 400);
+        d.press(Qt::Key_Escape);
+        QTRY_VERIFY(!overlayUp());
+    }
 }
 
 void tst_KeyboardScreens::ringsAreWhole_data()
@@ -542,14 +609,17 @@ bool tst_KeyboardScreens::openCalendarOn(QDate day)
     AppDriver &d = *m_d;
     if (!show(Coordinator::tabBarViewId(), {}, QStringLiteral("tab:Reports")))
         return false;
-    QObject *shell = viewModelOf(QStringLiteral("TabBarView"));
-    if (!shell)
+    // The period is the reports page's; its time period field opens the calendar on it.
+    QObject *reports = viewModelOf(QStringLiteral("reportsHeader"));
+    if (!reports)
         return false;
-    if (day.isValid()) {
-        const QDateTime midnight(day, QTime(0, 0));
-        shell->setProperty("dateRange", QVariantMap{{"lower", midnight}, {"upper", midnight}});
-    }
-    shell->setProperty("showCalendar", true);
+    const QDateTime midnight(day, QTime(0, 0));
+    reports->setProperty("dateRange", day.isValid() ? QVariant(QVariantMap{{"lower", midnight},
+                                                                         {"upper", midnight}})
+                                                    : QVariant());
+    if (!focusByKeyboard(d.named(QStringLiteral("periodField"))))
+        return false;
+    d.press(Qt::Key_Return);
     return QTest::qWaitFor([&] { return overlayUp() != nullptr; }) &&
            d.named(QStringLiteral("monthGrid"));
 }
@@ -627,6 +697,125 @@ void tst_KeyboardScreens::calendarArrows()
         QCOMPARE(range.value("lower").toDateTime().date(), std::min(start, end));
         QCOMPARE(range.value("upper").toDateTime().date(), std::max(start, end));
     }
+}
+
+QString tst_KeyboardScreens::calendarDayWithFocus() const
+{
+    QQuickItem *grid = m_d->findNamed(QStringLiteral("monthGrid"));
+    QQuickItem *focused = m_window->activeFocusItem();
+    return grid && focused && grid->isAncestorOf(focused) ? focused->objectName() : QString();
+}
+
+void tst_KeyboardScreens::calendarOpenedByKeys_data()
+{
+    QTest::addColumn<QDate>("period");
+    QTest::addColumn<QDate>("focused");
+    QTest::newRow("a period in another month") << QDate(2025, 3, 10) << QDate(2025, 3, 10);
+    // Its first day, not today.
+    const QDate today = QDate::currentDate();
+    const QDate other = today.addDays(today.day() == 1 ? 1 : -1);
+    QTest::newRow("a period this month") << other << other;
+}
+
+// Return on the time period opens the calendar with the focus on a day, framed: the period's
+// first day.
+void tst_KeyboardScreens::calendarOpenedByKeys()
+{
+    QFETCH(QDate, period);
+    QFETCH(QDate, focused);
+    AppDriver &d = *m_d;
+    QVERIFY2(openCalendarOn(period), qPrintable(d.lastError()));
+    QTRY_COMPARE(calendarDayWithFocus(), QStringLiteral("day_%1").arg(focused.day()));
+    QTRY_VERIFY(d.shownRingOf(m_window->activeFocusItem()));
+    QCOMPARE(d.shownRings().size(), 1);
+}
+
+void tst_KeyboardScreens::calendarNextMonthByKeys_data()
+{
+    QTest::addColumn<QDate>("period");
+    QTest::addColumn<int>("months");
+    QTest::addColumn<QDate>("focused");
+    QTest::newRow("10 March 2025, next month") << QDate(2025, 3, 10) << 1 << QDate(2025, 4, 1);
+    QTest::newRow("10 February 2027, next month") << QDate(2027, 2, 10) << 1 << QDate(2027, 3, 1);
+    // The same number of weeks, the 1st on another weekday.
+    QTest::newRow("January 2025 to February") << QDate(2025, 1, 15) << 1 << QDate(2025, 2, 1);
+    QTest::newRow("March 2025, previous month") << QDate(2025, 3, 10) << -1 << QDate(2025, 2, 1);
+}
+
+// The calendar moved to another month by its arrow buttons, by keys: Tab on to the days puts
+// the focus on the new month's 1st (the period and today lie in other months), framed.
+void tst_KeyboardScreens::calendarNextMonthByKeys()
+{
+    QFETCH(QDate, period);
+    QFETCH(int, months);
+    QFETCH(QDate, focused);
+    AppDriver &d = *m_d;
+    QVERIFY2(openCalendarOn(period), qPrintable(d.lastError()));
+    QVERIFY2(focusByKeyboard(d.named(months > 0 ? QStringLiteral("nextMonth") : QStringLiteral("previousMonth"))),
+             qPrintable(d.lastError()));
+    d.press(Qt::Key_Return);
+    QTRY_COMPARE(d.named(QStringLiteral("monthTitle"))->property("text").toString(),
+                 QLocale(QLocale::English).standaloneMonthName(focused.month()) + u' ' +
+                     QString::number(focused.year()));
+    DRIVE(d, d.keyToNamed(QStringLiteral("monthGrid")));
+    QCOMPARE(calendarDayWithFocus(), QStringLiteral("day_%1").arg(focused.day()));
+    QTRY_VERIFY(d.shownRingOf(m_window->activeFocusItem()));
+}
+
+// Space held on a day taps it once, however long the key repeats: a one-day period tapped on
+// its day is cleared, and stays so.
+void tst_KeyboardScreens::calendarSpaceHeldTapsOnce()
+{
+    AppDriver &d = *m_d;
+    const QDate day(2025, 3, 10);
+    QVERIFY2(openCalendarOn(day), qPrintable(d.lastError()));
+    DRIVE(d, d.keyToNamed(QStringLiteral("monthGrid")));
+    QCOMPARE(calendarDayWithFocus(), QStringLiteral("day_10"));
+    QObject *shell = viewModelOf(QStringLiteral("TabBarView"));
+    QSignalSpy edits(shell, SIGNAL(dateRangeChanged()));
+    QTest::simulateEvent(m_window, true, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), false);
+    // The repeats of a held key: a release and a press each, marked as repeats.
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        QTest::simulateEvent(m_window, false, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                             true);
+        QTest::simulateEvent(m_window, true, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                             true);
+    }
+    QTest::simulateEvent(m_window, false, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), false);
+    QCOMPARE(edits.count(), 1);
+    QVERIFY(shell->property("dateRange").toMap().isEmpty());
+}
+
+// A line chosen in the editor's list: the focus comes back to "Add item&service", framed, and
+// the form scrolls it into its shown part, above the totals panel (the new line moved it under).
+void tst_KeyboardScreens::focusGivenBackIsScrolledIntoView()
+{
+    AppDriver &d = *m_d;
+    QVERIFY2(show(QStringLiteral("CreateInvoiceView"), {{"viewType", "createInvoice"}}, QString()),
+             qPrintable(d.lastError()));
+    QQuickItem *form = d.named(QStringLiteral("form"));
+    QVERIFY(form);
+    QObject *editor = viewModelOf(QStringLiteral("CreateInvoiceView"));
+    QVERIFY(editor);
+    QVERIFY2(focusByKeyboard(d.named(QStringLiteral("addItemButton"))), qPrintable(d.lastError()));
+    d.press(Qt::Key_Return);
+    DRIVE(d, d.waitForTop(QStringLiteral("ItemsServicesListView")));
+    DRIVE(d, d.keyTo([](QQuickItem *item) { return item->objectName().startsWith("line_"); },
+                     QStringLiteral("a line of the list")));
+    d.press(Qt::Key_Return);
+    DRIVE(d, d.waitForTop(QStringLiteral("CreateInvoiceView")));
+    DRIVE(d, d.named(QStringLiteral("line_0")));
+    QQuickItem *add = d.named(QStringLiteral("addItemButton"));
+    QTRY_VERIFY2(add->hasActiveFocus(), qPrintable(AppDriver::describe(m_window->activeFocusItem())));
+    QTRY_VERIFY(d.shownRingOf(add));
+    const qreal shownBottom = form->height() - editor->property("bottomHeight").toReal();
+    const auto box = [&] { return add->mapRectToItem(form, add->boundingRect()); };
+    QTRY_VERIFY2(box().top() >= 0 && box().bottom() <= shownBottom,
+                 qPrintable(QStringLiteral("the button at %1..%2, the form shown to %3")
+                                .arg(box().top())
+                                .arg(box().bottom())
+                                .arg(shownBottom)));
+    d.grab(QStringLiteral("focus-given-back-in-view"));
 }
 
 bool tst_KeyboardScreens::showTemplateChooser()

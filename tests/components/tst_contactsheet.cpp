@@ -162,19 +162,37 @@ private slots:
         QVERIFY(!m_sheet->isAlertShown());
     }
 
+    void failedHandOffIsShownAndFreesThePresenter_data()
+    {
+        QTest::addColumn<bool>("toSupport");
+        QTest::addColumn<QString>("message");
+        // A client's invoice: the support address would be no way to send it.
+        QTest::newRow("a client's invoice")
+            << false << QString("Your mail program could not be started: x");
+        // A message to support: the address stays as the way out.
+        QTest::newRow("a message to support")
+            << true
+            << QString("Your mail program could not be started: x You can send an email "
+                       "manually to support@quorvel.example");
+    }
+
     void failedHandOffIsShownAndFreesThePresenter()
     {
-        m_sheet->presentMailComposer(std::nullopt, "a@b.co", record());
+        QFETCH(bool, toSupport);
+        QFETCH(QString, message);
+        if (toSupport)
+            m_sheet->presentSupportMail();
+        else
+            m_sheet->presentMailComposer(ContactSheet::Attachment{"%PDF", "Invoice-7.pdf"},
+                                         "a@b.co", record());
         m_composer->answer(MailComposer::Result::failed,
                            "Your mail program could not be started: x");
-        QCOMPARE(m_results, QList<MailComposer::Result>{MailComposer::Result::failed});
+        if (!toSupport)
+            QCOMPARE(m_results, QList<MailComposer::Result>{MailComposer::Result::failed});
         QVERIFY(!m_sheet->isContactsShown());
         QCOMPARE(m_sheet->alertKind(), ContactSheet::AlertKind::failure);
         QCOMPARE(m_sheet->alertTitle(), QString("Mail could not be opened"));
-        // The support address stays as the way out.
-        QCOMPARE(m_sheet->alertMessage(),
-                 QString("Your mail program could not be started: x You can send an email "
-                         "manually to support@quorvel.example"));
+        QCOMPARE(m_sheet->alertMessage(), message);
 
         m_sheet->dismissAlert();
         m_sheet->presentSupportMail();

@@ -17,6 +17,7 @@ TestCase {
 
     property date chosen: new Date(2025, 2, 5, 9, 15)
     property int formTaps: 0
+    property bool showCard: false
 
     // The form under the picker: it scrolls with the mouse wheel and counts its clicks.
     Flickable {
@@ -48,6 +49,15 @@ TestCase {
         }
     }
 
+    // The date card as a screen has it.
+    DatePickerPresenter {
+        id: card
+        isPresented: testCase.showCard
+        selectedDate: testCase.chosen
+        onIsPresentedEdited: value => testCase.showCard = value
+        onSelectedDateEdited: value => testCase.chosen = value
+    }
+
     function showWheels(date) {
         testCase.chosen = date
         const wheels = createTemporaryObject(wheelsComponent, testCase)
@@ -68,6 +78,10 @@ TestCase {
     function init() {
         form.contentY = 0
         testCase.formTaps = 0
+    }
+    function cleanup() {
+        testCase.showCard = false
+        tryCompare(card, "current", null)
     }
     // Nothing under the wheels moved or was clicked.
     function verifyFormUntouched() {
@@ -199,7 +213,10 @@ TestCase {
     // wheel under the pointer. The focused wheel is ringed while the keyboard is in use.
     function test_keys() {
         const wheels = showWheels(new Date(2025, 2, 5, 9, 15))
-        wheels.forceActiveFocus()
+        // A click on the month's band focuses it, without the frame.
+        const months = wheel(wheels, "month")
+        mouseClick(months, months.width / 2, months.height / 2)
+        verify(months.activeFocus)
         const ring = name => findChild(wheel(wheels, name), "focusRing")
         verify(!ring("month").visible)
         keyClick(Qt.Key_Down)
@@ -251,5 +268,130 @@ TestCase {
         compare(testCase.chosen, data.to)
         verifyAtRest(wheels)
         verifyFormUntouched()
+    }
+
+    function openCard(date) {
+        testCase.chosen = date
+        testCase.showCard = true
+        tryCompare(card, "opened", true)
+        const wheels = findChild(card.current, "wheels")
+        tryCompare(wheels, "ready", true)
+        return wheels
+    }
+    function framedWheels(wheels) {
+        return ["month", "day", "year"].filter(name => findChild(wheel(wheels, name), "focusRing").visible)
+    }
+    function focusedWheel(wheels) {
+        return ["month", "day", "year"].find(name => wheel(wheels, name).activeFocus) ?? "none"
+    }
+
+    // In the date card, each key from each wheel: Up and Down are one step of the focused
+    // wheel only; Tab, Shift+Tab, Left and Right move the focus (Tab round the card, the
+    // arrows stopping at the ends) and a Down then steps the wheel they came to once. The
+    // focused wheel alone shows the focus frame.
+    function test_cardKeys_data() {
+        const from = new Date(2025, 1, 17, 9, 15)
+        const at = (year, month, day) => new Date(year, month - 1, day, 9, 15)
+        const rows = []
+        const table = {
+            month: { Up: [at(2025, 1, 17), "month"], Down: [at(2025, 3, 17), "month"],
+                     Tab: ["day", at(2025, 2, 18)], "Shift+Tab": ["year", at(2026, 2, 17)],
+                     Left: ["month", at(2025, 3, 17)], Right: ["day", at(2025, 2, 18)] },
+            day: { Up: [at(2025, 2, 16), "day"], Down: [at(2025, 2, 18), "day"],
+                   Tab: ["year", at(2026, 2, 17)], "Shift+Tab": ["month", at(2025, 3, 17)],
+                   Left: ["month", at(2025, 3, 17)], Right: ["year", at(2026, 2, 17)] },
+            year: { Up: [at(2024, 2, 17), "year"], Down: [at(2026, 2, 17), "year"],
+                    Tab: ["month", at(2025, 3, 17)], "Shift+Tab": ["day", at(2025, 2, 18)],
+                    Left: ["day", at(2025, 2, 18)], Right: ["year", at(2026, 2, 17)] },
+        }
+        for (const start of ["month", "day", "year"]) {
+            for (const key of ["Up", "Down", "Tab", "Shift+Tab", "Left", "Right"]) {
+                const [a, b] = table[start][key]
+                const steps = key === "Up" || key === "Down"
+                rows.push({ tag: start + ", " + key, start: start, key: key, from: from,
+                            // A step: the date after the key, on the same wheel. A move: the
+                            // wheel reached, and the date after a Down there.
+                            afterKey: steps ? a : from, focused: steps ? b : a,
+                            afterDown: steps ? null : b })
+            }
+        }
+        return rows
+    }
+    function test_cardKeys(data) {
+        const wheels = openCard(data.from)
+        // Reached as Tab reaches it, from another wheel.
+        wheel(wheels, data.start === "month" ? "day" : "month").forceActiveFocus(Qt.TabFocusReason)
+        wheel(wheels, data.start).forceActiveFocus(Qt.TabFocusReason)
+        compare(framedWheels(wheels), [data.start])
+        const keys = { Up: Qt.Key_Up, Down: Qt.Key_Down, Tab: Qt.Key_Tab, "Shift+Tab": Qt.Key_Tab,
+                       Left: Qt.Key_Left, Right: Qt.Key_Right }
+        keyClick(keys[data.key], data.key === "Shift+Tab" ? Qt.ShiftModifier : Qt.NoModifier)
+        compare(testCase.chosen, data.afterKey)
+        compare(focusedWheel(wheels), data.focused)
+        compare(framedWheels(wheels), [data.focused])
+        if (data.afterDown !== null) {
+            keyClick(Qt.Key_Down)
+            compare(testCase.chosen, data.afterDown)
+            compare(framedWheels(wheels), [data.focused])
+        }
+        verifyAtRest(wheels)
+        verify(card.opened)
+    }
+
+    // Opened, the card gives its focus to the month wheel: the first key turns it once, and
+    // the frame shows from that key on; Return puts the card away.
+    function test_cardOpensWithFocusOnAWheel() {
+        const wheels = openCard(new Date(2025, 1, 17, 9, 15))
+        compare(focusedWheel(wheels), "month")
+        keyClick(Qt.Key_Down)
+        compare(testCase.chosen, new Date(2025, 2, 17, 9, 15))
+        compare(framedWheels(wheels), ["month"])
+        keyClick(Qt.Key_Return)
+        tryCompare(testCase, "showCard", false)
+    }
+
+    // A card opened again partway through its exit comes back whole, the exit held at its
+    // start (opened again before a frame of it ran): while the card fades (a tap on the date
+    // meanwhile), or once it has faded and the overlay goes (the owner raising the flag again
+    // right after clearing it).
+    function test_cardOpenedAgainWhileGoing_data() {
+        return [
+            { tag: "while the card fades", byFlag: false },
+            { tag: "while the overlay goes", byFlag: true },
+        ]
+    }
+    function test_cardOpenedAgainWhileGoing(data) {
+        openCard(new Date(2025, 1, 17, 9, 15))
+        tryCompare(findChild(card.current, "card"), "opacity", 1)
+        let raised = false
+        const raiseAgain = value => {
+            if (!value) {
+                Qt.callLater(() => {
+                    testCase.showCard = true
+                    raised = true
+                })
+            }
+        }
+        if (data.byFlag)
+            card.isPresentedEdited.connect(raiseAgain)
+        keyClick(Qt.Key_Escape)
+        verify(!card.current.isVisible)
+        if (data.byFlag) {
+            tryVerify(() => raised, 5000, "the flag was not cleared")
+            card.isPresentedEdited.disconnect(raiseAgain)
+        } else {
+            const before = "opened " + card.opened + ", going " + card.isGoing + ", flag " + testCase.showCard
+            card.present()
+            verify(card.current.isVisible, "present() did not bring the card back (" + before + ")")
+        }
+        tryCompare(testCase, "showCard", true)
+        // Whole: the overlay, the card's layer and the card.
+        const whole = () => {
+            const shown = card.current
+            const inner = shown ? findChild(shown, "card") : null
+            return card.opened && !card.isGoing && card.opacity === 1 && shown !== null && shown.isVisible
+                    && shown.opacity === 1 && inner.opacity === 1 && inner.scale === 1
+        }
+        tryVerify(whole, 5000, "the card opened again is not whole")
     }
 }
