@@ -141,10 +141,12 @@ ModalOverlays::UnderPointer ModalOverlays::underPointer(const QPointF &scenePoin
     // that scrolled; not a button scaled down while pressed.
     for (QQuickItem *at = under.item; at; at = at->parentItem()) {
         under.position += at->position();
-        if (at != under.item && at->inherits("QQuickStackView"))
-            under.pages.append(
-                qMakePair(QPointer<QQuickItem>(at),
-                          QPointer<QQuickItem>(at->property("currentItem").value<QQuickItem *>())));
+        if (at == under.item)
+            continue;
+        if (at->inherits("QQuickStackView"))
+            under.views.append(qMakePair(QPointer<QQuickItem>(at), at->property("currentItem")));
+        else if (at->inherits("QQuickItemView"))
+            under.views.append(qMakePair(QPointer<QQuickItem>(at), at->property("count")));
     }
     return under;
 }
@@ -153,10 +155,10 @@ bool ModalOverlays::sameAsAtBurstStart(const UnderPointer &now) const
 {
     const UnderPointer &start = m_burstStart;
     if (!now.item || now.item != start.item || now.position != start.position ||
-        now.overlayChanges != start.overlayChanges || now.pages.size() != start.pages.size())
+        now.overlayChanges != start.overlayChanges || now.views.size() != start.views.size())
         return false;
-    for (qsizetype i = 0; i < now.pages.size(); ++i) {
-        if (!now.pages.at(i).first || now.pages.at(i) != start.pages.at(i))
+    for (qsizetype i = 0; i < now.views.size(); ++i) {
+        if (!now.views.at(i).first || now.views.at(i) != start.views.at(i))
             return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 class QMouseEvent;
@@ -27,8 +28,8 @@ class QWindow;
 // of the press before it, near it, belongs to the burst of the first. The later presses of
 // a burst reach only the item the first press reached, and only while what is under the
 // pointer is as it was at the first press: the same item takes the press there, at the same
-// place, under the same pages of every StackView holding it, and no overlay came, started
-// to go or went since. Otherwise the rest of the burst goes nowhere (nor do their double-
+// place, under the same page of every StackView and with the same number of rows in every
+// list holding it, and no overlay came, started to go or went since. Otherwise the rest of the burst goes nowhere (nor do their double-
 // clicks and releases), however many presses there are. So a double-click selects a word
 // in a text field, and the second click of a choice that closed a menu, a save that went
 // back or a delete that moved the rows up reaches nothing. While the newest overlay is
@@ -79,8 +80,9 @@ private:
     {
         QPointer<QQuickItem> item;
         QPointF position;
-        // The StackViews holding the item and the page each showed.
-        QList<QPair<QPointer<QQuickItem>, QPointer<QQuickItem>>> pages;
+        // The views holding the item and what they showed: the page of a StackView, the
+        // number of rows of a list.
+        QList<QPair<QPointer<QQuickItem>, QVariant>> views;
         int overlayChanges = 0;
     };
     UnderPointer underPointer(const QPointF &scenePoint) const;

@@ -1881,18 +1881,26 @@ void tst_OverlayKit::entryClickedAwayFromTheOpener()
     QVERIFY2(showScreen(o.screen, o.arguments, o.tab, o.host, &viewModel, &hostModel),
              qPrintable(d.lastError()));
     const QVariantMap hostBefore = stateOf(hostModel);
-    DRIVE(d, d.clickNamed(QString::fromLatin1(o.opener)));
+    QQuickItem *opener = d.named(QString::fromLatin1(o.opener));
+    DRIVE(d, d.click(opener));
+    const QPointF openedAt = AppDriver::sceneCentre(opener);
     QTRY_VERIFY((shown = overlay(QString::fromLatin1(o.name))) && AppDriver::isUp(shown));
     auto *content = shown->property("contentItem").value<QQuickItem *>();
+    // An entry not chosen already, and away from the opener (an entry right over it is
+    // the rest of the opening click's burst).
     QQuickItem *entry = nullptr;
     for (const QString &name : QString::fromLatin1(o.entry).split(u'|')) {
         QQuickItem *found = d.findNamed(name, content->parentItem());
-        if (found && !entry && !found->property("checked").toBool())
+        if (found && !entry && !found->property("checked").toBool() &&
+            (AppDriver::sceneCentre(found) - openedAt).manhattanLength() >
+                QGuiApplication::styleHints()->startDragDistance())
             entry = found;
     }
     QVERIFY(entry);
     QTRY_VERIFY(d.isReachable(entry) && !AppDriver::isScrolling(entry));
     clickAgain(m_window, AppDriver::sceneCentre(entry).toPoint(), 300);
+    // Chosen: it goes, and the screen holds the choice (the flag that showed it down again).
+    QTRY_VERIFY2(!shown->property("visible").toBool(), "the press chose nothing");
     QTRY_VERIFY(stateOf(hostModel) != hostBefore);
 }
 
