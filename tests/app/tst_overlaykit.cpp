@@ -1349,13 +1349,23 @@ void tst_OverlayKit::freshOnEachOpening()
     QCOMPARE(AppDriver::describe(m_window->activeFocusItem()), first);
 }
 
-void tst_OverlayKit::keyboardOpensOnTheCurrentEntry_data()
+namespace {
+
+// A row for each opener of a menu or sheet (one with entries).
+void addEntryOpenerRows()
 {
     QTest::addColumn<int>("row");
     for (int row = 0; row < openers().size(); ++row) {
         if (*openers().at(row).entry)
             QTest::addRow("%s", openers().at(row).tag) << row;
     }
+}
+
+} // namespace
+
+void tst_OverlayKit::keyboardOpensOnTheCurrentEntry_data()
+{
+    addEntryOpenerRows();
 }
 
 // A menu or sheet opened from the keyboard puts the keys, ringed, on the entry of the current
@@ -1860,11 +1870,7 @@ void tst_OverlayKit::doubleClickInATextField()
 
 void tst_OverlayKit::entryClickedAwayFromTheOpener_data()
 {
-    QTest::addColumn<int>("row");
-    for (int row = 0; row < openers().size(); ++row) {
-        if (*openers().at(row).entry)
-            QTest::addRow("%s", openers().at(row).tag) << row;
-    }
+    addEntryOpenerRows();
 }
 
 // A press on an entry 300 ms after the opening click, inside the double-click interval but
