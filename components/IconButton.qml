@@ -6,14 +6,11 @@ import Quorvel.Components
 // A bare icon action on a row or a bar (a row's Edit and Delete, a sheet's close cross, the
 // calendar's month arrows): the icon (icon.source tinted icon.color, icon.width by
 // icon.height, turned by iconRotation) centred in a 40-point button, dimmed while pressed,
-// with the focus ring round the button while the keyboard is on it. A one-shot action (a
-// row's Delete) ends the click burst it came in: the rest of a double-click goes nowhere,
-// not to the next row that moves under the pointer. The screen names it (Accessible.name).
+// with the focus ring round the button while the keyboard is on it. The screen names it
+// (Accessible.name).
 T.AbstractButton {
     id: root
 
-    // Whether a click ends its burst: the row it acts on may go.
-    property bool oneShot: false
     // Whether the icon dims while the button is held down.
     property bool dimsWhenPressed: true
     property real iconRotation: 0
@@ -26,11 +23,6 @@ T.AbstractButton {
     icon.color: "black"
     Accessible.role: Accessible.Button
     Accessible.name: root.text
-
-    onClicked: {
-        if (root.oneShot)
-            ModalOverlays.clickActed()
-    }
 
     FocusRing {
         control: root

@@ -45,8 +45,8 @@ class QQuickWindow;
 // 4. The overlay's own keys, reached from anywhere inside it: OverlayBase.qml (every popup of
 //    the kit) asks Escape for escapePressed(), Return and Enter for enterPressed() (its
 //    default action), keeps Tab and Shift+Tab among its controls and, in a menu, moves Up and
-//    Down as Tab does; OverlayKeys.qml does the same for the overlays that are no popup (the
-//    message popup, the crop view, ImageCropper.qml, whose Tab goes round its three buttons).
+//    Down as Tab does; OverlayKeys.qml does the same for the crop view (ImageCropper.qml,
+//    no popup, whose Tab goes round its three buttons).
 // 5. Qt's own focus chain: Tab and Shift+Tab to the next control of the window, and the
 //    screens' Shortcut items.
 //

@@ -18,14 +18,6 @@ Item {
         color: Assets.blueDAE0FF
         opacity: 0.3
     }
-    // The content below takes no input while the operation runs.
-    MouseArea {
-        anchors.fill: parent
-        hoverEnabled: true
-        acceptedButtons: Qt.AllButtons
-        onWheel: wheel => wheel.accepted = true
-    }
-
     Item {
         id: group
         objectName: "card"

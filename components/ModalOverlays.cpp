@@ -2,9 +2,14 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QMetaProperty>
 #include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QStyleHints>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -12,6 +17,26 @@ QHash<const QWindow *, QPointer<ModalOverlays>> &watchers()
 {
     static QHash<const QWindow *, QPointer<ModalOverlays>> byWindow;
     return byWindow;
+}
+
+// The item a left press at the scene point goes to: the topmost item shown and enabled under
+// it that takes presses (itself or by a pointer handler, which makes its item take every
+// button). A clipping item hides what lies outside it.
+QQuickItem *itemTakingPress(QQuickItem *item, const QPointF &scenePoint)
+{
+    if (!item->isVisible() || !item->isEnabled() || item->opacity() <= 0.0)
+        return nullptr;
+    const bool inside = item->contains(item->mapFromScene(scenePoint));
+    if (item->clip() && !inside)
+        return nullptr;
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        if (QQuickItem *found = itemTakingPress(*child, scenePoint))
+            return found;
+    }
+    return inside && (item->acceptedMouseButtons() & Qt::LeftButton) ? item : nullptr;
 }
 
 } // namespace
@@ -35,10 +60,17 @@ void ModalOverlays::add(QObject *overlay)
         return;
     drop(overlay);
     m_overlays.append(overlay);
-    // Up since the last press: the rest of its burst is no press of its own.
-    if (m_lastPressTime != 0)
-        m_openedByPress = overlay;
+    overlayChanged();
     connect(overlay, &QObject::destroyed, this, &ModalOverlays::remove, Qt::UniqueConnection);
+    // An overlay starting to go uncovers what is under it.
+    const QMetaObject *meta = overlay->metaObject();
+    if (const int going = meta->indexOfProperty("isGoing"); going >= 0) {
+        const QMetaProperty property = meta->property(going);
+        if (property.hasNotifySignal())
+            connect(overlay, property.notifySignal(), this,
+                    metaObject()->method(metaObject()->indexOfSlot("overlayChanged()")),
+                    Qt::UniqueConnection);
+    }
     emit countChanged();
 }
 
@@ -48,6 +80,7 @@ void ModalOverlays::remove(QObject *overlay)
     drop(overlay);
     if (m_overlays.size() != before) {
         ++m_closings;
+        overlayChanged();
         emit countChanged();
     }
 }
@@ -73,12 +106,6 @@ void ModalOverlays::watchWindow(QObject *window)
     }
 }
 
-void ModalOverlays::clickActed()
-{
-    if (m_lastPressTime != 0)
-        m_burstRanAction = true;
-}
-
 void ModalOverlays::desktopBack()
 {
     drop(nullptr);
@@ -100,9 +127,41 @@ void ModalOverlays::backToOverlay(QObject *overlay)
         QMetaObject::invokeMethod(overlay, "escapePressed");
 }
 
-bool ModalOverlays::burstActed() const
+ModalOverlays::UnderPointer ModalOverlays::underPointer(const QPointF &scenePoint) const
 {
-    return m_burstRanAction || (m_openedByPress && m_openedByPress == top());
+    UnderPointer under;
+    under.overlayChanges = m_overlayChanges;
+    auto *window = qobject_cast<QQuickWindow *>(m_window.data());
+    if (!window)
+        return under;
+    under.item = itemTakingPress(window->contentItem(), scenePoint);
+    if (!under.item)
+        return under;
+    // Where it lies, its own and its parents' positions added up: a row that moved, a view
+    // that scrolled; not a button scaled down while pressed.
+    for (QQuickItem *at = under.item; at; at = at->parentItem()) {
+        under.position += at->position();
+        if (at == under.item)
+            continue;
+        if (at->inherits("QQuickStackView"))
+            under.views.append(qMakePair(QPointer<QQuickItem>(at), at->property("currentItem")));
+        else if (at->inherits("QQuickItemView"))
+            under.views.append(qMakePair(QPointer<QQuickItem>(at), at->property("count")));
+    }
+    return under;
+}
+
+bool ModalOverlays::sameAsAtBurstStart(const UnderPointer &now) const
+{
+    const UnderPointer &start = m_burstStart;
+    if (!now.item || now.item != start.item || now.position != start.position ||
+        now.overlayChanges != start.overlayChanges || now.views.size() != start.views.size())
+        return false;
+    for (qsizetype i = 0; i < now.views.size(); ++i) {
+        if (!now.views.at(i).first || now.views.at(i) != start.views.at(i))
+            return false;
+    }
+    return true;
 }
 
 bool ModalOverlays::continuesBurst(const QMouseEvent *press) const
@@ -143,13 +202,17 @@ bool ModalOverlays::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() != Qt::LeftButton)
             return false;
         drop(nullptr);
-        if (!continuesBurst(mouse)) {
-            m_openedByPress = nullptr;
-            m_burstRanAction = false;
-        }
+        const bool later = continuesBurst(mouse);
         m_lastPressTime = mouse->timestamp();
         m_lastPressPosition = mouse->scenePosition();
-        m_swallowing = burstActed() || isComing(top());
+        const UnderPointer now = underPointer(mouse->scenePosition());
+        if (!later) {
+            m_burstStart = now;
+            m_burstEnded = false;
+        } else if (!m_burstEnded && !sameAsAtBurstStart(now)) {
+            m_burstEnded = true;
+        }
+        m_swallowing = m_burstEnded || isComing(top());
         return m_swallowing;
     }
     default:

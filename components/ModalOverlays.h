@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 class QMouseEvent;
+class QQuickItem;
 class QWindow;
 
 // The overlays that are up over the window (alerts, sheets, menus, pickers, the calendar,
@@ -22,13 +25,16 @@ class QWindow;
 // counts.
 //
 // A burst of clicks is one click: each press that comes within the double-click interval
-// of the press before it, near it, belongs to the burst of the first. Once a press of the
-// burst has opened the newest overlay, or has run a one-shot action (clickActed()), the
-// rest of the burst goes nowhere (nor do their releases), however many presses there are:
-// they neither choose in the overlay, nor close it, nor reach what opened it, nor act on the
-// row that moved under the pointer. While the newest overlay is still coming (its
-// `isComing`), no press reaches anything: it waits until it has come. Keys are not seen
-// here at all: an overlay has the keys from the start of its coming.
+// of the press before it, near it, belongs to the burst of the first. The later presses of
+// a burst reach only the item the first press reached, and only while what is under the
+// pointer is as it was at the first press: the same item takes the press there, at the same
+// place, under the same page of every StackView and with the same number of rows in every
+// list holding it, and no overlay came, started to go or went since. Otherwise the rest of the burst goes nowhere (nor do their double-
+// clicks and releases), however many presses there are. So a double-click selects a word
+// in a text field, and the second click of a choice that closed a menu, a save that went
+// back or a delete that moved the rows up reaches nothing. While the newest overlay is
+// still coming (its `isComing`), no press reaches anything: it waits until it has come.
+// Keys are not seen here at all: an overlay has the keys from the start of its coming.
 class ModalOverlays : public QObject
 {
     Q_OBJECT
@@ -54,10 +60,6 @@ public:
     static ModalOverlays *ofWindow(const QWindow *window);
     // What a desktop Back does: the newest overlay goes, or, with none up, the screen's back.
     void desktopBack();
-    // A one-shot action ran on the click now ending (a row's delete): the rest of its burst
-    // goes nowhere.
-    Q_INVOKABLE void clickActed();
-
 public slots:
     void remove(QObject *overlay);
 
@@ -66,17 +68,31 @@ signals:
     // A desktop Back found no overlay up and none going: the screen's own back action.
     void backRequested();
 
+private slots:
+    void overlayChanged() { ++m_overlayChanges; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What is under the pointer at a press, as far as a burst cares.
+    struct UnderPointer
+    {
+        QPointer<QQuickItem> item;
+        QPointF position;
+        // The views holding the item and what they showed: the page of a StackView, the
+        // number of rows of a list.
+        QList<QPair<QPointer<QQuickItem>, QVariant>> views;
+        int overlayChanges = 0;
+    };
+    UnderPointer underPointer(const QPointF &scenePoint) const;
+    bool sameAsAtBurstStart(const UnderPointer &now) const;
+
     void drop(QObject *overlay);
     void backToOverlay(QObject *overlay);
     // Whether the press goes on the burst of the press before it (within the double-click
     // interval of it, near it).
     bool continuesBurst(const QMouseEvent *press) const;
-    // Whether the burst has acted: it opened the newest overlay, or ran a one-shot action.
-    bool burstActed() const;
     bool isComing(QObject *overlay) const;
 
     QList<QPointer<QObject>> m_overlays;
@@ -87,12 +103,15 @@ private:
     bool m_backPressed = false;
     bool m_pressFoundOverlay = false;
     int m_closingsAtPress = 0;
-    // The last left press on the window; the overlay that came up during its burst, and
-    // whether a one-shot action ran on it.
+    // Overlays that came, started to go or went since the start.
+    int m_overlayChanges = 0;
+    // The last left press on the window, and what was under the pointer at the first press
+    // of its burst.
     quint64 m_lastPressTime = 0;
     QPointF m_lastPressPosition;
-    QPointer<QObject> m_openedByPress;
-    bool m_burstRanAction = false;
+    UnderPointer m_burstStart;
+    // A press of the burst went nowhere: so do the rest of it.
+    bool m_burstEnded = false;
     // A press that went nowhere: its double-click and release go nowhere either.
     bool m_swallowing = false;
 };

@@ -79,7 +79,8 @@ Controls.Popup {
     // covers takes a press.
     property bool isGoing: false
 
-    // Where the keyboard was before it opened, and whether the keyboard had brought it there.
+    // Where the keyboard was before it opened, and whether the keyboard had brought it there
+    // (what a screen pushed from inside it gives the keys back with).
     property Item returnFocusTo: null
     property bool returnFocusByKeyboard: false
 
@@ -92,7 +93,6 @@ Controls.Popup {
         // then, the keys go back where it gives them.
         const other = root.overlayHolding(previous)
         root.fallbackFocusTo = other !== null ? other.returnFocusTo : null
-        root.fallbackByKeyboard = other !== null && other.returnFocusByKeyboard
         // The window's presses pass ModalOverlays first (the second click of a double-click,
         // the presses while it comes, the mouse's Back button).
         if (window)
@@ -100,7 +100,6 @@ Controls.Popup {
         ModalOverlays.add(root)
     }
     property Item fallbackFocusTo: null
-    property bool fallbackByKeyboard: false
     // The overlay of the kit whose content holds the item, other than this one.
     function overlayHolding(item: Item): var {
         for (let at = item; at; at = at.parent) {
@@ -110,21 +109,21 @@ Controls.Popup {
         }
         return null
     }
-    // As it starts to go: the keys go back to what had them before it opened.
+    // As it starts to go: the keys go back to what had them before it opened, with the focus
+    // ring when it goes by a key (Escape, Return, the Back key), without when by a click.
     function giveKeysBack() {
-        if ((root.returnFocusTo === null || !root.returnFocusTo.visible) && root.fallbackFocusTo !== null) {
+        if ((root.returnFocusTo === null || !root.returnFocusTo.visible) && root.fallbackFocusTo !== null)
             root.returnFocusTo = root.fallbackFocusTo
-            root.returnFocusByKeyboard = root.fallbackByKeyboard
-        }
         const back = root.returnFocusTo
         const window = root.contentItem.Window.window
         const current = window ? window.activeFocusItem : null
         // Unless something else has taken them meanwhile.
         if (back === null || current === back || !back.visible || !root.isLeftWith(current))
             return
-        back.forceActiveFocus(root.returnFocusByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        const byKeyboard = KeyboardFocus.lastInputWasKey()
+        back.forceActiveFocus(byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
         root.keysWentTo = back
-        root.keysWentByKeyboard = root.returnFocusByKeyboard
+        root.keysWentByKeyboard = byKeyboard
     }
     // Where the keys went while it went (given back, or moved on from there by Tab), and
     // whether the keyboard took them there: the popup's own closing may leave the window with

@@ -2,7 +2,7 @@ import QtQuick
 import Quorvel.Components
 
 // The keyboard of an overlay that is no popup of the kit (OverlayBase has its own): the crop
-// view and the message popup, while up. The overlay counts among those that are up, so the
+// view, while up. The overlay counts among those that are up, so the
 // desktop Back goes to it; it takes the keyboard from the screen under it and gives it back
 // when it goes. Escape asks for the overlay's cancel or dismiss action, Return and Enter for
 // its default action; Tab and Shift+Tab stay inside, so nothing under the overlay is reached

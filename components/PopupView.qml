@@ -4,7 +4,8 @@ import Qt.labs.lottieqt
 import Quorvel.Components
 import Quorvel.Services
 
-// The message card itself. Made only by PopupPresenter.
+// The message card itself. Made only by PopupPresenter, which gives it its keys (Escape,
+// Return and the desktop Back dismiss it, as a tap does).
 Item {
     id: root
 
@@ -59,14 +60,6 @@ Item {
     Component.onCompleted: {
         root.isVisible = true
         root.startPlaying()
-    }
-
-    // Escape and Return close it as a tap does.
-    OverlayKeys {
-        objectName: "popupKeys"
-        active: root.isVisible
-        onEscapePressed: root.dismiss()
-        onEnterPressed: root.dismiss()
     }
 
     // Every tap, on the card or beside it, closes the popup; nothing below receives it.

@@ -91,7 +91,6 @@ Item {
             visible: root.isManaging
             icon.source: Assets.property1Trash
             Accessible.name: qsTr("Delete client")
-            oneShot: true
             onClicked: root.deleteAction()
         }
         TemplateImage {

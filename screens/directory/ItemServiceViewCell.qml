@@ -131,7 +131,6 @@ Rectangle {
                 objectName: "deleteButton"
                 icon.source: Assets.property1Trash
                 Accessible.name: qsTr("Delete")
-                oneShot: true
                 onClicked: {
                     const action = root.deleteAction
                     if (typeof action === "function")

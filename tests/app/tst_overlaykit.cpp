@@ -9,12 +9,16 @@
 #include "InvoiceEntity.h"
 #include "InvoiceInput.h"
 #include "ItemServiceInput.h"
+#include "KeyboardFocus.h"
 #include "QuorvelApp.h"
 
 #include <QGuiApplication>
+#include <QDateTime>
 #include <QMetaProperty>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -77,6 +81,16 @@ private slots:
     void keysThenBackBeforeItHasCome();
     void burstOnARowsDelete_data();
     void burstOnARowsDelete();
+    void burstAfterItActed_data();
+    void burstAfterItActed();
+    void doubleClickInATextField_data();
+    void doubleClickInATextField();
+    void entryClickedAwayFromTheOpener_data();
+    void entryClickedAwayFromTheOpener();
+    void mouseBackAsTheTopOverlayGoes();
+    void ringAfterItClosesFollowsTheClose_data();
+    void ringAfterItClosesFollowsTheClose();
+    void clickAfterALostTabRelease();
 
 private:
     // Pushes the screen (and shows the tab); the page, its view model and the host's.
@@ -1335,13 +1349,23 @@ void tst_OverlayKit::freshOnEachOpening()
     QCOMPARE(AppDriver::describe(m_window->activeFocusItem()), first);
 }
 
-void tst_OverlayKit::keyboardOpensOnTheCurrentEntry_data()
+namespace {
+
+// A row for each opener of a menu or sheet (one with entries).
+void addEntryOpenerRows()
 {
     QTest::addColumn<int>("row");
     for (int row = 0; row < openers().size(); ++row) {
         if (*openers().at(row).entry)
             QTest::addRow("%s", openers().at(row).tag) << row;
     }
+}
+
+} // namespace
+
+void tst_OverlayKit::keyboardOpensOnTheCurrentEntry_data()
+{
+    addEntryOpenerRows();
 }
 
 // A menu or sheet opened from the keyboard puts the keys, ringed, on the entry of the current
@@ -1560,6 +1584,465 @@ void tst_OverlayKit::burstOnARowsDelete()
     QCOMPARE(lines->rowCount(), before - 1);
     QCOMPARE(viewModel->property("shouldShowAlert").toBool(), false);
     QCOMPARE(d.path(), QStringList({Coordinator::tabBarViewId(), "ItemsServicesListView"}));
+}
+
+namespace {
+
+// A control whose click acts (a choice in an overlay, a save, a send, a mark, a Back) and
+// what lies under it once it has acted.
+struct Acting
+{
+    const char *tag;
+    const char *screen;
+    QVariantMap arguments;
+    const char *tab;
+    // Object names clicked one after another before it (opening its overlay, a form pushed
+    // from its list), each searched within the one before where it starts with '>'; one
+    // starting with '~' is only found, to search within.
+    QStringList before;
+    // Fields typed into first: object name, text.
+    QList<std::pair<const char *, const char *>> typed;
+    // The control (the first of '|' that is not checked), searched within the last of
+    // `before` where it starts with '>'; for a name ending in '*', the one of that start
+    // that lies over `under`.
+    const char *control;
+    // What the later presses would reach were they let through; brought under the control
+    // by scrolling its view where need be.
+    const char *under;
+    // The screen on top once it has acted, and the overlay it brings up (none for "").
+    const char *top;
+    const char *comesUp = "";
+};
+
+const QList<Acting> &actings()
+{
+    const QVariantMap invoice{{"invoice", "@invoice"}};
+    const QVariantMap clients{{"viewType", "editClient"}};
+    const QVariantMap items{{"viewType", "editItemsOrServices"}};
+    static const QList<Acting> list = {
+        {"preview paid menu, Unpaid over Send invoice", "PreviewView", invoice, "",
+         {"paidCapsule", "paidEntry", "paidCapsule"}, {}, "unpaidEntry", "sendButton",
+         "PreviewView"},
+        {"preview share menu, Open in PDF viewer", "PreviewView", invoice, "", {"=shareMenu"},
+         {}, "openViewerEntry", "", "PreviewView", "previewAlert"},
+        {"invoices, a row's paid menu, a choice over the next row", "TabBarView", {},
+         "tab:Invoices", {"~documentRow_0", ">status"}, {}, "paidEntry|unpaidEntry",
+         "documentRow_1", "TabBarView"},
+        {"item form currency sheet, CNY over the Currency row", "AddNewItemServiceView", {}, "",
+         {"currencyRow"}, {}, "currency_CNY", "currencyRow", "AddNewItemServiceView"},
+        {"item form currency sheet, a currency over Item name", "AddNewItemServiceView", {}, "",
+         {"currencyRow"}, {}, "currency_*", "nameField", "AddNewItemServiceView"},
+        {"item form discount menu, a choice", "AddNewItemServiceView", {}, "",
+         {"discountTypeButton"}, {}, "discountChoice_Flat amount|discountChoice_Percentage", "",
+         "AddNewItemServiceView"},
+        {"item form Total Too Large alert, Cancel", "AddNewItemServiceView", {}, "", {},
+         {{"nameField", "Oak shelf"}, {"priceField", "99999999999999"}, {"quantityField", "9"}},
+         "mainButton|alertCancel", "form", "AddNewItemServiceView"},
+        {"client form, Add new client", "ClientsListView", clients, "", {"addNewClientButton"},
+         {{"field:clientName", "Heron Mills"}, {"field:email", "office@heron.example"}},
+         "mainButton", "addNewClientButton", "ClientsListView"},
+        {"item form, Add new item", "ItemsServicesListView", items, "", {"addButton"},
+         {{"nameField", "Pine desk"}, {"priceField", "40"}}, "mainButton", "addButton",
+         "ItemsServicesListView"},
+        {"item form, Back", "ItemsServicesListView", items, "", {"addButton"}, {}, "backButton",
+         "", "ItemsServicesListView"},
+        {"preview, Back", "PreviewView", invoice, "", {}, {}, "backButton", "", "TabBarView"},
+    };
+    return list;
+}
+
+} // namespace
+
+void tst_OverlayKit::burstAfterItActed_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("gap");
+    // Whether the later presses come while what it did still moves (an overlay going, a
+    // screen sliding away), else once it has come to rest.
+    QTest::addColumn<bool>("moving");
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    for (int row = 0; row < actings().size(); ++row) {
+        for (const int clicks : {2, 3}) {
+            const char *burst = clicks == 2 ? "double" : "triple";
+            for (const int gap : {140, interval - 60})
+                QTest::addRow("%s, %s at %d ms, at rest", actings().at(row).tag, burst, gap)
+                    << row << clicks << gap << false;
+            QTest::addRow("%s, %s at 140 ms, moving", actings().at(row).tag, burst)
+                << row << clicks << 140 << true;
+        }
+    }
+}
+
+// A double- or triple-click on a control whose click acts and changes what is under the
+// pointer: the first click acts once, and the later presses of the burst reach nothing
+// (neither what came under the pointer nor the control again), whether they come as the
+// change still moves or once it is at rest.
+void tst_OverlayKit::burstAfterItActed()
+{
+    QFETCH(int, row);
+    QFETCH(int, clicks);
+    QFETCH(int, gap);
+    QFETCH(bool, moving);
+    const Acting &a = actings().at(row);
+    AppDriver &d = *m_d;
+    std::optional<AnimationsHeld> held;
+    const auto leave = qScopeGuard([&] {
+        held.reset();
+        d.backToTheTabShell();
+    });
+    if (a.tab == QLatin1String("tab:Invoices")) {
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int more = 0; more < 2; ++more)
+            QVERIFY(m_app.storeListedInvoice(now, now.addDays(7 + more), 80));
+    }
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen(a.screen, a.arguments, a.tab, "", &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    const auto within = [&](QString name, QQuickItem *last) {
+        if (name.startsWith(u'>'))
+            return std::pair{name.mid(1), last};
+        return std::pair{name, static_cast<QQuickItem *>(nullptr)};
+    };
+    QQuickItem *last = nullptr;
+    for (const QString &step : a.before) {
+        if (step.startsWith(u'=')) {
+            // Opened as the screen opens it where the fixture lacks what its opener needs
+            // (Share, a document written by the editor).
+            QVERIFY(QMetaObject::invokeMethod(overlay(step.mid(1)), "open"));
+            DRIVE(d, d.waitForOverlaysToCome());
+            continue;
+        }
+        if (step.startsWith(u'~')) {
+            last = d.named(step.mid(1));
+            QVERIFY2(last, qPrintable(d.lastError()));
+            continue;
+        }
+        const auto [name, in] = within(step, last);
+        last = d.named(name, in);
+        DRIVE(d, d.click(last));
+        DRIVE(d, d.settle());
+        DRIVE(d, d.waitForOverlaysToCome());
+    }
+    for (const auto &[field, text] : a.typed)
+        DRIVE(d, d.typeNamed(QString::fromLatin1(field), QString::fromLatin1(text)));
+    // The control; an alert that a save raises is answered by the next of `control`.
+    QQuickItem *control = nullptr;
+    std::optional<QPointF> point;
+    const QStringList names = QString::fromLatin1(a.control).split(u'|');
+    const bool chain = names.first() == QLatin1String("mainButton") && names.size() > 1;
+    if (chain) {
+        DRIVE(d, d.clickNamed(names.first(), d.currentPage()));
+        DRIVE(d, d.waitForOverlaysToCome());
+        control = d.named(names.at(1));
+    } else if (names.first().endsWith(u'*')) {
+        const QString start = names.first().chopped(1);
+        QQuickItem *under = d.named(QString::fromLatin1(a.under), d.currentPage());
+        QVERIFY2(under, qPrintable(d.lastError()));
+        QQuickItem *input = d.find([](QQuickItem *item) { return item->inherits("QQuickTextInput"); },
+                                   under);
+        QVERIFY(input);
+        // Clicked where it lies over the field's text.
+        point = AppDriver::sceneCentre(input);
+        control = d.find([&](QQuickItem *item) {
+            return item->objectName().startsWith(start) &&
+                   item->mapRectToScene(item->boundingRect()).contains(*point) &&
+                   d.isReachable(item);
+        });
+    } else {
+        for (const QString &name : names) {
+            const auto [n, in] = within(name, last);
+            QQuickItem *found = d.named(n, n == QLatin1String("mainButton") ||
+                                                   n == QLatin1String("backButton")
+                                               ? d.currentPage()
+                                               : in);
+            if (found && !control && !found->property("checked").toBool() &&
+                !found->property("isMarked").toBool())
+                control = found;
+        }
+    }
+    QVERIFY2(control, qPrintable(d.lastError()));
+    // What is to lie under the control once it has acted, where it shows already, scrolled
+    // there as far as its view goes.
+    if (QQuickItem *under = *a.under && !moving
+                                ? d.findNamed(QString::fromLatin1(a.under), d.currentPage())
+                                : nullptr) {
+        for (QQuickItem *view = under->parentItem(); view; view = view->parentItem()) {
+            if (!view->inherits("QQuickFlickable"))
+                continue;
+            const qreal off = AppDriver::sceneCentre(under).y() - AppDriver::sceneCentre(control).y();
+            const auto [minY, maxY] = AppDriver::scrollRange(view);
+            view->setProperty("contentY",
+                              std::clamp<qreal>(view->property("contentY").toReal() + off, minY, maxY));
+            break;
+        }
+    }
+
+    // The first click acts; the later ones come `gap` ms after the one before by the events'
+    // clock, at the same point.
+    QPoint at = AppDriver::sceneCentre(control).toPoint();
+    if (point) {
+        QTRY_VERIFY(AppDriver::overlayIsUp(control) && d.isReachable(control));
+        at = point->toPoint();
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, at);
+    } else {
+        DRIVE(d, d.click(control));
+    }
+    if (moving) {
+        held.emplace();
+    } else {
+        DRIVE(d, d.waitForTop(QString::fromLatin1(a.top)));
+        DRIVE(d, d.waitForOverlaysToCome());
+        QTRY_VERIFY2(!d.find([&](QQuickItem *item) {
+            auto *overlay = item->property("overlay").value<QObject *>();
+            return overlay && overlay->property("visible").toBool() &&
+                   overlay->objectName() != QLatin1String(a.comesUp);
+        }),
+                     "an overlay stays up after the click");
+        if (*a.comesUp)
+            QTRY_VERIFY(AppDriver::isUp(overlay(QString::fromLatin1(a.comesUp))));
+    }
+    const PressesSeen seen(m_window);
+    for (int click = 1; click < clicks; ++click)
+        clickAgain(m_window, at, gap);
+    QCOMPARE(seen.count, 0);
+    held.reset();
+
+    DRIVE(d, d.waitForTop(QString::fromLatin1(a.top)));
+    DRIVE(d, d.settle());
+    // Nothing came up, and the screen on top is the one the click left.
+    QVERIFY2(!d.find([&](QQuickItem *item) {
+        auto *overlay = item->property("overlay").value<QObject *>();
+        return overlay && overlay->property("visible").toBool() &&
+               !overlay->property("isGoing").toBool() &&
+               overlay->objectName() != QLatin1String(a.comesUp);
+    }),
+             "an overlay came up");
+    if (*a.comesUp) {
+        QObject *up = overlay(QString::fromLatin1(a.comesUp));
+        QTRY_VERIFY(AppDriver::isUp(up));
+        // Up once, and answered by nothing of the burst.
+        QVERIFY(up->property("shown").toBool());
+    }
+    QCOMPARE(d.top(), QString::fromLatin1(a.top));
+    // What the later presses would have reached lies there indeed.
+    if (*a.under && !moving) {
+        QQuickItem *under = d.named(QString::fromLatin1(a.under));
+        QVERIFY2(under, qPrintable(d.lastError()));
+        QQuickItem *receiver = d.receiverAt(QPointF(at));
+        QVERIFY2(receiver && (receiver == under || under->isAncestorOf(receiver)),
+                 qPrintable(QStringLiteral("%1 lies there").arg(AppDriver::describe(receiver))));
+    }
+}
+
+void tst_OverlayKit::doubleClickInATextField_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("double-click, a word") << 2 << "Pine";
+    QTest::newRow("triple-click, the line") << 3 << "Pine desk top";
+}
+
+// The later presses of a burst on the same text field are its own: a double-click selects a
+// word, a triple-click the line.
+void tst_OverlayKit::doubleClickInATextField()
+{
+    QFETCH(int, clicks);
+    QFETCH(QString, selected);
+    AppDriver &d = *m_d;
+    const auto leave = qScopeGuard([&] { d.backToTheTabShell(); });
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen("AddNewItemServiceView", {}, "", "", &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    DRIVE(d, d.typeNamed(QStringLiteral("nameField"), QStringLiteral("Pine desk top")));
+    QQuickItem *input = m_window->activeFocusItem();
+    QVERIFY(input && input->inherits("QQuickTextInput"));
+    QMetaObject::invokeMethod(input, "deselect");
+    // On the first word.
+    const QPoint at = input->mapToScene(QPointF(8, input->height() / 2)).toPoint();
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, at);
+    for (int click = 1; click < clicks; ++click)
+        clickAgain(m_window, at, 120);
+    QTRY_COMPARE(input->property("selectedText").toString(), selected);
+}
+
+void tst_OverlayKit::entryClickedAwayFromTheOpener_data()
+{
+    addEntryOpenerRows();
+}
+
+// A press on an entry 300 ms after the opening click, inside the double-click interval but
+// away from the opener, once the menu or sheet has come, is a click of its own: it chooses.
+void tst_OverlayKit::entryClickedAwayFromTheOpener()
+{
+    QFETCH(int, row);
+    const Opener &o = openers().at(row);
+    AppDriver &d = *m_d;
+    QPointer<QObject> shown;
+    const auto leave = qScopeGuard([&] { leaveRow(shown); });
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen(o.screen, o.arguments, o.tab, o.host, &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    const QVariantMap hostBefore = stateOf(hostModel);
+    QQuickItem *opener = d.named(QString::fromLatin1(o.opener));
+    DRIVE(d, d.click(opener));
+    const QPointF openedAt = AppDriver::sceneCentre(opener);
+    QTRY_VERIFY((shown = overlay(QString::fromLatin1(o.name))) && AppDriver::isUp(shown));
+    auto *content = shown->property("contentItem").value<QQuickItem *>();
+    // An entry not chosen already, and away from the opener (an entry right over it is
+    // the rest of the opening click's burst).
+    QQuickItem *entry = nullptr;
+    for (const QString &name : QString::fromLatin1(o.entry).split(u'|')) {
+        QQuickItem *found = d.findNamed(name, content->parentItem());
+        if (found && !entry && !found->property("checked").toBool() &&
+            (AppDriver::sceneCentre(found) - openedAt).manhattanLength() >
+                QGuiApplication::styleHints()->startDragDistance())
+            entry = found;
+    }
+    QVERIFY(entry);
+    QTRY_VERIFY(d.isReachable(entry) && !AppDriver::isScrolling(entry));
+    clickAgain(m_window, AppDriver::sceneCentre(entry).toPoint(), 300);
+    // Chosen: it goes, and the screen holds the choice (the flag that showed it down again).
+    QTRY_VERIFY2(!shown->property("visible").toBool(), "the press chose nothing");
+    QTRY_VERIFY(stateOf(hostModel) != hostBefore);
+}
+
+// Two overlays up, one over the other; the mouse's Back pressed while the top one is up, and
+// the top one starting to go before the button comes up: the click was for the top one, and
+// the one below stays.
+void tst_OverlayKit::mouseBackAsTheTopOverlayGoes()
+{
+    AppDriver &d = *m_d;
+    std::optional<AnimationsHeld> held;
+    const auto leave = qScopeGuard([&] {
+        held.reset();
+        d.backToTheTabShell();
+    });
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen("AddNewItemServiceView", {}, "", "", &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    QQmlComponent component(qmlEngine(d.currentPage()));
+    component.setData(R"(
+        import QtQuick
+        import Quorvel.Components
+        Item {
+            readonly property OverlaySheet lower: OverlaySheet {
+                objectName: "lowerSheet"
+                Rectangle { width: 200; height: 300 }
+            }
+            readonly property OverlaySheet upper: OverlaySheet {
+                objectName: "upperSheet"
+                Rectangle { width: 200; height: 200 }
+            }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> sheets(component.create(qmlContext(d.currentPage())));
+    QVERIFY2(sheets, qPrintable(component.errorString()));
+    qobject_cast<QQuickItem *>(sheets.get())->setParentItem(d.currentPage());
+    auto *lower = sheets->property("lower").value<QObject *>();
+    auto *upper = sheets->property("upper").value<QObject *>();
+    lower->setProperty("shown", true);
+    QTRY_VERIFY(AppDriver::isUp(lower));
+    upper->setProperty("shown", true);
+    QTRY_VERIFY(AppDriver::isUp(upper));
+    const QStringList path = d.path();
+
+    const QPoint middle(m_window->width() / 2, m_window->height() / 2);
+    QTest::mousePress(m_window, Qt::BackButton, {}, middle);
+    held.emplace();
+    QMetaObject::invokeMethod(upper, "dismiss");
+    QVERIFY(upper->property("isGoing").toBool());
+    QTest::mouseRelease(m_window, Qt::BackButton, {}, middle);
+    held.reset();
+
+    QTRY_VERIFY(!upper->property("visible").toBool());
+    QVERIFY(AppDriver::isUp(lower));
+    QVERIFY(lower->property("shown").toBool());
+    DRIVE(d, d.settle());
+    QCOMPARE(d.path(), path);
+    lower->setProperty("shown", false);
+    QTRY_VERIFY(!lower->property("visible").toBool());
+}
+
+void tst_OverlayKit::ringAfterItClosesFollowsTheClose_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("openedByKey");
+    for (int row = 0; row < openers().size(); ++row) {
+        QTest::addRow("%s, opened by Return, closed by a click beside", openers().at(row).tag)
+            << row << true;
+        QTest::addRow("%s, opened by a click, closed by Escape", openers().at(row).tag)
+            << row << false;
+    }
+}
+
+// As an overlay goes, the keys go back to what opened it, with the focus ring when it went by
+// a key and without when by a click, however it was opened: the last input decides.
+void tst_OverlayKit::ringAfterItClosesFollowsTheClose()
+{
+    QFETCH(int, row);
+    QFETCH(bool, openedByKey);
+    const Opener &o = openers().at(row);
+    AppDriver &d = *m_d;
+    QPointer<QObject> shown;
+    const auto leave = qScopeGuard([&] { leaveRow(shown); });
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen(o.screen, o.arguments, o.tab, o.host, &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    QQuickItem *opener = d.named(QString::fromLatin1(o.opener));
+    QVERIFY2(opener, qPrintable(d.lastError()));
+    if (openedByKey) {
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(opener->hasActiveFocus());
+        d.press(Qt::Key_Return);
+    } else {
+        // The keys on it without the ring, as a click leaves them.
+        opener->forceActiveFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(opener->hasActiveFocus());
+        DRIVE(d, d.click(opener));
+    }
+    QTRY_VERIFY((shown = overlay(QString::fromLatin1(o.name))) && AppDriver::isUp(shown) &&
+                hasTheKeys(shown));
+    if (openedByKey) {
+        // Beside it: a corner of the window that no overlay covers.
+        const QPoint beside(6, 6);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, beside);
+    } else {
+        d.press(Qt::Key_Escape);
+    }
+    QTRY_VERIFY2(!shown->property("visible").toBool(), "it did not go");
+    QTRY_COMPARE(m_window->activeFocusItem(), opener);
+    if (openedByKey) {
+        QVERIFY(d.shownRings().isEmpty());
+    } else {
+        QTRY_VERIFY2(d.shownRingOf(opener), qPrintable(AppDriver::describe(opener)));
+        QCOMPARE(d.shownRings().size(), 1);
+    }
+}
+
+// A Tab let go of where its release never came (while an overlay came, or another window had
+// the keys), then a click on a field: the click's focus has no focus frame.
+void tst_OverlayKit::clickAfterALostTabRelease()
+{
+    AppDriver &d = *m_d;
+    const auto leave = qScopeGuard([&] { d.backToTheTabShell(); });
+    QObject *viewModel = nullptr;
+    QObject *hostModel = nullptr;
+    QVERIFY2(showScreen("AddNewItemServiceView", {}, "", "", &viewModel, &hostModel),
+             qPrintable(d.lastError()));
+    QQuickItem *field = d.named(QStringLiteral("priceField"));
+    QVERIFY2(field, qPrintable(d.lastError()));
+    QTest::keyPress(m_window, Qt::Key_Tab);
+    QVERIFY(KeyboardFocus::instance()->item());
+    DRIVE(d, d.click(field));
+    DRIVE(d, d.waitForKeys(field));
+    QCOMPARE(KeyboardFocus::instance()->item(), nullptr);
+    QVERIFY(d.shownRings().isEmpty());
 }
 
 QTEST_MAIN(tst_OverlayKit)

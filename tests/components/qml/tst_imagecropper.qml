@@ -33,6 +33,16 @@ TestCase {
         }
     }
 
+    // The spinner's card, an overlay of its own over the window while it shows; null for none.
+    function spinnerCard(cropper) {
+        const card = findChild(cropper, "cropSpinner").current
+        return card && card.visible ? card : null
+    }
+    function spinnerOf(cropper) {
+        const card = spinnerCard(cropper)
+        return card ? findChild(card, "spinner") : null
+    }
+
     function record(event) {
         testCase.events = testCase.events.concat([event])
     }
@@ -56,7 +66,7 @@ TestCase {
         verify(view.isLoading)
         verify(!view.hasImage)
         verify(!findChild(cropper, "errorText").visible)
-        const spinner = findChild(cropper, "spinner")
+        const spinner = spinnerOf(cropper)
         verify(spinner !== null && spinner.visible && spinner.running, "no spinner while it is read")
         cropper.confirm()
         compare(testCase.events, [])
@@ -87,16 +97,16 @@ TestCase {
     // takes no second "Done", no Return, no Cancel and no Escape; it is itself again after.
     function test_busyTakesNothing() {
         const cropper = makeCropper(testSupport.logo(1200, 800))
-        compare(findChild(cropper, "spinner"), null)
+        compare(spinnerOf(cropper), null)
         mouseClick(findChild(cropper, "doneButton"))
         compare(testCase.events, ["crop:800x800"])
         verify(cropper.busy)
-        const spinner = findChild(cropper, "spinner")
+        const spinner = spinnerOf(cropper)
         verify(spinner !== null && spinner.visible && spinner.running, "no spinner while the crop is encoded")
         const shownSpinner = spinner.mapToItem(cropper, 0, 0, spinner.width, spinner.height)
         verify(shownSpinner.x >= 0 && shownSpinner.x + shownSpinner.width <= cropper.width)
-        tryCompare(findChild(cropper, "card"), "scale", 1)
-        grabImage(cropper).save(testSupport.artifactsDir + "/image-cropper-encoding.png")
+        tryCompare(findChild(spinnerCard(cropper), "card"), "scale", 1)
+        grabImage(testCase).save(testSupport.artifactsDir + "/image-cropper-encoding.png")
         mouseWheel(cropper.view, cropper.view.width / 2, cropper.view.height / 2, 0, 480)
         compare(cropper.view.zoom, 1)
         mouseClick(findChild(cropper, "doneButton"))
@@ -108,7 +118,7 @@ TestCase {
         verify(testCase.coverShown)
 
         cropper.busy = false
-        tryVerify(() => findChild(cropper, "spinner") === null)
+        tryVerify(() => spinnerOf(cropper) === null)
         keyClick(Qt.Key_Escape)
         compare(testCase.events, ["crop:800x800", "dismiss"])
     }
