@@ -87,13 +87,10 @@ QUrl FileLocations::fileIn(const QUrl &folder, const QString &name)
     return QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(name));
 }
 
-QString FileLocations::displayPath(const QUrl &folder)
+QUrl FileLocations::acceptedFile(const QUrl &file)
 {
-    const QString path = QDir::cleanPath(folder.toLocalFile());
-    const QString home = QDir::cleanPath(QDir::homePath());
-    if (path == home)
-        return QStringLiteral("~");
-    if (path.startsWith(home + QLatin1Char('/')))
-        return QStringLiteral("~") + path.mid(home.size());
-    return QDir::toNativeSeparators(path);
+    if (!file.scheme().isEmpty() || !QDir::isAbsolutePath(file.path()))
+        return file;
+    // The whole string: a '#' or '?' in the name was parsed as a fragment or a query.
+    return QUrl::fromLocalFile(QUrl::fromPercentEncoding(file.toEncoded()));
 }

@@ -8,7 +8,7 @@
 class QJSEngine;
 class QQmlEngine;
 
-// Where the file choosers start: the user's documents or pictures folder when there is one,
+// Where the file dialogs start: the user's documents or pictures folder when there is one,
 // the home folder otherwise, and for a chooser that asks for it, the folder it was last
 // left in (kept in the user's settings, so also after a restart, and used only while that
 // folder still exists).
@@ -36,6 +36,7 @@ public:
     Q_INVOKABLE static QUrl parentFolder(const QUrl &folder);
     // The file named `name` in `folder`.
     Q_INVOKABLE static QUrl fileIn(const QUrl &folder, const QString &name);
-    // The folder as the owner reads it: its path, the home folder shown as "~".
-    Q_INVOKABLE static QString displayPath(const QUrl &folder);
+    // The file a file dialog accepted as a file URL: Qt's own Quick dialog (6.4) hands a
+    // name typed when saving back as a bare path, with no scheme.
+    Q_INVOKABLE static QUrl acceptedFile(const QUrl &file);
 };

@@ -316,9 +316,7 @@ Item {
         objectName: "photoPicker"
         title: qsTr("Choose a logo")
         purpose: "logo"
-        nameFilters: ["*.png", "*.jpg", "*.jpeg", "*.heic", "*.heif", "*.webp", "*.gif", "*.bmp",
-                      "*.tif", "*.tiff", "*.svg"]
-        filterText: qsTr("Images (*.png *.jpg *.jpeg *.heic *.heif *.webp *.gif *.bmp *.tif *.tiff *.svg)")
+        nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.heic *.heif *.webp *.gif *.bmp *.tif *.tiff *.svg)")]
         onFileChosen: file => {
             root.viewModel.shouldShowPhotoPicker = false
             root.viewModel.pickerItem = file
@@ -329,7 +327,7 @@ Item {
         target: root.viewModel
         function onShouldShowPhotoPickerChanged() {
             if (root.viewModel.shouldShowPhotoPicker)
-                photoPicker.start(FileLocations.picturesFolder())
+                photoPicker.start(FileLocations.picturesFolder(), root)
             else
                 photoPicker.close()
         }

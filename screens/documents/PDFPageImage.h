@@ -13,6 +13,9 @@
 // item grown well past the size its picture was drawn for (a zoomed page) has it drawn
 // again, and shows the earlier one, scaled, meanwhile. The status tells a missing file and a
 // file that is no readable PDF apart from one still being drawn.
+// Not QtQuick.Pdf's PdfPageImage: in Qt 6.4 it draws on the image reader's thread from the
+// PdfDocument it shares with the GUI thread, and crashes when the item and its document go
+// while a page is drawn; it also drops the shown picture while a larger one is drawn.
 class PDFPageImage : public QQuickPaintedItem
 {
     Q_OBJECT

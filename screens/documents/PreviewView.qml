@@ -346,11 +346,11 @@ Item {
         }
     }
 
-    // The chooser lists folders through the folder list module; without it, the copy goes
-    // to the documents folder under its own name.
+    // Qt's own Quick file dialog lists folders through the folder list module; without it,
+    // the copy goes to the documents folder under its own name.
     function saveCopy() {
         if (root.viewModel.fileDialogAvailable())
-            saveDialog.start(FileLocations.documentsFolder())
+            saveDialog.start(FileLocations.documentsFolder(), root)
         else
             root.viewModel.saveCopyToDocuments()
     }

@@ -89,6 +89,27 @@ private slots:
         QVERIFY(left.remove());
         QCOMPARE(locations.lastFolder(QStringLiteral("logo"), fallback), fallback);
     }
+
+    // What a file dialog accepts, as a file URL the program can write to.
+    void acceptedFileIsAFileUrl_data()
+    {
+        QTest::addColumn<QUrl>("accepted");
+        QTest::addColumn<QUrl>("file");
+        const QUrl copy = QUrl::fromLocalFile(QStringLiteral("/home/o/Copies/For you.pdf"));
+        QTest::newRow("a file URL") << copy << copy;
+        QTest::newRow("a bare path (Qt's Quick dialog, a typed name)")
+            << QUrl(QStringLiteral("/home/o/Copies/For you.pdf")) << copy;
+        QTest::newRow("a bare path with #, ? and % in the name")
+            << QUrl(QStringLiteral("/home/o/No #7? 100%.pdf"))
+            << QUrl::fromLocalFile(QStringLiteral("/home/o/No #7? 100%.pdf"));
+        QTest::newRow("nothing") << QUrl() << QUrl();
+    }
+    void acceptedFileIsAFileUrl()
+    {
+        QFETCH(QUrl, accepted);
+        QFETCH(QUrl, file);
+        QCOMPARE(FileLocations::acceptedFile(accepted), file);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_FileLocations)

@@ -121,6 +121,13 @@ bool isOpened(const QObject *overlay)
     return overlay && overlay->property("opened").toBool();
 }
 
+// Qt's own Quick file dialog (offscreen there is no native one): the popup that shows.
+QQuickItem *shownPopup(AppDriver &d)
+{
+    return d.find(
+        [](QQuickItem *at) { return at->inherits("QQuickPopupItem") && AppDriver::isShown(at); });
+}
+
 QString pdfText(const QString &pdfPath)
 {
     QProcess process;
@@ -247,19 +254,21 @@ void WalkFirstDay::businessProfileWithLogo()
     auto *picker = page->property("photoPicker").value<QObject *>();
     QVERIFY(picker);
     DRIVE(d, d.clickAccessible("Add a logo"));
-    QTRY_VERIFY(isOpened(picker));
+    QTRY_VERIFY(picker->property("visible").toBool());
     // It opens on the pictures folder, or the home folder without one; the owner goes to
     // where the picture lies.
     QCOMPARE(
-        picker->property("folder").toUrl(),
+        picker->property("currentFolder").toUrl(),
         QUrl::fromLocalFile(
             QFileInfo(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)).isDir()
                 ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
                 : QDir::homePath()));
-    picker->setProperty("folder", QUrl::fromLocalFile(m_home));
-    DRIVE(d, d.clickText("logo.png"));
+    picker->setProperty("currentFolder", QUrl::fromLocalFile(m_home));
+    QQuickItem *dialog = shownPopup(d);
+    QVERIFY(dialog);
+    DRIVE(d, d.clickText("logo.png", dialog));
     d.grab("logo-picker");
-    DRIVE(d, d.clickText("Open"));
+    DRIVE(d, d.clickText("Open", dialog));
     DRIVE(d, d.waitForPath({"OnboardingView", "BusinessProfileView", "EditPhotoView"}));
     QVERIFY(d.named("picture"));
     d.grab("logo-editor");
@@ -477,21 +486,24 @@ void WalkFirstDay::copyUnderATypedNameInAnotherFolder()
     DRIVE(d, d.clickNamed("saveCopyEntry"));
     QObject *popup = d.currentPage()->findChild<QObject *>(QStringLiteral("saveCopyDialog"));
     QVERIFY(popup);
-    QTRY_VERIFY(popup->property("opened").toBool());
-    QCOMPARE(AppDriver::textOf(d.named("chooserAccept")), QStringLiteral("Save"));
-    // The chooser reads at the window's size: the name field spans it.
-    QQuickItem *name = d.named("chooserName");
-    QVERIFY2(name->width() >= d.currentPage()->width() - 40,
-             qPrintable(QString::number(name->width())));
-    // From the folder above it, the owner taps into the folder.
-    popup->setProperty("folder", QUrl::fromLocalFile(m_home));
-    QQuickItem *entry = d.named(QStringLiteral("entry:Copies for the accountant"));
+    QTRY_VERIFY(popup->property("visible").toBool());
+    // Offscreen, Qt's own Quick file dialog. From the folder above it, the owner goes into
+    // the folder.
+    popup->setProperty("currentFolder", QUrl::fromLocalFile(m_home));
+    QQuickItem *dialog = shownPopup(d);
+    QVERIFY(dialog);
+    QQuickItem *entry = d.withText(QStringLiteral("Copies for the accountant"), dialog);
     QVERIFY(!d.grab("copy-dialog-folders").isEmpty());
-    DRIVE(d, d.click(entry));
-    QTRY_COMPARE(popup->property("folder").toUrl(), QUrl::fromLocalFile(folder));
-    DRIVE(d, d.typeNamed("chooserName", QStringLiteral("Shelf for Brightwater")));
+    // A folder opens on a double click.
+    QTest::mouseDClick(entry->window(), Qt::LeftButton, {},
+                       entry->mapToScene(entry->boundingRect().center()).toPoint());
+    QTRY_COMPARE(popup->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder));
+    // In a folder with no file to preselect, Qt's Quick dialog takes the typed name with
+    // Return, and only then enables Save.
+    DRIVE(d, d.typeNamed("fileNameTextField", QStringLiteral("Shelf for Brightwater"), dialog));
+    d.press(Qt::Key_Return);
     QVERIFY(!d.grab("copy-dialog").isEmpty());
-    DRIVE(d, d.clickNamed("chooserAccept"));
+    DRIVE(d, d.clickText(QStringLiteral("Save"), dialog));
     const QString copy = folder + QStringLiteral("/Shelf for Brightwater.pdf");
     QTRY_VERIFY(QFileInfo(copy).isFile());
     QVERIFY(pdfText(copy).contains(Day::client));

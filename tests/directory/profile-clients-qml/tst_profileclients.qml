@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtTest
 import Quorvel.Directory
 import Quorvel.Navigation
@@ -94,9 +95,11 @@ TestCase {
         compare(badge.Accessible.name, "Add a logo")
         Driver.click(testCase, badge)
         verify(vm.shouldShowPhotoPicker)
-        verify(form.photoPicker.nameFilters.indexOf("*.jpg") >= 0)
-        tryVerify(() => form.photoPicker.opened)
-        form.photoPicker.cancel()
+        compare(form.photoPicker.fileMode, FileDialog.OpenFile)
+        verify(form.photoPicker.nameFilters[0].indexOf("*.jpg") >= 0, form.photoPicker.nameFilters)
+        tryVerify(() => form.photoPicker.visible)
+        form.photoPicker.reject()
+        tryVerify(() => !form.photoPicker.visible)
         tryVerify(() => !vm.shouldShowPhotoPicker)
 
         // A phone photo lying on its side: stored 1200 x 800, tagged to turn upright.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtTest
 import Quorvel.Navigation
 import "../../support/ScreenDriver.js" as Driver
@@ -318,21 +319,33 @@ Item {
             tryVerify(function () { return !menu.visible })
             const alert = findChild(preview, "previewAlert")
             if (preview.viewModel.fileDialogAvailable()) {
-                // The chooser proposes the copy's name, says "Save", and the copy goes where
-                // it says; the screen then says where.
+                // Qt's file dialog proposes the copy's name in the documents folder, and the
+                // copy goes under the name typed; the screen then says where.
                 const dialog = findChild(preview, "saveCopyDialog")
-                tryVerify(function () { return dialog.opened })
-                compare(findChild(dialog.contentItem, "chooserName").text, "Invoice-A-7.pdf")
-                compare(findChild(dialog.contentItem, "chooserAccept").text, "Save")
+                tryVerify(function () { return dialog.visible })
+                compare(dialog.fileMode, FileDialog.SaveFile)
+                verify(String(dialog.selectedFile).endsWith("/Invoice-A-7.pdf"), dialog.selectedFile)
+                // Offscreen there is no native dialog: Qt's own Quick dialog is in the window.
+                const name = Driver.named(tc, Overlay.overlay, "fileNameTextField")
+                compare(name.text, "Invoice-A-7.pdf")
                 grab("PreviewView-save-dialog")
-                dialog.accept()
+                Driver.type(tc, name, "For the accountant.pdf")
+                const buttons = Driver.findWhere(Overlay.overlay, function (item) {
+                    return item.standardButton !== undefined
+                })
+                const save = buttons.standardButton(Dialog.Open)
+                compare(save.text, "Save")
+                Driver.click(tc, save)
+                tryVerify(function () { return !dialog.visible })
                 tryVerify(function () { return alert.opened })
                 compare(findChild(alert, "alertTitle").text, "Copy saved")
                 const chosen = findChild(alert, "alertMessage").text
-                verify(chosen.endsWith("/Invoice-A-7.pdf"), chosen)
+                verify(chosen.endsWith("/For the accountant.pdf"), chosen)
                 compare(seeds.fileHead(chosen), "%PDF-")
                 mouseClick(findChild(alert, "alertOK"))
                 tryVerify(function () { return !alert.visible })
+                // Through the menu, the dialog and the alert, active focus is back on Share.
+                tryCompare(tc.Window.window, "activeFocusItem", Driver.named(tc, preview, "shareButton"))
                 return
             }
             // No file dialog: the copy lands in the documents folder under the attachment's
