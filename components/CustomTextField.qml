@@ -5,7 +5,7 @@ import Quorvel.Components
 import Quorvel.Services
 
 // A titled text input of the forms: a small title (with "*" when required) above a grey
-// capsule holding the text, a ring that is violet while the field has the focus and red
+// capsule holding the text, a border that is violet while the field has the focus and red
 // when the form calls for errors on a required field, a round clear button, and "Please
 // fill out this field." under an empty required field while errors are called.
 //
@@ -15,7 +15,7 @@ import Quorvel.Services
 // callErrorEdited(). Every change of the text asks to clear the error flag. Return (the
 // keyboard's Done) and Escape leave the form without a focused field; in the form's last
 // field (`submits`) Return asks for the form's main button through submitted() instead.
-// Tab and Shift+Tab move from field to field; the ring marks the field that has the keys,
+// Tab and Shift+Tab move from field to field; the border marks the field with active focus,
 // and the form scrolls to show it whole.
 Item {
     id: root
@@ -40,14 +40,14 @@ Item {
     readonly property bool hasFocus: root.focused !== null && root.focused !== undefined
                                      && root.focused === root.equals
     readonly property bool showsError: root.isRequired && root.callError && root.text.length === 0
-    readonly property color ringColor: root.hasFocus || input.activeFocus ? Assets.violet4663FF
+    readonly property color borderColor: root.hasFocus || input.activeFocus ? Assets.violet4663FF
                                                      : (root.callError && root.isRequired ? Assets.redDF0101
                                                                                           : "transparent")
     readonly property alias input: input
 
     implicitWidth: 343
     implicitHeight: column.implicitHeight
-    // Taking the keys (Tab or a click) scrolls the form to show the whole field.
+    // Taking focus (Tab or a click) scrolls the form to show the whole field.
     FocusReveal.enabled: true
 
     onTextChanged: {
@@ -116,7 +116,7 @@ Item {
                 radius: height / 2
                 color: Assets.grayF5F5F5
                 border.width: 1
-                border.color: root.ringColor
+                border.color: root.borderColor
             }
 
             TextInput {

@@ -9,7 +9,7 @@ class QQuickItem;
 class QQuickWindow;
 
 // A part of a form that scrolls into view when it takes the keyboard: when the item (or an
-// item inside it) gets the keys, by Tab or by a click, every scrolling view holding it
+// item inside it) gets focus, by Tab or by a click, every scrolling view holding it
 // (Flickable, ListView) moves just far enough to show the whole item in the part of the
 // view that is not drawn over, as far as the view's content allows. Set on the field:
 //
