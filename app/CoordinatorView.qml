@@ -27,13 +27,11 @@ ApplicationWindow {
     // The path item behind each pushed page, in stack order above the splash screen.
     property var shownItems: []
 
-    // Where the keys were on each page when a screen was pushed over it, in the order of
-    // shownItems: the control, whether the keyboard had brought them there, and for a row of a
-    // list the list and the row's index, as the list may make its rows anew meanwhile.
-    property var keysUnder: []
-    // The keys the page just uncovered gets back once the stack has settled, should its
-    // rows have been made anew as it came back into view.
-    property var keysAfterPop: null
+    // The focus saved for each covered page, in shownItems order: the item, whether it came by
+    // keyboard, and for a list row the list and index (the list may rebuild its rows).
+    property var focusUnder: []
+    // Focus to restore once the pop transition ends, in case the page rebuilt its rows.
+    property var focusAfterPop: null
 
     function rowOf(item: Item): var {
         for (let at = item; at && at.parent; at = at.parent) {
@@ -46,9 +44,9 @@ ApplicationWindow {
         return null
     }
 
-    // The control that has the keys on the top page: within an overlay that a choice in it
-    // sends away, the control that opened the overlay, to which the keys go back.
-    function keysOnTop(): var {
+    // The control that has active focus on the top page: within an overlay that a choice in it
+    // sends away, the control that opened the overlay, to which focus goes back.
+    function activeFocusOnTop(): var {
         let item = window.activeFocusItem
         let byKeyboard = item !== null && KeyboardFocus.item === item
         for (let at = item; at; at = at.parent) {
@@ -65,36 +63,33 @@ ApplicationWindow {
         return { item: item, byKeyboard: byKeyboard, list: row ? row.list : null, index: row ? row.index : -1 }
     }
 
-    // The keys back where they were on the page uncovered, ringed again when the keyboard had
-    // brought them there: on the same control, or on the row at the same place of its list
-    // when the list has made its rows anew; nowhere when both have gone.
-    function giveKeysBack(keys: var): bool {
-        if (!keys)
+    // Restores the saved focus on the uncovered page (with the focus frame if it came by
+    // keyboard), or on the row at the same index when the list has rebuilt its rows.
+    function giveKeysBack(saved: var): bool {
+        if (!saved)
             return false
-        let item = keys.item
+        let item = saved.item
         const shown = item && item.visible && item.enabled && item.Window.window === window
-        if (!shown && keys.list && keys.index >= 0 && keys.index < keys.list.count) {
-            keys.list.positionViewAtIndex(keys.index, ListView.Contain)
-            item = keys.list.itemAtIndex(keys.index)
+        if (!shown && saved.list && saved.index >= 0 && saved.index < saved.list.count) {
+            saved.list.positionViewAtIndex(saved.index, ListView.Contain)
+            item = saved.list.itemAtIndex(saved.index)
         } else if (!shown) {
             item = null
         }
         if (!item || !item.visible)
             return false
-        // Given back by the program with the stack's own focus, it takes them once more from
-        // the keyboard, to show the ring again.
-        if (item.activeFocus && keys.byKeyboard && KeyboardFocus.item !== item)
+        // Focused by the stack itself: refocus with the keyboard's reason so the frame shows.
+        if (item.activeFocus && saved.byKeyboard && KeyboardFocus.item !== item)
             item.focus = false
         if (!item.activeFocus)
-            item.forceActiveFocus(keys.byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
-        keys.item = item
+            item.forceActiveFocus(saved.byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        saved.item = item
         return true
     }
 
-    // Whether the keys are on no control of the screens: nowhere, on a page or a list itself
-    // (where they fall when the row that had them is made anew), or on something on its way
-    // out.
-    function keysAreNowhere(): bool {
+    // Whether focus is on no control: nowhere, on a page or a list itself (where it falls when
+    // its row is rebuilt), or on something on its way out.
+    function focusIsNowhere(): bool {
         const item = window.activeFocusItem
         if (!item || !item.visible || item === window.contentItem || item === stack
                 || (item as Flickable) !== null)
@@ -106,14 +101,13 @@ ApplicationWindow {
         return false
     }
 
-    // Whether the keys given back as a page was uncovered have gone elsewhere by the time the
-    // stack has settled: lost with a row made anew, or taken back without the ring by the
-    // stack giving its page the focus.
-    function keysWentAstray(keys: var): bool {
-        const item = keys.item
+    // Whether the focus restored on pop was lost by the time the stack settled: with a rebuilt
+    // row, or to the stack focusing its page (which drops the focus frame).
+    function focusWentAstray(saved: var): bool {
+        const item = saved.item
         if (!item || !item.activeFocus)
-            return window.keysAreNowhere()
-        return keys.byKeyboard && KeyboardFocus.item !== item
+            return window.focusIsNowhere()
+        return saved.byKeyboard && KeyboardFocus.item !== item
     }
 
     function followPath() {
@@ -123,10 +117,10 @@ ApplicationWindow {
             ++keep
         const shown = shownItems.slice(0, keep)
         const adding = path.slice(keep)
-        const keys = keysUnder.slice(0, keep)
-        const uncovered = adding.length === 0 && keep > 0 && keep < shownItems.length ? keys[keep - 1] : null
+        const saved = focusUnder.slice(0, keep)
+        const uncovered = adding.length === 0 && keep > 0 && keep < shownItems.length ? saved[keep - 1] : null
         if (adding.length > 0 && keep > 0 && keep === shownItems.length)
-            keys[keep - 1] = window.keysOnTop()
+            saved[keep - 1] = window.activeFocusOnTop()
         if (keep < shownItems.length)
             stack.pop(stack.get(keep), adding.length > 0 ? StackView.Immediate : StackView.PopTransition)
         for (let i = 0; i < adding.length; ++i) {
@@ -143,9 +137,9 @@ ApplicationWindow {
             shown.push(item)
         }
         shownItems = shown
-        keysUnder = keys
+        focusUnder = saved
         window.giveKeysBack(uncovered)
-        window.keysAfterPop = uncovered
+        window.focusAfterPop = uncovered
     }
 
     // Whether an alert, sheet, menu, picker, dialog or the calendar lies over the screens:
@@ -196,14 +190,14 @@ ApplicationWindow {
             if (stack.busy)
                 return
             Coordinator.releaseRemovedItems()
-            const keys = window.keysAfterPop
-            window.keysAfterPop = null
-            if (keys && window.keysWentAstray(keys))
-                window.giveKeysBack(keys)
+            const saved = window.focusAfterPop
+            window.focusAfterPop = null
+            if (saved && window.focusWentAstray(saved))
+                window.giveKeysBack(saved)
             // The page has its final layout now (a row added as it came back): the control
             // given the focus back shows whole.
-            if (keys && keys.item && keys.item.activeFocus)
-                KeyboardFocus.reveal(keys.item)
+            if (saved && saved.item && saved.item.activeFocus)
+                KeyboardFocus.reveal(saved.item)
         }
     }
 

@@ -30,7 +30,7 @@ Item {
         root.startOver()
     }
 
-    // Each showing starts on the current currency, in view, with the keys on it once the
+    // Each showing starts on the current currency, in view, with active focus on it once the
     // sheet has them.
     function startOver() {
         list.forceLayout()
@@ -107,7 +107,7 @@ Item {
             width: parent.width
             height: parent.height - 40
 
-            // One stop of the Tab chain, as the cross is another: the keys come to the
+            // One stop of the Tab chain, as the cross is another: focus comes to the
             // current currency, and Up and Down move from row to row.
             ListView {
                 id: list
@@ -117,7 +117,7 @@ Item {
                 clip: true
                 focus: true
                 keyNavigationEnabled: true
-                // The current row is brought into view when the sheet shows and as the keys
+                // The current row is brought into view when the sheet shows and as focus
                 // move, not as the list is first laid out.
                 highlightFollowsCurrentItem: false
                 topMargin: 16

@@ -191,7 +191,7 @@ FocusScope {
                 function indexOfDay(day: int): int {
                     return grid.lead + Math.max(1, Math.min(day, grid.days)) - 1
                 }
-                // The day the keys start on in the month: the period's first day when the
+                // The day focus starts on in the month: the period's first day when the
                 // period starts in it, else today when it is this month, else the 1st.
                 function entryIndex(): int {
                     const lower = root.range && root.range.lower ? root.range.lower : null
@@ -246,7 +246,7 @@ FocusScope {
                     Accessible.role: Accessible.Button
                     Accessible.name: cell.inMonth ? cell.date.toLocaleDateString(root.locale, Locale.LongFormat) : ""
                     Accessible.checked: cell.isMarked
-                    // The current day has the keys while the month has them (the view gives
+                    // The current day has active focus while the month has it (the view gives
                     // them to it); Space or Return taps it.
                     Keys.onSpacePressed: event => cell.chooseByKey(event)
                     Keys.onReturnPressed: event => cell.chooseByKey(event)

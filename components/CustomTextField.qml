@@ -4,19 +4,13 @@ import QtQuick.Templates as T
 import Quorvel.Components
 import Quorvel.Services
 
-// A titled text input of the forms: a small title (with "*" when required) above a grey
-// capsule holding the text, a ring that is violet while the field has the focus and red
-// when the form calls for errors on a required field, a round clear button, and "Please
-// fill out this field." under an empty required field while errors are called.
+// A titled form field: the border is violet with focus and red for a required field left
+// empty once the form shows errors.
 //
-// The form holds the state. `focused` is the form's focused field (a value per field, or
-// null), `equals` this field's value, `text` the text and `callError` the form's error
-// flag; the field asks for changes through focusedEdited(), textEdited() and
-// callErrorEdited(). Every change of the text asks to clear the error flag. Return (the
-// keyboard's Done) and Escape leave the form without a focused field; in the form's last
-// field (`submits`) Return asks for the form's main button through submitted() instead.
-// Tab and Shift+Tab move from field to field; the ring marks the field that has the keys,
-// and the form scrolls to show it whole.
+// The form holds the state (`focused` against `equals`, `text`, `callError`); the field asks
+// for changes through focusedEdited(), textEdited() and callErrorEdited(), and any edit asks
+// to clear the error. Return and Escape clear the focused field; in the last field
+// (`submits`) Return emits submitted() instead.
 Item {
     id: root
 
@@ -40,14 +34,14 @@ Item {
     readonly property bool hasFocus: root.focused !== null && root.focused !== undefined
                                      && root.focused === root.equals
     readonly property bool showsError: root.isRequired && root.callError && root.text.length === 0
-    readonly property color ringColor: root.hasFocus || input.activeFocus ? Assets.violet4663FF
+    readonly property color borderColor: root.hasFocus || input.activeFocus ? Assets.violet4663FF
                                                      : (root.callError && root.isRequired ? Assets.redDF0101
                                                                                           : "transparent")
     readonly property alias input: input
 
     implicitWidth: 343
     implicitHeight: column.implicitHeight
-    // Taking the keys (Tab or a click) scrolls the form to show the whole field.
+    // Taking focus (Tab or a click) scrolls the form to show the whole field.
     FocusReveal.enabled: true
 
     onTextChanged: {
@@ -116,7 +110,7 @@ Item {
                 radius: height / 2
                 color: Assets.grayF5F5F5
                 border.width: 1
-                border.color: root.ringColor
+                border.color: root.borderColor
             }
 
             TextInput {

@@ -27,7 +27,7 @@ FocusScope {
 
     Component.onCompleted: root.isVisible = true
 
-    // The focus the overlay gives it goes on to a wheel; the keys the wheels leave go on to
+    // The focus the overlay gives it goes on to a wheel; key presses the wheels leave go on to
     // the overlay (Escape, Return).
     focus: true
 

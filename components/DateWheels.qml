@@ -180,7 +180,7 @@ FocusScope {
     //   the pointer moved; the rows follow the pointer while it moves.
     // - A click on a row makes that row the value.
     // Rows past `availableCount` (the days after the month's end) are passed over by the
-    // steps of the mouse wheel and the keys; a drag or a click that ends on one settles.
+    // steps of the mouse wheel and the arrow keys; a drag or a click that ends on one settles.
     component Wheel: Controls.Tumbler {
         id: wheel
 

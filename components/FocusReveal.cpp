@@ -52,7 +52,7 @@ void FocusReveal::watchWindow(QQuickWindow *window)
         return;
     m_focusConnection =
         connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusReveal::focusMoved);
-    // A phone's keyboard comes up after the field has the keys, and may cover it then.
+    // A phone's keyboard comes up after the field has active focus, and may cover it then.
     m_keyboardConnection =
         connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, this,
                 &FocusReveal::revealIfFocused);

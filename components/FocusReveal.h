@@ -8,16 +8,11 @@
 class QQuickItem;
 class QQuickWindow;
 
-// A part of a form that scrolls into view when it takes the keyboard: when the item (or an
-// item inside it) gets the keys, by Tab or by a click, every scrolling view holding it
-// (Flickable, ListView) moves just far enough to show the whole item in the part of the
-// view that is not drawn over, as far as the view's content allows. Set on the field:
+// Scrolls an item into view when it (or a child) gets active focus: every enclosing Flickable
+// moves just far enough to show the whole item above what covers the view's bottom (a panel,
+// the on-screen keyboard).
 //
 //     CustomTextField { FocusReveal.enabled: true }
-//
-// A scrolling view whose bottom is covered by something drawn over it (a panel) tells how
-// much of it is covered; the keyboard of a phone counts as covering too:
-//
 //     Flickable { FocusReveal.bottomInset: panel.height }
 class FocusReveal : public QObject
 {

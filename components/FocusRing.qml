@@ -4,16 +4,13 @@ import QtQuick.Templates as T
 import Quorvel.Components
 import Quorvel.Services
 
-// The ring round the control that has the keyboard's focus: a violet line with a white one
-// inside it, so that it reads on white, on grey and on violet alike. It shows only while
-// the focus came from the keyboard (Tab, Shift+Tab, an arrow), never after a click, so a
-// screen used with the mouse looks as it always did. It lies over its parent's bounds (or
-// `spread` outside them) with the parent's capsule shape unless given a radius, and when
-// it shows it scrolls the control into view.
+// The focus frame of a control: violet with a white inner line so it reads on any background.
+// Shown only for keyboard focus (never after a click); lies on the parent's bounds (or `spread`
+// outside) and scrolls the control into view when it shows.
 //
 //     FocusRing { control: root }        // inside the item it is to outline
 Rectangle {
-    id: ring
+    id: frame
     objectName: "focusRing"
 
     // The control whose focus it shows: a Qt Quick Control by its visualFocus, any other
@@ -25,38 +22,38 @@ Rectangle {
     property bool includesInside: false
 
     readonly property bool shows: {
-        if (!ring.control)
+        if (!frame.control)
             return false
-        const asControl = ring.control as T.Control
+        const asControl = frame.control as T.Control
         if (asControl && asControl.visualFocus)
             return true
         for (let at = KeyboardFocus.item; at; at = at.parent) {
-            if (at === ring.control)
-                return !asControl || ring.includesInside || at === KeyboardFocus.item
-            if (!ring.includesInside)
+            if (at === frame.control)
+                return !asControl || frame.includesInside || at === KeyboardFocus.item
+            if (!frame.includesInside)
                 break
         }
         return false
     }
 
     anchors.fill: parent
-    anchors.margins: -ring.spread
+    anchors.margins: -frame.spread
     radius: height / 2
     color: "transparent"
     border.width: 2
     border.color: Assets.violet4663FF
-    visible: ring.shows
+    visible: frame.shows
     z: 10
 
     onShowsChanged: {
-        if (ring.shows)
-            KeyboardFocus.reveal(ring.control)
+        if (frame.shows)
+            KeyboardFocus.reveal(frame.control)
     }
 
     Rectangle {
         anchors.fill: parent
         anchors.margins: 2
-        radius: Math.max(0, ring.radius - 2)
+        radius: Math.max(0, frame.radius - 2)
         color: "transparent"
         border.width: 1.5
         border.color: "white"

@@ -10,7 +10,7 @@ Controls.MenuItem {
     id: root
 
     property bool isMarked: false
-    // The menu opens with the keys on the marked entry.
+    // The menu opens with active focus on the marked entry.
     checked: root.isMarked
     // The "Paid" tick is tinted violet; the "Unpaid" one keeps its own colours.
     property bool tintsMark: false

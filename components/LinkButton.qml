@@ -5,7 +5,7 @@ import Quorvel.Components
 import Quorvel.Services
 
 // A header's text action drawn as a link ("Preview", "Skip"): violet underlined text,
-// dimmed while pressed, with the focus ring round it while the keyboard is on it.
+// dimmed while pressed, with the focus frame round it while the keyboard is on it.
 T.AbstractButton {
     id: root
 

@@ -10,7 +10,7 @@ T.AbstractButton {
     id: root
 
     property bool isSelected: false
-    // The overlay holding it opens with the keys on the selected row.
+    // The overlay holding it opens with active focus on the selected row.
     checked: root.isSelected
 
     leftPadding: 16

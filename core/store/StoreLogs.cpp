@@ -575,7 +575,7 @@ public:
     WorkFolder(const WorkFolder &) = delete;
     WorkFolder &operator=(const WorkFolder &) = delete;
 
-    // Only the owner may look into it, as into the store.
+    // Only the user may read it, as with the store.
     bool make() const
     {
         return QDir().mkdir(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

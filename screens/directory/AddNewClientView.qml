@@ -66,8 +66,8 @@ Item {
         anchors.bottom: bottomBar.top
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 16 - section.ringRoom
-        anchors.rightMargin: 16 - section.ringRoom
+        anchors.leftMargin: 16 - section.focusFrameMargin
+        anchors.rightMargin: 16 - section.focusFrameMargin
         target: root.viewModel
         isExpanded: root.viewModel.isExpanded
         focused: root.focusedField

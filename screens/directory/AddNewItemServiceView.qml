@@ -215,7 +215,7 @@ Rectangle {
         id: choice
         required property string modelData
         readonly property bool isCurrent: choice.modelData === root.viewModel.discountType
-        // The menu opens with the keys on the current type.
+        // The menu opens with active focus on the current type.
         checked: choice.isCurrent
 
         objectName: "discountChoice_" + choice.modelData

@@ -17,10 +17,10 @@ Flickable {
     property var focused: null
     required property QtObject target
 
-    // Room at the leading and trailing edges, inside the clip, for the focus rings that lie
+    // Room at the leading and trailing edges, inside the clip, for the focus frames that lie
     // outside the rows (the one round "More details"): the owner lays the section out that
     // much wider than its rows.
-    readonly property real ringRoom: 6
+    readonly property real focusFrameMargin: 6
 
     signal isExpandedEdited(bool value)
     signal focusedEdited(var value)
@@ -37,9 +37,9 @@ Flickable {
 
     Column {
         id: column
-        x: root.ringRoom
+        x: root.focusFrameMargin
         y: 24
-        width: root.width - 2 * root.ringRoom
+        width: root.width - 2 * root.focusFrameMargin
         spacing: 12
 
         Repeater {

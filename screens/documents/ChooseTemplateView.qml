@@ -196,7 +196,7 @@ Controls.Page {
 
                 // One stop of the Tab chain, as a radio group: Tab enters it on the colour
                 // chosen, the arrows choose the one before or after (round from the last to
-                // the first) and take the keys there, Tab leaves it. A click chooses too.
+                // the first) and take active focus there, Tab leaves it. A click chooses too.
                 Repeater {
                     id: swatches
                     model: root.viewModel.colors
@@ -225,7 +225,7 @@ Controls.Page {
                             const swatch = swatches.itemAt(next)
                             if (!swatch)
                                 return
-                            // The keys first: the colour left may leave the Tab chain only
+                            // Focus first: the colour left may leave the Tab chain only
                             // once it no longer has them.
                             swatch.forceActiveFocus(Qt.TabFocusReason)
                             root.viewModel.customColor = root.viewModel.colors[next].name

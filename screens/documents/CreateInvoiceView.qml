@@ -70,7 +70,7 @@ Controls.Page {
             id: form
             objectName: "form"
             WheelScroll.enabled: true
-            // A field that takes the keys shows above the panel.
+            // A field that takes active focus shows above the panel.
             FocusReveal.bottomInset: root.viewModel.bottomHeight
             anchors.top: header.bottom
             anchors.topMargin: 8

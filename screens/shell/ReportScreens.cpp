@@ -13,7 +13,7 @@ QUrl shellComponent(const QString &view)
 }
 } // namespace
 
-// The destinations of the reports, their ring and client rows, and a client's documents.
+// The destinations of the reports, their donut chart and client rows, and a client's documents.
 void registerReportScreens()
 {
     // The Reports tab's page: the report of USD over today until the owner picks another

@@ -42,7 +42,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: root.viewModel.clientInvoiceReport
         // The period, the currency and the chart scroll above the rows, as the list's header:
-        // the keys reach them before the rows, in reading order. A header declared in this
+        // Tab reaches them before the rows, in reading order. A header declared in this
         // file would be a bound component, which this Qt version's views cannot create.
         header: Qt.createComponent(Qt.resolvedUrl("ReportsHeader.qml"))
         onHeaderItemChanged: {

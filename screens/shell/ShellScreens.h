@@ -4,7 +4,7 @@
 // page table), over the placeholders. The application calls it once at start-up.
 void registerShellScreens();
 
-// The reports, their ring and client rows, and a client's documents.
+// The reports, their donut chart and client rows, and a client's documents.
 void registerReportScreens();
 // The tab shell, onboarding and settings.
 void registerTabShellScreens();

@@ -27,7 +27,7 @@
 #include <QTest>
 
 // The keyboard in the real window, screen by screen: Tab and Shift+Tab reach every control
-// in reading order with the focus ring on each and only on it; a click shows no ring;
+// in reading order with the focus frame on each and only on it; a click shows no focus frame;
 // Space, Return and keypad Enter press each kind of control; Up and Down move through
 // menus, sheets and lists, and Return or keypad Enter chooses.
 class tst_KeyboardFocus : public QObject
@@ -40,22 +40,22 @@ private slots:
     void cleanup();
     void tabInReadingOrder_data();
     void tabInReadingOrder();
-    void noRingAfterAClick_data();
-    void noRingAfterAClick();
+    void noFocusFrameAfterAClick_data();
+    void noFocusFrameAfterAClick();
     void keysPressEachKind_data();
     void keysPressEachKind();
     void arrowsAndReturnChoose_data();
     void arrowsAndReturnChoose();
     void keysTypedWhileItComes_data();
     void keysTypedWhileItComes();
-    void keysGoBackAsItGoes_data();
-    void keysGoBackAsItGoes();
-    void noRingAfterClicksFollowingTypedKeys_data();
-    void noRingAfterClicksFollowingTypedKeys();
-    void ringStaysWhereTheKeysAre_data();
-    void ringStaysWhereTheKeysAre();
-    void ringBackWithTheWindow_data();
-    void ringBackWithTheWindow();
+    void focusReturnsAsItGoes_data();
+    void focusReturnsAsItGoes();
+    void noFocusFrameAfterClicksFollowingTypedKeys_data();
+    void noFocusFrameAfterClicksFollowingTypedKeys();
+    void focusFrameStaysWithActiveFocus_data();
+    void focusFrameStaysWithActiveFocus();
+    void focusFrameBackWithTheWindow_data();
+    void focusFrameBackWithTheWindow();
 
 private:
     bool show(const QString &screen, const QVariantMap &arguments, const QString &tab);
@@ -65,7 +65,7 @@ private:
     QString stopName(QQuickItem *item) const;
     bool focusByKeyboard(const QString &objectName);
     // Opens what the row's set-up names: a view model's flag, a control pressed with Return,
-    // or a list row given the keys.
+    // or a list row given active focus.
     bool setUpRow(const QString &setUp);
     // The overlay fully up (opened, no longer coming), if any; the one still coming.
     QObject *overlayUp() const;
@@ -201,8 +201,8 @@ void tst_KeyboardFocus::tabInReadingOrder_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QVariantMap>("arguments");
     QTest::addColumn<QString>("tab");
-    // An overlay opened first by a view model's flag ("host:property"), whose controls the
-    // keys then go round.
+    // An overlay opened first by a view model's flag ("host:property"), whose controls Tab
+    // then goes round.
     QTest::addColumn<QString>("setUp");
     QTest::addColumn<QStringList>("stops");
 
@@ -363,7 +363,7 @@ void tst_KeyboardFocus::tabInReadingOrder()
                 }())
                 return false;
             // A control's own parts (a text field's clear button, which shows while the
-            // field has the keys and fades as it leaves) count with it.
+            // field has active focus and fades as it leaves) count with it.
             const auto holds = [&](QQuickItem *stop) {
                 QQuickItem *control = stop;
                 if (stop->inherits("QQuickTextInput") || stop->inherits("QQuickTextEdit")) {
@@ -401,14 +401,14 @@ void tst_KeyboardFocus::tabInReadingOrder()
                  .isEmpty());
 }
 
-void tst_KeyboardFocus::noRingAfterAClick_data()
+void tst_KeyboardFocus::noFocusFrameAfterAClick_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QVariantMap>("arguments");
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QString>("control");
-    // Whether the click gives it the keys (a button does; a tapped area does not).
-    QTest::addColumn<bool>("takesKeysOnClick");
+    // Whether the click gives it active focus (a button does; a tapped area does not).
+    QTest::addColumn<bool>("takesFocusOnClick");
 
     const QVariantMap editor{{"viewType", "createInvoice"}};
     QTest::newRow("segment") << "TabBarView" << QVariantMap{} << "tab:Invoices"
@@ -421,27 +421,27 @@ void tst_KeyboardFocus::noRingAfterAClick_data()
                                   << "handleStrip" << false;
 }
 
-// A control clicked shows no ring; the same control reached by the keyboard does.
-void tst_KeyboardFocus::noRingAfterAClick()
+// A control clicked shows no focus frame; the same control reached by the keyboard does.
+void tst_KeyboardFocus::noFocusFrameAfterAClick()
 {
     QFETCH(QString, screen);
     QFETCH(QVariantMap, arguments);
     QFETCH(QString, tab);
     QFETCH(QString, control);
-    QFETCH(bool, takesKeysOnClick);
+    QFETCH(bool, takesFocusOnClick);
     AppDriver &d = *m_d;
     QVERIFY2(show(screen, arguments, tab), qPrintable(d.lastError()));
     QQuickItem *item = d.named(control);
     QVERIFY(item);
     DRIVE(d, d.click(item));
-    if (takesKeysOnClick)
-        DRIVE(d, d.waitForKeys(item));
-    // Once the window has drawn what the click changed, no ring shows.
+    if (takesFocusOnClick)
+        DRIVE(d, d.waitForActiveFocus(item));
+    // Once the window has drawn what the click changed, no focus frame shows.
     QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
     m_window->update();
     QVERIFY(frames.wait());
     QVERIFY(d.shownRings().isEmpty());
-    if (takesKeysOnClick) {
+    if (takesFocusOnClick) {
         d.press(Qt::Key_Tab);
         d.press(Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_COMPARE(m_window->activeFocusItem(), item);
@@ -619,7 +619,7 @@ void tst_KeyboardFocus::keysPressEachKind_data()
     }
 }
 
-// Each kind of control, with the keys: Space, Return and keypad Enter press it.
+// Each kind of control, with active focus: Space, Return and keypad Enter press it.
 void tst_KeyboardFocus::keysPressEachKind()
 {
     QFETCH(QString, screen);
@@ -640,7 +640,7 @@ void tst_KeyboardFocus::keysPressEachKind()
         d.press(Qt::Key_Return);
     }
     QVERIFY2(d.named(control), qPrintable(d.lastError()));
-    // An overlay takes keys once it has come.
+    // An overlay takes focus once it has come.
     QTRY_VERIFY(AppDriver::isShown(d.findNamed(control)) && d.findNamed(control)->isEnabled());
     QQuickItem *item = d.findNamed(control);
     QObject *model = effect.at(0) == QLatin1String("item") ? d.findNamed(effect.at(1))
@@ -664,8 +664,8 @@ void tst_KeyboardFocus::keysPressEachKind()
 
 namespace {
 
-// A menu, a sheet or a list gone through with Up and Down, and what choosing the row with
-// the keys does.
+// A menu, a sheet or a list gone through with Up and Down, and what choosing the row with active
+// focus does.
 struct ChooseRow
 {
     const char *tag;
@@ -673,10 +673,10 @@ struct ChooseRow
     QVariantMap arguments;
     QString tab;
     // Opened first: a view model's flag ("host:property"), or a control pressed with Return;
-    // or, in a list, the row that has the keys to begin with ("=row").
+    // or, in a list, the row that has active focus to begin with ("=row").
     QString setUp;
     QStringList keys;
-    // Where the keys lead, by object name, after each key.
+    // Where focus leads, by object name, after each key.
     QStringList stops;
     // "property", host, name, value: the view model's property after the choice; "top", "",
     // screen: the screen on top.
@@ -764,8 +764,8 @@ void tst_KeyboardFocus::arrowsAndReturnChoose_data()
     }
 }
 
-// Up and Down move through a menu, a sheet or a list, each row ringed in turn; Return or
-// keypad Enter chooses the row with the keys.
+// Up and Down move through a menu, a sheet or a list, each row with its focus frame in turn; Return
+// or keypad Enter chooses the row with active focus.
 void tst_KeyboardFocus::arrowsAndReturnChoose()
 {
     QFETCH(QString, screen);
@@ -779,7 +779,7 @@ void tst_KeyboardFocus::arrowsAndReturnChoose()
     AppDriver &d = *m_d;
     QVERIFY2(show(screen, arguments, tab), qPrintable(d.lastError()));
     QVERIFY(setUpRow(setUp));
-    // An overlay takes keys once it has come.
+    // An overlay takes focus once it has come.
     QTRY_VERIFY(m_window->activeFocusItem() && m_window->activeFocusItem()->isEnabled());
     if (!setUp.startsWith(u'='))
         QTRY_VERIFY(overlayUp());
@@ -863,7 +863,7 @@ void tst_KeyboardFocus::keysTypedWhileItComes()
     }
     QTRY_COMPARE(model->property(qPrintable(effect.at(2))).toString(), effect.at(3));
     QTRY_VERIFY(!overlay->property("visible").toBool());
-    // The keys went back to what had them, and the Tab moved them on from there.
+    // Focus went back to what had it, and the Tab moved it on from there.
     QTRY_VERIFY(m_window->activeFocusItem() && m_window->activeFocusItem() != before);
     QVERIFY(!overlayHolds(overlay, m_window->activeFocusItem()));
     QCOMPARE(KeyboardFocus::instance()->item(), m_window->activeFocusItem());
@@ -896,7 +896,7 @@ QList<KeyOpener> keyOpeners()
 
 } // namespace
 
-void tst_KeyboardFocus::keysGoBackAsItGoes_data()
+void tst_KeyboardFocus::focusReturnsAsItGoes_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QVariantMap>("arguments");
@@ -909,10 +909,10 @@ void tst_KeyboardFocus::keysGoBackAsItGoes_data()
     }
 }
 
-// An overlay opened from the keyboard and sent away with Escape gives the keys back to what
-// opened it as it starts to go, ringed: the next key at once goes on from there (Tab and
-// Shift+Tab to its neighbours, Return opens it again), not from the top of the screen.
-void tst_KeyboardFocus::keysGoBackAsItGoes()
+// An overlay opened from the keyboard and sent away with Escape restores focus to what opened it as
+// it starts to go, with its focus frame: the next key at once goes on from there (Tab and Shift+Tab
+// to its neighbours, Return opens it again), not from the top of the screen.
+void tst_KeyboardFocus::focusReturnsAsItGoes()
 {
     QFETCH(QString, screen);
     QFETCH(QVariantMap, arguments);
@@ -945,10 +945,10 @@ void tst_KeyboardFocus::keysGoBackAsItGoes()
     QTest::keyClick(m_window, key, modifiers);
     if (key == Qt::Key_Tab) {
         QCOMPARE(m_window->activeFocusItem(), neighbour.data());
-        // A text field shows its own capsule instead of the ring.
+        // A text field shows its own capsule instead of the focus frame.
         if (!neighbour->inherits("QQuickTextInput"))
             QTRY_VERIFY2(d.shownRingOf(neighbour), qPrintable(AppDriver::describe(neighbour)));
-        // Once it has gone, the keys are still where they went.
+        // Once it has gone, focus is still where it went.
         QTRY_VERIFY(!overlay->property("visible").toBool());
         QCOMPARE(m_window->activeFocusItem(), neighbour.data());
     } else {
@@ -959,7 +959,7 @@ void tst_KeyboardFocus::keysGoBackAsItGoes()
     }
 }
 
-void tst_KeyboardFocus::noRingAfterClicksFollowingTypedKeys_data()
+void tst_KeyboardFocus::noFocusFrameAfterClicksFollowingTypedKeys_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QVariantMap>("arguments");
@@ -981,8 +981,8 @@ void tst_KeyboardFocus::noRingAfterClicksFollowingTypedKeys_data()
 }
 
 // Keys typed while an overlay opened from the keyboard still comes, and then clicks: what
-// a click gives the keys to shows no ring (the keyboard's moves ended with their keys).
-void tst_KeyboardFocus::noRingAfterClicksFollowingTypedKeys()
+// a click gives active focus to shows no focus frame (the keyboard's moves ended with their keys).
+void tst_KeyboardFocus::noFocusFrameAfterClicksFollowingTypedKeys()
 {
     QFETCH(QString, screen);
     QFETCH(QVariantMap, arguments);
@@ -1010,12 +1010,12 @@ void tst_KeyboardFocus::noRingAfterClicksFollowingTypedKeys()
                                                                     : Qt::Key_Escape);
         }
     }
-    // The keys have reached it; if it is still up, it is sent away.
+    // Focus has reached it; if it is still up, it is sent away.
     QTRY_VERIFY(!overlay->property("isComing").toBool());
     if (overlay->property("visible").toBool() && !overlay->property("isGoing").toBool())
         QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!overlay->property("visible").toBool());
-    // A click on what opened it: the overlay comes with no ring anywhere.
+    // A click on what opened it: the overlay comes with no focus frame anywhere.
     DRIVE(d, d.clickNamed(opener));
     QTRY_VERIFY(overlayUp() == overlay);
     // Its fresh focus is taken as it becomes visible: looked at once it has come.
@@ -1025,7 +1025,7 @@ void tst_KeyboardFocus::noRingAfterClicksFollowingTypedKeys()
     QCOMPARE(KeyboardFocus::instance()->item(), nullptr);
 }
 
-void tst_KeyboardFocus::ringStaysWhereTheKeysAre_data()
+void tst_KeyboardFocus::focusFrameStaysWithActiveFocus_data()
 {
     QTest::addColumn<QString>("control");
     // The keys pressed on it, each once what it brought up has come.
@@ -1055,9 +1055,9 @@ void tst_KeyboardFocus::ringStaysWhereTheKeysAre_data()
             << QStringList{"shareMenu", "file dialog"} << true;
 }
 
-// Used from the keyboard, a control of the preview keeps the keys and its ring once what its
-// keys brought up has gone.
-void tst_KeyboardFocus::ringStaysWhereTheKeysAre()
+// Used from the keyboard, a control of the preview keeps active focus and its focus frame once what
+// its keys brought up has gone.
+void tst_KeyboardFocus::focusFrameStaysWithActiveFocus()
 {
     QFETCH(QString, control);
     QFETCH(QStringList, keys);
@@ -1122,7 +1122,7 @@ void tst_KeyboardFocus::ringStaysWhereTheKeysAre()
     QCOMPARE(KeyboardFocus::instance()->item(), item);
 }
 
-void tst_KeyboardFocus::ringBackWithTheWindow_data()
+void tst_KeyboardFocus::focusFrameBackWithTheWindow_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QVariantMap>("arguments");
@@ -1137,8 +1137,8 @@ void tst_KeyboardFocus::ringBackWithTheWindow_data()
 }
 
 // The window left for another program (the mail program Send opens) and come back to: the
-// control the keyboard was on has the keys and its ring again.
-void tst_KeyboardFocus::ringBackWithTheWindow()
+// control the keyboard was on has active focus and its focus frame again.
+void tst_KeyboardFocus::focusFrameBackWithTheWindow()
 {
     QFETCH(QString, screen);
     QFETCH(QVariantMap, arguments);

@@ -25,9 +25,9 @@
 #include <QUuid>
 
 // The keyboard on the screens themselves, in the real window: the reports page's header and
-// rows in reading order, the calendar's days as one stop moved in by the arrows, the keys
+// rows in reading order, the calendar's days as one stop moved in by the arrows, focus
 // back on the control that opened a screen once it is left, the currency sheets' arrows, the
-// template chooser's colours as one stop moved in by the arrows, and the focus rings drawn
+// template chooser's colours as one stop moved in by the arrows, and the focus frames drawn
 // whole.
 class tst_KeyboardScreens : public QObject
 {
@@ -39,21 +39,21 @@ private slots:
     void cleanup();
     void reportsInReadingOrder_data();
     void reportsInReadingOrder();
-    void backGivesTheKeysToTheOpener_data();
-    void backGivesTheKeysToTheOpener();
+    void backRestoresFocusToTheOpener_data();
+    void backRestoresFocusToTheOpener();
     void currencySheetArrows_data();
     void currencySheetArrows();
     void currencySheetReopensAtTheTop_data();
     void currencySheetReopensAtTheTop();
-    void ringsAreWhole_data();
-    void ringsAreWhole();
+    void focusFramesAreWhole_data();
+    void focusFramesAreWhole();
     void calendarIsOneStop();
     void calendarArrows_data();
     void calendarArrows();
-    void calendarOpenedByKeys_data();
-    void calendarOpenedByKeys();
-    void calendarNextMonthByKeys_data();
-    void calendarNextMonthByKeys();
+    void calendarOpenedByKeyboard_data();
+    void calendarOpenedByKeyboard();
+    void calendarNextMonthByKeyboard_data();
+    void calendarNextMonthByKeyboard();
     void calendarSpaceHeldTapsOnce();
     void focusGivenBackIsScrolledIntoView();
     void templateColoursAreOneStop();
@@ -63,13 +63,13 @@ private slots:
 private:
     bool show(const QString &screen, const QVariantMap &arguments, const QString &tab);
     QObject *viewModelOf(const QString &host);
-    // The control with the keys given them as the keyboard gives them.
+    // The control with active focus, given it as the keyboard gives it.
     bool focusByKeyboard(QQuickItem *item);
     // The control by its object name, or else by its accessible name.
     QQuickItem *control(const QString &name);
     QString stopName(QQuickItem *item) const;
     QObject *overlayUp() const;
-    // The Tab stops of what has the keys, from the next one on, once round.
+    // The Tab stops of what has active focus, from the next one on, once round.
     QStringList tabRound(Qt::KeyboardModifiers modifiers, QString *failure);
     // Empty when Tab goes round the stops in order, wherever it starts, and Shift+Tab the
     // same way back; else what it did.
@@ -161,8 +161,8 @@ QQuickItem *tst_KeyboardScreens::control(const QString &name)
 
 QString tst_KeyboardScreens::stopName(QQuickItem *item) const
 {
-    // An item with no name of its own inside a named control (the page a view hands its
-    // keys to) is that control's stop.
+    // An item with no name of its own inside a named control (the page a view hands
+    // focus to) is that control's stop.
     for (QQuickItem *at = item; at; at = at->parentItem()) {
         const QString name = at->objectName();
         if (!name.isEmpty())
@@ -191,13 +191,13 @@ QStringList tst_KeyboardScreens::tabRound(Qt::KeyboardModifiers modifiers, QStri
         m_d->press(Qt::Key_Tab, modifiers);
         QQuickItem *focused = m_window->activeFocusItem();
         if (!focused) {
-            *failure = QStringLiteral("nothing has the keys");
+            *failure = QStringLiteral("nothing has active focus");
             break;
         }
         if (!items.isEmpty() && focused == items.first())
             break;
         if (!QTest::qWaitFor([&] { return m_d->shownRingOf(focused) != nullptr; })) {
-            *failure = QStringLiteral("no ring on %1").arg(AppDriver::describe(focused));
+            *failure = QStringLiteral("no focus frame on %1").arg(AppDriver::describe(focused));
             break;
         }
         reached.append(stopName(focused));
@@ -239,7 +239,7 @@ void tst_KeyboardScreens::reportsInReadingOrder_data()
     QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier) << backward;
 }
 
-// With a client's row under the ring, Tab goes from the period to the currency, to the row,
+// With a client's row under the focus frame, Tab goes from the period to the currency, to the row,
 // to the tabs; Shift+Tab the same way back.
 void tst_KeyboardScreens::reportsInReadingOrder()
 {
@@ -259,7 +259,7 @@ void tst_KeyboardScreens::reportsInReadingOrder()
     QVERIFY2(reached == stops, qPrintable(reached.join(QStringLiteral(" | "))));
 }
 
-void tst_KeyboardScreens::backGivesTheKeysToTheOpener_data()
+void tst_KeyboardScreens::backRestoresFocusToTheOpener_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QVariantMap>("arguments");
@@ -331,9 +331,9 @@ void tst_KeyboardScreens::backGivesTheKeysToTheOpener_data()
 }
 
 // A screen opened from a row and left (by the desktop Back, its own back button, or saving)
-// gives the keys back to that row: ringed when the keyboard had opened it, and Tab goes on
+// restores focus to that row: with its focus frame when the keyboard had opened it, and Tab goes on
 // from there.
-void tst_KeyboardScreens::backGivesTheKeysToTheOpener()
+void tst_KeyboardScreens::backRestoresFocusToTheOpener()
 {
     QFETCH(QString, screen);
     QFETCH(QString, tab);
@@ -433,7 +433,7 @@ void tst_KeyboardScreens::currencySheetArrows_data()
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QStringList>("keys");
-    // Where the keys are after each key.
+    // Where focus is after each key.
     QTest::addColumn<QStringList>("stops");
 
     const QList<CurrencySheet> sheets = currencySheets();
@@ -460,7 +460,7 @@ void tst_KeyboardScreens::currencySheetArrows_data()
 }
 
 // A currency sheet opened on USD: Up and Down move among the currencies and stay on them,
-// each ringed; the cross is reached by Tab.
+// each with its focus frame; the cross is reached by Tab.
 void tst_KeyboardScreens::currencySheetArrows()
 {
     QFETCH(QString, screen);
@@ -492,7 +492,7 @@ void tst_KeyboardScreens::currencySheetArrows()
                                 .arg(key)
                                 .arg(i)
                                 .arg(AppDriver::describe(focused))));
-        // Where a key moved them, ringed.
+        // Where a key moved focus, with its focus frame.
         if (focused != before) {
             QTRY_VERIFY2(d.shownRingOf(focused), qPrintable(AppDriver::describe(focused)));
             QCOMPARE(d.shownRings().size(), 1);
@@ -546,7 +546,7 @@ void tst_KeyboardScreens::currencySheetReopensAtTheTop()
     }
 }
 
-void tst_KeyboardScreens::ringsAreWhole_data()
+void tst_KeyboardScreens::focusFramesAreWhole_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QVariantMap>("arguments");
@@ -562,8 +562,8 @@ void tst_KeyboardScreens::ringsAreWhole_data()
     QTest::newRow("settings") << "TabBarView" << QVariantMap{} << "tab:Settings";
 }
 
-// The ring on each stop of the screen lies whole inside everything that clips it.
-void tst_KeyboardScreens::ringsAreWhole()
+// The focus frame on each stop of the screen lies whole inside everything that clips it.
+void tst_KeyboardScreens::focusFramesAreWhole()
 {
     QFETCH(QString, screen);
     QFETCH(QVariantMap, arguments);
@@ -581,15 +581,15 @@ void tst_KeyboardScreens::ringsAreWhole()
         seen.append(focused);
         if (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"))
             continue;
-        QQuickItem *ring = nullptr;
-        QTRY_VERIFY2((ring = d.shownRingOf(focused)), qPrintable(AppDriver::describe(focused)));
+        QQuickItem *frame = nullptr;
+        QTRY_VERIFY2((frame = d.shownRingOf(focused)), qPrintable(AppDriver::describe(focused)));
         // Scrolled into view first.
         QVERIFY(d.settle());
         if (AppDriver::accessibleName(focused) == QLatin1String("More details"))
             d.grab(QStringLiteral("ring-more-details-%1")
                        .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
-        const QRectF box = ring->mapRectToScene(ring->boundingRect());
-        for (QQuickItem *at = ring->parentItem(); at; at = at->parentItem()) {
+        const QRectF box = frame->mapRectToScene(frame->boundingRect());
+        for (QQuickItem *at = frame->parentItem(); at; at = at->parentItem()) {
             if (!at->clip())
                 continue;
             const QRectF clip = at->mapRectToScene(at->clipRect());
@@ -659,8 +659,8 @@ void tst_KeyboardScreens::calendarArrows_data()
         << march(12);
 }
 
-// The calendar opened on a period: Tab to the days puts the keys on its first day, the
-// arrows move by a day or a week and stay in the month, the ring follows, and Return taps
+// The calendar opened on a period: Tab to the days puts focus on its first day, the
+// arrows move by a day or a week and stay in the month, the focus frame follows, and Return taps
 // the day reached.
 void tst_KeyboardScreens::calendarArrows()
 {
@@ -672,14 +672,14 @@ void tst_KeyboardScreens::calendarArrows()
     DRIVE(d, d.keyToNamed(QStringLiteral("monthGrid")));
     QQuickItem *grid = d.named(QStringLiteral("monthGrid"));
     QVERIFY(grid);
-    const auto dayWithTheKeys = [&] {
+    const auto dayWithActiveFocus = [&] {
         QQuickItem *focused = m_window->activeFocusItem();
         return focused && grid->isAncestorOf(focused) ? focused->objectName() : QString();
     };
-    QCOMPARE(dayWithTheKeys(), QStringLiteral("day_%1").arg(start.day()));
+    QCOMPARE(dayWithActiveFocus(), QStringLiteral("day_%1").arg(start.day()));
     for (int key : keys)
         d.press(Qt::Key(key));
-    QCOMPARE(dayWithTheKeys(), QStringLiteral("day_%1").arg(end.day()));
+    QCOMPARE(dayWithActiveFocus(), QStringLiteral("day_%1").arg(end.day()));
     QTRY_VERIFY(d.shownRingOf(m_window->activeFocusItem()));
     QCOMPARE(d.shownRings().size(), 1);
     d.grab(
@@ -706,7 +706,7 @@ QString tst_KeyboardScreens::calendarDayWithFocus() const
     return grid && focused && grid->isAncestorOf(focused) ? focused->objectName() : QString();
 }
 
-void tst_KeyboardScreens::calendarOpenedByKeys_data()
+void tst_KeyboardScreens::calendarOpenedByKeyboard_data()
 {
     QTest::addColumn<QDate>("period");
     QTest::addColumn<QDate>("focused");
@@ -719,7 +719,7 @@ void tst_KeyboardScreens::calendarOpenedByKeys_data()
 
 // Return on the time period opens the calendar with the focus on a day, framed: the period's
 // first day.
-void tst_KeyboardScreens::calendarOpenedByKeys()
+void tst_KeyboardScreens::calendarOpenedByKeyboard()
 {
     QFETCH(QDate, period);
     QFETCH(QDate, focused);
@@ -730,7 +730,7 @@ void tst_KeyboardScreens::calendarOpenedByKeys()
     QCOMPARE(d.shownRings().size(), 1);
 }
 
-void tst_KeyboardScreens::calendarNextMonthByKeys_data()
+void tst_KeyboardScreens::calendarNextMonthByKeyboard_data()
 {
     QTest::addColumn<QDate>("period");
     QTest::addColumn<int>("months");
@@ -744,7 +744,7 @@ void tst_KeyboardScreens::calendarNextMonthByKeys_data()
 
 // The calendar moved to another month by its arrow buttons, by keys: Tab on to the days puts
 // the focus on the new month's 1st (the period and today lie in other months), framed.
-void tst_KeyboardScreens::calendarNextMonthByKeys()
+void tst_KeyboardScreens::calendarNextMonthByKeyboard()
 {
     QFETCH(QDate, period);
     QFETCH(int, months);
@@ -848,11 +848,11 @@ void tst_KeyboardScreens::templateColoursAreOneStop()
 
 void tst_KeyboardScreens::templateColourArrows_data()
 {
-    // The colours clicked first, each chosen with no ring.
+    // The colours clicked first, each chosen with no focus frame.
     QTest::addColumn<QStringList>("clicks");
     // The arrows pressed once Tab has entered the colours.
     QTest::addColumn<QList<int>>("keys");
-    // The colour chosen, with the keys and the ring on it, and saved.
+    // The colour chosen, with active focus and the focus frame on it, and saved.
     QTest::addColumn<QString>("colour");
     // In order: green, orange, blue (the first chosen), yellow, purple, mint.
     QTest::newRow("Right") << QStringList{} << QList<int>{Qt::Key_Right} << "yellow";
@@ -873,9 +873,9 @@ void tst_KeyboardScreens::templateColourArrows_data()
         << QStringList{"green", "purple"} << QList<int>{Qt::Key_Right} << "mint";
 }
 
-// The colours as a radio group: a click chooses with no ring; Tab enters the group on the
+// The colours as a radio group: a click chooses with no focus frame; Tab enters the group on the
 // colour chosen; each arrow chooses the colour before or after (round from the last to the
-// first), the keys and the ring with it; Tab leaves for Save, and the saved invoice's PDF is
+// first), focus and the focus frame with it; Tab leaves for Save, and the saved invoice's PDF is
 // drawn in that colour.
 void tst_KeyboardScreens::templateColourArrows()
 {

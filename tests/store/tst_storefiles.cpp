@@ -1,6 +1,6 @@
 // Store files the program did not write as they are: a rollback journal or write-ahead log
 // beside the store (of another database, another store, another state of this one), the
-// store's own crash logs, kept sets, a schema holding objects the program does not make, an
+// store's own crash logs, backups, a schema holding objects the program does not make, an
 // oversized stored picture, and a read that cannot have the threads it uses.
 
 #include "JournalFiles.h"
@@ -351,13 +351,14 @@ QStringList pendingBeside(const QString &real)
     return found;
 }
 
-// The kept sets beside the store, each as the names of its files.
-QList<QStringList> keptSets(const QString &path)
+// The backups beside the store, each as the names of its files.
+QList<QStringList> backupSets(const QString &path)
 {
-    const QString kept = QFileInfo(path).absolutePath() + QStringLiteral("/KeptStore");
+    const QString backupDir = QFileInfo(path).absolutePath() + QStringLiteral("/KeptStore");
     QList<QStringList> sets;
-    for (const QString &set : QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        sets << QDir(kept + u'/' + set).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &set :
+         QDir(backupDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        sets << QDir(backupDir + u'/' + set).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     return sets;
 }
 
@@ -522,7 +523,7 @@ private slots:
             QCOMPARE(contentsOf(*store), ownerContents);
         }
         QVERIFY(!QFile::exists(f.path() + QStringLiteral("-wal")));
-        QCOMPARE(keptSets(f.path()), QList<QStringList>{{"CoreDataModel.sqlite-wal"}});
+        QCOMPARE(backupSets(f.path()), QList<QStringList>{{"CoreDataModel.sqlite-wal"}});
         QCOMPARE(contentsAt(f.path()), ownerContents);
     }
 
@@ -591,15 +592,15 @@ private slots:
         writeBytes(f.path(), fileBefore);
         writeBytes(f.path() + QStringLiteral("-wal"), log);
         QFile::remove(f.path() + QStringLiteral("-shm"));
-        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        const QString backupDir = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
         if (blocked)
-            writeBytes(kept, "a file of the owner's");
+            writeBytes(backupDir, "a file of the user's");
         const QStringList before = filesOf(f.path());
 
         if (outcome == u"read-only") {
             expectReadOnlyAlone(f.path(), onAWorker, reason);
-            QCOMPARE(QFileInfo::exists(kept), blocked);
-            QCOMPARE(QFileInfo(kept).isFile(), blocked);
+            QCOMPARE(QFileInfo::exists(backupDir), blocked);
+            QCOMPARE(QFileInfo(backupDir).isFile(), blocked);
             return;
         }
         if (outcome == u"alone")
@@ -616,9 +617,9 @@ private slots:
                      : writtenTo == u"a copy" ? QStringLiteral("Owner's later")
                                               : QStringLiteral("Vik"));
         }
-        const QStringList sets = QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList sets = QDir(backupDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(sets.size(), 1);
-        const QString set = kept + u'/' + sets.first();
+        const QString set = backupDir + u'/' + sets.first();
         if (outcome == u"alone") {
             QCOMPARE(QDir(set).entryList(QDir::Files | QDir::Hidden),
                      QStringList({"CoreDataModel.sqlite-wal"}));
@@ -629,7 +630,7 @@ private slots:
         QCOMPARE(QDir(set).entryList(QDir::Files | QDir::Hidden),
                  QStringList({"CoreDataModel.sqlite", "CoreDataModel.sqlite-wal"}));
         QCOMPARE(filesOf(set + QStringLiteral("/CoreDataModel.sqlite")), before);
-        // Going back to the kept file alone gives the store as it was before the log.
+        // Going back to the backup alone gives the store as it was before the log.
         const QStringList back = contentsAlone(set + QStringLiteral("/CoreDataModel.sqlite"),
                                                f.dir.filePath(QStringLiteral("back")));
         QVERIFY2(back.contains(QStringLiteral("Vik")) &&
@@ -642,7 +643,7 @@ private slots:
             QVERIFY(store->isOpen());
             QCOMPARE(store->fetchItemServices().size(), 1);
         }
-        QCOMPARE(QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot), sets);
+        QCOMPARE(QDir(backupDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot), sets);
     }
 
     // What lies beside the store that SQLite would apply to it (a rollback journal, a
@@ -794,7 +795,7 @@ private slots:
             return;
         const QStringList pending = pendingBeside(real);
         QVERIFY(!pending.isEmpty());
-        // A store only its owner may read stays so, whatever takes its place.
+        // A store only the user may read stays so, whatever takes its place.
         const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
         QVERIFY(QFile::setPermissions(real, ownerOnly));
         QMap<QString, QByteArray> before;
@@ -839,7 +840,7 @@ private slots:
             QCOMPARE(contents, alone);
             for (auto each = before.cbegin(); each != before.cend(); ++each)
                 QCOMPARE(bytesOf(real + each.key()), each.value());
-            QCOMPARE(keptSets(path), QList<QStringList>());
+            QCOMPARE(backupSets(path), QList<QStringList>());
             return;
         }
         // Nothing set aside, nothing to say.
@@ -847,7 +848,7 @@ private slots:
             QCOMPARE(printed.aboutFilesBeside(), QStringList());
         if (outcome == u"not hot") {
             QCOMPARE(contents, alone);
-            QCOMPARE(keptSets(path), QList<QStringList>());
+            QCOMPARE(backupSets(path), QList<QStringList>());
             QCOMPARE(contentsAt(path), contents);
             return;
         }
@@ -857,19 +858,20 @@ private slots:
         // a copy took its place, are kept byte for byte.
         QCOMPARE(pendingBeside(real), QStringList());
         const QString name = QFileInfo(real).fileName();
-        QStringList keptNames;
+        QStringList backupNames;
         for (const QString &suffix : QStringList{QString()} + pending) {
             if (!suffix.isEmpty() || outcome == u"applied")
-                keptNames << name + suffix;
+                backupNames << name + suffix;
         }
-        const QList<QStringList> sets = keptSets(path);
-        QCOMPARE(sets, QList<QStringList>{keptNames});
-        const QString kept = QFileInfo(path).absolutePath() + QStringLiteral("/KeptStore/") +
-                             QDir(QFileInfo(path).absolutePath() + QStringLiteral("/KeptStore"))
-                                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                                 .first();
-        for (const QString &file : keptNames)
-            QCOMPARE(bytesOf(kept + u'/' + file), before.value(file.mid(name.size())));
+        const QList<QStringList> sets = backupSets(path);
+        QCOMPARE(sets, QList<QStringList>{backupNames});
+        const QString backupDir =
+            QFileInfo(path).absolutePath() + QStringLiteral("/KeptStore/") +
+            QDir(QFileInfo(path).absolutePath() + QStringLiteral("/KeptStore"))
+                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                .first();
+        for (const QString &file : backupNames)
+            QCOMPARE(bytesOf(backupDir + u'/' + file), before.value(file.mid(name.size())));
         if (laid.startsWith(u"a linked store"))
             QVERIFY(QFileInfo(path).isSymLink());
         const QFile::Permissions notOwners = QFile::ReadGroup | QFile::WriteGroup |
@@ -962,10 +964,10 @@ private slots:
         QCOMPARE(bytesOf(thesis), owners);
         QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("Documents")});
-        QCOMPARE(keptSets(f.path()), QList<QStringList>{{"CoreDataModel.sqlite-journal"}});
-        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
-        QCOMPARE(bytesOf(kept + u'/' +
-                         QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot).first() +
+        QCOMPARE(backupSets(f.path()), QList<QStringList>{{"CoreDataModel.sqlite-journal"}});
+        const QString backupDir = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        QCOMPARE(bytesOf(backupDir + u'/' +
+                         QDir(backupDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot).first() +
                          QStringLiteral("/CoreDataModel.sqlite-journal")),
                  journal);
         QVERIFY(!QFileInfo::exists(f.path() + QStringLiteral("-journal")));
@@ -974,7 +976,7 @@ private slots:
 
     // Each start that finds a log keeps a set; the newest three stay, so that the folder
     // never holds more than about three stores' worth; and a start without a log removes none.
-    void keptSetsStayFew()
+    void backupsStayFew()
     {
         StoreFixture f;
         writeStore(f);
@@ -986,19 +988,19 @@ private slots:
                 return;
             const QStringList contents = contentsAt(f.path());
             QVERIFY2(contents.contains(written.last()), qPrintable(contents.join(u'|')));
-            QVERIFY(keptSets(f.path()).size() <= 3);
+            QVERIFY(backupSets(f.path()).size() <= 3);
         }
-        const QList<QStringList> sets = keptSets(f.path());
+        const QList<QStringList> sets = backupSets(f.path());
         QCOMPARE(sets.size(), 3);
         const QStringList contents = contentsAt(f.path());
         for (const QString &name : std::as_const(written))
             QVERIFY2(contents.contains(name), qPrintable(name));
-        QCOMPARE(keptSets(f.path()), sets);
+        QCOMPARE(backupSets(f.path()), sets);
         // The newest set holds the store as it was before the last session's log.
-        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        const QString backupDir = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
         const QString newest =
-            kept + u'/' +
-            QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).last();
+            backupDir + u'/' +
+            QDir(backupDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).last();
         const QStringList back = contentsAlone(newest + QStringLiteral("/CoreDataModel.sqlite"),
                                                f.dir.filePath(QStringLiteral("back")));
         QVERIFY(back.contains(QStringLiteral("Session 7")));
@@ -1045,15 +1047,15 @@ private slots:
         QCOMPARE(bytesOf(elsewhere + QStringLiteral("/chapters/one.txt")), "the owner's first");
     }
 
-    // A start killed while it kept a set leaves the set's files half kept, in a folder that
+    // A start killed while it made a backup leaves the backup's files half copied, in a folder that
     // is no set yet: the next start that keeps a set removes it, so that it does not hold a
     // store's worth for ever beside the newest three.
-    void halfKeptSetOfAKilledStart()
+    void halfWrittenBackupOfAKilledStart()
     {
         StoreFixture f;
         writeStore(f);
-        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
-        const QString half = kept + QStringLiteral("/.2026-01-02T03-04-05.678Z.partial");
+        const QString backupDir = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        const QString half = backupDir + QStringLiteral("/.2026-01-02T03-04-05.678Z.partial");
         QVERIFY(QDir().mkpath(half));
         QVERIFY(QFile::copy(f.path(), half + QStringLiteral("/CoreDataModel.sqlite")));
         writeBytes(half + QStringLiteral("/qt_temp.Ab1234"), QByteArray(4096, 'x'));
@@ -1063,40 +1065,40 @@ private slots:
                 return;
             QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Session %1").arg(session)));
         }
-        QCOMPARE(keptSets(f.path()).size(), 2);
-        const QStringList sets = QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        QCOMPARE(QDir(kept).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(backupSets(f.path()).size(), 2);
+        const QStringList sets = QDir(backupDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(QDir(backupDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  sets);
     }
 
     // Sets kept while the clock ran ahead (a clock set wrong, then put right) are named for
     // times yet to come: the set a start keeps now is still the newest, and stays.
-    void keptSetsStampedAheadOfTheClock()
+    void backupsStampedAheadOfTheClock()
     {
         StoreFixture f;
         writeStore(f);
-        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        const QString backupDir = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
         QStringList ahead;
         for (int day = 1; day <= 3; ++day) {
             ahead << QStringLiteral("2099-01-0%1T00-00-00.000Z").arg(day);
-            QVERIFY(QDir().mkpath(kept + u'/' + ahead.last()));
-            QVERIFY(QFile::copy(f.path(), kept + u'/' + ahead.last() +
+            QVERIFY(QDir().mkpath(backupDir + u'/' + ahead.last()));
+            QVERIFY(QFile::copy(f.path(), backupDir + u'/' + ahead.last() +
                                               QStringLiteral("/CoreDataModel.sqlite")));
         }
         leaveOwnLog(f.path(), {QStringLiteral("Logged")});
         if (QTest::currentTestFailed())
             return;
         QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Logged")));
-        const QStringList sets = QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QStringList sets = QDir(backupDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(sets.size(), 3);
-        QStringList keptNow = sets;
+        QStringList backupsNow = sets;
         for (const QString &set : std::as_const(ahead))
-            keptNow.removeAll(set);
-        QCOMPARE(keptNow.size(), 1);
+            backupsNow.removeAll(set);
+        QCOMPARE(backupsNow.size(), 1);
         // It holds the store as it was before the log: the way back.
-        const QStringList back =
-            contentsAlone(kept + u'/' + keptNow.first() + QStringLiteral("/CoreDataModel.sqlite"),
-                          f.dir.filePath(QStringLiteral("back")));
+        const QStringList back = contentsAlone(backupDir + u'/' + backupsNow.first() +
+                                                   QStringLiteral("/CoreDataModel.sqlite"),
+                                               f.dir.filePath(QStringLiteral("back")));
         QVERIFY2(back.contains(QStringLiteral("Vik")) && !back.contains(QStringLiteral("Logged")),
                  qPrintable(back.join(u'|')));
     }
@@ -1153,7 +1155,7 @@ private slots:
             QVERIFY(::chown(name.constData(), nobody, nobody) == 0);
         }
         QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Logged")));
-        QCOMPARE(keptSets(f.path()).size(), 1); // a copy took the store's place
+        QCOMPARE(backupSets(f.path()).size(), 1); // a copy took the store's place
         const QFileInfo store(f.path());
         QCOMPARE(store.ownerId(), accessList ? 0u : nobody);
         QCOMPARE(store.groupId(), accessList ? 0u : nobody);
@@ -1192,10 +1194,10 @@ private slots:
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Quorvel set the "
                                                                           "write-ahead log .*")));
         QCOMPARE(contentsAt(f.path()), ownerContents);
-        const QList<QStringList> before = keptSets(f.path());
+        const QList<QStringList> before = backupSets(f.path());
         QCOMPARE(before, QList<QStringList>{{"CoreDataModel.sqlite-wal"}});
-        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
-        const QStringList sets = QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QString backupDir = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        const QStringList sets = QDir(backupDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 
         leaveOwnLog(f.path(), {QStringLiteral("Logged")});
         if (QTest::currentTestFailed())
@@ -1210,11 +1212,12 @@ private slots:
                                 QStringLiteral("could not take its place"));
             if (QTest::currentTestFailed())
                 return;
-            QCOMPARE(QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot), sets);
+            QCOMPARE(QDir(backupDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot), sets);
         }
-        QCOMPARE(keptSets(f.path()), before);
-        QCOMPARE(bytesOf(kept + u'/' + sets.first() + QStringLiteral("/CoreDataModel.sqlite-wal")),
-                 setAside);
+        QCOMPARE(backupSets(f.path()), before);
+        QCOMPARE(
+            bytesOf(backupDir + u'/' + sets.first() + QStringLiteral("/CoreDataModel.sqlite-wal")),
+            setAside);
     }
 
     // A store this account may only read, with another store's log beside it: nothing
@@ -1250,7 +1253,7 @@ private slots:
                  qPrintable(messages));
         QCOMPARE(filesOf(f.path()), before);
         QVERIFY(!QFileInfo::exists(f.path() + QStringLiteral("-shm")));
-        QCOMPARE(keptSets(f.path()), QList<QStringList>());
+        QCOMPARE(backupSets(f.path()), QList<QStringList>());
     }
 
     // The program opening its store again while it is open (a worker's read beside the
@@ -1280,7 +1283,7 @@ private slots:
         const QStringList contents = contentsAt(f.path());
         QVERIFY2(contents.contains(QStringLiteral("Before")), qPrintable(contents.join(u'|')));
         QVERIFY2(contents.contains(QStringLiteral("After")), qPrintable(contents.join(u'|')));
-        QCOMPARE(keptSets(f.path()), QList<QStringList>());
+        QCOMPARE(backupSets(f.path()), QList<QStringList>());
     }
 
     // A store read as its file alone holds it (another store's log beside it, nowhere to keep
@@ -1306,7 +1309,7 @@ private slots:
         writeBytes(f.path() + QStringLiteral("-wal"), log);
         QFile::remove(f.path() + QStringLiteral("-shm"));
         writeBytes(QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore"),
-                   "a file of the owner's");
+                   "a file of the user's");
         const QStringList before = filesOf(f.path());
         const QRegularExpression readAlone(
             QStringLiteral("^The store .* is opened read-only, as its file holds it: .*"
@@ -1388,7 +1391,7 @@ private slots:
         const QStringList contents = contentsAt(f.path());
         for (const QString &name : std::as_const(written))
             QVERIFY2(contents.contains(name), qPrintable(name + u' ' + contents.join(u'|')));
-        QVERIFY(keptSets(f.path()).size() <= 3);
+        QVERIFY(backupSets(f.path()).size() <= 3);
     }
 
     // A program killed again and again while it writes: every write it confirmed is there at
@@ -1426,7 +1429,7 @@ private slots:
                                     .arg(store.fetchClients().size())
                                     .arg(confirmed)));
         }
-        QVERIFY(keptSets(f.path()).size() <= 3);
+        QVERIFY(backupSets(f.path()).size() <= 3);
     }
 
     // A stored profile picture larger than any pick can make is no logo: the store opens
@@ -1481,21 +1484,21 @@ private slots:
                                     .arg(after.ru_maxrss - before.ru_maxrss)));
     }
 
-    // A link standing where the kept copies go leads elsewhere: nothing is removed through it
+    // A link standing where the backups go leads elsewhere: nothing is removed through it
     // at a clean open, and no copy is written through it; a log then waits, unapplied, and
     // the store is read as its file holds it.
-    void keptFolderThatIsALink()
+    void backupFolderThatIsASymlink()
     {
         StoreFixture f;
         writeStore(f);
         const QString elsewhere = f.dir.filePath(QStringLiteral("elsewhere"));
         QVERIFY(QDir().mkpath(elsewhere));
         writeBytes(elsewhere + QStringLiteral("/precious.txt"), "the owner's");
-        const QString kept = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
-        QVERIFY(QFile::link(elsewhere, kept));
+        const QString backupDir = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        QVERIFY(QFile::link(elsewhere, backupDir));
 
         QCOMPARE(contentsAt(f.path()), ownerContents);
-        QVERIFY(QFileInfo(kept).isSymLink());
+        QVERIFY(QFileInfo(backupDir).isSymLink());
         QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("precious.txt")});
 

@@ -510,31 +510,31 @@ public:
             QTest::mouseClick(m_window, Qt::BackButton, {},
                               QPoint(m_window->width() / 2, m_window->height() / 2));
     }
-    // A key pressed on the keyboard; it goes to whatever has the keys.
+    // A key pressed on the keyboard; it goes to whatever has active focus.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
         waitForOverlaysToCome();
         QTest::keyClick(m_window, key, modifiers);
     }
-    // Whether the item (itself or the text input inside it) has the keys, once it has them.
-    bool waitForKeys(QQuickItem *item)
+    // Whether the item (itself or the text input inside it) has active focus, once it has it.
+    bool waitForActiveFocus(QQuickItem *item)
     {
-        const auto hasKeys = [&] {
+        const auto hasActiveFocus = [&] {
             for (QQuickItem *at = m_window->activeFocusItem(); at; at = at->parentItem()) {
                 if (at == item)
                     return true;
             }
             return false;
         };
-        if (item && QTest::qWaitFor(hasKeys, timeout))
+        if (item && QTest::qWaitFor(hasActiveFocus, timeout))
             return true;
-        m_lastError = QStringLiteral("%1 does not have the keys; %2 has them")
+        m_lastError = QStringLiteral("%1 does not have active focus; %2 has it")
                           .arg(describe(item), describe(m_window->activeFocusItem()));
         return false;
     }
 
-    // The focus ring drawn for the item with the keys (FocusRing.qml), if one shows: a ring
-    // whose control is the item or holds it.
+    // The focus frame drawn for the item with active focus (FocusRing.qml), if one shows: a focus
+    // frame whose control is the item or holds it.
     QQuickItem *shownRingOf(QQuickItem *focused) const
     {
         return find([&](QQuickItem *item) {
@@ -544,20 +544,20 @@ public:
             return control && (control == focused || control->isAncestorOf(focused));
         });
     }
-    // Every focus ring that shows, wherever it is.
+    // Every focus frame that shows, wherever it is.
     QList<QQuickItem *> shownRings() const
     {
-        QList<QQuickItem *> rings;
+        QList<QQuickItem *> frames;
         find([&](QQuickItem *item) {
             if (item->objectName() == QLatin1String("focusRing") && isShown(item) &&
                 item->property("control").isValid())
-                rings.append(item);
+                frames.append(item);
             return false;
         });
-        return rings;
+        return frames;
     }
-    // Presses the key (Tab unless said) until the item the test wants has the keys, at most
-    // `most` times (none if it has them already). Each control it lands on shows the focus ring and
+    // Presses the key (Tab unless said) until the item the test wants has active focus, at most
+    // `most` times (none if it has it already). Each control it lands on shows the focus frame and
     // no other does (text fields show their own violet capsule instead).
     bool keyTo(const std::function<bool(QQuickItem *)> &wanted, const QString &what,
                Qt::Key key = Qt::Key_Tab, int most = 40)
@@ -583,18 +583,18 @@ public:
             const bool isText = focused->inherits("QQuickTextInput");
             if (!isText &&
                 !QTest::qWaitFor([&] { return shownRingOf(focused) != nullptr; }, timeout)) {
-                m_lastError = QStringLiteral("no ring shows on %1").arg(describe(focused));
+                m_lastError = QStringLiteral("no focus frame shows on %1").arg(describe(focused));
                 return false;
             }
             if (shownRings().size() > (isText ? 0 : 1)) {
                 m_lastError =
-                    QStringLiteral("more than one ring shows at %1").arg(describe(focused));
+                    QStringLiteral("more than one focus frame shows at %1").arg(describe(focused));
                 return false;
             }
             if (isWanted(focused))
                 return true;
         }
-        m_lastError = QStringLiteral("%1 never had the keys in %2 presses; %3 has them")
+        m_lastError = QStringLiteral("%1 never had active focus in %2 presses; %3 has it")
                           .arg(what)
                           .arg(most)
                           .arg(describe(m_window->activeFocusItem()));

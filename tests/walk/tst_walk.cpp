@@ -721,20 +721,20 @@ void WalkFirstDay::keyboardOnFormAndAlert()
     QCOMPARE(d.path(), form);
     QCOMPARE(AppDriver::textOf(d.named("input", d.named("field:email"))), Day::keyboardClientMail);
 
-    // Tab and Shift+Tab go from row to row, and the ring marks the row with the keys.
+    // Tab and Shift+Tab go from row to row, and the focus frame marks the row with active focus.
     DRIVE(d, d.click(d.named("input", d.named("field:clientName"))));
     d.press(Qt::Key_Tab);
-    DRIVE(d, d.waitForKeys(d.named("field:email")));
+    DRIVE(d, d.waitForActiveFocus(d.named("field:email")));
     d.press(Qt::Key_Tab);
     QQuickItem *phone = d.named("field:phoneNumber");
-    DRIVE(d, d.waitForKeys(phone));
+    DRIVE(d, d.waitForActiveFocus(phone));
     for (const QChar c : Day::keyboardClientPhone)
         QTest::keyClick(d.window(), c.toLatin1());
     QCOMPARE(AppDriver::textOf(d.named("input", phone)), Day::keyboardClientPhone);
-    QCOMPARE(phone->property("ringColor").value<QColor>(), QColor("#4663FF"));
+    QCOMPARE(phone->property("borderColor").value<QColor>(), QColor("#4663FF"));
     QVERIFY(!d.grab("keyboard-tab-ring").isEmpty());
     d.press(Qt::Key_Backtab, Qt::ShiftModifier);
-    DRIVE(d, d.waitForKeys(d.named("field:email")));
+    DRIVE(d, d.waitForActiveFocus(d.named("field:email")));
 
     // Return on the alert is its default button: "Save", which stores the client.
     d.desktopBack(AppDriver::Back::altLeft);
@@ -884,8 +884,8 @@ void WalkFirstDay::invoiceByKeyboardAlone()
     QVERIFY(!d.grab("keys-invoice-date").isEmpty());
     d.press(Qt::Key_Return);
     QTRY_VERIFY(!editor->property("showInvoiceDatePicker").toBool());
-    // Gone, the card gives the keys back to the row that opened it.
-    DRIVE(d, d.waitForKeys(d.named("invoiceDateRow")));
+    // Gone, the card restores focus to the row that opened it.
+    DRIVE(d, d.waitForActiveFocus(d.named("invoiceDateRow")));
 
     const QDate dueDate = editor->property("dueDate").toDateTime().date();
     DRIVE(d, d.keyToNamed("dueDateRow", Qt::Key_Tab, 3));
@@ -899,7 +899,7 @@ void WalkFirstDay::invoiceByKeyboardAlone()
     QCOMPARE(editor->property("dueDate").toDateTime().date().month(), dueDate.month());
     d.press(Qt::Key_Return);
     QTRY_VERIFY(!editor->property("showDueDatePicker").toBool());
-    DRIVE(d, d.waitForKeys(d.named("dueDateRow")));
+    DRIVE(d, d.waitForActiveFocus(d.named("dueDateRow")));
 
     // The currency: Down through the sheet's rows to EUR, Return chooses it.
     DRIVE(d, d.keyToNamed("currencyRow", Qt::Key_Tab, 3));
@@ -909,7 +909,7 @@ void WalkFirstDay::invoiceByKeyboardAlone()
     QVERIFY(!d.grab("keys-currency-sheet").isEmpty());
     d.press(Qt::Key_Return);
     QTRY_COMPARE(editor->property("currency").toString(), QStringLiteral("EUR"));
-    DRIVE(d, d.waitForKeys(d.named("currencyRow")));
+    DRIVE(d, d.waitForActiveFocus(d.named("currencyRow")));
     // And back to the catalogue's currency: the sheet opens again, Up goes to USD.
     d.press(Qt::Key_Space);
     QTRY_VERIFY(d.overlayNamed("currencySheet"));
@@ -918,7 +918,7 @@ void WalkFirstDay::invoiceByKeyboardAlone()
     DRIVE(d, d.keyToNamed("currency_USD", Qt::Key_Up, 3));
     d.press(Qt::Key_Enter);
     QTRY_COMPARE(editor->property("currency").toString(), QStringLiteral("USD"));
-    DRIVE(d, d.waitForKeys(d.named("currencyRow")));
+    DRIVE(d, d.waitForActiveFocus(d.named("currencyRow")));
 
     // A client or an item, from its list: Tab to the editor's row and Return open the list,
     // Tab enters it, Down goes from row to row to the one named, Return chooses it.

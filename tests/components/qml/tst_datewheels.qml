@@ -209,25 +209,25 @@ TestCase {
         verifyFormUntouched()
     }
 
-    // Up and Down turn the focused wheel, Left and Right move the focus; a press focuses the
-    // wheel under the pointer. The focused wheel is ringed while the keyboard is in use.
+    // Up and Down turn the focused wheel, Left and Right move the focus; a press focuses the wheel
+    // under the pointer. The focused wheel shows its focus frame while the keyboard is in use.
     function test_keys() {
         const wheels = showWheels(new Date(2025, 2, 5, 9, 15))
         // A click on the month's band focuses it, without the frame.
         const months = wheel(wheels, "month")
         mouseClick(months, months.width / 2, months.height / 2)
         verify(months.activeFocus)
-        const ring = name => findChild(wheel(wheels, name), "focusRing")
-        verify(!ring("month").visible)
+        const frame = name => findChild(wheel(wheels, name), "focusRing")
+        verify(!frame("month").visible)
         keyClick(Qt.Key_Down)
         compare(testCase.chosen, new Date(2025, 3, 5, 9, 15))
-        verify(ring("month").visible)
+        verify(frame("month").visible)
         keyClick(Qt.Key_Right)
         keyClick(Qt.Key_Down)
         keyClick(Qt.Key_Down)
         compare(testCase.chosen, new Date(2025, 3, 7, 9, 15))
-        verify(ring("day").visible)
-        verify(!ring("month").visible)
+        verify(frame("day").visible)
+        verify(!frame("month").visible)
         keyClick(Qt.Key_Right)
         keyClick(Qt.Key_Up)
         compare(testCase.chosen, new Date(2024, 3, 7, 9, 15))
@@ -237,13 +237,13 @@ TestCase {
         keyClick(Qt.Key_Right)
         keyClick(Qt.Key_Up)
         compare(testCase.chosen, new Date(2023, 3, 7, 9, 15))
-        // A press on the day wheel focuses it, and the ring goes until a key is used.
+        // A press on the day wheel focuses it, and the focus frame goes until a key is used.
         const days = wheel(wheels, "day")
         mouseClick(days, days.width / 2, days.height / 2)
-        verify(!ring("year").visible && !ring("day").visible)
+        verify(!frame("year").visible && !frame("day").visible)
         keyClick(Qt.Key_Up)
         compare(testCase.chosen, new Date(2023, 3, 6, 9, 15))
-        verify(ring("day").visible)
+        verify(frame("day").visible)
         // Keys held with a modifier are not the wheels'.
         keyClick(Qt.Key_Up, Qt.AltModifier)
         compare(testCase.chosen, new Date(2023, 3, 6, 9, 15))

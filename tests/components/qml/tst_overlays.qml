@@ -43,7 +43,7 @@ TestCase {
                 anchors.fill: parent
                 onClicked: screen.contentTaps++
             }
-            // A field of the screen that had the keys before an overlay came up.
+            // A field of the screen that had active focus before an overlay came up.
             TextInput {
                 id: screenField
                 x: 16
@@ -277,9 +277,9 @@ TestCase {
         save(testCase, "message-popup-plane-" + data.tag.replace(/ /g, "-"))
     }
 
-    // Escape and Return close the date card and the sent card; while one is up it has the
-    // keys (typing reaches nothing under it), it counts among the overlays that are up, and
-    // the field under it gets the keys back when it goes.
+    // Escape and Return close the date card and the sent card; while one is up it has active
+    // focus (typing reaches nothing under it), it counts among the overlays that are up, and
+    // the field under it gets focus back when it goes.
     function test_keysCloseTheOverlay_data() {
         return [
             { tag: "date card, Escape", flag: "showPicker", presenter: datePresenter, key: Qt.Key_Escape },
@@ -445,15 +445,15 @@ TestCase {
         tryCompare(loadingPresenter, "current", null)
     }
 
-    // Used from the keyboard, a control whose menu's entry brought up a sheet has the keys
-    // and its ring again once the sheet has gone, however it went.
-    function test_keysBackThroughAMenuToItsControl_data() {
+    // Used from the keyboard, a control whose menu's entry brought up a sheet has active focus
+    // and its focus frame again once the sheet has gone, however it went.
+    function test_focusBackThroughAMenuToItsControl_data() {
         return [
             { tag: "the sheet's button", key: Qt.Key_Return },
             { tag: "Escape", key: Qt.Key_Escape },
         ]
     }
-    function test_keysBackThroughAMenuToItsControl(data) {
+    function test_focusBackThroughAMenuToItsControl(data) {
         chainOpener.forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Return)
         tryVerify(() => chainMenu.opened && !chainMenu.isComing)

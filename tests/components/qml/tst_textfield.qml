@@ -136,18 +136,18 @@ TestCase {
     function test_errorRules() {
         testCase.callError = true
         testCase.focusedField = "note"
-        // Required and empty, another field focused: red ring and the error line.
-        compare(nameField.ringColor, Assets.redDF0101)
+        // Required and empty, another field focused: red border and the error line.
+        compare(nameField.borderColor, Assets.redDF0101)
         verify(findChild(nameField, "errorLine").visible)
-        // Required with text: red ring, no error line.
-        compare(emailField.ringColor, Assets.redDF0101)
+        // Required with text: red border, no error line.
+        compare(emailField.borderColor, Assets.redDF0101)
         verify(!findChild(emailField, "errorLine").visible)
-        // Not required: no red ring, no asterisk, no error line.
-        compare(noteField.ringColor, Assets.violet4663FF)
+        // Not required: no red border, no asterisk, no error line.
+        compare(noteField.borderColor, Assets.violet4663FF)
         verify(!findChild(noteField, "asterisk").visible)
         verify(!findChild(noteField, "errorLine").visible)
         testCase.focusedField = null
-        compare(noteField.ringColor, Qt.color("transparent"))
+        compare(noteField.borderColor, Qt.color("transparent"))
         // The picture: the name field's error line once it has faded in, the note focused.
         testCase.focusedField = "note"
         tryVerify(() => noteField.input.activeFocus)
@@ -159,7 +159,7 @@ TestCase {
         testCase.callError = true
         testCase.focusedField = "name"
         tryVerify(() => nameField.input.activeFocus)
-        compare(nameField.ringColor, Assets.violet4663FF)
+        compare(nameField.borderColor, Assets.violet4663FF)
         verify(findChild(nameField, "errorLine").visible)
     }
 
@@ -172,7 +172,7 @@ TestCase {
         verify(!testCase.callError)
         // The error line fades out.
         tryVerify(() => !findChild(nameField, "errorLine").visible)
-        compare(nameField.ringColor, Qt.color("transparent"))
+        compare(nameField.borderColor, Qt.color("transparent"))
     }
 
     function test_errorLineFades() {
@@ -252,7 +252,7 @@ TestCase {
         tryVerify(() => fields[data.next].input.activeFocus)
         compare(testCase.focusedField, data.next)
         verify(!button.activeFocus)
-        // The field with the keys wears the violet ring; the one it left none.
+        // The field with active focus has the violet border; the one it left none.
         compare(String(findChild(fields[data.next], "capsule").border.color), String(Assets.violet4663FF))
         compare(findChild(fields[data.start], "capsule").border.color.a, 0)
     }

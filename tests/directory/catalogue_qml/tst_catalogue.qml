@@ -377,18 +377,18 @@ TestCase {
         let form = addLine(0, { nameField: "Pine stool", priceField: "30" })
         // No discount type chosen: no discount field to stop at.
         const order = ["nameField", "priceField", "quantityField", "taxField"]
-        const hasKeys = name => Driver.named(testCase, form, name).input.activeFocus
+        const hasActiveFocus = name => Driver.named(testCase, form, name).input.activeFocus
         Driver.click(testCase, Driver.named(testCase, form, order[0]).input)
         // Between two fields Tab stops at the currency and discount rows first.
         for (let i = 1; i < order.length; ++i) {
             keyClick(Qt.Key_Tab)
-            if (!hasKeys(order[i]))
+            if (!hasActiveFocus(order[i]))
                 keyClick(Qt.Key_Tab)
-            tryVerify(() => hasKeys(order[i]), 5000, "Tab to " + order[i])
+            tryVerify(() => hasActiveFocus(order[i]), 5000, "Tab to " + order[i])
         }
         keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
         keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
-        tryVerify(() => hasKeys("quantityField"))
+        tryVerify(() => hasActiveFocus("quantityField"))
 
         Driver.clickNamed(testCase, form, "backButton")
         alertShown("Save before leaving?")
@@ -422,7 +422,7 @@ TestCase {
         openList({ viewType: "editItemsOrServices" })
         const form = addLine(0, { nameField: "Pine stool", priceField: "30" })
         const fields = ["nameField", "priceField", "quantityField", "taxField"]
-        const fieldWithKeys = () => fields.find(name => Driver.named(testCase, form, name).input.activeFocus)
+        const fieldWithActiveFocus = () => fields.find(name => Driver.named(testCase, form, name).input.activeFocus)
         Driver.click(testCase, Driver.named(testCase, form, "priceField").input)
         const popup = findChild(form, data.popup)
         verify(popup)
@@ -430,7 +430,7 @@ TestCase {
         tryVerify(() => popup.opened, 5000, data.popup + " did not open")
         for (const key of [Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Backtab]) {
             keyClick(key, key === Qt.Key_Backtab ? Qt.ShiftModifier : Qt.NoModifier)
-            compare(fieldWithKeys(), undefined, "the form's field took the keyboard from the " + data.tag)
+            compare(fieldWithActiveFocus(), undefined, "the form's field took the keyboard from the " + data.tag)
             verify(popup.visible)
         }
         keyClick(Qt.Key_Escape)

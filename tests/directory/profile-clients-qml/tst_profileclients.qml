@@ -421,23 +421,23 @@ TestCase {
         Driver.waitForTop(testCase, Coordinator, "AddNewClientView")
         tryVerify(() => topScreen() && topScreen().objectName === "AddNewClientView")
         const form = topScreen()
-        const hasKeys = key => field(form, key).input.activeFocus
+        const hasActiveFocus = key => field(form, key).input.activeFocus
 
         Driver.click(testCase, field(form, "clientName").input)
-        tryVerify(() => hasKeys("clientName"))
+        tryVerify(() => hasActiveFocus("clientName"))
         keyClick("k")
         const order = ["clientName", "email", "phoneNumber", "fax", "bankDetails"]
         for (let i = 1; i < order.length; ++i) {
             keyClick(Qt.Key_Tab)
-            tryVerify(() => hasKeys(order[i]), 5000, "Tab to " + order[i])
+            tryVerify(() => hasActiveFocus(order[i]), 5000, "Tab to " + order[i])
             compare(form.focusedField, field(form, order[i]).equals)
         }
         for (let i = order.length - 2; i >= 0; --i) {
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
-            tryVerify(() => hasKeys(order[i]), 5000, "Shift+Tab to " + order[i])
+            tryVerify(() => hasActiveFocus(order[i]), 5000, "Shift+Tab to " + order[i])
         }
         keyClick(Qt.Key_Tab)
-        tryVerify(() => hasKeys("email"))
+        tryVerify(() => hasActiveFocus("email"))
         for (const c of "k@park.example")
             keyClick(c)
         compare(form.viewModel.clientName, "k")
@@ -451,9 +451,9 @@ TestCase {
         // Between two fields Tab may stop at a control (the details toggle) first.
         for (let i = 1; i < address.length; ++i) {
             keyClick(Qt.Key_Tab)
-            if (!hasKeys(address[i]))
+            if (!hasActiveFocus(address[i]))
                 keyClick(Qt.Key_Tab)
-            tryVerify(() => hasKeys(address[i]), 5000, "Tab to " + address[i])
+            tryVerify(() => hasActiveFocus(address[i]), 5000, "Tab to " + address[i])
         }
 
         // The leave alert: Escape keeps the form and its texts; Return saves.
@@ -562,7 +562,7 @@ TestCase {
     }
 
     // Tab through a form with its details shown, down to its last row and back up: the row
-    // that takes the keys is scrolled wholly into the shown part of the form, above the bottom
+    // that takes active focus is scrolled wholly into the shown part of the form, above the bottom
     // bar with the main button.
     function test_tabShowsTheFocusedRow_data() {
         return [
@@ -595,23 +595,23 @@ TestCase {
             const bottomInWindow = row.mapToItem(null, 0, row.height).y
             return top >= 0 && bottom <= scroller.height && bottomInWindow <= barTop
         }
-        const hasKeys = key => field(form, key).input.activeFocus
+        const hasActiveFocus = key => field(form, key).input.activeFocus
         mouseClick(field(form, data.order[0]).input)
-        tryVerify(() => hasKeys(data.order[0]))
+        tryVerify(() => hasActiveFocus(data.order[0]))
         // Between two fields Tab may stop at a control (the details toggle) first.
         for (let i = 1; i < data.order.length; ++i) {
             keyClick(Qt.Key_Tab)
-            if (!hasKeys(data.order[i]))
+            if (!hasActiveFocus(data.order[i]))
                 keyClick(Qt.Key_Tab)
-            tryVerify(() => hasKeys(data.order[i]), 5000, "Tab to " + data.order[i])
+            tryVerify(() => hasActiveFocus(data.order[i]), 5000, "Tab to " + data.order[i])
             tryVerify(() => shownWhole(data.order[i]), 5000, data.order[i] + " is not shown whole")
         }
         grab("tab-to-the-last-row-" + data.screen)
         for (let i = data.order.length - 2; i >= 0; --i) {
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
-            if (!hasKeys(data.order[i]))
+            if (!hasActiveFocus(data.order[i]))
                 keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
-            tryVerify(() => hasKeys(data.order[i]), 5000, "Shift+Tab to " + data.order[i])
+            tryVerify(() => hasActiveFocus(data.order[i]), 5000, "Shift+Tab to " + data.order[i])
             tryVerify(() => shownWhole(data.order[i]), 5000, data.order[i] + " is not shown whole")
         }
     }

@@ -545,18 +545,18 @@ Item {
         function test_tabStaysInsideTheCurrencySheet() {
             const editor = openEditor({ viewType: "createInvoice" })
             const fields = ["invoiceNumberField", "freeFieldField", "discountField", "taxField"]
-            const fieldWithKeys = () => fields.find(name => {
+            const fieldWithActiveFocus = () => fields.find(name => {
                 const field = Driver.findNamed(editor, name)
                 return field !== null && field.input.activeFocus
             })
             Driver.click(tc, Driver.named(tc, editor, "freeFieldField").input)
-            compare(fieldWithKeys(), "freeFieldField")
+            compare(fieldWithActiveFocus(), "freeFieldField")
             const sheet = editor.currencySheet
             editor.viewModel.sholdShowCurrencyPicker = true
             tryVerify(() => sheet.opened, 5000, "the currency sheet did not open")
             for (const key of [Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Backtab]) {
                 keyClick(key, key === Qt.Key_Backtab ? Qt.ShiftModifier : Qt.NoModifier)
-                compare(fieldWithKeys(), undefined, "a field of the editor took the keyboard")
+                compare(fieldWithActiveFocus(), undefined, "a field of the editor took the keyboard")
                 verify(sheet.visible)
             }
             keyClick(Qt.Key_Escape)
@@ -611,7 +611,7 @@ Item {
             return wheel
         }
 
-        // The due date set with the mouse and the keys: a notch of the mouse wheel on each
+        // The due date set with the mouse and the keyboard: a notch of the mouse wheel on each
         // wheel moves its part of the date by one, and the form under the picker stays where
         // it was; a short drag on the year, a click on a row and Down on the wheel last
         // pressed do their step too. Escape closes the picker with the date kept.
