@@ -2027,7 +2027,7 @@ void tst_OverlayKit::clickAfterALostTabRelease()
     QTest::keyPress(m_window, Qt::Key_Tab);
     QVERIFY(KeyboardFocus::instance()->item());
     DRIVE(d, d.click(field));
-    DRIVE(d, d.waitForKeys(field));
+    DRIVE(d, d.waitForActiveFocus(field));
     QCOMPARE(KeyboardFocus::instance()->item(), nullptr);
     QVERIFY(d.shownRings().isEmpty());
 }
