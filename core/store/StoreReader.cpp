@@ -135,6 +135,13 @@ void CoreDataManager::Reader::openFile()
                 throwSqlError(query.lastError());
             query.finish();
         }
+        // A store found in rollback mode has its log's index built at its first read in
+        // write-ahead mode, under a lock that every other connection reading meanwhile is
+        // answered "busy" for at once (the id check's, on a thread of its own, among them).
+        // That first read is made here, before any other connection of the store reads.
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            throwSqlError(query.lastError());
+        query.finish();
         // The store is open and in write-ahead mode, held so by its lock: the next opening
         // finds it in use.
         turn.reset();
