@@ -45,8 +45,7 @@ class QQuickWindow;
 // 4. The overlay's own keys, reached from anywhere inside it: OverlayBase.qml (every popup of
 //    the kit) asks Escape for escapePressed(), Return and Enter for enterPressed() (its
 //    default action), keeps Tab and Shift+Tab among its controls and, in a menu, moves Up and
-//    Down as Tab does; OverlayKeys.qml does the same for the crop view (ImageCropper.qml,
-//    no popup, whose Tab goes round its three buttons).
+//    Down as Tab does.
 // 5. Qt's own focus chain: Tab and Shift+Tab to the next control of the window, and the
 //    screens' Shortcut items.
 //
@@ -58,8 +57,7 @@ class QQuickWindow;
 // focused button; a list as one Tab stop (Qt's chain walks every row the view has made,
 // and a row's own controls, its Edit and Delete, must stay reachable); the ring after an
 // arrow move; the keys given back to the opener, with the ring, when an overlay goes
-// (OverlayBase.qml, OverlayKeys.qml); the desktop Back; Tab kept inside an overlay that is
-// no popup (a popup is a tab fence). The click burst and the presses that wait while an
+// (OverlayBase.qml); the desktop Back. The click burst and the presses that wait while an
 // overlay comes are the pointer's (ModalOverlays.h).
 //
 // One instance serves the whole process; install() once before the first window.

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Quorvel.Components
 
@@ -52,6 +53,8 @@ TestCase {
         testCase.events = []
         const cropper = createTemporaryObject(cropperComponent, testCase, { imageData: data })
         waitForItemPolished(cropper)
+        // Presses wait until the view has come.
+        tryVerify(() => cropper.overlay.opened)
         return cropper
     }
 
@@ -72,6 +75,7 @@ TestCase {
         compare(testCase.events, [])
         tryVerify(() => view.hasImage, 10000)
         verify(!view.isLoading)
+        tryVerify(() => cropper.overlay.opened)
         compare(view.cropRect.width, 800)
         mouseClick(findChild(cropper, "doneButton"))
         compare(testCase.events, ["crop:800x800"])
@@ -134,7 +138,7 @@ TestCase {
     function test_keysOnTheIdleView(data) {
         const cropper = makeCropper(testSupport.logo(1200, 800))
         verify(cropper.view.hasImage)
-        tryVerify(() => findChild(cropper, "cropKeys").activeFocus)
+        tryVerify(() => cropper.overlay.contentItem.activeFocus)
         keyClick(data.key, data.modifiers)
         compare(testCase.events, data.events)
     }
@@ -174,7 +178,7 @@ TestCase {
                                                            : testSupport.notAnImage())
         if (data.zoom)
             zoomed(cropper)
-        tryVerify(() => findChild(cropper, "cropKeys").activeFocus)
+        tryVerify(() => cropper.overlay.contentItem.activeFocus)
         compare(ringShownOn(cropper), "")
         const names = { cancelButton: "Cancel", resetButton: "Reset", doneButton: "Done" }
         for (let i = 0; i < data.stops.length; ++i) {
@@ -218,7 +222,7 @@ TestCase {
     }
     function test_keysPressTheFocusedButton(data) {
         const cropper = zoomed(makeCropper(testSupport.logo(1200, 800)))
-        tryVerify(() => findChild(cropper, "cropKeys").activeFocus)
+        tryVerify(() => cropper.overlay.contentItem.activeFocus)
         for (let i = 0; i < data.tabs; ++i)
             keyClick(Qt.Key_Tab)
         tryVerify(() => ringShownOn(cropper) !== "")
@@ -245,11 +249,55 @@ TestCase {
         const cropper = zoomed(makeCropper(testSupport.logo(1200, 800)))
         mouseClick(findChild(cropper, "resetButton"))
         tryCompare(cropper.view, "zoom", 1)
-        tryVerify(() => findChild(cropper, "cropKeys").activeFocus)
+        tryVerify(() => cropper.overlay.contentItem.activeFocus)
         compare(ringShownOn(cropper), "")
         keyClick(data.key)
         tryCompare(testCase, "events", data.events)
         compare(ringShownOn(cropper), "")
+    }
+
+    // What opened the view: a button where "Cancel" comes, taking the keys by Tab.
+    Button {
+        id: opener
+        x: 16
+        y: testCase.height - 64 + 10
+        width: 80
+        height: 44
+        text: "Crop"
+        // As the host does: the view is there at once, and comes up.
+        onClicked: testCase.opened = createTemporaryObject(cropperComponent, testCase,
+                                                           { imageData: testSupport.logo(1200, 800) })
+    }
+    property Item opened: null
+
+    // Being an overlay of the kit: the second click of a double-click on the opener reaches
+    // nothing of the view that came under it, and the keys go back to the opener, with its
+    // ring, when the host drops the view after Escape.
+    function test_anOverlayOfTheKit_data() {
+        return [
+            { tag: "double-click on the opener" },
+            { tag: "keys back to the opener" },
+        ]
+    }
+    function test_anOverlayOfTheKit(data) {
+        testCase.opened = null
+        testCase.coverShown = true
+        testCase.events = []
+        if (data.tag === "double-click on the opener") {
+            mouseDoubleClickSequence(opener)
+            tryVerify(() => testCase.opened !== null && testCase.opened.overlay.opened)
+            compare(testCase.events, [])
+            verify(testCase.coverShown)
+            return
+        }
+        opener.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        tryVerify(() => testCase.opened !== null && testCase.opened.overlay.contentItem.activeFocus)
+        keyClick(Qt.Key_Escape)
+        compare(testCase.events, ["dismiss"])
+        testCase.opened.destroy()
+        tryVerify(() => opener.activeFocus, 5000, "the keys did not go back to the opener")
+        verify(opener.visualFocus)
     }
 
     function test_wheelZooms() {
