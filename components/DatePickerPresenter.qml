@@ -39,8 +39,8 @@ OverlayBase {
             return
         root.current.comeBack()
         root.isGoing = false
-        root.keysWentTo = null
-        root.takeKeys()
+        root.restoredFocusItem = null
+        root.takeFocus()
         root.contentItem.forceActiveFocus()
     }
 

@@ -18,7 +18,7 @@ OverlayBase {
     motion: OverlayBase.Appear
     closesOnPressOutside: true
     arrowsMove: true
-    keysOnEntry: true
+    focusEntryOnOpen: true
     // Kept inside the window, as a menu is.
     margins: 0
     padding: 6
