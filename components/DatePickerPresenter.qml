@@ -33,7 +33,7 @@ OverlayBase {
             root.current.comeBack()
     }
     // What opens the card calls this as it raises the flag: while the card fades (the flag is
-    // still up), it comes back instead of going, with the keyboard.
+    // still up), it comes back instead of going, with active focus.
     function present() {
         if (!root.isPresented || !root.current || root.current.isVisible || !root.opened)
             return
