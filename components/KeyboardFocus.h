@@ -21,9 +21,8 @@ class QQuickWindow;
 // - Alt+Left and the Back key go to the window's ModalOverlays (newest overlay, else the
 //   screen's back); key presses set lastInputWasKey(), so an overlay opened by a key shows
 //   its focus frame.
-// Overlays keep Tab inside themselves and restore focus when they close (OverlayBase.qml,
-// OverlayKeys.qml). This is the only application-wide key filter; install() it once before
-// the first window.
+// Overlays keep Tab inside themselves and restore focus when they close (OverlayBase.qml).
+// This is the only application-wide key filter; install() it once before the first window.
 class KeyboardFocus : public QObject
 {
     Q_OBJECT
