@@ -65,7 +65,7 @@ ApplicationWindow {
 
     // Restores the saved focus on the uncovered page (with the focus frame if it came by
     // keyboard), or on the row at the same index when the list has rebuilt its rows.
-    function giveKeysBack(saved: var): bool {
+    function restoreFocus(saved: var): bool {
         if (!saved)
             return false
         let item = saved.item
@@ -138,7 +138,7 @@ ApplicationWindow {
         }
         shownItems = shown
         focusUnder = saved
-        window.giveKeysBack(uncovered)
+        window.restoreFocus(uncovered)
         window.focusAfterPop = uncovered
     }
 
@@ -193,7 +193,7 @@ ApplicationWindow {
             const saved = window.focusAfterPop
             window.focusAfterPop = null
             if (saved && window.focusWentAstray(saved))
-                window.giveKeysBack(saved)
+                window.restoreFocus(saved)
             // The page has its final layout now (a row added as it came back): the control
             // given the focus back shows whole.
             if (saved && saved.item && saved.item.activeFocus)

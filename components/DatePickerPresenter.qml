@@ -33,14 +33,14 @@ OverlayBase {
             root.current.comeBack()
     }
     // What opens the card calls this as it raises the flag: while the card fades (the flag is
-    // still up), it comes back instead of going, with the keyboard.
+    // still up), it comes back instead of going, with active focus.
     function present() {
         if (!root.isPresented || !root.current || root.current.isVisible || !root.opened)
             return
         root.current.comeBack()
         root.isGoing = false
-        root.keysWentTo = null
-        root.takeKeys()
+        root.restoredFocusItem = null
+        root.takeFocus()
         root.contentItem.forceActiveFocus()
     }
 

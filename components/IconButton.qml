@@ -6,7 +6,7 @@ import Quorvel.Components
 // A bare icon action on a row or a bar (a row's Edit and Delete, a sheet's close cross, the
 // calendar's month arrows): the icon (icon.source tinted icon.color, icon.width by
 // icon.height, turned by iconRotation) centred in a 40-point button, dimmed while pressed,
-// with the focus ring round the button while the keyboard is on it. The screen names it
+// with the focus frame round the button while it has keyboard focus. The screen names it
 // (Accessible.name).
 T.AbstractButton {
     id: root

@@ -217,7 +217,7 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
         if (auto *item = qobject_cast<QQuickItem *>(watched);
             item && item->window() && item->window()->activeFocusItem() == item) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            // Also what takes the focus on from a control the keys moved to (a view giving it
+            // Also what takes the focus on from a control the keyboard moved to (a view giving it
             // to its current page) is the keyboard's; and the control the keyboard was on
             // when the window was left, as the window comes back.
             const bool back = reason == Qt::ActiveWindowFocusReason && item == m_leftWithWindow;
@@ -328,7 +328,7 @@ bool KeyboardFocus::tabThroughLists(QQuickItem *current, bool forward)
 {
     QQuickItem *row = nullptr;
     QQuickItem *list = listOf(current, &row);
-    // The next control in the chain (which does not leave the overlay that has the keys: a
+    // The next control in the chain (which does not leave the overlay with active focus: a
     // popup is a tab fence), passing over the other rows of the list being left.
     QQuickItem *next = current;
     for (int guard = 0;; ++guard) {

@@ -12,29 +12,20 @@ class QMouseEvent;
 class QQuickItem;
 class QWindow;
 
-// The overlays that are up over the window (alerts, sheets, menus, pickers, the calendar,
-// the crop view), in the order they came up, and the one place that decides what the
-// desktop Back does while one is up or closing. The newest overlay has the keyboard. An
-// overlay adds itself when it shows and removes itself when it has gone (or is destroyed).
-//
-// The desktop Back (the mouse Back button here; Alt+Left and the Back key come from the
-// keyboard's filter, KeyboardFocus.h) is watched on the window before any item or popup sees
-// it. While an overlay is up it goes to the newest one (its backPressed(), or else its
-// escapePressed()); a screen's own back waits until no overlay is up and none went during
-// the same click: a popup that a press closes is gone by the release, so the press is what
-// counts.
-//
-// A burst of clicks is one click: each press that comes within the double-click interval
-// of the press before it, near it, belongs to the burst of the first. The later presses of
-// a burst reach only the item the first press reached, and only while what is under the
-// pointer is as it was at the first press: the same item takes the press there, at the same
-// place, under the same page of every StackView and with the same number of rows in every
-// list holding it, and no overlay came, started to go or went since. Otherwise the rest of the burst goes nowhere (nor do their double-
-// clicks and releases), however many presses there are. So a double-click selects a word
-// in a text field, and the second click of a choice that closed a menu, a save that went
-// back or a delete that moved the rows up reaches nothing. While the newest overlay is
-// still coming (its `isComing`), no press reaches anything: it waits until it has come.
-// Keys are not seen here at all: an overlay has the keys from the start of its coming.
+// The overlays open over a window, oldest first; the newest has active focus. An overlay
+// add()s itself when shown and is removed when gone or destroyed. Also:
+// - The desktop Back (mouse Back button here; Alt+Left and the Back key via KeyboardFocus)
+//   goes to the newest overlay (backPressed(), else escapePressed()); the screen's own back
+//   only when none is up and none closed during the same click (the press counts, since a
+//   popup the press closes is gone by the release).
+// - A burst of presses within the double-click interval, near each other, is one click: the
+//   later presses reach only the item the first did, and only while the scene under the
+//   pointer is unchanged (same item and position, same StackView page and list row count,
+//   no overlay opened or closed). Otherwise the rest of the burst, with its double-clicks and
+//   releases, is dropped, so a second click cannot hit what a menu choice, save or delete
+//   moved into place, while a double-click still selects a word.
+// - No press goes anywhere while the newest overlay `isComing`. Keys are not filtered here:
+//   an overlay has active focus from the start of its transition.
 class ModalOverlays : public QObject
 {
     Q_OBJECT

@@ -3,26 +3,15 @@ import QtQuick
 import QtQuick.Controls as Controls
 import Quorvel.Components
 
-// What every overlay shares (the alert, the sheets, the menus, the pickers, the calendar):
-// the owner's flag, the shade, the way it comes and goes, its keys and its place among the
-// overlays that are up.
-//
-// - `shown` is the owner's flag: true opens it, false closes it. When the overlay goes on
-//   its own (Escape, a press outside, the desktop Back, one of its buttons) it asks the
-//   owner to clear the flag through shownEdited(false) as it starts to go.
-// - It is modal while up: behind it nothing takes a click or turns with the wheel. A press
-//   outside closes it only where `closesOnPressOutside` says so. Until it has come, no press
-//   acts (ModalOverlays); once it starts to go, the screen takes clicks again, also where
-//   it still shows.
-// - Escape asks for escapePressed(), which goes unless `escapeDismisses` is false; the
-//   desktop Back does the same unless `backDismisses` is false; Return and keypad Enter ask for enterPressed(), the
-//   variant's default action. The keys come from anywhere inside, whatever has the focus.
-// - Tab and Shift+Tab move between the controls inside and never leave it (Qt's own chain:
-//   a popup is a tab fence).
-// - It takes the keyboard as it starts to come, fresh on each opening (see takeFreshFocus),
-//   and gives it back, as it starts to go, to what had it (with the focus ring again where
-//   the keyboard had brought it), so the next key already goes on from there.
-// - Every transition has its start and end values, so it shows the same on each opening.
+// Base of every overlay (alert, sheets, menus, pickers, calendar): modal shade, open/close
+// transitions, focus handling and registration with ModalOverlays.
+// - `shown` is the owner's flag; closing on its own (Escape, press outside, desktop Back, a
+//   button) emits shownEdited(false) as it starts to close.
+// - Escape, Return and Enter from anywhere inside reach escapePressed() / enterPressed();
+//   Tab stays inside (a popup is a tab fence).
+// - Takes active focus as it opens (fresh each time, see takeFreshFocus) and restores focus
+//   to the previous item as it closes, with the focus frame if a key closed it.
+// - Presses wait until it has opened (ModalOverlays); while closing it lets clicks through.
 Controls.Popup {
     id: root
 
@@ -37,10 +26,9 @@ Controls.Popup {
     property bool backDismisses: true
     // Up and Down move between the controls inside, as Tab does (a menu).
     property bool arrowsMove: false
-    // Each opening puts the keys on its entry for the current value (a control inside that
-    // is `checked`), or else on its first control (a menu, a sheet); otherwise on the
-    // overlay itself, whose Return is its default action (an alert, the date card).
-    property bool keysOnEntry: false
+    // Focus on opening goes to the `checked` control inside, else the first one (a menu, a
+    // sheet); when false, to the overlay itself, whose Return is its default action.
+    property bool focusEntryOnOpen: false
 
     // How it comes and goes: fading in while it shrinks to its size and going at once (an
     // alert, so that what is under it takes the next click), sliding up from the bottom
@@ -69,7 +57,7 @@ Controls.Popup {
     }
 
     // Coming: from its opening until its enter transition has run (a menu and the date card
-    // take a moment too, though nothing of them moves). Coming, it has the keys, but no
+    // take a moment too, though nothing of them moves). Coming, it has active focus, but no
     // press reaches anything (ModalOverlays holds them off): neither in it, nor on its
     // shade, nor on the screen behind (the second click of a double-click on what opened it).
     property bool isComing: false
@@ -79,18 +67,18 @@ Controls.Popup {
     // covers takes a press.
     property bool isGoing: false
 
-    // Where the keyboard was before it opened, and whether the keyboard had brought it there
-    // (what a screen pushed from inside it gives the keys back with).
+    // The item with active focus before it opened, and whether the keyboard had put it there
+    // (a screen pushed from inside it restores focus with these).
     property Item returnFocusTo: null
     property bool returnFocusByKeyboard: false
 
-    function takeKeys() {
+    function takeFocus() {
         const window = root.contentItem.Window.window
         const previous = window ? window.activeFocusItem : null
         root.returnFocusTo = previous && !root.holds(previous) ? previous : null
         root.returnFocusByKeyboard = root.returnFocusTo !== null && KeyboardFocus.item === previous
-        // Opened from inside another overlay (a menu's entry): should that one have gone by
-        // then, the keys go back where it gives them.
+        // Opened from inside another overlay (a menu's entry): if that one has closed by
+        // then, focus goes back where it restores it.
         const other = root.overlayHolding(previous)
         root.fallbackFocusTo = other !== null ? other.returnFocusTo : null
         // The window's presses pass ModalOverlays first (the second click of a double-click,
@@ -109,47 +97,46 @@ Controls.Popup {
         }
         return null
     }
-    // As it starts to go: the keys go back to what had them before it opened, with the focus
-    // ring when it goes by a key (Escape, Return, the Back key), without when by a click.
-    function giveKeysBack() {
+    // As it starts to close: focus back to the previous item, with the focus frame when a
+    // key closed it (Escape, Return, the Back key), without when a click did.
+    function restoreFocus() {
         if ((root.returnFocusTo === null || !root.returnFocusTo.visible) && root.fallbackFocusTo !== null)
             root.returnFocusTo = root.fallbackFocusTo
         const back = root.returnFocusTo
         const window = root.contentItem.Window.window
         const current = window ? window.activeFocusItem : null
-        // Unless something else has taken them meanwhile.
+        // Unless something else has taken focus meanwhile.
         if (back === null || current === back || !back.visible || !root.isLeftWith(current))
             return
         const byKeyboard = KeyboardFocus.lastInputWasKey()
         back.forceActiveFocus(byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
-        root.keysWentTo = back
-        root.keysWentByKeyboard = byKeyboard
+        root.restoredFocusItem = back
+        root.restoredFocusByKeyboard = byKeyboard
     }
-    // Where the keys went while it went (given back, or moved on from there by Tab), and
-    // whether the keyboard took them there: the popup's own closing may leave the window with
-    // no item holding the keys, and they go back there.
-    property Item keysWentTo: null
-    property bool keysWentByKeyboard: false
-    function keepKeysWhereTheyWent() {
-        const kept = root.keysWentTo
-        root.keysWentTo = null
+    // Where focus went while closing (restored, or moved on by Tab), and whether by keyboard:
+    // the popup's own close may leave no item with active focus, so focus is reapplied there.
+    property Item restoredFocusItem: null
+    property bool restoredFocusByKeyboard: false
+    function reapplyRestoredFocus() {
+        const kept = root.restoredFocusItem
+        root.restoredFocusItem = null
         const window = root.contentItem.Window.window
         const current = window ? window.activeFocusItem : null
         if (kept !== null && kept !== current && kept.visible && root.isLeftWith(current))
-            kept.forceActiveFocus(root.keysWentByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+            kept.forceActiveFocus(root.restoredFocusByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
     }
     Connections {
         target: root.isGoing ? root.contentItem.Window.window : null
         function onActiveFocusItemChanged() {
             const item = root.contentItem.Window.window.activeFocusItem
             if (item !== null && !root.isLeftWith(item)) {
-                root.keysWentTo = item
-                root.keysWentByKeyboard = KeyboardFocus.item === item
+                root.restoredFocusItem = item
+                root.restoredFocusByKeyboard = KeyboardFocus.item === item
             }
         }
     }
-    // Whether the keys are still the overlay's, or no one's: inside it, on what holds it (the
-    // window's layer of overlays, its content), or on nothing shown.
+    // Whether active focus is still the overlay's, or no one's: inside it, on what holds it
+    // (the window's overlay layer, its content), or on nothing shown.
     function isLeftWith(current: Item): bool {
         if (current === null || !current.visible || root.holds(current))
             return true
@@ -167,8 +154,8 @@ Controls.Popup {
         }
         return false
     }
-    // Where the keys start: no control inside keeps them from an earlier opening; with
-    // `keysOnEntry`, the entry for the current value or else the first control. Ringed when
+    // Initial focus: no control inside keeps it from an earlier opening; with
+    // `focusEntryOnOpen`, the checked control or else the first. With the focus frame when
     // a key opened it.
     function takeFreshFocus() {
         const byKeyboard = KeyboardFocus.lastInputWasKey()
@@ -188,7 +175,7 @@ Controls.Popup {
             if (stops[i] !== root.contentItem)
                 stops[i].focus = false
         }
-        const entry = root.keysOnEntry ? (current !== null ? current : first) : null
+        const entry = root.focusEntryOnOpen ? (current !== null ? current : first) : null
         if (entry === null) {
             root.contentItem.forceActiveFocus()
             return
@@ -229,11 +216,11 @@ Controls.Popup {
     }
     onAboutToShow: {
         root.isGoing = false
-        root.keysWentTo = null
+        root.restoredFocusItem = null
         root.isComing = true
-        root.takeKeys()
+        root.takeFocus()
     }
-    // The keys are its own from the start of its coming: what is typed meanwhile reaches it.
+    // Active focus from the start of its transition: what is typed meanwhile reaches it.
     onVisibleChanged: {
         if (root.visible && root.isComing)
             root.takeFreshFocus()
@@ -242,7 +229,7 @@ Controls.Popup {
     // However it goes (the date card starts going as its card fades, before the popup closes).
     onIsGoingChanged: {
         if (root.isGoing)
-            root.giveKeysBack()
+            root.restoreFocus()
     }
     onAboutToHide: {
         root.isComing = false
@@ -252,7 +239,7 @@ Controls.Popup {
     }
     onClosed: {
         ModalOverlays.remove(root)
-        root.keepKeysWhereTheyWent()
+        root.reapplyRestoredFocus()
         root.returnFocusTo = null
         root.fallbackFocusTo = null
     }
@@ -265,7 +252,7 @@ Controls.Popup {
 
     parent: Controls.Overlay.overlay
     modal: !root.isGoing
-    // Coming, it has the keys; its presses wait in ModalOverlays until it has come.
+    // Coming, it has active focus; its presses wait in ModalOverlays until it has come.
     enabled: !root.isGoing
     dim: true
     focus: true
@@ -286,7 +273,7 @@ Controls.Popup {
         }
     }
 
-    // The keys of everything inside reach the overlay, whatever has the focus there.
+    // Key events from anything inside reach the overlay, whatever has focus there.
     contentItem: FocusScope {
         // The overlay, for whoever finds its content among the window's items.
         readonly property Controls.Popup overlay: root

@@ -7,7 +7,7 @@ import Quorvel.Components
 // `parent`), with no shade. It is modal all the same: a press anywhere outside only closes
 // it, and Escape and the desktop Back close it and nothing else; the screen under it stays
 // as it was. Up and Down (and Tab) move between the entries, Return and keypad Enter choose
-// the one with the keyboard. Choosing an entry closes the menu.
+// the one with active focus. Choosing an entry closes the menu.
 OverlayBase {
     id: root
 
@@ -18,7 +18,7 @@ OverlayBase {
     motion: OverlayBase.Appear
     closesOnPressOutside: true
     arrowsMove: true
-    keysOnEntry: true
+    focusEntryOnOpen: true
     // Kept inside the window, as a menu is.
     margins: 0
     padding: 6

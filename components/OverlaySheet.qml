@@ -19,7 +19,7 @@ OverlayBase {
     closesOnPressOutside: true
     // Up and Down move between its rows, as Tab does.
     arrowsMove: true
-    keysOnEntry: true
+    focusEntryOnOpen: true
     x: 0
     y: root.restY
     width: parent ? parent.width : 0

@@ -4,7 +4,7 @@ import Qt.labs.lottieqt
 import Quorvel.Components
 import Quorvel.Services
 
-// The message card itself. Made only by PopupPresenter, which gives it its keys (Escape,
+// The message card itself. Made only by PopupPresenter, which handles its keys (Escape,
 // Return and the desktop Back dismiss it, as a tap does).
 Item {
     id: root

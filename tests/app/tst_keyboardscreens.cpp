@@ -136,7 +136,7 @@ bool tst_KeyboardScreens::show(const QString &screen, const QVariantMap &argumen
     if (!d.pushAndShow(screen, m_app.resolved(arguments), tab))
         return false;
     d.currentPage()->forceActiveFocus(Qt::OtherFocusReason);
-    return QTest::qWaitFor([&] { return d.shownRings().isEmpty(); });
+    return QTest::qWaitFor([&] { return d.shownFocusFrames().isEmpty(); });
 }
 
 QObject *tst_KeyboardScreens::viewModelOf(const QString &host)
@@ -196,7 +196,7 @@ QStringList tst_KeyboardScreens::tabRound(Qt::KeyboardModifiers modifiers, QStri
         }
         if (!items.isEmpty() && focused == items.first())
             break;
-        if (!QTest::qWaitFor([&] { return m_d->shownRingOf(focused) != nullptr; })) {
+        if (!QTest::qWaitFor([&] { return m_d->shownFocusFrameOf(focused) != nullptr; })) {
             *failure = QStringLiteral("no focus frame on %1").arg(AppDriver::describe(focused));
             break;
         }
@@ -357,7 +357,7 @@ void tst_KeyboardScreens::backRestoresFocusToTheOpener()
 
     if (byKeyboard) {
         QVERIFY(focusByKeyboard(openerItem));
-        QTRY_VERIFY(d.shownRingOf(openerItem));
+        QTRY_VERIFY(d.shownFocusFrameOf(openerItem));
         d.press(Qt::Key_Return);
     } else {
         QVERIFY(d.click(openerItem));
@@ -393,10 +393,10 @@ void tst_KeyboardScreens::backRestoresFocusToTheOpener()
     QTRY_VERIFY(m_window->activeFocusItem() && m_window->activeFocusItem() == control(opener));
     QQuickItem *focused = m_window->activeFocusItem();
     if (byKeyboard) {
-        QTRY_VERIFY2(d.shownRingOf(focused), qPrintable(AppDriver::describe(focused)));
-        QCOMPARE(d.shownRings().size(), 1);
+        QTRY_VERIFY2(d.shownFocusFrameOf(focused), qPrintable(AppDriver::describe(focused)));
+        QCOMPARE(d.shownFocusFrames().size(), 1);
     } else {
-        QVERIFY(d.shownRings().isEmpty());
+        QVERIFY(d.shownFocusFrames().isEmpty());
     }
     d.press(Qt::Key_Tab);
     QVERIFY(m_window->activeFocusItem());
@@ -494,8 +494,8 @@ void tst_KeyboardScreens::currencySheetArrows()
                                 .arg(AppDriver::describe(focused))));
         // Where a key moved focus, with its focus frame.
         if (focused != before) {
-            QTRY_VERIFY2(d.shownRingOf(focused), qPrintable(AppDriver::describe(focused)));
-            QCOMPARE(d.shownRings().size(), 1);
+            QTRY_VERIFY2(d.shownFocusFrameOf(focused), qPrintable(AppDriver::describe(focused)));
+            QCOMPARE(d.shownFocusFrames().size(), 1);
         }
     }
     QCOMPARE(overlayUp(), sheet);
@@ -582,7 +582,7 @@ void tst_KeyboardScreens::focusFramesAreWhole()
         if (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"))
             continue;
         QQuickItem *frame = nullptr;
-        QTRY_VERIFY2((frame = d.shownRingOf(focused)), qPrintable(AppDriver::describe(focused)));
+        QTRY_VERIFY2((frame = d.shownFocusFrameOf(focused)), qPrintable(AppDriver::describe(focused)));
         // Scrolled into view first.
         QVERIFY(d.settle());
         if (AppDriver::accessibleName(focused) == QLatin1String("More details"))
@@ -680,8 +680,8 @@ void tst_KeyboardScreens::calendarArrows()
     for (int key : keys)
         d.press(Qt::Key(key));
     QCOMPARE(dayWithActiveFocus(), QStringLiteral("day_%1").arg(end.day()));
-    QTRY_VERIFY(d.shownRingOf(m_window->activeFocusItem()));
-    QCOMPARE(d.shownRings().size(), 1);
+    QTRY_VERIFY(d.shownFocusFrameOf(m_window->activeFocusItem()));
+    QCOMPARE(d.shownFocusFrames().size(), 1);
     d.grab(
         QStringLiteral("calendar-%1")
             .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u'\'')));
@@ -726,8 +726,8 @@ void tst_KeyboardScreens::calendarOpenedByKeyboard()
     AppDriver &d = *m_d;
     QVERIFY2(openCalendarOn(period), qPrintable(d.lastError()));
     QTRY_COMPARE(calendarDayWithFocus(), QStringLiteral("day_%1").arg(focused.day()));
-    QTRY_VERIFY(d.shownRingOf(m_window->activeFocusItem()));
-    QCOMPARE(d.shownRings().size(), 1);
+    QTRY_VERIFY(d.shownFocusFrameOf(m_window->activeFocusItem()));
+    QCOMPARE(d.shownFocusFrames().size(), 1);
 }
 
 void tst_KeyboardScreens::calendarNextMonthByKeyboard_data()
@@ -759,7 +759,7 @@ void tst_KeyboardScreens::calendarNextMonthByKeyboard()
                      QString::number(focused.year()));
     DRIVE(d, d.keyToNamed(QStringLiteral("monthGrid")));
     QCOMPARE(calendarDayWithFocus(), QStringLiteral("day_%1").arg(focused.day()));
-    QTRY_VERIFY(d.shownRingOf(m_window->activeFocusItem()));
+    QTRY_VERIFY(d.shownFocusFrameOf(m_window->activeFocusItem()));
 }
 
 // Space held on a day taps it once, however long the key repeats: a one-day period tapped on
@@ -807,7 +807,7 @@ void tst_KeyboardScreens::focusGivenBackIsScrolledIntoView()
     DRIVE(d, d.named(QStringLiteral("line_0")));
     QQuickItem *add = d.named(QStringLiteral("addItemButton"));
     QTRY_VERIFY2(add->hasActiveFocus(), qPrintable(AppDriver::describe(m_window->activeFocusItem())));
-    QTRY_VERIFY(d.shownRingOf(add));
+    QTRY_VERIFY(d.shownFocusFrameOf(add));
     const qreal shownBottom = form->height() - editor->property("bottomHeight").toReal();
     const auto box = [&] { return add->mapRectToItem(form, add->boundingRect()); };
     QTRY_VERIFY2(box().top() >= 0 && box().bottom() <= shownBottom,
@@ -891,7 +891,7 @@ void tst_KeyboardScreens::templateColourArrows()
         DRIVE(d, d.clickNamed(QStringLiteral("color_") + clicked));
         QTRY_COMPARE(chooser->property("customColor").toString(), clicked);
         QVERIFY(d.settle());
-        QVERIFY(d.shownRings().isEmpty());
+        QVERIFY(d.shownFocusFrames().isEmpty());
     }
     // Tab from the templates enters the colours on the one chosen.
     const QString entered = chooser->property("customColor").toString();
@@ -905,8 +905,8 @@ void tst_KeyboardScreens::templateColourArrows()
     QQuickItem *focused = m_window->activeFocusItem();
     QVERIFY(focused);
     QCOMPARE(focused->objectName(), QStringLiteral("color_") + colour);
-    QTRY_VERIFY2(d.shownRingOf(focused), qPrintable(AppDriver::describe(focused)));
-    QCOMPARE(d.shownRings().size(), 1);
+    QTRY_VERIFY2(d.shownFocusFrameOf(focused), qPrintable(AppDriver::describe(focused)));
+    QCOMPARE(d.shownFocusFrames().size(), 1);
     d.grab(QStringLiteral("template-colours-%1")
                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',')));
 

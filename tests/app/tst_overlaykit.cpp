@@ -77,8 +77,8 @@ private slots:
     void keyboardOpensOnTheCurrentEntry();
     void clickAsItGoesReachesTheScreen_data();
     void clickAsItGoesReachesTheScreen();
-    void keysThenBackBeforeItHasCome_data();
-    void keysThenBackBeforeItHasCome();
+    void typingThenBackBeforeItHasCome_data();
+    void typingThenBackBeforeItHasCome();
     void burstOnARowsDelete_data();
     void burstOnARowsDelete();
     void burstAfterItActed_data();
@@ -88,8 +88,8 @@ private slots:
     void entryClickedAwayFromTheOpener_data();
     void entryClickedAwayFromTheOpener();
     void mouseBackAsTheTopOverlayGoes();
-    void ringAfterItClosesFollowsTheClose_data();
-    void ringAfterItClosesFollowsTheClose();
+    void focusFrameAfterCloseFollowsTheClose_data();
+    void focusFrameAfterCloseFollowsTheClose();
     void clickAfterALostTabRelease();
 
 private:
@@ -99,7 +99,7 @@ private:
     QObject *overlay(const QString &name) const;
     bool isUp(QObject *overlay) const;
     bool isInsideTheWindow(QObject *overlay) const;
-    bool hasTheKeys(QObject *overlay) const;
+    bool overlayHasActiveFocus(QObject *overlay) const;
     // The editor with the date card of `flag` up, its card whole and its wheels ready: the
     // editor's view model, the overlay and its card's layer.
     bool showDateCard(const QString &flag, const QString &name, QObject **viewModel,
@@ -170,7 +170,7 @@ bool tst_OverlayKit::isInsideTheWindow(QObject *overlay) const
     return QRectF(QPointF(0, 0), QSizeF(m_window->size())).contains(box.adjusted(1, 1, -1, -1));
 }
 
-bool tst_OverlayKit::hasTheKeys(QObject *overlay) const
+bool tst_OverlayKit::overlayHasActiveFocus(QObject *overlay) const
 {
     auto *content = overlay->property("contentItem").value<QQuickItem *>();
     QQuickItem *popupItem = content ? content->parentItem() : nullptr;
@@ -553,7 +553,7 @@ void tst_OverlayKit::everyOverlay()
                                         .arg(QString::fromLatin1(o.name), d.lastError())));
         // On screen, whole, and with the keyboard.
         QVERIFY2(isInsideTheWindow(shown), qPrintable(QStringLiteral("opening %1").arg(opening)));
-        QTRY_VERIFY2(hasTheKeys(shown),
+        QTRY_VERIFY2(overlayHasActiveFocus(shown),
                      qPrintable(AppDriver::describe(m_window->activeFocusItem())));
         // The popup itself has come in whole, not only what it holds.
         QTRY_COMPARE(shown->property("opacity").toReal(), 1.0);
@@ -1159,7 +1159,7 @@ void tst_OverlayKit::dateCardAgainAsItGoes()
     QVERIFY(card);
     QTRY_COMPARE(card->opacity(), 1.0);
     QTRY_COMPARE(card->scale(), 1.0);
-    QTRY_VERIFY(hasTheKeys(shown));
+    QTRY_VERIFY(overlayHasActiveFocus(shown));
     QVERIFY(!d.grab(QStringLiteral("date-card-again-") +
                     QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u','))
                  .isEmpty());
@@ -1234,7 +1234,7 @@ void tst_OverlayKit::keypadEnterDoesTheDefaultAction()
         QCOMPARE(viewModel->property("nameError").toBool(), false);
         viewModel->setProperty("showLeaveWithoutSavingAlert", true);
         QTRY_VERIFY(isUp(shown = overlay(QStringLiteral("leaveAlert"))));
-        QTRY_VERIFY(hasTheKeys(shown));
+        QTRY_VERIFY(overlayHasActiveFocus(shown));
         pressKey();
         QTRY_VERIFY(!shown->property("visible").toBool());
         QTRY_COMPARE(viewModel->property("nameError").toBool(), true);
@@ -1301,8 +1301,8 @@ void tst_OverlayKit::freshOnEachOpening_data()
     addOverlayRows();
 }
 
-// Every overlay opens fresh: the keys moved inside it (Down, Tab) and then Escape, it opens
-// again with the keys where they were at its first opening, not where they were left.
+// Every overlay opens fresh: focus moved inside it (Down, Tab), then Escape; it opens again
+// with focus where it was at its first opening, not where it was left.
 void tst_OverlayKit::freshOnEachOpening()
 {
     QFETCH(int, row);
@@ -1319,7 +1319,7 @@ void tst_OverlayKit::freshOnEachOpening()
             return false;
         return QTest::qWaitFor([&] {
             shown = overlay(QString::fromLatin1(o.name));
-            return shown && AppDriver::isUp(shown) && hasTheKeys(shown);
+            return shown && AppDriver::isUp(shown) && overlayHasActiveFocus(shown);
         });
     };
     QVERIFY2(open(), qPrintable(d.lastError()));
@@ -1355,8 +1355,8 @@ void tst_OverlayKit::keyboardOpensOnTheCurrentEntry_data()
     addEntryOpenerRows();
 }
 
-// A menu or sheet opened from the keyboard puts the keys, ringed, on the entry of the current
-// value; moved from there, sent away and opened again, it starts there again (Return at once
+// A menu or sheet opened from the keyboard puts active focus, with the focus frame, on the
+// entry of the current value; moved from there, sent away and opened again, it starts there again (Return at once
 // chooses what is chosen already).
 void tst_OverlayKit::keyboardOpensOnTheCurrentEntry()
 {
@@ -1377,14 +1377,14 @@ void tst_OverlayKit::keyboardOpensOnTheCurrentEntry()
         QTRY_VERIFY(opener->hasActiveFocus());
         d.press(Qt::Key_Return);
         QTRY_VERIFY((shown = overlay(QString::fromLatin1(o.name))) && AppDriver::isUp(shown) &&
-                    hasTheKeys(shown));
+                    overlayHasActiveFocus(shown));
         QQuickItem *focused = m_window->activeFocusItem();
         QVERIFY2(focused->property("checked").toBool(),
                  qPrintable(QStringLiteral("opening %1: the keys are on %2")
                                 .arg(opening)
                                 .arg(AppDriver::describe(focused))));
-        QTRY_VERIFY2(d.shownRingOf(focused), qPrintable(AppDriver::describe(focused)));
-        QCOMPARE(d.shownRings().size(), 1);
+        QTRY_VERIFY2(d.shownFocusFrameOf(focused), qPrintable(AppDriver::describe(focused)));
+        QCOMPARE(d.shownFocusFrames().size(), 1);
         if (opening == 2)
             break;
         d.press(Qt::Key_Down);
@@ -1460,7 +1460,7 @@ void tst_OverlayKit::clickAsItGoesReachesTheScreen()
     QVERIFY(shown->disconnect(&goes));
 }
 
-void tst_OverlayKit::keysThenBackBeforeItHasCome_data()
+void tst_OverlayKit::typingThenBackBeforeItHasCome_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("back");
@@ -1470,10 +1470,10 @@ void tst_OverlayKit::keysThenBackBeforeItHasCome_data()
     }
 }
 
-// Keys typed while an overlay comes, and then the desktop Back before it has come: the
-// keys were the overlay's and the overlay goes, none of them reached the screen beneath
-// (the keys are back on what opened it, the screen as it was).
-void tst_OverlayKit::keysThenBackBeforeItHasCome()
+// Keys typed while an overlay opens, then the desktop Back before it has opened: the key
+// events went to the overlay, which closes; none reached the screen beneath (focus is back
+// on what opened it, the screen as it was).
+void tst_OverlayKit::typingThenBackBeforeItHasCome()
 {
     QFETCH(int, row);
     QFETCH(QString, back);
@@ -1501,7 +1501,7 @@ void tst_OverlayKit::keysThenBackBeforeItHasCome()
     QTRY_VERIFY((shown = overlay(QString::fromLatin1(o.name))) &&
                 shown->property("visible").toBool());
     QVERIFY(shown->property("isComing").toBool());
-    // Keys that move the keys along (on the screen, away from what opened it).
+    // Keys that move focus along (on the screen, away from what opened it).
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab})
         QTest::keyClick(m_window, key);
     QVERIFY2(shown->property("isComing").toBool(), "it came before the Back");
@@ -1955,7 +1955,7 @@ void tst_OverlayKit::mouseBackAsTheTopOverlayGoes()
     QTRY_VERIFY(!lower->property("visible").toBool());
 }
 
-void tst_OverlayKit::ringAfterItClosesFollowsTheClose_data()
+void tst_OverlayKit::focusFrameAfterCloseFollowsTheClose_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("openedByKey");
@@ -1967,9 +1967,9 @@ void tst_OverlayKit::ringAfterItClosesFollowsTheClose_data()
     }
 }
 
-// As an overlay goes, the keys go back to what opened it, with the focus ring when it went by
-// a key and without when by a click, however it was opened: the last input decides.
-void tst_OverlayKit::ringAfterItClosesFollowsTheClose()
+// As an overlay closes, focus is restored to what opened it, with the focus frame when a key
+// closed it and without when a click did, however it was opened: the last input decides.
+void tst_OverlayKit::focusFrameAfterCloseFollowsTheClose()
 {
     QFETCH(int, row);
     QFETCH(bool, openedByKey);
@@ -1988,13 +1988,13 @@ void tst_OverlayKit::ringAfterItClosesFollowsTheClose()
         QTRY_VERIFY(opener->hasActiveFocus());
         d.press(Qt::Key_Return);
     } else {
-        // The keys on it without the ring, as a click leaves them.
+        // Focus on it without the focus frame, as a click leaves it.
         opener->forceActiveFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(opener->hasActiveFocus());
         DRIVE(d, d.click(opener));
     }
     QTRY_VERIFY((shown = overlay(QString::fromLatin1(o.name))) && AppDriver::isUp(shown) &&
-                hasTheKeys(shown));
+                overlayHasActiveFocus(shown));
     if (openedByKey) {
         // Beside it: a corner of the window that no overlay covers.
         const QPoint beside(6, 6);
@@ -2005,15 +2005,15 @@ void tst_OverlayKit::ringAfterItClosesFollowsTheClose()
     QTRY_VERIFY2(!shown->property("visible").toBool(), "it did not go");
     QTRY_COMPARE(m_window->activeFocusItem(), opener);
     if (openedByKey) {
-        QVERIFY(d.shownRings().isEmpty());
+        QVERIFY(d.shownFocusFrames().isEmpty());
     } else {
-        QTRY_VERIFY2(d.shownRingOf(opener), qPrintable(AppDriver::describe(opener)));
-        QCOMPARE(d.shownRings().size(), 1);
+        QTRY_VERIFY2(d.shownFocusFrameOf(opener), qPrintable(AppDriver::describe(opener)));
+        QCOMPARE(d.shownFocusFrames().size(), 1);
     }
 }
 
 // A Tab let go of where its release never came (while an overlay came, or another window had
-// the keys), then a click on a field: the click's focus has no focus frame.
+// active focus), then a click on a field: the click's focus has no focus frame.
 void tst_OverlayKit::clickAfterALostTabRelease()
 {
     AppDriver &d = *m_d;
@@ -2029,7 +2029,7 @@ void tst_OverlayKit::clickAfterALostTabRelease()
     DRIVE(d, d.click(field));
     DRIVE(d, d.waitForActiveFocus(field));
     QCOMPARE(KeyboardFocus::instance()->item(), nullptr);
-    QVERIFY(d.shownRings().isEmpty());
+    QVERIFY(d.shownFocusFrames().isEmpty());
 }
 
 QTEST_MAIN(tst_OverlayKit)

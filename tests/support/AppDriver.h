@@ -535,7 +535,7 @@ public:
 
     // The focus frame drawn for the item with active focus (FocusRing.qml), if one shows: a focus
     // frame whose control is the item or holds it.
-    QQuickItem *shownRingOf(QQuickItem *focused) const
+    QQuickItem *shownFocusFrameOf(QQuickItem *focused) const
     {
         return find([&](QQuickItem *item) {
             if (item->objectName() != QLatin1String("focusRing") || !isShown(item))
@@ -545,7 +545,7 @@ public:
         });
     }
     // Every focus frame that shows, wherever it is.
-    QList<QQuickItem *> shownRings() const
+    QList<QQuickItem *> shownFocusFrames() const
     {
         QList<QQuickItem *> frames;
         find([&](QQuickItem *item) {
@@ -556,6 +556,9 @@ public:
         });
         return frames;
     }
+    // Old names, still used by tst_keyboardfocus.cpp until it is renamed; remove then.
+    QQuickItem *shownRingOf(QQuickItem *focused) const { return shownFocusFrameOf(focused); }
+    QList<QQuickItem *> shownRings() const { return shownFocusFrames(); }
     // Presses the key (Tab unless said) until the item the test wants has active focus, at most
     // `most` times (none if it has it already). Each control it lands on shows the focus frame and
     // no other does (text fields show their own violet capsule instead).
@@ -582,11 +585,11 @@ public:
                 continue;
             const bool isText = focused->inherits("QQuickTextInput");
             if (!isText &&
-                !QTest::qWaitFor([&] { return shownRingOf(focused) != nullptr; }, timeout)) {
+                !QTest::qWaitFor([&] { return shownFocusFrameOf(focused) != nullptr; }, timeout)) {
                 m_lastError = QStringLiteral("no focus frame shows on %1").arg(describe(focused));
                 return false;
             }
-            if (shownRings().size() > (isText ? 0 : 1)) {
+            if (shownFocusFrames().size() > (isText ? 0 : 1)) {
                 m_lastError =
                     QStringLiteral("more than one focus frame shows at %1").arg(describe(focused));
                 return false;
