@@ -6,7 +6,8 @@ import Quorvel.Components
 // own Quick dialog where there is none (and in the tests). A dialog given a `purpose` starts,
 // the next time, in the folder it was left in. While it is up it counts among the window's
 // modal overlays, so the desktop Back cancels it rather than leaving the screen under it.
-// When it closes, active focus goes back to the item that had it.
+// When it closes, active focus goes back to the item of the opener that had it, with the
+// focus ring when the last input was a key (as an overlay of the kit gives it back).
 FileDialog {
     id: root
 
@@ -26,7 +27,6 @@ FileDialog {
     acceptLabel: root.saveMode ? qsTr("Save") : qsTr("Open")
 
     property Item returnFocusTo: null
-    property bool returnFocusByKeyboard: false
 
     // `opener` is an item of the window the dialog belongs to. Opened a moment later, so
     // that a menu it was chosen from has given active focus back to its own opener.
@@ -46,9 +46,9 @@ FileDialog {
         const folder = root.startFolder
         const window = root.opener ? root.opener.Window.window : null
         root.parentWindow = window
-        root.returnFocusTo = window ? window.activeFocusItem : null
-        root.returnFocusByKeyboard = root.returnFocusTo !== null
-                                     && KeyboardFocus.item === root.returnFocusTo
+        // Only an item of the opener: not the menu it was chosen from, nor the dialog itself.
+        const current = window ? window.activeFocusItem : null
+        root.returnFocusTo = root.isOf(root.opener, current) ? current : null
         root.currentFolder = root.purpose.length > 0 ? FileLocations.lastFolder(root.purpose, folder)
                                                      : folder
         if (root.fileName.length > 0)
@@ -62,11 +62,21 @@ FileDialog {
     function backPressed() {
         root.reject()
     }
+    // Untyped: the compiled form of this walk (Qt 6.4) found no item of the opener.
+    function isOf(outer, item): bool {
+        if (outer === null)
+            return false
+        for (let at = item; at; at = at.parent) {
+            if (at === outer)
+                return true
+        }
+        return false
+    }
+    // Qt's own Quick dialog may have given active focus back as it closed, with no reason.
     function giveFocusBack() {
         const back = root.returnFocusTo
         root.returnFocusTo = null
-        if (back !== null && back.visible)
-            back.forceActiveFocus(root.returnFocusByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        KeyboardFocus.giveFocusBack(back)
     }
 
     onVisibleChanged: {

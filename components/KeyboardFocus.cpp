@@ -184,6 +184,16 @@ QQuickItem *KeyboardFocus::listOf(QQuickItem *item, QQuickItem **row)
     return nullptr;
 }
 
+void KeyboardFocus::giveFocusBack(QQuickItem *item)
+{
+    if (!item || !item->isVisible())
+        return;
+    if (item->hasActiveFocus())
+        setItem(m_lastInputWasKey ? item : nullptr);
+    else
+        item->forceActiveFocus(m_lastInputWasKey ? Qt::TabFocusReason : Qt::OtherFocusReason);
+}
+
 void KeyboardFocus::setItem(QQuickItem *item)
 {
     if (m_item == item)

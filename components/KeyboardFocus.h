@@ -46,6 +46,11 @@ public:
     // its focus frame.
     Q_INVOKABLE bool lastInputWasKey() const { return m_lastInputWasKey; }
 
+    // Gives the active focus back to the item an overlay was opened from, the keyboard's
+    // (with the focus ring) when the last input was a key. Also when the item has it already:
+    // a popup of Qt's own (the Quick file dialog) gives it back as it closes, with no reason.
+    Q_INVOKABLE void giveFocusBack(QQuickItem *item);
+
     // The list (ListView) one of whose rows holds the item, and that row; null for none.
     static QQuickItem *listOf(QQuickItem *item, QQuickItem **row = nullptr);
 

@@ -1031,7 +1031,8 @@ void tst_KeyboardFocus::focusFrameStaysWithActiveFocus_data()
     // The keys pressed on it, each once what it brought up has come.
     QTest::addColumn<QStringList>("keys");
     // What each key but the last brings up: an overlay by its name, the window's mail alert,
-    // or the preview's file dialog.
+    // or the preview's file dialog. A last step "click Cancel" clicks the file dialog's Cancel
+    // instead of a key, and the control gets the keys back without its ring.
     QTest::addColumn<QStringList>("comes");
     // Whether the invoice has its PDF, with no mail program to hand it to.
     QTest::addColumn<bool>("withPdf");
@@ -1053,6 +1054,10 @@ void tst_KeyboardFocus::focusFrameStaysWithActiveFocus_data()
         QTest::addRow("shareButton, save a copy, file dialog left by %s", answer)
             << "shareButton" << QStringList{"Return", "Return", answer}
             << QStringList{"shareMenu", "file dialog"} << true;
+    // The last input decides: opened by keys, closed by a click.
+    QTest::newRow("shareButton, save a copy, file dialog left by a click on Cancel")
+        << "shareButton" << QStringList{"Return", "Return", "click Cancel"}
+        << QStringList{"shareMenu", "file dialog"} << true;
 }
 
 // Used from the keyboard, a control of the preview keeps active focus and its focus frame once what
@@ -1099,7 +1104,13 @@ void tst_KeyboardFocus::focusFrameStaysWithActiveFocus()
     QVERIFY2(item, qPrintable(d.lastError()));
     DRIVE(d, d.keyToNamed(control));
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        if (keys.at(i) == QLatin1String("Back"))
+        if (keys.at(i) == QLatin1String("click Cancel")) {
+            QQuickItem *dialog = d.named(QStringLiteral("fileDialogListView"));
+            while (dialog && !dialog->inherits("QQuickPopupItem"))
+                dialog = dialog->parentItem();
+            QVERIFY(dialog);
+            DRIVE(d, d.clickText(QStringLiteral("Cancel"), dialog));
+        } else if (keys.at(i) == QLatin1String("Back"))
             d.press(Qt::Key_Left, Qt::AltModifier);
         else
             d.press(keys.at(i) == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
@@ -1115,9 +1126,21 @@ void tst_KeyboardFocus::focusFrameStaysWithActiveFocus()
     QTRY_VERIFY(!d.find(
         [](QQuickItem *at) { return at->inherits("QQuickPopupItem") && AppDriver::isShown(at); }));
     QTRY_COMPARE(m_window->activeFocusItem(), item);
-    if (comes.contains(QLatin1String("file dialog")))
-        QEXPECT_FAIL("", "after Qt's Quick file dialog the focus frame does not come back yet",
-                     Abort);
+    if (keys.last().startsWith(QLatin1String("click"))) {
+        // Once the dialog has closed and the window has drawn it, no ring shows.
+        QObject *dialog = nullptr;
+        for (QQuickItem *at = item; at && !dialog; at = at->parentItem())
+            dialog = at->findChild<QObject *>(QStringLiteral("saveCopyDialog"),
+                                              Qt::FindDirectChildrenOnly);
+        QVERIFY(dialog);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+        m_window->update();
+        QVERIFY(frames.wait());
+        QVERIFY2(!d.shownRingOf(item), qPrintable(AppDriver::describe(item)));
+        QCOMPARE(KeyboardFocus::instance()->item(), nullptr);
+        return;
+    }
     QTRY_VERIFY2(d.shownRingOf(item), qPrintable(AppDriver::describe(item)));
     QCOMPARE(KeyboardFocus::instance()->item(), item);
 }
