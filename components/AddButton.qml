@@ -61,7 +61,7 @@ T.Button {
         border.color: Assets.violet4663FF
     }
 
-    FocusRing {
+    FocusFrame {
         control: root
     }
 }

@@ -13,7 +13,7 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: root.text
 
-    FocusRing {
+    FocusFrame {
         control: root
         radius: 8
     }

@@ -68,7 +68,7 @@ T.AbstractButton {
                 color: root.icon.color
                 opacity: root.pressed ? 0.5 : 1
             }
-            FocusRing {
+            FocusFrame {
                 control: root
             }
         }

@@ -279,7 +279,7 @@ FocusScope {
                         width: Math.min(parent.width, parent.height, 40)
                         height: width
 
-                        FocusRing {
+                        FocusFrame {
                             control: cell
                         }
                     }

@@ -323,7 +323,7 @@ FocusScope {
 
         // The focus frame round the focused wheel's part of the band.
         Rectangle {
-            objectName: "focusRing"
+            objectName: "focusFrame"
             visible: wheel.activeFocus && (wheel.framed || wheel.visualFocus)
             anchors.centerIn: parent
             width: parent.width - 4

@@ -60,7 +60,7 @@ T.AbstractButton {
             height: Math.max(label.implicitHeight, 24) + 24
             scale: root.pressed ? 0.98 : 1
 
-            FocusRing {
+            FocusFrame {
                 control: root
             }
 

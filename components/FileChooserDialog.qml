@@ -7,7 +7,7 @@ import Quorvel.Components
 // the next time, in the folder it was left in. While it is up it counts among the window's
 // modal overlays, so the desktop Back cancels it rather than leaving the screen under it.
 // When it closes, active focus goes back to the item of the opener that had it, with the
-// focus ring when the last input was a key (as an overlay of the kit gives it back).
+// focus frame when the last input was a key (as an overlay of the kit gives it back).
 FileDialog {
     id: root
 

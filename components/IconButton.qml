@@ -24,7 +24,7 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: root.text
 
-    FocusRing {
+    FocusFrame {
         control: root
     }
     contentItem: Item {

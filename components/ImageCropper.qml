@@ -13,7 +13,7 @@ import Quorvel.Services
 // Tab and Shift+Tab go round "Cancel", "Reset" and "Done" without leaving the view; Space and
 // Return press the button the keyboard moved to, and Return with none is "Done".
 // The host holds this item (a Loader cannot hold a popup); the view itself is an OverlayBase
-// over the whole window, up while the item shows, and it gives the keys back to what opened
+// over the whole window, up while the item shows, and it gives focus back to what opened
 // it when it goes, also when the host destroys the item.
 Item {
     id: root
@@ -39,11 +39,11 @@ Item {
     }
 
     // A host that drops the item while the view is up (a Loader going inactive) still gets
-    // the keys back.
+    // focus back.
     Component.onDestruction: overlay.close()
 
-    // A button of the toolbar: white text, dimmed while pressed, and the focus ring round the
-    // text while the keyboard is on it. A click leaves the keys where they were.
+    // A button of the toolbar: white text, dimmed while pressed, and the focus frame round the
+    // text while the keyboard is on it. A click leaves focus where it was.
     component ToolbarButton: T.AbstractButton {
         id: button
 
@@ -62,7 +62,7 @@ Item {
             y: button.topPadding
             width: button.implicitContentWidth
             height: button.implicitContentHeight
-            FocusRing {
+            FocusFrame {
                 control: button
                 spread: 6
                 radius: 8
@@ -83,7 +83,7 @@ Item {
         objectName: "cropOverlay"
         shown: root.visible
         // Escape is "Cancel", Return "Done" (once there is a picture to frame), also while a
-        // button has the keys; Tab stays among the buttons (a popup is a tab fence).
+        // button has active focus; Tab stays among the buttons (a popup is a tab fence).
         escapeDismisses: false
         onEscapePressed: root.requestDismiss()
         onEnterPressed: root.confirm()
@@ -169,7 +169,7 @@ Item {
                 visible: view.hasImage && (view.zoom !== 1 || view.offset !== Qt.point(0, 0))
                 text: qsTr("Reset")
                 onClicked: {
-                    // Reset hides itself: the keys it held go on to "Done".
+                    // Reset hides itself: the focus it held goes on to "Done".
                     if (reset.activeFocus)
                         confirmButton.forceActiveFocus(Qt.TabFocusReason)
                     view.resetFraming()

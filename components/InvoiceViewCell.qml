@@ -148,7 +148,7 @@ Rectangle {
                         ColorAnimation { duration: 350 }
                     }
 
-                    FocusRing {
+                    FocusFrame {
                         control: status
                     }
                 }

@@ -33,7 +33,7 @@ Controls.MenuItem {
         radius: 10
         color: root.highlighted ? Assets.grayF5F5F5 : "transparent"
 
-        FocusRing {
+        FocusFrame {
             control: root
             radius: 10
         }

@@ -16,7 +16,7 @@ class QQuickWindow;
 // - A ListView is one Tab stop: Tab enters at its first visible row, Up and Down move between
 //   rows, and a row's own controls stay reachable (Qt's chain walks every delegate created).
 // - `item` is the item that got focus from the keyboard (Tab, an arrow, a shortcut), null
-//   after a click or programmatic focus: FocusRing.qml draws the focus frame only for it or
+//   after a click or programmatic focus: FocusFrame.qml draws the focus frame only for it or
 //   for a control's `visualFocus`, so mouse use looks unchanged.
 // - Alt+Left and the Back key go to the window's ModalOverlays (newest overlay, else the
 //   screen's back); key presses set lastInputWasKey(), so an overlay opened by a key shows
@@ -47,7 +47,7 @@ public:
     Q_INVOKABLE bool lastInputWasKey() const { return m_lastInputWasKey; }
 
     // Gives the active focus back to the item an overlay was opened from, the keyboard's
-    // (with the focus ring) when the last input was a key. Also when the item has it already:
+    // (with the focus frame) when the last input was a key. Also when the item has it already:
     // a popup of Qt's own (the Quick file dialog) gives it back as it closes, with no reason.
     Q_INVOKABLE void giveFocusBack(QQuickItem *item);
 

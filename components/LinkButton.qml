@@ -16,7 +16,7 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: root.text
 
-    FocusRing {
+    FocusFrame {
         control: root
         spread: 4
         radius: 8

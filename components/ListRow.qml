@@ -13,7 +13,7 @@ T.AbstractButton {
     padding: 0
     Accessible.role: Accessible.Button
 
-    FocusRing {
+    FocusFrame {
         control: root
         radius: 32
     }

@@ -50,7 +50,7 @@ T.Button {
         color: Assets.violet4663FF
     }
 
-    FocusRing {
+    FocusFrame {
         control: root
     }
 }

@@ -81,7 +81,7 @@ T.AbstractButton {
         color: Assets.grayF5F5F5
     }
 
-    FocusRing {
+    FocusFrame {
         control: root
     }
 }

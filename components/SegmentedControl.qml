@@ -81,7 +81,7 @@ Item {
                 Accessible.checked: segment.isSelected
                 onClicked: root.selectionEdited(modelData)
 
-                FocusRing {
+                FocusFrame {
                     control: segment
                 }
 

@@ -34,7 +34,7 @@ Item {
         Accessible.name: button.text
         onClicked: root.isExpandedEdited(!root.isExpanded)
 
-        FocusRing {
+        FocusFrame {
             control: button
             spread: 4
             radius: 6

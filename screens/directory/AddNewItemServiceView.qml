@@ -231,7 +231,7 @@ Rectangle {
         background: Rectangle {
             color: choice.pressed ? Assets.grayF5F5F5 : "transparent"
 
-            FocusRing {
+            FocusFrame {
                 control: choice
                 radius: 10
             }

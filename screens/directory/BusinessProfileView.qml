@@ -174,7 +174,7 @@ Item {
                             root.viewModel.shouldShowPhotoPicker = true
                     }
 
-                    FocusRing {
+                    FocusFrame {
                         control: badge
                         spread: 4
                     }

@@ -137,7 +137,7 @@ Controls.Page {
                             mipmap: true
                             asynchronous: false
                         }
-                        FocusRing {
+                        FocusFrame {
                             control: carousel
                             includesInside: true
                             visible: shows && page.index === carousel.currentIndex
@@ -243,7 +243,7 @@ Controls.Page {
                             border.color: Assets.violet4663FF
                             Behavior on border.width { NumberAnimation { duration: 200 } }
                         }
-                        FocusRing {
+                        FocusFrame {
                             control: circle
                             spread: 4
                         }

@@ -271,7 +271,7 @@ Controls.Page {
                     radius: 2.5
                     color: Assets.greyC5C5C6
 
-                    FocusRing {
+                    FocusFrame {
                         control: handleStrip
                         spread: 5
                     }

@@ -206,7 +206,7 @@ Item {
                         Accessible.description: qsTr("Payment status")
                         onClicked: paidMenu.open()
 
-                        FocusRing {
+                        FocusFrame {
                             control: paidCapsule
                         }
 

@@ -40,7 +40,7 @@ Column {
             Accessible.description: (root.viewModel?.dateRangeText ?? "")
             onClicked: root.viewModel?.showCalendar()
 
-            FocusRing {
+            FocusFrame {
                 control: periodField
             }
 

@@ -39,7 +39,7 @@ TabBarButtonStyle {
             ColorAnimation { duration: 300; easing.type: Easing.InOutQuad }
         }
 
-        FocusRing {
+        FocusFrame {
             control: root
         }
 

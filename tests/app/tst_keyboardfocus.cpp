@@ -128,7 +128,7 @@ bool tst_KeyboardFocus::show(const QString &screen, const QVariantMap &arguments
     if (screen == QLatin1String("PreviewView") && model)
         model->setProperty("isPaid", false);
     d.currentPage()->forceActiveFocus(Qt::OtherFocusReason);
-    return QTest::qWaitFor([&] { return d.shownRings().isEmpty(); });
+    return QTest::qWaitFor([&] { return d.shownFocusFrames().isEmpty(); });
 }
 
 QObject *tst_KeyboardFocus::viewModelOf(const QString &host)
@@ -325,10 +325,10 @@ void tst_KeyboardFocus::tabInReadingOrder()
         if (!items.isEmpty() && focused == items.first())
             break;
         if (!focused->inherits("QQuickTextInput")) {
-            QTRY_VERIFY2(d.shownRingOf(focused), qPrintable(AppDriver::describe(focused)));
-            QCOMPARE(d.shownRings().size(), 1);
+            QTRY_VERIFY2(d.shownFocusFrameOf(focused), qPrintable(AppDriver::describe(focused)));
+            QCOMPARE(d.shownFocusFrames().size(), 1);
         } else {
-            QVERIFY(d.shownRings().isEmpty());
+            QVERIFY(d.shownFocusFrames().isEmpty());
         }
         reached.append(stopName(focused));
         items.append(focused);
@@ -440,7 +440,7 @@ void tst_KeyboardFocus::noFocusFrameAfterAClick()
     QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
     m_window->update();
     QVERIFY(frames.wait());
-    QVERIFY(d.shownRings().isEmpty());
+    QVERIFY(d.shownFocusFrames().isEmpty());
     if (takesFocusOnClick) {
         d.press(Qt::Key_Tab);
         d.press(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -448,8 +448,8 @@ void tst_KeyboardFocus::noFocusFrameAfterAClick()
     } else {
         DRIVE(d, d.keyToNamed(control));
     }
-    QTRY_VERIFY(d.shownRingOf(item));
-    QCOMPARE(d.shownRings().size(), 1);
+    QTRY_VERIFY(d.shownFocusFrameOf(item));
+    QCOMPARE(d.shownFocusFrames().size(), 1);
 }
 
 namespace {
@@ -647,7 +647,7 @@ void tst_KeyboardFocus::keysPressEachKind()
                                                            : viewModelOf(effect.at(1));
     const QVariant before = model ? model->property(qPrintable(effect.at(2))) : QVariant();
     QVERIFY(focusByKeyboard(control));
-    QTRY_VERIFY(d.shownRingOf(item));
+    QTRY_VERIFY(d.shownFocusFrameOf(item));
     d.press(Qt::Key(key));
     if (effect.at(0) == QLatin1String("top")) {
         DRIVE(d, d.waitForTop(effect.at(2)));
@@ -790,8 +790,8 @@ void tst_KeyboardFocus::arrowsAndReturnChoose()
         QVERIFY2(focused->objectName() == stops.at(i),
                  qPrintable(
                      QStringLiteral("after key %1: %2").arg(i).arg(AppDriver::describe(focused))));
-        QTRY_VERIFY2(d.shownRingOf(focused), qPrintable(AppDriver::describe(focused)));
-        QCOMPARE(d.shownRings().size(), 1);
+        QTRY_VERIFY2(d.shownFocusFrameOf(focused), qPrintable(AppDriver::describe(focused)));
+        QCOMPARE(d.shownFocusFrames().size(), 1);
         // Scrolled into view: its whole box inside the window.
         const QRectF box = focused->mapRectToScene(focused->boundingRect());
         QVERIFY(QRectF(QPointF(0, 0), QSizeF(m_window->size())).contains(box));
@@ -947,7 +947,7 @@ void tst_KeyboardFocus::focusReturnsAsItGoes()
         QCOMPARE(m_window->activeFocusItem(), neighbour.data());
         // A text field shows its own capsule instead of the focus frame.
         if (!neighbour->inherits("QQuickTextInput"))
-            QTRY_VERIFY2(d.shownRingOf(neighbour), qPrintable(AppDriver::describe(neighbour)));
+            QTRY_VERIFY2(d.shownFocusFrameOf(neighbour), qPrintable(AppDriver::describe(neighbour)));
         // Once it has gone, focus is still where it went.
         QTRY_VERIFY(!overlay->property("visible").toBool());
         QCOMPARE(m_window->activeFocusItem(), neighbour.data());
@@ -1020,7 +1020,7 @@ void tst_KeyboardFocus::noFocusFrameAfterClicksFollowingTypedKeys()
     QTRY_VERIFY(overlayUp() == overlay);
     // Its fresh focus is taken as it becomes visible: looked at once it has come.
     QTRY_VERIFY(!overlay->property("isComing").toBool());
-    QVERIFY2(d.shownRings().isEmpty(),
+    QVERIFY2(d.shownFocusFrames().isEmpty(),
              qPrintable(AppDriver::describe(m_window->activeFocusItem())));
     QCOMPARE(KeyboardFocus::instance()->item(), nullptr);
 }
@@ -1032,7 +1032,7 @@ void tst_KeyboardFocus::focusFrameStaysWithActiveFocus_data()
     QTest::addColumn<QStringList>("keys");
     // What each key but the last brings up: an overlay by its name, the window's mail alert,
     // or the preview's file dialog. A last step "click Cancel" clicks the file dialog's Cancel
-    // instead of a key, and the control gets the keys back without its ring.
+    // instead of a key, and the control gets focus back without its focus frame.
     QTest::addColumn<QStringList>("comes");
     // Whether the invoice has its PDF, with no mail program to hand it to.
     QTest::addColumn<bool>("withPdf");
@@ -1127,7 +1127,7 @@ void tst_KeyboardFocus::focusFrameStaysWithActiveFocus()
         [](QQuickItem *at) { return at->inherits("QQuickPopupItem") && AppDriver::isShown(at); }));
     QTRY_COMPARE(m_window->activeFocusItem(), item);
     if (keys.last().startsWith(QLatin1String("click"))) {
-        // Once the dialog has closed and the window has drawn it, no ring shows.
+        // Once the dialog has closed and the window has drawn it, no focus frame shows.
         QObject *dialog = nullptr;
         for (QQuickItem *at = item; at && !dialog; at = at->parentItem())
             dialog = at->findChild<QObject *>(QStringLiteral("saveCopyDialog"),
@@ -1137,11 +1137,11 @@ void tst_KeyboardFocus::focusFrameStaysWithActiveFocus()
         QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
         m_window->update();
         QVERIFY(frames.wait());
-        QVERIFY2(!d.shownRingOf(item), qPrintable(AppDriver::describe(item)));
+        QVERIFY2(!d.shownFocusFrameOf(item), qPrintable(AppDriver::describe(item)));
         QCOMPARE(KeyboardFocus::instance()->item(), nullptr);
         return;
     }
-    QTRY_VERIFY2(d.shownRingOf(item), qPrintable(AppDriver::describe(item)));
+    QTRY_VERIFY2(d.shownFocusFrameOf(item), qPrintable(AppDriver::describe(item)));
     QCOMPARE(KeyboardFocus::instance()->item(), item);
 }
 
@@ -1172,7 +1172,7 @@ void tst_KeyboardFocus::focusFrameBackWithTheWindow()
     QQuickItem *item = d.named(control);
     QVERIFY2(item, qPrintable(d.lastError()));
     DRIVE(d, d.keyToNamed(control));
-    QTRY_VERIFY(d.shownRingOf(item));
+    QTRY_VERIFY(d.shownFocusFrameOf(item));
     {
         // Another program's window takes the keyboard, and gives it back as it goes.
         QWindow other;
@@ -1184,7 +1184,7 @@ void tst_KeyboardFocus::focusFrameBackWithTheWindow()
     m_window->requestActivate();
     QTRY_VERIFY(m_window->isActive());
     QTRY_COMPARE(m_window->activeFocusItem(), item);
-    QTRY_VERIFY2(d.shownRingOf(item), qPrintable(AppDriver::describe(item)));
+    QTRY_VERIFY2(d.shownFocusFrameOf(item), qPrintable(AppDriver::describe(item)));
     QCOMPARE(KeyboardFocus::instance()->item(), item);
 }
 

@@ -1380,7 +1380,7 @@ void tst_OverlayKit::keyboardOpensOnTheCurrentEntry()
                     overlayHasActiveFocus(shown));
         QQuickItem *focused = m_window->activeFocusItem();
         QVERIFY2(focused->property("checked").toBool(),
-                 qPrintable(QStringLiteral("opening %1: the keys are on %2")
+                 qPrintable(QStringLiteral("opening %1: active focus is on %2")
                                 .arg(opening)
                                 .arg(AppDriver::describe(focused))));
         QTRY_VERIFY2(d.shownFocusFrameOf(focused), qPrintable(AppDriver::describe(focused)));

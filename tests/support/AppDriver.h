@@ -533,12 +533,12 @@ public:
         return false;
     }
 
-    // The focus frame drawn for the item with active focus (FocusRing.qml), if one shows: a focus
+    // The focus frame drawn for the item with active focus (FocusFrame.qml), if one shows: a focus
     // frame whose control is the item or holds it.
     QQuickItem *shownFocusFrameOf(QQuickItem *focused) const
     {
         return find([&](QQuickItem *item) {
-            if (item->objectName() != QLatin1String("focusRing") || !isShown(item))
+            if (item->objectName() != QLatin1String("focusFrame") || !isShown(item))
                 return false;
             auto *control = item->property("control").value<QQuickItem *>();
             return control && (control == focused || control->isAncestorOf(focused));
@@ -549,16 +549,13 @@ public:
     {
         QList<QQuickItem *> frames;
         find([&](QQuickItem *item) {
-            if (item->objectName() == QLatin1String("focusRing") && isShown(item) &&
+            if (item->objectName() == QLatin1String("focusFrame") && isShown(item) &&
                 item->property("control").isValid())
                 frames.append(item);
             return false;
         });
         return frames;
     }
-    // Old names, still used by tst_keyboardfocus.cpp until it is renamed; remove then.
-    QQuickItem *shownRingOf(QQuickItem *focused) const { return shownFocusFrameOf(focused); }
-    QList<QQuickItem *> shownRings() const { return shownFocusFrames(); }
     // Presses the key (Tab unless said) until the item the test wants has active focus, at most
     // `most` times (none if it has it already). Each control it lands on shows the focus frame and
     // no other does (text fields show their own violet capsule instead).

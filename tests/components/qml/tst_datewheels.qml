@@ -217,7 +217,7 @@ TestCase {
         const months = wheel(wheels, "month")
         mouseClick(months, months.width / 2, months.height / 2)
         verify(months.activeFocus)
-        const frame = name => findChild(wheel(wheels, name), "focusRing")
+        const frame = name => findChild(wheel(wheels, name), "focusFrame")
         verify(!frame("month").visible)
         keyClick(Qt.Key_Down)
         compare(testCase.chosen, new Date(2025, 3, 5, 9, 15))
@@ -279,7 +279,7 @@ TestCase {
         return wheels
     }
     function framedWheels(wheels) {
-        return ["month", "day", "year"].filter(name => findChild(wheel(wheels, name), "focusRing").visible)
+        return ["month", "day", "year"].filter(name => findChild(wheel(wheels, name), "focusFrame").visible)
     }
     function focusedWheel(wheels) {
         return ["month", "day", "year"].find(name => wheel(wheels, name).activeFocus) ?? "none"

@@ -128,14 +128,14 @@ TestCase {
     }
 
     // Idle, Return and keypad Enter are "Done", Escape is "Cancel".
-    function test_keysOnTheIdleView_data() {
+    function test_keyboardOnTheIdleView_data() {
         return [
             { tag: "Return", key: Qt.Key_Return, modifiers: Qt.NoModifier, events: ["crop:800x800"] },
             { tag: "keypad Enter", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier, events: ["crop:800x800"] },
             { tag: "Escape", key: Qt.Key_Escape, modifiers: Qt.NoModifier, events: ["dismiss"] },
         ]
     }
-    function test_keysOnTheIdleView(data) {
+    function test_keyboardOnTheIdleView(data) {
         const cropper = makeCropper(testSupport.logo(1200, 800))
         verify(cropper.view.hasImage)
         tryVerify(() => cropper.overlay.contentItem.activeFocus)
@@ -150,17 +150,17 @@ TestCase {
         return cropper
     }
 
-    // The button whose ring shows, by object name; "" for none, "many" for more than one.
-    function ringShownOn(cropper) {
+    // The button whose focus frame shows, by object name; "" for none, "many" for more than one.
+    function focusFrameShownOn(cropper) {
         const shown = ["cancelButton", "resetButton", "doneButton"].filter(name => {
-            const ring = findChild(findChild(cropper, name), "focusRing")
-            return ring !== null && ring.visible
+            const frame = findChild(findChild(cropper, name), "focusFrame")
+            return frame !== null && frame.visible
         })
         return shown.length === 0 ? "" : shown.length === 1 ? shown[0] : "many"
     }
 
     // Tab and Shift+Tab go round the buttons shown, in reading order, and never leave the
-    // view; the ring shows on the one the keyboard is on, which has the name it shows.
+    // view; the focus frame shows on the one the keyboard is on, which has the name it shows.
     function test_tabGoesRoundTheButtons_data() {
         return [
             { tag: "Tab, framed", image: "photo", zoom: true, key: Qt.Key_Tab,
@@ -179,13 +179,13 @@ TestCase {
         if (data.zoom)
             zoomed(cropper)
         tryVerify(() => cropper.overlay.contentItem.activeFocus)
-        compare(ringShownOn(cropper), "")
+        compare(focusFrameShownOn(cropper), "")
         const names = { cancelButton: "Cancel", resetButton: "Reset", doneButton: "Done" }
         for (let i = 0; i < data.stops.length; ++i) {
             keyClick(data.key, data.key === Qt.Key_Backtab ? Qt.ShiftModifier : Qt.NoModifier)
             const button = findChild(cropper, data.stops[i])
             tryVerify(() => button.activeFocus, 5000, "step " + i + " is not on " + data.stops[i])
-            tryRing(cropper, data.stops[i])
+            tryFocusFrame(cropper, data.stops[i])
             compare(button.Accessible.role, Accessible.Button)
             compare(button.Accessible.name, names[data.stops[i]])
             if (data.key === Qt.Key_Tab && data.zoom && i === 1) {
@@ -195,9 +195,9 @@ TestCase {
         }
         compare(testCase.events, [])
     }
-    function tryRing(cropper, expected) {
-        tryVerify(() => ringShownOn(cropper) === expected, 5000,
-                  "ring on \"" + ringShownOn(cropper) + "\", not on \"" + expected + "\"")
+    function tryFocusFrame(cropper, expected) {
+        tryVerify(() => focusFrameShownOn(cropper) === expected, 5000,
+                  "focus frame on \"" + focusFrameShownOn(cropper) + "\", not on \"" + expected + "\"")
     }
 
     // Space, Return and keypad Enter press the button Tab moved to.
@@ -225,38 +225,38 @@ TestCase {
         tryVerify(() => cropper.overlay.contentItem.activeFocus)
         for (let i = 0; i < data.tabs; ++i)
             keyClick(Qt.Key_Tab)
-        tryVerify(() => ringShownOn(cropper) !== "")
+        tryVerify(() => focusFrameShownOn(cropper) !== "")
         keyClick(data.key, data.modifiers)
         tryCompare(testCase, "events", data.events)
         tryCompare(cropper.view, "zoom", data.zoom)
         if (data.events.length === 0) {
-            // Reset hid itself; the keys went on to "Done", still inside the view.
-            tryRing(cropper, "doneButton")
+            // Reset hid itself; focus went on to "Done", still inside the view.
+            tryFocusFrame(cropper, "doneButton")
             keyClick(Qt.Key_Escape)
             tryCompare(testCase, "events", ["dismiss"])
         }
     }
 
-    // A click presses its button and leaves the keys with the view: no ring shows, Return is
+    // A click presses its button and leaves focus with the view: no focus frame shows, Return is
     // still "Done" and Escape "Cancel".
-    function test_clickShowsNoRing_data() {
+    function test_clickShowsNoFocusFrame_data() {
         return [
             { tag: "Return", key: Qt.Key_Return, events: ["crop:800x800"] },
             { tag: "Escape", key: Qt.Key_Escape, events: ["dismiss"] },
         ]
     }
-    function test_clickShowsNoRing(data) {
+    function test_clickShowsNoFocusFrame(data) {
         const cropper = zoomed(makeCropper(testSupport.logo(1200, 800)))
         mouseClick(findChild(cropper, "resetButton"))
         tryCompare(cropper.view, "zoom", 1)
         tryVerify(() => cropper.overlay.contentItem.activeFocus)
-        compare(ringShownOn(cropper), "")
+        compare(focusFrameShownOn(cropper), "")
         keyClick(data.key)
         tryCompare(testCase, "events", data.events)
-        compare(ringShownOn(cropper), "")
+        compare(focusFrameShownOn(cropper), "")
     }
 
-    // What opened the view: a button where "Cancel" comes, taking the keys by Tab.
+    // What opened the view: a button where "Cancel" comes, taking focus by Tab.
     Button {
         id: opener
         x: 16
@@ -271,8 +271,8 @@ TestCase {
     property Item opened: null
 
     // Being an overlay of the kit: the second click of a double-click on the opener reaches
-    // nothing of the view that came under it, and the keys go back to the opener, with its
-    // ring, when the host drops the view after Escape.
+    // nothing of the view that came under it, and focus goes back to the opener, with its
+    // focus frame, when the host drops the view after Escape.
     function test_anOverlayOfTheKit_data() {
         return [
             { tag: "double-click on the opener" },
@@ -296,7 +296,7 @@ TestCase {
         keyClick(Qt.Key_Escape)
         compare(testCase.events, ["dismiss"])
         testCase.opened.destroy()
-        tryVerify(() => opener.activeFocus, 5000, "the keys did not go back to the opener")
+        tryVerify(() => opener.activeFocus, 5000, "focus did not go back to the opener")
         verify(opener.visualFocus)
     }
 

@@ -8,10 +8,10 @@ import Quorvel.Services
 // Shown only for keyboard focus (never after a click); lies on the parent's bounds (or `spread`
 // outside) and scrolls the control into view when it shows.
 //
-//     FocusRing { control: root }        // inside the item it is to outline
+//     FocusFrame { control: root }        // inside the item it is to outline
 Rectangle {
     id: frame
-    objectName: "focusRing"
+    objectName: "focusFrame"
 
     // The control whose focus it shows: a Qt Quick Control by its visualFocus, any other
     // item by KeyboardFocus.
