@@ -1560,9 +1560,8 @@ void tst_OverlayKit::burstOnARowsDelete()
     QVERIFY2(row, qPrintable(d.lastError()));
     QQuickItem *trash = d.named(QStringLiteral("deleteButton"), row);
     QVERIFY2(trash, qPrintable(d.lastError()));
-    const QPoint at = AppDriver::sceneCentre(trash).toPoint();
-
     DRIVE(d, d.click(trash));
+    const QPoint at = d.lastClickPoint();
     for (int click = 1; click < clicks; ++click)
         clickAgain(m_window, at, gap);
 
@@ -1767,14 +1766,15 @@ void tst_OverlayKit::burstAfterItActed()
     }
 
     // The first click acts; the later ones come `gap` ms after the one before by the events'
-    // clock, at the same point.
-    QPoint at = AppDriver::sceneCentre(control).toPoint();
+    // clock, at the same point (where the driver clicked once the control had come to rest).
+    QPoint at;
     if (point) {
         QTRY_VERIFY(AppDriver::overlayIsUp(control) && d.isReachable(control));
         at = point->toPoint();
         QTest::mouseClick(m_window, Qt::LeftButton, {}, at);
     } else {
         DRIVE(d, d.click(control));
+        at = d.lastClickPoint();
     }
     if (moving) {
         held.emplace();

@@ -36,6 +36,8 @@ public:
 
     QQuickWindow *window() const { return m_window; }
     QString lastError() const { return m_lastError; }
+    // Where click() last clicked, in the window.
+    QPoint lastClickPoint() const { return m_lastClickPoint; }
     int timeout = 5000;
 
     // The window's navigation: its Coordinator and its stack of pages.
@@ -364,7 +366,8 @@ public:
                 m_lastError = QStringLiteral("%1 never came to rest").arg(describe(item));
             return false;
         }
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, sceneCentre(item).toPoint());
+        m_lastClickPoint = sceneCentre(item).toPoint();
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, m_lastClickPoint);
         return true;
     }
     static QPointF sceneCentre(QQuickItem *item)
@@ -697,6 +700,7 @@ private:
     QQuickWindow *m_window;
     QString m_artifactsDir;
     QString m_lastError;
+    QPoint m_lastClickPoint;
     int m_grabs = 0;
 };
 
