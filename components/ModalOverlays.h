@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QList>
-#include <QPair>
 #include <QObject>
+#include <QPair>
 #include <QPointF>
 #include <QPointer>
 #include <QVariant>

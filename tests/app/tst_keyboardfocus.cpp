@@ -947,7 +947,8 @@ void tst_KeyboardFocus::focusReturnsAsItGoes()
         QCOMPARE(m_window->activeFocusItem(), neighbour.data());
         // A text field shows its own capsule instead of the focus frame.
         if (!neighbour->inherits("QQuickTextInput"))
-            QTRY_VERIFY2(d.shownFocusFrameOf(neighbour), qPrintable(AppDriver::describe(neighbour)));
+            QTRY_VERIFY2(d.shownFocusFrameOf(neighbour),
+                         qPrintable(AppDriver::describe(neighbour)));
         // Once it has gone, focus is still where it went.
         QTRY_VERIFY(!overlay->property("visible").toBool());
         QCOMPARE(m_window->activeFocusItem(), neighbour.data());

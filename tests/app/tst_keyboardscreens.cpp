@@ -582,7 +582,8 @@ void tst_KeyboardScreens::focusFramesAreWhole()
         if (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"))
             continue;
         QQuickItem *frame = nullptr;
-        QTRY_VERIFY2((frame = d.shownFocusFrameOf(focused)), qPrintable(AppDriver::describe(focused)));
+        QTRY_VERIFY2((frame = d.shownFocusFrameOf(focused)),
+                     qPrintable(AppDriver::describe(focused)));
         // Scrolled into view first.
         QVERIFY(d.settle());
         if (AppDriver::accessibleName(focused) == QLatin1String("More details"))
@@ -614,9 +615,9 @@ bool tst_KeyboardScreens::openCalendarOn(QDate day)
     if (!reports)
         return false;
     const QDateTime midnight(day, QTime(0, 0));
-    reports->setProperty("dateRange", day.isValid() ? QVariant(QVariantMap{{"lower", midnight},
-                                                                         {"upper", midnight}})
-                                                    : QVariant());
+    reports->setProperty(
+        "dateRange", day.isValid() ? QVariant(QVariantMap{{"lower", midnight}, {"upper", midnight}})
+                                   : QVariant());
     if (!focusByKeyboard(d.named(QStringLiteral("periodField"))))
         return false;
     d.press(Qt::Key_Return);
@@ -751,7 +752,8 @@ void tst_KeyboardScreens::calendarNextMonthByKeyboard()
     QFETCH(QDate, focused);
     AppDriver &d = *m_d;
     QVERIFY2(openCalendarOn(period), qPrintable(d.lastError()));
-    QVERIFY2(focusByKeyboard(d.named(months > 0 ? QStringLiteral("nextMonth") : QStringLiteral("previousMonth"))),
+    QVERIFY2(focusByKeyboard(d.named(months > 0 ? QStringLiteral("nextMonth")
+                                                : QStringLiteral("previousMonth"))),
              qPrintable(d.lastError()));
     d.press(Qt::Key_Return);
     QTRY_COMPARE(d.named(QStringLiteral("monthTitle"))->property("text").toString(),
@@ -781,7 +783,8 @@ void tst_KeyboardScreens::calendarSpaceHeldTapsOnce()
         QTest::simulateEvent(m_window, true, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
                              true);
     }
-    QTest::simulateEvent(m_window, false, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), false);
+    QTest::simulateEvent(m_window, false, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                         false);
     QCOMPARE(edits.count(), 1);
     QVERIFY(shell->property("dateRange").toMap().isEmpty());
 }
@@ -806,7 +809,8 @@ void tst_KeyboardScreens::focusGivenBackIsScrolledIntoView()
     DRIVE(d, d.waitForTop(QStringLiteral("CreateInvoiceView")));
     DRIVE(d, d.named(QStringLiteral("line_0")));
     QQuickItem *add = d.named(QStringLiteral("addItemButton"));
-    QTRY_VERIFY2(add->hasActiveFocus(), qPrintable(AppDriver::describe(m_window->activeFocusItem())));
+    QTRY_VERIFY2(add->hasActiveFocus(),
+                 qPrintable(AppDriver::describe(m_window->activeFocusItem())));
     QTRY_VERIFY(d.shownFocusFrameOf(add));
     const qreal shownBottom = form->height() - editor->property("bottomHeight").toReal();
     const auto box = [&] { return add->mapRectToItem(form, add->boundingRect()); };

@@ -12,8 +12,8 @@
 #include "KeyboardFocus.h"
 #include "QuorvelApp.h"
 
-#include <QGuiApplication>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QMetaProperty>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -1356,8 +1356,8 @@ void tst_OverlayKit::keyboardOpensOnTheCurrentEntry_data()
 }
 
 // A menu or sheet opened from the keyboard puts active focus, with the focus frame, on the
-// entry of the current value; moved from there, sent away and opened again, it starts there again (Return at once
-// chooses what is chosen already).
+// entry of the current value; moved from there, sent away and opened again, it starts there again
+// (Return at once chooses what is chosen already).
 void tst_OverlayKit::keyboardOpensOnTheCurrentEntry()
 {
     QFETCH(int, row);
@@ -1606,32 +1606,97 @@ const QList<Acting> &actings()
     const QVariantMap clients{{"viewType", "editClient"}};
     const QVariantMap items{{"viewType", "editItemsOrServices"}};
     static const QList<Acting> list = {
-        {"preview paid menu, Unpaid over Send invoice", "PreviewView", invoice, "",
-         {"paidCapsule", "paidEntry", "paidCapsule"}, {}, "unpaidEntry", "sendButton",
+        {"preview paid menu, Unpaid over Send invoice",
+         "PreviewView",
+         invoice,
+         "",
+         {"paidCapsule", "paidEntry", "paidCapsule"},
+         {},
+         "unpaidEntry",
+         "sendButton",
          "PreviewView"},
-        {"preview share menu, Open in PDF viewer", "PreviewView", invoice, "", {"=shareMenu"},
-         {}, "openViewerEntry", "", "PreviewView", "previewAlert"},
-        {"invoices, a row's paid menu, a choice over the next row", "TabBarView", {},
-         "tab:Invoices", {"~documentRow_0", ">status"}, {}, "paidEntry|unpaidEntry",
-         "documentRow_1", "TabBarView"},
-        {"item form currency sheet, CNY over the Currency row", "AddNewItemServiceView", {}, "",
-         {"currencyRow"}, {}, "currency_CNY", "currencyRow", "AddNewItemServiceView"},
-        {"item form currency sheet, a currency over Item name", "AddNewItemServiceView", {}, "",
-         {"currencyRow"}, {}, "currency_*", "nameField", "AddNewItemServiceView"},
-        {"item form discount menu, a choice", "AddNewItemServiceView", {}, "",
-         {"discountTypeButton"}, {}, "discountChoice_Flat amount|discountChoice_Percentage", "",
+        {"preview share menu, Open in PDF viewer",
+         "PreviewView",
+         invoice,
+         "",
+         {"=shareMenu"},
+         {},
+         "openViewerEntry",
+         "",
+         "PreviewView",
+         "previewAlert"},
+        {"invoices, a row's paid menu, a choice over the next row",
+         "TabBarView",
+         {},
+         "tab:Invoices",
+         {"~documentRow_0", ">status"},
+         {},
+         "paidEntry|unpaidEntry",
+         "documentRow_1",
+         "TabBarView"},
+        {"item form currency sheet, CNY over the Currency row",
+         "AddNewItemServiceView",
+         {},
+         "",
+         {"currencyRow"},
+         {},
+         "currency_CNY",
+         "currencyRow",
          "AddNewItemServiceView"},
-        {"item form Total Too Large alert, Cancel", "AddNewItemServiceView", {}, "", {},
+        {"item form currency sheet, a currency over Item name",
+         "AddNewItemServiceView",
+         {},
+         "",
+         {"currencyRow"},
+         {},
+         "currency_*",
+         "nameField",
+         "AddNewItemServiceView"},
+        {"item form discount menu, a choice",
+         "AddNewItemServiceView",
+         {},
+         "",
+         {"discountTypeButton"},
+         {},
+         "discountChoice_Flat amount|discountChoice_Percentage",
+         "",
+         "AddNewItemServiceView"},
+        {"item form Total Too Large alert, Cancel",
+         "AddNewItemServiceView",
+         {},
+         "",
+         {},
          {{"nameField", "Oak shelf"}, {"priceField", "99999999999999"}, {"quantityField", "9"}},
-         "mainButton|alertCancel", "form", "AddNewItemServiceView"},
-        {"client form, Add new client", "ClientsListView", clients, "", {"addNewClientButton"},
+         "mainButton|alertCancel",
+         "form",
+         "AddNewItemServiceView"},
+        {"client form, Add new client",
+         "ClientsListView",
+         clients,
+         "",
+         {"addNewClientButton"},
          {{"field:clientName", "Heron Mills"}, {"field:email", "office@heron.example"}},
-         "mainButton", "addNewClientButton", "ClientsListView"},
-        {"item form, Add new item", "ItemsServicesListView", items, "", {"addButton"},
-         {{"nameField", "Pine desk"}, {"priceField", "40"}}, "mainButton", "addButton",
+         "mainButton",
+         "addNewClientButton",
+         "ClientsListView"},
+        {"item form, Add new item",
+         "ItemsServicesListView",
+         items,
+         "",
+         {"addButton"},
+         {{"nameField", "Pine desk"}, {"priceField", "40"}},
+         "mainButton",
+         "addButton",
          "ItemsServicesListView"},
-        {"item form, Back", "ItemsServicesListView", items, "", {"addButton"}, {}, "backButton",
-         "", "ItemsServicesListView"},
+        {"item form, Back",
+         "ItemsServicesListView",
+         items,
+         "",
+         {"addButton"},
+         {},
+         "backButton",
+         "",
+         "ItemsServicesListView"},
         {"preview, Back", "PreviewView", invoice, "", {}, {}, "backButton", "", "TabBarView"},
     };
     return list;
@@ -1726,8 +1791,8 @@ void tst_OverlayKit::burstAfterItActed()
         const QString start = names.first().chopped(1);
         QQuickItem *under = d.named(QString::fromLatin1(a.under), d.currentPage());
         QVERIFY2(under, qPrintable(d.lastError()));
-        QQuickItem *input = d.find([](QQuickItem *item) { return item->inherits("QQuickTextInput"); },
-                                   under);
+        QQuickItem *input =
+            d.find([](QQuickItem *item) { return item->inherits("QQuickTextInput"); }, under);
         QVERIFY(input);
         // Clicked where it lies over the field's text.
         point = AppDriver::sceneCentre(input);
@@ -1739,10 +1804,10 @@ void tst_OverlayKit::burstAfterItActed()
     } else {
         for (const QString &name : names) {
             const auto [n, in] = within(name, last);
-            QQuickItem *found = d.named(n, n == QLatin1String("mainButton") ||
-                                                   n == QLatin1String("backButton")
-                                               ? d.currentPage()
-                                               : in);
+            QQuickItem *found =
+                d.named(n, n == QLatin1String("mainButton") || n == QLatin1String("backButton")
+                               ? d.currentPage()
+                               : in);
             if (found && !control && !found->property("checked").toBool() &&
                 !found->property("isMarked").toBool())
                 control = found;
@@ -1757,10 +1822,12 @@ void tst_OverlayKit::burstAfterItActed()
         for (QQuickItem *view = under->parentItem(); view; view = view->parentItem()) {
             if (!view->inherits("QQuickFlickable"))
                 continue;
-            const qreal off = AppDriver::sceneCentre(under).y() - AppDriver::sceneCentre(control).y();
+            const qreal off =
+                AppDriver::sceneCentre(under).y() - AppDriver::sceneCentre(control).y();
             const auto [minY, maxY] = AppDriver::scrollRange(view);
-            view->setProperty("contentY",
-                              std::clamp<qreal>(view->property("contentY").toReal() + off, minY, maxY));
+            view->setProperty(
+                "contentY",
+                std::clamp<qreal>(view->property("contentY").toReal() + off, minY, maxY));
             break;
         }
     }

@@ -3,8 +3,8 @@
 #include "ClientEntity.h"
 #include "Coordinator.h"
 #include "CoreDataManager.h"
-#include "InvoiceEntity.h"
 #include "DirectoryScreens.h"
+#include "InvoiceEntity.h"
 #include "NotificationService.h"
 #include "ScreenTestSetup.h"
 
@@ -175,26 +175,25 @@ public:
         const auto stateView = state == QLatin1String("editing")
                                    ? BusinessProfileViewModel::StateView::editing
                                    : BusinessProfileViewModel::StateView::createing;
-        coordinator->push(
-            QStringLiteral("BusinessProfileView"),
-            [coordinator, stateView, gate = m_gate](NavigationPathItem *item) {
-                PickedPhoto::DataLoader held = [gate](const QUrl &url,
-                                                      const PickedPhoto::GivenUp &) {
-                    QMutexLocker lock(&gate->mutex);
-                    // Never held longer than a test can wait.
-                    const QDeadlineTimer deadline(60'000);
-                    while (!gate->open && !deadline.hasExpired())
-                        gate->opened.wait(&gate->mutex, deadline);
-                    lock.unlock();
-                    return PickedPhoto::fileLoader()(url, {});
-                };
-                auto *viewModel = new BusinessProfileViewModel(stateView, CoreDataManager::shared(),
-                                                               coordinator, item, std::move(held));
-                gate->viewModel = viewModel;
-                return NavigationDestination{
-                    QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/Directory/BusinessProfileView.qml")),
-                    {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(viewModel)}}};
-            });
+        coordinator->push(QStringLiteral("BusinessProfileView"), [coordinator, stateView,
+                                                                  gate = m_gate](
+                                                                     NavigationPathItem *item) {
+            PickedPhoto::DataLoader held = [gate](const QUrl &url, const PickedPhoto::GivenUp &) {
+                QMutexLocker lock(&gate->mutex);
+                // Never held longer than a test can wait.
+                const QDeadlineTimer deadline(60'000);
+                while (!gate->open && !deadline.hasExpired())
+                    gate->opened.wait(&gate->mutex, deadline);
+                lock.unlock();
+                return PickedPhoto::fileLoader()(url, {});
+            };
+            auto *viewModel = new BusinessProfileViewModel(stateView, CoreDataManager::shared(),
+                                                           coordinator, item, std::move(held));
+            gate->viewModel = viewModel;
+            return NavigationDestination{
+                QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/Directory/BusinessProfileView.qml")),
+                {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(viewModel)}}};
+        });
     }
     // Whether the held form's last photo has loaded, or the form is gone with it.
     Q_INVOKABLE bool slowPhotoSettled() const

@@ -1,5 +1,5 @@
-#include "../support/StubScreens.h"
 #include "../support/FakeMailComposer.h"
+#include "../support/StubScreens.h"
 #include "../templates/StoredPdfPlaces.h"
 #include "ContactSheet.h"
 #include "Coordinator.h"

@@ -936,15 +936,16 @@ private slots:
             &working, [](const QString *folder) { QDir::setCurrent(*folder); });
         // Relative names are resolved against the program's working folder.
         QVERIFY(QDir::setCurrent(home));
-        const QString work = QFileInfo(f.path()).absolutePath() +
-                             QStringLiteral("/.CoreDataModel.sqlite-check");
-        JournalFiles::nameSuperJournal(f.path() + QStringLiteral("-journal"),
-                         named.startsWith(u"a relative")
-                             ? QByteArray("Documents/thesis.odt")
-                             : QFile::encodeName(named.startsWith(u"an absolute")
-                                                     ? thesis
-                                                     : work + QStringLiteral("/../../home/"
-                                                                             "Documents/thesis.odt")));
+        const QString work =
+            QFileInfo(f.path()).absolutePath() + QStringLiteral("/.CoreDataModel.sqlite-check");
+        JournalFiles::nameSuperJournal(
+            f.path() + QStringLiteral("-journal"),
+            named.startsWith(u"a relative")
+                ? QByteArray("Documents/thesis.odt")
+                : QFile::encodeName(named.startsWith(u"an absolute")
+                                        ? thesis
+                                        : work + QStringLiteral("/../../home/"
+                                                                "Documents/thesis.odt")));
         if (QTest::currentTestFailed())
             return;
         const QByteArray journal = bytesOf(f.path() + QStringLiteral("-journal"));

@@ -9,8 +9,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 #include <QWheelEvent>
+#include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
 #include <functional>
