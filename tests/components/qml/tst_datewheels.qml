@@ -372,9 +372,14 @@ TestCase {
                 })
             }
         }
-        if (data.byFlag)
+        // Put away as Escape does; in the same turn of the event loop for the tap, so that no
+        // frame of the exit runs before it on a busy machine.
+        if (data.byFlag) {
             card.isPresentedEdited.connect(raiseAgain)
-        keyClick(Qt.Key_Escape)
+            keyClick(Qt.Key_Escape)
+        } else {
+            card.dismissCard()
+        }
         verify(!card.current.isVisible)
         if (data.byFlag) {
             tryVerify(() => raised, 5000, "the flag was not cleared")
