@@ -1,7 +1,7 @@
 #include "InvoiceViewCellFormat.h"
 
 #include "AssetResource.h"
-#include "Decimal.h"
+#include "Amounts.h"
 #include "Styling.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "ItemServiceViewCellFormat.h"
 
-#include "Decimal.h"
+#include "Amounts.h"
 #include "DiscountType.h"
 #include "ItemServiceEntity.h"
 

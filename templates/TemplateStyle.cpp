@@ -1,7 +1,7 @@
 #include "TemplateStyle.h"
 
 #include "AssetResource.h"
-#include "Decimal.h"
+#include "Amounts.h"
 #include "QuorvelFonts.h"
 
 #include <QCoreApplication>

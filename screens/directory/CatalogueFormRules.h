@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Decimal.h"
+#include "Amounts.h"
 #include "DiscountType.h"
 
 #include <QString>

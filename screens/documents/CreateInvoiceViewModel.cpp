@@ -1,6 +1,7 @@
 #include "CreateInvoiceViewModel.h"
 
 #include "AmountMessages.h"
+#include "Amounts.h"
 #include "BusinessProfileEntity.h"
 #include "ClientEntity.h"
 #include "Coordinator.h"

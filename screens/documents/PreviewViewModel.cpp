@@ -3,7 +3,7 @@
 #include "ClientEntity.h"
 #include "ContactSheet.h"
 #include "Coordinator.h"
-#include "Decimal.h"
+#include "Amounts.h"
 #include "InvoiceDataBaseService.h"
 #include "InvoiceEntity.h"
 #include "NotificationService.h"

@@ -1,4 +1,4 @@
-#include "Decimal.h"
+#include "Amounts.h"
 
 #include <QTest>
 
