@@ -601,6 +601,9 @@ private slots:
         QTest::addColumn<double>("width");
         const QString word(3000, u'x');
         QTest::newRow("one word") << word << 200.0;
+        QTest::newRow("one word of 40,000 letters") << QString(40'000, u'x') << 200.0;
+        QTest::newRow("a long word last, after a blank")
+            << QStringLiteral("Reference ") + word << 200.0;
         QTest::newRow("one word, narrow letters") << QString(4000, u'i') << 200.0;
         QTest::newRow("one word, a narrow column") << word << 31.0;
         QTest::newRow("words around it") << QStringLiteral("Payment due on receipt ") + word +
