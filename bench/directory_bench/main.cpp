@@ -20,11 +20,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#ifdef QUORVEL_DIRECTORY_BENCH_CATALOGUE
 // The items-and-services figures, over the same data folder (its CoreDataModel.sqlite is
 // the process-wide store, already open).
 void printCatalogueFigures(const QString &dataFolder);
-#endif
 
 namespace {
 
@@ -129,8 +127,6 @@ int main(int argc, char **argv)
     }
     print("  of which the store's write and sync alone", summarise(storeOnly), "-");
 
-#ifdef QUORVEL_DIRECTORY_BENCH_CATALOGUE
     printCatalogueFigures(dataFolder);
-#endif
     return 0;
 }

@@ -22,9 +22,7 @@
 #include <cstdio>
 #include <vector>
 
-#ifdef QUORVEL_DOCUMENTS_BENCH_LIST_PREVIEW
 void printListPreviewFigures(const QString &dataFolder);
-#endif
 
 namespace {
 
@@ -165,10 +163,8 @@ int main(int argc, char **argv)
                 static_cast<long long>(editor.itemServices()->count()), median(times),
                 *std::max_element(times.begin(), times.end()), qPrintable(editor.totalText()),
                 residentKiB());
-#ifdef QUORVEL_DOCUMENTS_BENCH_LIST_PREVIEW
     // The preview thumbnail and the list segments, over a store of their own.
     QTemporaryDir listFolder;
     printListPreviewFigures(listFolder.path());
-#endif
     return 0;
 }

@@ -28,9 +28,7 @@
 #include <cstdio>
 #include <functional>
 
-#ifdef QUORVEL_TAB_SHELL_FIGURES
 void printTabShellFigures(const QString &dataFolder);
-#endif
 
 namespace {
 
@@ -184,9 +182,7 @@ int main(int argc, char *argv[])
     });
     print("open a client's document list (reloads the lists)", openList);
 
-#ifdef QUORVEL_TAB_SHELL_FIGURES
     printTabShellFigures(dataFolder);
-#endif
     delete store;
     return 0;
 }

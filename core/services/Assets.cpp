@@ -3,45 +3,12 @@
 #include "AssetResource.h"
 #include "SettingType.h"
 
-#include <QFile>
-#include <QHash>
-#include <QRegularExpression>
-
 Assets::Assets(QObject *parent) : QObject(parent) {}
 
 QUrl Assets::settingIcon(const QString &settingType)
 {
     const std::optional<SettingType> type = fromRawValue<SettingType>(settingType);
     return type ? ::icon(*type).url() : QUrl();
-}
-
-QUrl Assets::tinted(const QUrl &image, const QColor &color)
-{
-    static QHash<QString, QUrl> cache;
-    if (image.scheme() != QLatin1String("qrc") || !color.isValid())
-        return image;
-    const QString path = u':' + image.path();
-    if (!path.startsWith(ResourceBundle::shared() + u'/'))
-        return image;
-    const QString key = path + u'|' + color.name(QColor::HexArgb);
-    if (const auto found = cache.constFind(key); found != cache.cend())
-        return *found;
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return image;
-    QString svg = QString::fromUtf8(file.readAll());
-    // Every stroke and fill colour of the icon, named or written out, becomes the tint.
-    static const QRegularExpression colours(
-        QStringLiteral(R"(((?:stroke|fill)\s*=\s*")(?!none")[^"]*("))"));
-    svg.replace(colours, QStringLiteral("\\1%1\\2").arg(color.name(QColor::HexRgb)));
-    if (color.alpha() != 255)
-        svg.replace(QStringLiteral("<svg"),
-                    QStringLiteral("<svg opacity=\"%1\"").arg(color.alphaF()));
-    const QUrl url(QStringLiteral("data:image/svg+xml;base64,") +
-                   QString::fromLatin1(svg.toUtf8().toBase64()));
-    cache.insert(key, url);
-    return url;
 }
 
 QColor Assets::black767676()

@@ -7,7 +7,6 @@
 
 // The asset catalogue for QML: one constant per colour and image symbol, named like the
 // symbol (Assets.violet4663FF, Assets.property1Plus). Images are resource URLs.
-// Icons have one stroke colour (currentColor in the source artwork) that tinted() replaces.
 class Assets : public QObject
 {
     Q_OBJECT
@@ -61,11 +60,6 @@ class Assets : public QObject
 
 public:
     explicit Assets(QObject *parent = nullptr);
-
-    // The image drawn in one colour, for icons shown as a template in another tint than
-    // their own: Image { source: Assets.tinted(Assets.property1Trash, Assets.redDF0101) }.
-    // Returns the image unchanged when it is not one of the catalogue's.
-    Q_INVOKABLE static QUrl tinted(const QUrl &image, const QColor &color);
 
     // The icon of a settings row, by the row's raw value ("profile", "clients", ...):
     // Image { source: Assets.settingIcon("profile") }. No URL for any other text.

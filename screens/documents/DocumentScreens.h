@@ -1,7 +1,8 @@
 #pragma once
 
-// Puts this library's screens into the destination table (and its hosted pages into the
-// page table), over the placeholders. The application calls it once at start-up.
+// Registers this library's screens with the destination table (and its hosted pages with the
+// page table), replacing a factory registered before for the same id. The application calls
+// it once at start-up.
 void registerDocumentScreens();
 
 // The document editor and the template chooser.

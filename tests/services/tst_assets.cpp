@@ -16,7 +16,6 @@ class tst_Assets : public QObject
 private slots:
     void everyImageIsADrawableResource();
     void qmlSingletonMatchesTheSymbols();
-    void tintedReplacesTheStrokeColour();
     void everyImageDrawsSomething();
     void settingRowIcons();
 };
@@ -65,21 +64,6 @@ void tst_Assets::qmlSingletonMatchesTheSymbols()
     }
     QCOMPARE(colourNames.size(), ColorResource::all().size());
     QCOMPARE(imageNames.size(), ImageResource::all().size());
-}
-
-void tst_Assets::tintedReplacesTheStrokeColour()
-{
-    const QUrl url = Assets::tinted(Assets::property1Trash(), ColorResource::redDF0101().color());
-    QCOMPARE(url.scheme(), QStringLiteral("data"));
-    const QString encoded = url.toString().section(u',', 1);
-    const QByteArray svg = QByteArray::fromBase64(encoded.toLatin1());
-    QVERIFY(svg.contains("stroke=\"#df0101\""));
-    QVERIFY(svg.contains("fill=\"none\""));
-    QVERIFY(!svg.contains("#000000"));
-    QSvgRenderer renderer(svg);
-    QVERIFY(renderer.isValid());
-    // Asked twice, the same answer.
-    QCOMPARE(Assets::tinted(Assets::property1Trash(), ColorResource::redDF0101().color()), url);
 }
 
 // Whether anything of the picture was drawn (any pixel not fully transparent).

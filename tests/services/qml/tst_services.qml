@@ -13,13 +13,6 @@ Item {
         height: 100
     }
 
-    Image {
-        id: tintedTrash
-        source: Assets.tinted(Assets.property1Trash, Assets.redDF0101)
-        sourceSize.width: 24
-        sourceSize.height: 24
-    }
-
     TestCase {
         name: "Services"
         when: windowShown
@@ -30,14 +23,6 @@ Item {
                             Assets.onboard1, Assets.logoImage]
             for (const url of images)
                 verify(String(url).startsWith("qrc:/images/"), String(url))
-        }
-
-        function test_tintedImageLoads() {
-            verify(String(tintedTrash.source).startsWith("data:image/svg+xml;base64,"))
-            tryCompare(tintedTrash, "status", Image.Ready)
-            compare(tintedTrash.implicitWidth, 24)
-            // Not a catalogue image: handed back as it is.
-            compare(Assets.tinted("qrc:/other.png", "red"), "qrc:/other.png")
         }
 
         function test_settingIcons() {
