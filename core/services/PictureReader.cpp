@@ -117,15 +117,19 @@ void end(QProcess &process, qint64 pid)
 }
 
 // Whether pixels of that size may be the helper's answer for `box`: never more than a
-// picture may take, and inside the box when they were to fit it.
+// picture may take; inside the box when they were to fit it, and when they were to cover it
+// inside it along one side at least (the other may reach past it).
 bool withinAsked(const QSize &pixels, const QSize &box, Qt::AspectRatioMode mode)
 {
     if (pixels.isEmpty() ||
         qint64(pixels.width()) * pixels.height() * 4 > ImageContent::maxDecodingBytes)
         return false;
-    if (!box.isValid() || box.isEmpty() || mode == Qt::KeepAspectRatioByExpanding)
+    if (!box.isValid() || box.isEmpty())
         return true;
-    return pixels.width() <= box.width() && pixels.height() <= box.height();
+    const bool narrowEnough = pixels.width() <= box.width();
+    const bool lowEnough = pixels.height() <= box.height();
+    return mode == Qt::KeepAspectRatioByExpanding ? narrowEnough || lowEnough
+                                                  : narrowEnough && lowEnough;
 }
 
 // The size of a PNG of the program's own making, written whole (up to its end chunk); invalid

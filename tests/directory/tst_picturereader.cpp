@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -317,16 +318,22 @@ private slots:
     }
 
     // The installed program runs the reader beside it, or the one the environment names, and
-    // no other: a copy of it elsewhere finds none, unless one is put beside it.
+    // no other: a copy of it elsewhere finds none, not even one on its PATH, unless one is put
+    // beside it.
     void theReaderIsOnlyTheOneBesideTheProgram()
     {
         QTemporaryDir elsewhere;
+        QTemporaryDir onPath;
         const QString copy = elsewhere.filePath(QStringLiteral("quorvel"));
         QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
-        const auto found = [&copy] {
+        QVERIFY(!script(onPath, QStringLiteral("quorvel-picture-reader"), "exit 3").isEmpty());
+        const auto found = [&copy, &onPath] {
             QProcess child;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.remove(QStringLiteral("QUORVEL_PICTURE_READER"));
+            // Named as nothing: the test programs' own default (the build's reader) stays off.
+            environment.insert(QStringLiteral("QUORVEL_PICTURE_READER"), QString());
+            environment.insert(QStringLiteral("PATH"),
+                               onPath.path() + u':' + environment.value(QStringLiteral("PATH")));
             child.setProcessEnvironment(environment);
             child.start(copy, {QStringLiteral("--program-path")});
             if (!child.waitForFinished(30'000))
@@ -425,6 +432,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!view.isDecoding(), 30'000);
         QVERIFY(!view.hasImage());
         QVERIFY(!runs(pid));
+    }
+
+    // A reader ended past the wall-clock limit said nothing sure of the picture: the same
+    // stored logo at the same size is read again, by the build's reader this time.
+    void aStoredLogoWhoseReaderTimedOutIsReadAgain()
+    {
+        const QByteArray svg = redSvg("stored, its first reader timed out");
+        {
+            const ReaderOverride reader(script(m_dir, QStringLiteral("timing-out-reader"),
+                                               "cat >/dev/null; exec sleep 600"));
+            const ShortWallLimit limit;
+            LogoImageView view;
+            view.setSize(QSizeF(131, 131));
+            view.setImageData(svg);
+            QTRY_VERIFY_WITH_TIMEOUT(!view.isDecoding(), 30'000);
+            QVERIFY(!view.hasImage());
+        }
+        LogoImageView again;
+        again.setSize(QSizeF(131, 131));
+        again.setImageData(svg);
+        QTRY_VERIFY_WITH_TIMEOUT(!again.isDecoding(), 30'000);
+        QVERIFY(again.hasImage());
     }
 
     // Without its picture reader the program reads no picture from elsewhere itself: a pick is
@@ -587,6 +616,163 @@ private slots:
         QTRY_VERIFY(!view.isDecoding());
         QVERIFY(view.hasImage());
         QCOMPARE(started(), afterShown);
+    }
+    // The answer is taken up to the largest the size asked can be, no further: a 16-bit
+    // picture of noise as large as the box (eight bytes a pixel that deflate cannot shrink);
+    // when it was to cover the box, one side reaching past it, but not both.
+    void anAnswerOfTheSizeAskedIsTaken_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<bool>("cover");
+        QTest::addColumn<bool>("taken");
+
+        QImage noise(1024, 1024, QImage::Format_RGBA64);
+        QRandomGenerator random(48);
+        for (int y = 0; y < noise.height(); ++y)
+            random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)),
+                             noise.bytesPerLine() / 4);
+        const QByteArray deep = ImageContent::ownPng(noise);
+        QVERIFY2(deep.size() > 8'000'000, qPrintable(QString::number(deep.size())));
+        const QString deepFile = m_dir.filePath(QStringLiteral("noise16.png"));
+        {
+            QFile file(deepFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(deep);
+        }
+        QTest::newRow("a 16-bit picture of noise as large as the box")
+            << deepFile << QSize(1024, 1024) << QSize(1024, 1024) << false << true;
+
+        const auto own = [this](const QSize &size) {
+            return ownPngFile(
+                m_dir, QStringLiteral("own-%1x%2.png").arg(size.width()).arg(size.height()), size);
+        };
+        QTest::newRow("covering the box, wider than it")
+            << own(QSize(300, 100)) << QSize(300, 100) << QSize(100, 100) << true << true;
+        QTest::newRow("covering the box, higher than it")
+            << own(QSize(100, 300)) << QSize(100, 300) << QSize(100, 100) << true << true;
+        QTest::newRow("to cover the box, past it on both sides")
+            << own(QSize(300, 200)) << QSize(300, 200) << QSize(100, 100) << true << false;
+        QTest::newRow("to fit the box, wider than it")
+            << own(QSize(300, 100)) << QSize(300, 100) << QSize(100, 100) << false << false;
+    }
+    void anAnswerOfTheSizeAskedIsTaken()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QSize, pixels);
+        QFETCH(QSize, box);
+        QFETCH(bool, cover);
+        QFETCH(bool, taken);
+        const ReaderOverride reader(
+            script(m_dir, QStringLiteral("answering-") + QTest::currentDataTag(),
+                   QStringLiteral("cat >/dev/null; printf 'picture %1 %2\\n'; cat '%3'")
+                       .arg(pixels.width())
+                       .arg(pixels.height())
+                       .arg(answer)
+                       .toLocal8Bit()));
+        const PictureReader::Picture picture = PictureReader::readPng(
+            redSvg("answered"), box, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+        QCOMPARE(picture.status,
+                 taken ? PictureReader::Status::read : PictureReader::Status::notAnImage);
+        if (taken) {
+            QFile file(answer);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(picture.png, file.readAll());
+        }
+    }
+
+    // A reading started while another runs ends that one at once; only the later one tells
+    // its picture.
+    void aNewReadingEndsTheOneBefore()
+    {
+        const QString green = ownPngFile(m_dir, QStringLiteral("quick.png"), QSize(20, 10));
+        const ReaderOverride reader(
+            script(m_dir, QStringLiteral("slow-or-quick-reader"),
+                   "input=$(cat); case \"$input\" in *slow*) exec sleep 600;; esac; "
+                   "printf 'picture 20 10\\n'; cat '" +
+                       green.toLocal8Bit() + "'"));
+        PictureReader::Job job;
+        QSignalSpy finished(&job, &PictureReader::Job::finished);
+        job.start(redSvg("slow"), QSize(64, 64));
+        QCOMPARE(PictureReader::runningProcessIds().size(), 1);
+        const qint64 first = PictureReader::runningProcessIds().first();
+        job.start(redSvg("quick"), QSize(64, 64));
+        QVERIFY(!runs(first));
+        QVERIFY(finished.wait(30'000));
+        // Anything told later was queued before this.
+        bool settled = false;
+        QMetaObject::invokeMethod(
+            &job, [&settled] { settled = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(settled);
+        QCOMPARE(finished.count(), 1);
+        const auto picture = finished.first().first().value<PictureReader::Picture>();
+        QCOMPARE(picture.status, PictureReader::Status::read);
+        QCOMPARE(picture.size, QSize(20, 10));
+    }
+
+    // A reading whose reader could not start tells so once the caller has set up what follows,
+    // unless it was cancelled first: then it tells nothing.
+    void aReadingWithoutItsReaderTellsOnlyUncancelled_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("left to run") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void aReadingWithoutItsReaderTellsOnlyUncancelled()
+    {
+        QFETCH(bool, cancelled);
+        const ReaderOverride reader(m_dir.filePath(QStringLiteral("no-such-reader")));
+        PictureReader::Job job;
+        QSignalSpy finished(&job, &PictureReader::Job::finished);
+        job.start(redSvg("no reader"), QSize(64, 64));
+        QCOMPARE(finished.count(), 0);
+        if (cancelled)
+            job.cancel();
+        bool settled = false;
+        QMetaObject::invokeMethod(
+            &job, [&settled] { settled = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(settled);
+        QCOMPARE(finished.count(), cancelled ? 0 : 1);
+        if (!cancelled)
+            QCOMPARE(finished.first().first().value<PictureReader::Picture>().status,
+                     PictureReader::Status::unavailable);
+    }
+
+    // A file as large as a pick may be is read (here no picture, which its bytes tell); one
+    // byte more is refused as too large, unread.
+    void aFileAsLargeAsAPickMayBeIsRead_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the limit")
+            << PickedPhoto::maxFileBytes
+            << QStringLiteral("The chosen file is not an image that can be "
+                              "opened. Please choose a photo or a picture file.");
+        QTest::newRow("a byte past it")
+            << PickedPhoto::maxFileBytes + 1
+            << QStringLiteral("This image is too large to open. Please choose a smaller image.");
+    }
+    void aFileAsLargeAsAPickMayBeIsRead()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        // Sparse, of zeros: taking no room.
+        const QString path = m_dir.filePath(QStringLiteral("zeros-%1").arg(size));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(size));
+        }
+        StoreFixture f;
+        BusinessProfileViewModel model(BusinessProfileViewModel::StateView::createing,
+                                       f.store.get(), nullptr, nullptr, PickedPhoto::fileLoader());
+        QSignalSpy finished(&model, &BusinessProfileViewModel::photoLoadFinished);
+        model.setPickerItem(QUrl::fromLocalFile(path));
+        QVERIFY(finished.wait(60'000));
+        QVERIFY(model.shouldShowAlert());
+        QCOMPARE(model.alert().subtitle, message);
+        QFile::remove(path);
     }
 };
 
