@@ -6,6 +6,7 @@
 #include "NotificationService.h"
 #include "StoreError.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -431,6 +432,10 @@ void tst_CreateInvoiceViewModel::loadingKeepsLinesOfAnotherCurrency()
 void tst_CreateInvoiceViewModel::notifications()
 {
     auto model = make(InvoiceViewType::createInvoice());
+    // The lines are inserted, replaced in place and removed below: each change is told to the
+    // list that shows them as Qt's item views expect it.
+    QAbstractItemModelTester linesTester(model->itemServices(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
     ClientEntity *client = m_fixture->store->createClient(StoreFixture::client("Lumen"));
     NotificationService::post(AppNotification::selectedClient, QVariant::fromValue(client));
     QCOMPARE(model->client(), client);
@@ -552,6 +557,8 @@ void tst_CreateInvoiceViewModel::currencyFilter()
 void tst_CreateInvoiceViewModel::removeLineByRow()
 {
     auto model = make(InvoiceViewType::createInvoice());
+    QAbstractItemModelTester linesTester(model->itemServices(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
     ItemServiceEntity *a = line(QStringLiteral("1"));
     ItemServiceEntity *b = line(QStringLiteral("2"));
     for (ItemServiceEntity *each : {a, b})

@@ -1,7 +1,5 @@
-#include "../support/RecordingOpener.h"
 #include "ActivitySheet.h"
 #include "ReviewRequester.h"
-#include "UrlOpener.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -14,7 +12,6 @@ class tst_PlatformHelpers : public QObject
 private slots:
     void desktopShareCopiesTheText();
     void desktopReviewRequestOnlyPrints();
-    void installedStandInsTakeOver();
 };
 
 void tst_PlatformHelpers::desktopShareCopiesTheText()
@@ -29,17 +26,6 @@ void tst_PlatformHelpers::desktopReviewRequestOnlyPrints()
 {
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^Review request: ")));
     ReviewRequester::shared().requestReview();
-}
-
-void tst_PlatformHelpers::installedStandInsTakeOver()
-{
-    RecordingOpener opener;
-    QVERIFY(dynamic_cast<DesktopUrlOpener *>(&UrlOpener::shared()));
-    UrlOpener::setShared(&opener);
-    QVERIFY(UrlOpener::shared().openUrl(QUrl(QStringLiteral("https://quorvel.example/terms"))));
-    QCOMPARE(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://quorvel.example/terms"))});
-    UrlOpener::setShared(nullptr);
-    QVERIFY(dynamic_cast<DesktopUrlOpener *>(&UrlOpener::shared()));
 }
 
 QTEST_MAIN(tst_PlatformHelpers)

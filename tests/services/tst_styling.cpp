@@ -16,6 +16,7 @@ private slots:
     void initTestCase();
     void displayDate_data();
     void displayDate();
+    void displayDateUsesLocalTime_data();
     void displayDateUsesLocalTime();
     void gradients();
     void fontFamilyIsRegistered();
@@ -51,14 +52,45 @@ void tst_Styling::displayDate()
     QCOMPARE(styling.displayDate(noon), expected);
 }
 
+// A moment given in UTC is shown on the day it is where the user is, in zones on both sides
+// of UTC and across a clock change.
+void tst_Styling::displayDateUsesLocalTime_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("UTC") << QByteArray("UTC")
+                         << QDateTime(QDate(2025, 3, 4), QTime(23, 30), Qt::UTC) << "4 Mar, 2025";
+    QTest::newRow("east of UTC, the next day")
+        << QByteArray("Europe/Berlin") << QDateTime(QDate(2025, 3, 4), QTime(23, 30), Qt::UTC)
+        << "5 Mar, 2025";
+    QTest::newRow("east of UTC, summer time: 22:30 UTC is the next day")
+        << QByteArray("Europe/Berlin") << QDateTime(QDate(2025, 7, 31), QTime(22, 30), Qt::UTC)
+        << "1 Aug, 2025";
+    QTest::newRow("east of UTC, winter time: 22:30 UTC is the same day")
+        << QByteArray("Europe/Berlin") << QDateTime(QDate(2025, 1, 31), QTime(22, 30), Qt::UTC)
+        << "31 Jan, 2025";
+    QTest::newRow("west of UTC, the day before")
+        << QByteArray("America/New_York") << QDateTime(QDate(2025, 3, 5), QTime(3, 30), Qt::UTC)
+        << "4 Mar, 2025";
+}
+
 void tst_Styling::displayDateUsesLocalTime()
 {
-    // A moment given in UTC is shown on the day it is where the user is.
-    const QDateTime utc(QDate(2025, 3, 4), QTime(23, 30), Qt::UTC);
-    const QDateTime local = utc.toLocalTime();
-    QCOMPARE(
-        DateFormatter::displayDate(utc),
-        QLocale(QLocale::English, QLocale::UnitedStates).toString(local.date(), "d MMM, yyyy"));
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, moment);
+    QFETCH(QString, expected);
+    const QByteArray before = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const QString shown = DateFormatter::displayDate(moment);
+    if (hadZone)
+        qputenv("TZ", before);
+    else
+        qunsetenv("TZ");
+    tzset();
+    QCOMPARE(shown, expected);
 }
 
 // QML draws with the very stops C++ draws with: each at its place and in its colour.
