@@ -1,16 +1,20 @@
-# Headless, with animations run faster than real time (tests/support/TestAnimationSpeed.cpp),
-# with the picture reader the build put beside the application.
-set(QUORVEL_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST_ANIMATION_SPEED=10"
-    "QUORVEL_PICTURE_READER=$<TARGET_FILE:quorvel-picture-reader>")
-# A test that links a library with navigation gets a stand-in for every screen
-# (tests/support/StubScreens.cpp).
+# Headless, with animations run faster than real time (tests/support/TestAnimationSpeed.cpp).
+set(QUORVEL_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TEST_ANIMATION_SPEED=10")
+# A test that links a library with navigation gets a stand-in for every screen the screen
+# libraries register (tests/support/StubScreens.cpp), which therefore links them all.
 set(QUORVEL_NAVIGATING_LIBRARIES
     quorvel_navigation quorvel_directory quorvel_documents quorvel_shell quorvel_app)
 macro(quorvel_test_environment name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestAnimationSpeed.cpp)
+    # The picture reader the build put beside the application, also for a test run by hand
+    # (tests/support/TestPictureReader.cpp); the program itself only looks beside itself.
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestPictureReader.cpp)
+    target_compile_definitions(${name} PRIVATE
+        QUORVEL_TEST_PICTURE_READER="$<TARGET_FILE:quorvel-picture-reader>")
     foreach(library IN LISTS ARG_LIBRARIES)
         if(library IN_LIST QUORVEL_NAVIGATING_LIBRARIES)
             target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/StubScreens.cpp)
+            target_link_libraries(${name} PRIVATE quorvel_directory quorvel_documents quorvel_shell)
             break()
         endif()
     endforeach()

@@ -5,20 +5,6 @@
 
 namespace {
 
-const QStringList &allIds()
-{
-    static const QStringList ids{
-        QStringLiteral("EditPhotoView"),         QStringLiteral("TabBarView"),
-        QStringLiteral("PreviewView"),           QStringLiteral("AddNewClientView"),
-        QStringLiteral("BusinessProfileView"),   QStringLiteral("ClientsListView"),
-        QStringLiteral("ItemsServicesListView"), QStringLiteral("ChooseTemplateView"),
-        QStringLiteral("CreateInvoiceView"),     QStringLiteral("AddNewItemServiceView"),
-        QStringLiteral("FullscreenPreviewView"), QStringLiteral("ClientInvoicesListView"),
-        QStringLiteral("OnboardingView"),
-    };
-    return ids;
-}
-
 QHash<QString, DestinationTable::Factory> &factories()
 {
     static QHash<QString, DestinationTable::Factory> table;
@@ -29,7 +15,9 @@ QHash<QString, DestinationTable::Factory> &factories()
 
 QStringList DestinationTable::ids()
 {
-    return allIds();
+    QStringList ids = factories().keys();
+    ids.sort();
+    return ids;
 }
 
 DestinationTable::Factory DestinationTable::factory(const QString &id)
@@ -39,7 +27,10 @@ DestinationTable::Factory DestinationTable::factory(const QString &id)
 
 void DestinationTable::registerDestination(const QString &id, Factory factory)
 {
-    factories().insert(id, std::move(factory));
+    if (factory)
+        factories().insert(id, std::move(factory));
+    else
+        factories().remove(id);
 }
 
 namespace {
@@ -49,6 +40,13 @@ QHash<QString, DestinationTable::PageFactory> &pageFactories()
     return table;
 }
 } // namespace
+
+QStringList DestinationTable::pageIds()
+{
+    QStringList ids = pageFactories().keys();
+    ids.sort();
+    return ids;
+}
 
 void DestinationTable::registerPage(const QString &id, PageFactory factory)
 {

@@ -21,7 +21,7 @@ public:
     // objects it creates for the page (its view model) are children of the owner.
     using PageFactory = std::function<NavigationDestination(QObject *owner)>;
 
-    // The ids of every destination of the program.
+    // The ids that have a factory, sorted.
     static QStringList ids();
     static Factory factory(const QString &id);
     // An empty factory removes the id's own.
@@ -30,5 +30,7 @@ public:
     // Hosted pages, by the page's type name ("InvoicesView", "EstimatesView", "ReportsView",
     // "SettingsView"). A page no library registered builds nothing.
     static void registerPage(const QString &id, PageFactory factory);
+    // The ids of the registered pages, sorted.
+    static QStringList pageIds();
     static NavigationDestination page(const QString &id, QObject *owner);
 };

@@ -1,7 +1,10 @@
-// Every test program that navigates starts with a stand-in screen for every destination, as
-// a program without the real screens would have none: the real screens a test registers
-// (or QuorvelApp does) take their places.
+// Every test program that navigates starts with a stand-in screen for every destination and
+// page the screen libraries register: the real screens a test registers (or QuorvelApp does)
+// take their places again.
 #include "StubScreens.h"
+#include "DirectoryScreens.h"
+#include "DocumentScreens.h"
+#include "ShellScreens.h"
 
 #include <QCoreApplication>
 
@@ -9,9 +12,11 @@ namespace {
 
 void registerStubs()
 {
+    registerDirectoryScreens();
+    registerDocumentScreens();
+    registerShellScreens();
     registerStubScreens(DestinationTable::ids());
-    registerStubPages({QStringLiteral("InvoicesView"), QStringLiteral("EstimatesView"),
-                       QStringLiteral("ReportsView"), QStringLiteral("SettingsView")});
+    registerStubPages(DestinationTable::pageIds());
 }
 
 } // namespace
