@@ -4,7 +4,7 @@
 #include "QuorvelApp.h"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImageReader>
 #include <QStandardPaths>
 
@@ -15,7 +15,9 @@ int main(int argc, char *argv[])
     // Read beside everything below; the window waits for it before its first font.
     FontSetUp::start();
     QuorvelApp::describe();
-    QGuiApplication application(argc, argv);
+    // A QApplication: where the platform has no file dialog of its own, Qt Widgets' file
+    // dialog (through Qt Labs Platform) opens in a window of its own, at a desktop size.
+    QApplication application(argc, argv);
     // No picture read anywhere in the program takes more memory than a logo may.
     QImageReader::setAllocationLimit(int(ImageContent::maxDecodingBytes / (1024 * 1024)));
     // A second Quorvel on the same data would keep its own copy of the documents and hand

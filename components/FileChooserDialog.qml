@@ -2,8 +2,11 @@ import QtQuick
 import QtQuick.Dialogs
 import Quorvel.Components
 
-// The system's file dialog: native through the platform theme or the desktop portal, Qt's
-// own Quick dialog where there is none (and in the tests). A dialog given a `purpose` starts,
+// The system's file dialog: native through the platform theme or the desktop portal; where
+// there is none, Qt Widgets' file dialog in a window of its own (WindowedFileDialog, in an
+// application made a QApplication), and Qt's own Quick dialog in the window otherwise (the
+// screen tests). None of them asks before replacing a file: whoever takes the chosen file
+// asks, once. A dialog given a `purpose` starts,
 // the next time, in the folder it was left in. While it is up it counts among the window's
 // modal overlays, so the desktop Back cancels it rather than leaving the screen under it.
 // When it closes, active focus goes back to the item of the opener that had it, with the
@@ -23,6 +26,7 @@ FileDialog {
     signal dismissed()
 
     fileMode: root.saveMode ? FileDialog.SaveFile : FileDialog.OpenFile
+    options: FileDialog.DontConfirmOverwrite
     // Qt's own Quick dialog says "Open" in both modes.
     acceptLabel: root.saveMode ? qsTr("Save") : qsTr("Open")
 
@@ -45,22 +49,74 @@ FileDialog {
     function openFrom() {
         const folder = root.startFolder
         const window = root.opener ? root.opener.Window.window : null
-        root.parentWindow = window
         // Only an item of the opener: not the menu it was chosen from, nor the dialog itself.
         const current = window ? window.activeFocusItem : null
         root.returnFocusTo = root.isOf(root.opener, current) ? current : null
-        root.currentFolder = root.purpose.length > 0 ? FileLocations.lastFolder(root.purpose, folder)
-                                                     : folder
-        if (root.fileName.length > 0)
-            root.selectedFile = FileLocations.fileIn(root.currentFolder, root.fileName)
-        root.open()
+        const start = root.purpose.length > 0 ? FileLocations.lastFolder(root.purpose, folder)
+                                              : folder
+        const windowed = root.windowedDialog()
+        if (windowed) {
+            windowed.parentWindow = window
+            windowed.title = root.title
+            windowed.fileMode = root.saveMode ? 2 : 0 // SaveFile : OpenFile
+            windowed.nameFilters = root.nameFilters
+            windowed.folder = start
+            windowed.open()
+            // Qt Widgets' dialog takes the name offered once it is up.
+            windowed.currentFile = root.fileName.length > 0 ? FileLocations.fileIn(start, root.fileName)
+                                                            : ""
+        } else {
+            root.parentWindow = window
+            root.currentFolder = start
+            if (root.fileName.length > 0)
+                root.selectedFile = FileLocations.fileIn(root.currentFolder, root.fileName)
+            root.open()
+        }
         if (window)
             ModalOverlays.watchWindow(window)
         ModalOverlays.add(root)
     }
+    // The dialog in a window of its own, made the first time it is needed; null where there
+    // is none to be had.
+    property var windowed: null
+    function windowedDialog(): var {
+        if (root.windowed === null && FileLocations.windowedDialogs()) {
+            const component = Qt.createComponent("WindowedFileDialog.qml")
+            if (component.status === Component.Ready) {
+                root.windowed = component.createObject(root)
+                root.windowed.accepted.connect(root.windowedAccepted)
+                root.windowed.rejected.connect(root.windowedRejected)
+                root.windowed.visibleChanged.connect(root.windowedVisibleChanged)
+            } else {
+                console.warn(component.errorString())
+            }
+        }
+        return root.windowed
+    }
+    readonly property bool shown: root.visible || (root.windowed !== null && root.windowed.visible)
+    function windowedAccepted() {
+        root.chosen(root.windowed.file)
+    }
+    function windowedRejected() {
+        root.left(root.windowed.folder)
+    }
+    function windowedVisibleChanged() {
+        if (!root.shown)
+            ModalOverlays.remove(root)
+    }
+    // Closes whichever dialog is up, with no answer (neither fileChosen nor dismissed).
+    function dismissDialog() {
+        if (root.windowed !== null && root.windowed.visible)
+            root.windowed.close()
+        else
+            root.close()
+    }
     // The desktop Back, through ModalOverlays.
     function backPressed() {
-        root.reject()
+        if (root.windowed !== null && root.windowed.visible)
+            root.windowed.reject()
+        else
+            root.reject()
     }
     // Untyped: the compiled form of this walk (Qt 6.4) found no item of the opener.
     function isOf(outer, item): bool {
@@ -80,19 +136,44 @@ FileDialog {
     }
 
     onVisibleChanged: {
-        if (!root.visible)
+        if (!root.shown)
             ModalOverlays.remove(root)
     }
     onAccepted: {
-        const file = FileLocations.acceptedFile(root.selectedFile)
+        // Qt's Quick dialog parses the typed name into a URL, which loses what was typed
+        // ("100%" and "100%25" read alike): its name field holds it as typed.
+        const typed = root.saveMode ? root.typedName() : ""
+        root.chosen(typed.length > 0 ? FileLocations.fileIn(root.currentFolder, typed)
+                                     : FileLocations.acceptedFile(root.selectedFile))
+    }
+    function typedName(): string {
+        const window = root.opener ? root.opener.Window.window : null
+        const field = window ? root.findNamed(window.contentItem, "fileNameTextField") : null
+        const text = field ? String(field.text) : ""
+        return text.indexOf("/") < 0 ? text : ""
+    }
+    function findNamed(item: Item, name: string): Item {
+        if (!item.visible)
+            return null
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = root.findNamed(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+    onRejected: root.left(root.currentFolder)
+    function chosen(file: url) {
         if (root.purpose.length > 0)
             FileLocations.rememberFolder(root.purpose, FileLocations.parentFolder(file))
         root.giveFocusBack()
         root.fileChosen(file)
     }
-    onRejected: {
+    function left(folder: url) {
         if (root.purpose.length > 0)
-            FileLocations.rememberFolder(root.purpose, root.currentFolder)
+            FileLocations.rememberFolder(root.purpose, folder)
         root.giveFocusBack()
         root.dismissed()
     }

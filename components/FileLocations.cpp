@@ -2,9 +2,11 @@
 
 #include "UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJSEngine>
+#include <QLibraryInfo>
 #include <QQmlEngine>
 #include <QStandardPaths>
 
@@ -91,6 +93,15 @@ QUrl FileLocations::acceptedFile(const QUrl &file)
 {
     if (!file.scheme().isEmpty() || !QDir::isAbsolutePath(file.path()))
         return file;
-    // The whole string: a '#' or '?' in the name was parsed as a fragment or a query.
-    return QUrl::fromLocalFile(QUrl::fromPercentEncoding(file.toEncoded()));
+    // The whole string, a '#' or '?' in the name parsed as a fragment or a query given back,
+    // and no sequence decoded: a "%2F" typed is no folder, a "%25" stays as typed. (What the
+    // dialog parsed cannot tell a lone '%' from a typed "%25": both read "%25".)
+    return QUrl::fromLocalFile(file.toString(QUrl::PrettyDecoded));
+}
+
+bool FileLocations::windowedDialogs()
+{
+    const QString imports = QLibraryInfo::path(QLibraryInfo::QmlImportsPath);
+    return QCoreApplication::instance() && QCoreApplication::instance()->inherits("QApplication") &&
+           QFileInfo::exists(imports + QStringLiteral("/Qt/labs/platform/qmldir"));
 }

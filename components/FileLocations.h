@@ -37,6 +37,10 @@ public:
     // The file named `name` in `folder`.
     Q_INVOKABLE static QUrl fileIn(const QUrl &folder, const QString &name);
     // The file a file dialog accepted as a file URL: Qt's own Quick dialog (6.4) hands a
-    // name typed when saving back as a bare path, with no scheme.
+    // name typed when saving back as a bare path, with no scheme. A typed name is the
+    // file's name as typed: nothing in it is percent-decoded.
     Q_INVOKABLE static QUrl acceptedFile(const QUrl &file);
+    // Whether a file dialog in a window of its own can be had where the platform has none:
+    // Qt Widgets' (through Qt Labs Platform), in an application made a QApplication.
+    Q_INVOKABLE static bool windowedDialogs();
 };

@@ -3,10 +3,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 FileManagerPDFError::FileManagerPDFError(QString description)
     : m_description(std::move(description)), m_what(m_description.toUtf8())
@@ -16,11 +24,16 @@ FileManagerPDFService::FileManagerPDFService(QString dataLocation)
     : m_dataLocation(std::move(dataLocation))
 {}
 
+QString FileManagerPDFService::dataPath() const
+{
+    if (!m_dataLocation.isEmpty())
+        return m_dataLocation;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
 QString FileManagerPDFService::documentsPath() const
 {
-    QString base = m_dataLocation;
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString base = dataPath();
     if (base.isEmpty())
         return {};
     return QDir(base).filePath(QStringLiteral("Documents"));
@@ -168,4 +181,126 @@ void FileManagerPDFService::writeAtomically(const QUrl &url, const QByteArray &d
     }
     if (!file.commit())
         throw FileManagerPDFError(file.errorString());
+}
+
+FileManagerPDFService::Entry FileManagerPDFService::entryAt(const QString &path)
+{
+    struct stat entry;
+    // Nothing that can be looked at: a write there finds out why, and replaces nothing.
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+        return Entry::none;
+    if (S_ISREG(entry.st_mode))
+        return Entry::file;
+    if (S_ISLNK(entry.st_mode))
+        return Entry::link;
+    return Entry::other;
+}
+
+namespace {
+
+QString trFiles(const char *text)
+{
+    return QCoreApplication::translate("FileManagerPDFService", text);
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A descriptor closed when it goes out of scope.
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    const char *at = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        at += written;
+        left -= written;
+    }
+    return true;
+}
+
+} // namespace
+
+void FileManagerPDFService::writeNewFile(const QString &path, const QByteArray &data, bool replace)
+{
+    const QFileInfo target(path);
+    const QByteArray name = QFile::encodeName(target.fileName());
+    if (name.isEmpty() || name == "." || name == "..")
+        throw FileManagerPDFError(trFiles("%1 is no file name.").arg(target.fileName()));
+    Descriptor folder;
+    folder.fd = ::open(QFile::encodeName(target.absolutePath()).constData(),
+                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.fd < 0)
+        throw FileManagerPDFError(systemReason(errno));
+
+    // The new file, beside the name: created here and now, never an entry that was there.
+    QByteArray temporary;
+    Descriptor file;
+    for (int attempt = 0; file.fd < 0; ++attempt) {
+        temporary =
+            ".quorvel-copy-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        file.fd = ::openat(folder.fd, temporary.constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (file.fd < 0 && (errno != EEXIST || attempt > 16))
+            throw FileManagerPDFError(systemReason(errno));
+    }
+    const auto failed = [&](int error) {
+        ::unlinkat(folder.fd, temporary.constData(), 0);
+        throw FileManagerPDFError(systemReason(error));
+    };
+    if (!writeAll(file.fd, data) || ::fsync(file.fd) != 0)
+        failed(errno);
+    const int closed = ::close(file.fd);
+    file.fd = -1;
+    if (closed != 0)
+        failed(errno);
+
+    if (replace) {
+        // The entry itself, as it is now: a file or a link is replaced by the new file (a
+        // rename replaces the link, not what it leads to); anything else stays.
+        struct stat entry;
+        if (::fstatat(folder.fd, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode)) {
+            ::unlinkat(folder.fd, temporary.constData(), 0);
+            throw FileManagerPDFError(
+                trFiles("%1 is not a file.").arg(QDir::toNativeSeparators(path)));
+        }
+        if (::renameat(folder.fd, temporary.constData(), folder.fd, name.constData()) != 0)
+            failed(errno);
+    } else {
+        // Only onto a free name, a dangling link's too: a rename that never replaces, or,
+        // on a file system without one, a hard link (which never replaces either).
+        int moved = ::renameat2(folder.fd, temporary.constData(), folder.fd, name.constData(),
+                                RENAME_NOREPLACE);
+        if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            moved = ::linkat(folder.fd, temporary.constData(), folder.fd, name.constData(), 0);
+            if (moved == 0)
+                ::unlinkat(folder.fd, temporary.constData(), 0);
+        }
+        if (moved != 0) {
+            const int error = errno;
+            ::unlinkat(folder.fd, temporary.constData(), 0);
+            if (error == EEXIST)
+                throw FileManagerPDFError(
+                    trFiles("%1 already exists.").arg(QDir::toNativeSeparators(path)));
+            throw FileManagerPDFError(systemReason(error));
+        }
+    }
+    ::fsync(folder.fd);
 }

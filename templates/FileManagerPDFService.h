@@ -31,6 +31,8 @@ public:
     // (QStandardPaths::AppDataLocation).
     explicit FileManagerPDFService(QString dataLocation = {});
 
+    // The application's data folder: the store and the Documents folder lie in it.
+    QString dataPath() const;
     // The Documents folder.
     QString documentsPath() const;
 
@@ -65,6 +67,18 @@ public:
     // Writes `data` to the local file of `url` atomically: the file is either the complete
     // new data or left as it was. Throws FileManagerPDFError.
     static void writeAtomically(const QUrl &url, const QByteArray &data);
+
+    // What is at a path, the entry itself: a link is a link, wherever it leads (or if it
+    // leads nowhere).
+    enum class Entry { none, file, link, other };
+    static Entry entryAt(const QString &path);
+    // Writes `data` as a regular file under the file name of `path`, in its folder, and
+    // nowhere else: a new file beside it (opened without following links, never an
+    // existing one), synced, then moved onto the name. Without `replace` the name must be
+    // free; with it, a regular file or a link there is replaced (the link itself, never
+    // what it leads to). A folder, a pipe, a device or a socket at the name is never
+    // replaced. Throws FileManagerPDFError; nothing is left behind on failure.
+    static void writeNewFile(const QString &path, const QByteArray &data, bool replace);
 
 private:
     QString m_dataLocation;

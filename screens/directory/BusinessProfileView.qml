@@ -329,7 +329,7 @@ Item {
             if (root.viewModel.shouldShowPhotoPicker)
                 photoPicker.start(FileLocations.picturesFolder(), root)
             else
-                photoPicker.close()
+                photoPicker.dismissDialog()
         }
     }
 

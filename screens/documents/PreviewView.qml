@@ -374,6 +374,31 @@ Item {
         ]
     }
 
+    // Before a copy replaces a file (or a link) at the chosen name; Return cancels.
+    OverlayAlert {
+        objectName: "replaceConfirmation"
+        shown: root.viewModel.isShowReplaceAlert
+        onShownEdited: value => root.viewModel.isShowReplaceAlert = value
+        title: qsTr("Replace “%1”?").arg(root.viewModel.replaceFileName)
+        message: qsTr("A file with this name already exists in that folder. Replacing it overwrites what it holds.")
+        buttons: [
+            AlertButton {
+                name: "alertCancel"
+                role: AlertButton.Cancel
+                emphasised: false
+                text: qsTr("Cancel")
+                onTriggered: root.viewModel.cancelReplace()
+            },
+            AlertButton {
+                name: "alertReplace"
+                role: AlertButton.Destructive
+                emphasised: true
+                text: qsTr("Replace")
+                onTriggered: root.viewModel.confirmReplace()
+            }
+        ]
+    }
+
     OverlayAlert {
         objectName: "deleteConfirmation"
         shown: root.viewModel.isShowDeleteAlert

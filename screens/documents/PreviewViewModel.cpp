@@ -302,27 +302,89 @@ bool PreviewViewModel::canShare()
     return false;
 }
 
+namespace {
+const char *const copyNotWritten = "The copy could not be written there. Choose another folder.";
+} // namespace
+
 bool PreviewViewModel::saveCopy(const QUrl &target)
 {
-    const QByteArray data = readPdf();
-    if (data.isEmpty()) {
+    cancelReplace();
+    if (readPdf().isEmpty()) {
         showError(QStringLiteral("Failed to share invoice"), QString::fromLatin1(tryAgainLater));
         return false;
     }
     QString path = target.isLocalFile() ? target.toLocalFile() : QString();
     const QString name = QFileInfo(path).fileName();
     if (name.isEmpty()) {
-        showError(QStringLiteral("Failed to save a copy"),
-                  QStringLiteral("The copy could not be written there. Choose another folder."));
+        showError(QStringLiteral("Failed to save a copy"), QString::fromLatin1(copyNotWritten));
         return false;
     }
     if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
-    try {
-        FileManagerPDFService::writeAtomically(QUrl::fromLocalFile(path), data);
-    } catch (const FileManagerPDFError &) {
+    path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // Nothing of the program's own data (the store, its files, the documents' PDFs) is
+    // ever replaced by a copy, nor does a copy go among them.
+    const QString data = QFileInfo(m_fileManagerPDFService.dataPath()).canonicalFilePath();
+    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    if (!data.isEmpty() && (folder == data || folder.startsWith(data + QLatin1Char('/')))) {
         showError(QStringLiteral("Failed to save a copy"),
-                  QStringLiteral("The copy could not be written there. Choose another folder."));
+                  QStringLiteral("This folder holds the program's own data. Choose another "
+                                 "folder."));
+        return false;
+    }
+    switch (FileManagerPDFService::entryAt(path)) {
+    case FileManagerPDFService::Entry::none:
+        return writeCopy(path, false);
+    case FileManagerPDFService::Entry::file:
+    case FileManagerPDFService::Entry::link:
+        // Asked once, here: the file dialogs are told not to ask.
+        m_pendingCopyPath = path;
+        setIsShowReplaceAlert(true);
+        return false;
+    case FileManagerPDFService::Entry::other:
+        break;
+    }
+    showError(QStringLiteral("Failed to save a copy"),
+              QStringLiteral("%1 is not a file. Choose another name.")
+                  .arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+void PreviewViewModel::setIsShowReplaceAlert(bool shown)
+{
+    if (m_isShowReplaceAlert == shown)
+        return;
+    m_isShowReplaceAlert = shown;
+    emit isShowReplaceAlertChanged();
+}
+
+bool PreviewViewModel::confirmReplace()
+{
+    const QString path = m_pendingCopyPath;
+    setIsShowReplaceAlert(false);
+    m_pendingCopyPath.clear();
+    if (path.isEmpty())
+        return false;
+    return writeCopy(path, true);
+}
+
+void PreviewViewModel::cancelReplace()
+{
+    setIsShowReplaceAlert(false);
+    m_pendingCopyPath.clear();
+}
+
+bool PreviewViewModel::writeCopy(const QString &path, bool replace)
+{
+    const QByteArray data = readPdf();
+    if (data.isEmpty()) {
+        showError(QStringLiteral("Failed to share invoice"), QString::fromLatin1(tryAgainLater));
+        return false;
+    }
+    try {
+        FileManagerPDFService::writeNewFile(path, data, replace);
+    } catch (const FileManagerPDFError &) {
+        showError(QStringLiteral("Failed to save a copy"), QString::fromLatin1(copyNotWritten));
         return false;
     }
     showError(QStringLiteral("Copy saved"), QDir::toNativeSeparators(path));
@@ -334,7 +396,8 @@ bool PreviewViewModel::saveCopyToDocuments()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QFileInfo suggested(folder + QLatin1Char('/') + copyFileName());
     QString path = suggested.filePath();
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    // A free name: nothing there, not even a link leading nowhere.
+    for (int n = 2; FileManagerPDFService::entryAt(path) != FileManagerPDFService::Entry::none; ++n)
         path = folder + QLatin1Char('/') +
                DesktopMailComposer::fitFileName(suggested.completeBaseName(),
                                                 QStringLiteral(" (%1).pdf").arg(n));

@@ -6,6 +6,7 @@
 #include "InvoiceEntity.h"
 #include "MailComposer.h"
 
+#include <QFileInfo>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -48,6 +49,10 @@ class PreviewViewModel : public QObject
     // attachment's name.
     Q_PROPERTY(QUrl suggestedCopyUrl READ suggestedCopyUrl NOTIFY documentChanged)
     Q_PROPERTY(QString copyFileName READ copyFileName NOTIFY documentChanged)
+    // The question before a copy replaces what is at the chosen name, and that name.
+    Q_PROPERTY(bool isShowReplaceAlert READ isShowReplaceAlert WRITE setIsShowReplaceAlert NOTIFY
+                   isShowReplaceAlertChanged)
+    Q_PROPERTY(QString replaceFileName READ replaceFileName NOTIFY isShowReplaceAlertChanged)
 
 public:
     using UrlOpener = std::function<bool(const QUrl &)>;
@@ -72,6 +77,10 @@ public:
     bool isInvoice() const { return m_isInvoice; }
     AlertModel alert() const { return m_alert; }
     bool isPdfFound() const { return m_isPdfFound; }
+    bool isShowReplaceAlert() const { return m_isShowReplaceAlert; }
+    // The alert closes before its button's action runs: closing it forgets nothing.
+    void setIsShowReplaceAlert(bool shown);
+    QString replaceFileName() const { return QFileInfo(m_pendingCopyPath).fileName(); }
 
     // "Due date: 5 Mar, 2025" for an invoice, "Estimate date: " and the estimate's own date
     // for an estimate; today when the document has no such date.
@@ -110,7 +119,15 @@ public:
     // written to the chosen file (".pdf" added to a name without it; a message says where
     // it went), and the PDF opened in the system's viewer.
     Q_INVOKABLE bool canShare();
+    // True once the copy is written. A file or a link at the name raises the question
+    // first (and nothing is written until confirmReplace()); a folder, a pipe or a device
+    // there, or a folder of the program's own data, is refused with a message.
     Q_INVOKABLE bool saveCopy(const QUrl &target);
+    // The question's "Replace": the file or the link at the name (the link itself, never
+    // what it leads to) is replaced by the copy.
+    Q_INVOKABLE bool confirmReplace();
+    // The question's "Cancel": what is at the name stays, and nothing waits to replace it.
+    Q_INVOKABLE void cancelReplace();
     Q_INVOKABLE bool openInViewer();
     // Without a file chooser: the copy goes to the user's documents folder under the
     // copy's name (numbered when that is taken).
@@ -134,6 +151,7 @@ signals:
     void alertChanged();
     void documentChanged();
     void isPdfFoundChanged();
+    void isShowReplaceAlertChanged();
 
 private:
     void showError(const QString &title, const QString &subtitle);
@@ -148,6 +166,8 @@ private:
     // location when nothing is there (shown as missing), or nothing.
     QUrl shownPdfUrl() const;
     void popToTabBar();
+    // Writes the copy to `path`, replacing a file or a link there only with `replace`.
+    bool writeCopy(const QString &path, bool replace);
 
     bool m_shouldShowError = false;
     bool m_isPaid = false;
@@ -162,6 +182,8 @@ private:
     bool m_isInvoice = true;
     AlertModel m_alert;
     bool m_isPdfFound = false;
+    bool m_isShowReplaceAlert = false;
+    QString m_pendingCopyPath;
     QPointer<Coordinator> m_coordinator;
     UrlOpener m_openUrl;
 };

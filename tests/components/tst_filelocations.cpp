@@ -99,9 +99,21 @@ private slots:
         QTest::newRow("a file URL") << copy << copy;
         QTest::newRow("a bare path (Qt's Quick dialog, a typed name)")
             << QUrl(QStringLiteral("/home/o/Copies/For you.pdf")) << copy;
-        QTest::newRow("a bare path with #, ? and % in the name")
-            << QUrl(QStringLiteral("/home/o/No #7? 100%.pdf"))
-            << QUrl::fromLocalFile(QStringLiteral("/home/o/No #7? 100%.pdf"));
+        QTest::newRow("a bare path with # and ? in the name")
+            << QUrl(QStringLiteral("/home/o/No #7? Yes.pdf"))
+            << QUrl::fromLocalFile(QStringLiteral("/home/o/No #7? Yes.pdf"));
+        // A typed name is the file's name as typed: no sequence in it is decoded.
+        for (const char *typed :
+             {"a%2Fb.pdf", "..%2F..%2Fup.pdf", "50%25 off.pdf", "%23.pdf", "%3F.pdf", "#", "?"}) {
+            const QString name = QString::fromLatin1(typed);
+            QTest::addRow("a bare path, typed %s", typed)
+                << QUrl(QStringLiteral("/home/o/") + name)
+                << QUrl::fromLocalFile(QStringLiteral("/home/o/") + name);
+            // A file URL is decoded once, by toLocalFile(), never again.
+            QTest::addRow("a file URL, named %s", typed)
+                << QUrl::fromLocalFile(QStringLiteral("/home/o/") + name)
+                << QUrl::fromLocalFile(QStringLiteral("/home/o/") + name);
+        }
         QTest::newRow("nothing") << QUrl() << QUrl();
     }
     void acceptedFileIsAFileUrl()
@@ -109,6 +121,7 @@ private slots:
         QFETCH(QUrl, accepted);
         QFETCH(QUrl, file);
         QCOMPARE(FileLocations::acceptedFile(accepted), file);
+        QCOMPARE(FileLocations::acceptedFile(accepted).toLocalFile(), file.toLocalFile());
     }
 };
 

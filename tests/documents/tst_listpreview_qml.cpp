@@ -95,6 +95,18 @@ public:
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.read(5)) : QString();
     }
 
+    // A file of the owner's, and what it holds.
+    Q_INVOKABLE bool writeFile(const QString &path, const QString &text)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+    }
+    Q_INVOKABLE QString readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     // Deletes the document's client as the client list does: in the store, with no
     // notification.
     Q_INVOKABLE bool deleteClientOf(QObject *document)

@@ -16,6 +16,8 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+
 using DocumentSeeds::Document;
 
 namespace {
@@ -497,6 +499,174 @@ private slots:
         model->setUrlOpener([](const QUrl &) { return false; });
         QVERIFY(!model->openInViewer());
         QCOMPARE(model->alert().title, QStringLiteral("Failed to open invoice"));
+    }
+
+    void copyOverWhatIsAtTheName_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("a new name") << "nothing"
+                                    << ""
+                                    << "written";
+        QTest::newRow("a file, Cancel") << "file"
+                                        << "Cancel"
+                                        << "kept";
+        QTest::newRow("a file, Replace") << "file"
+                                         << "Replace"
+                                         << "written";
+        QTest::newRow("a link to a file of the owner's, Cancel") << "link to a file"
+                                                                 << "Cancel"
+                                                                 << "kept";
+        QTest::newRow("a link to a file of the owner's, Replace") << "link to a file"
+                                                                  << "Replace"
+                                                                  << "written";
+        QTest::newRow("a link to the store, Replace") << "link to the store"
+                                                      << "Replace"
+                                                      << "written";
+        QTest::newRow("a dangling link, Cancel") << "dangling link"
+                                                 << "Cancel"
+                                                 << "kept";
+        QTest::newRow("a dangling link, Replace") << "dangling link"
+                                                  << "Replace"
+                                                  << "written";
+        QTest::newRow("a folder") << "folder"
+                                  << ""
+                                  << "refused";
+        QTest::newRow("a FIFO") << "fifo"
+                                << ""
+                                << "refused";
+        QTest::newRow("the document's own PDF") << "own pdf"
+                                                << ""
+                                                << "refused";
+        QTest::newRow("a new name beside the store") << "data folder"
+                                                     << ""
+                                                     << "refused";
+    }
+    // Whatever is at the chosen name, the copy goes nowhere but a regular file of that name
+    // in that folder: a file or a link is replaced only once the question (naming the file)
+    // has its answer, a link itself and never what it leads to; anything else is refused
+    // with a message. The store and the owner's other files stay byte for byte.
+    void copyOverWhatIsAtTheName()
+    {
+        QFETCH(QString, at);
+        QFETCH(QString, answer);
+        QFETCH(QString, outcome);
+        Preview p;
+        InvoiceEntity *document = p.add(Document());
+        PreviewViewModel *model = p.open(document);
+        const auto bytesOf = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray pdf = bytesOf(p.localPath(document));
+        const QByteArray store = bytesOf(p.store.databasePath());
+        QVERIFY(pdf.startsWith("%PDF-") && !store.isEmpty());
+
+        QTemporaryDir out;
+        QString chosen = out.filePath(QStringLiteral("Invoice-7.pdf"));
+        const QString owners = out.filePath(QStringLiteral("notes.txt"));
+        const QString nowhere = out.filePath(QStringLiteral("never made.pdf"));
+        const QByteArray ownersBytes("the owner's notes\n");
+        QFile notes(owners);
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write(ownersBytes) > 0);
+        notes.close();
+        QString linkTarget;
+        if (at == QLatin1String("file"))
+            QVERIFY(QFile::copy(owners, chosen));
+        else if (at == QLatin1String("link to a file"))
+            linkTarget = owners;
+        else if (at == QLatin1String("link to the store"))
+            linkTarget = p.store.databasePath();
+        else if (at == QLatin1String("dangling link"))
+            linkTarget = nowhere;
+        else if (at == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(chosen));
+        else if (at == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+        else if (at == QLatin1String("own pdf"))
+            chosen = p.localPath(document);
+        else if (at == QLatin1String("data folder"))
+            chosen = p.dir.filePath(QStringLiteral("Invoice-7.pdf"));
+        if (!linkTarget.isEmpty())
+            QVERIFY(QFile::link(linkTarget, chosen));
+        const QFileInfo before(chosen);
+
+        const bool written = model->saveCopy(QUrl::fromLocalFile(chosen));
+        const bool asked = !answer.isEmpty();
+        QCOMPARE(model->isShowReplaceAlert(), asked);
+        QCOMPARE(written, outcome == QLatin1String("written") && !asked);
+        if (asked) {
+            QCOMPARE(model->replaceFileName(), QStringLiteral("Invoice-7.pdf"));
+            // Nothing written while the question is up.
+            QCOMPARE(QFileInfo(chosen).isSymLink(), before.isSymLink());
+            if (answer == QLatin1String("Replace")) {
+                QVERIFY(model->confirmReplace());
+            } else {
+                // As the alert's Cancel does: it closes, then cancels.
+                model->setIsShowReplaceAlert(false);
+                model->cancelReplace();
+                QVERIFY(!model->confirmReplace());
+            }
+            QVERIFY(!model->isShowReplaceAlert());
+        }
+
+        const QFileInfo after(chosen);
+        if (outcome == QLatin1String("written")) {
+            QCOMPARE(model->alert().title, QStringLiteral("Copy saved"));
+            QVERIFY(!after.isSymLink());
+            QVERIFY(after.isFile());
+            QCOMPARE(bytesOf(chosen), pdf);
+        } else if (outcome == QLatin1String("kept")) {
+            QCOMPARE(after.isSymLink(), before.isSymLink());
+            if (after.isSymLink())
+                QCOMPARE(after.symLinkTarget(), before.symLinkTarget());
+            else
+                QCOMPARE(bytesOf(chosen), ownersBytes);
+        } else {
+            QCOMPARE(model->alert().title, QStringLiteral("Failed to save a copy"));
+            QVERIFY2(model->alert().subtitle.contains(QStringLiteral("Choose another")),
+                     qPrintable(model->alert().subtitle));
+            QCOMPARE(after.isDir(), before.isDir());
+            QCOMPARE(after.isFile(), before.isFile());
+            QCOMPARE(after.exists(), before.exists());
+            if (at == QLatin1String("folder") || at == QLatin1String("fifo"))
+                QVERIFY2(model->alert().subtitle.contains(QStringLiteral("is not a file")),
+                         qPrintable(model->alert().subtitle));
+        }
+        // What a link led to, the owner's other files and the store are as they were;
+        // nothing was made where a dangling link led, nor left beside the name.
+        QCOMPARE(bytesOf(owners), ownersBytes);
+        QCOMPARE(bytesOf(p.store.databasePath()), store);
+        QCOMPARE(bytesOf(p.localPath(document)), pdf);
+        QVERIFY(!QFileInfo(nowhere).exists() && !QFileInfo(nowhere).isSymLink());
+        QStringList left =
+            QDir(out.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.removeAll(QStringLiteral("notes.txt"));
+        left.removeAll(QStringLiteral("Invoice-7.pdf"));
+        QCOMPARE(left, QStringList());
+    }
+
+    // A dangling link at the copy's own name in the documents folder is no free name: the
+    // copy takes the next one, and nothing is made where the link leads.
+    void copyWithoutADialogPassesADanglingLink()
+    {
+        Preview p;
+        Document d;
+        d.number = QStringLiteral("9");
+        PreviewViewModel *model = p.open(p.add(d));
+        QTemporaryDir elsewhere;
+        const QString nowhere = elsewhere.filePath(QStringLiteral("made through a link.pdf"));
+        const QString name = m_documents.filePath(QStringLiteral("Invoice-9.pdf"));
+        QVERIFY(QFile::link(nowhere, name));
+        QVERIFY(model->saveCopyToDocuments());
+        QVERIFY(!QFileInfo::exists(nowhere));
+        QVERIFY(QFileInfo(name).isSymLink());
+        QCOMPARE(model->alert().subtitle,
+                 m_documents.filePath(QStringLiteral("Invoice-9 (2).pdf")));
+        QVERIFY(QFile::remove(name));
+        QVERIFY(QFile::remove(model->alert().subtitle));
     }
 
     void copyWithoutADialogGoesToDocumentsUnderItsName()

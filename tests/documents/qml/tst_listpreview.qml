@@ -367,6 +367,62 @@ Item {
             mouseClick(findChild(alert, "alertOK"))
         }
 
+        // A copy saved under the name of a file of the owner's: the question names the file,
+        // once; Cancel keeps the file byte for byte, Replace writes the copy.
+        function test_copyOverAFileAsksFirst_data() {
+            return [
+                { tag: "Cancel keeps the file", answer: "alertCancel" },
+                { tag: "Replace writes the copy", answer: "alertReplace" },
+            ]
+        }
+        function test_copyOverAFileAsksFirst(data) {
+            seeds.addDocument({ clientName: "Nordlicht GmbH", number: "A/8" })
+            const preview = openPreview(invoicesPage(), 0)
+            waitForThumbnail(preview)
+            if (!preview.viewModel.fileDialogAvailable())
+                skip("Qt's Quick file dialog needs the folder list module")
+            const url = String(preview.viewModel.suggestedCopyUrl)
+            verify(url.endsWith("/Invoice-A-8.pdf"), url)
+            const path = decodeURIComponent(url.substring("file://".length))
+            verify(seeds.writeFile(path, "the owner's notes"))
+            Driver.clickNamed(tc, preview, "shareButton")
+            const menu = findChild(preview, "shareMenu")
+            tryVerify(function () { return menu.opened })
+            mouseClick(findChild(menu.contentItem, "saveCopyEntry"))
+            const dialog = findChild(preview, "saveCopyDialog")
+            tryVerify(function () { return dialog.visible })
+            const name = Driver.named(tc, Overlay.overlay, "fileNameTextField")
+            Driver.type(tc, name, "Invoice-A-8.pdf")
+            const buttons = Driver.findWhere(Overlay.overlay, function (item) {
+                return item.standardButton !== undefined
+            })
+            Driver.click(tc, buttons.standardButton(Dialog.Open))
+            tryVerify(function () { return !dialog.visible })
+            const question = findChild(preview, "replaceConfirmation")
+            tryVerify(function () { return question.opened })
+            compare(findChild(question, "alertTitle").text, "Replace “Invoice-A-8.pdf”?")
+            // Nothing is written while the question is up.
+            compare(seeds.readFile(path), "the owner's notes")
+            if (data.answer === "alertReplace")
+                grab("PreviewView-replace-question")
+            mouseClick(findChild(question, data.answer))
+            tryVerify(function () { return !question.visible })
+            const alert = findChild(preview, "previewAlert")
+            if (data.answer === "alertCancel") {
+                compare(seeds.readFile(path), "the owner's notes")
+                verify(!alert.visible)
+            } else {
+                tryVerify(function () { return alert.opened })
+                compare(findChild(alert, "alertTitle").text, "Copy saved")
+                compare(seeds.fileHead(path), "%PDF-")
+                mouseClick(findChild(alert, "alertOK"))
+                tryVerify(function () { return !alert.visible })
+            }
+            // Asked once: the question does not come again.
+            verify(!question.visible)
+            tryCompare(tc.Window.window, "activeFocusItem", Driver.named(tc, preview, "shareButton"))
+        }
+
         function test_deleteFromPreview() {
             const document = seeds.addDocument({ clientName: "Nordlicht GmbH", number: "5" })
             seeds.addDocument({ clientName: "Harbour Lights Ltd", number: "6" })
