@@ -39,6 +39,19 @@ ContactSheet *ContactSheet::create(QQmlEngine *, QJSEngine *)
     return sheet;
 }
 
+void ContactSheet::setComposer(MailComposer *composer)
+{
+    if (m_composer == composer)
+        return;
+    if (m_composer)
+        disconnect(m_composer, &MailComposer::finished, this, &ContactSheet::composerFinished);
+    m_composer = composer;
+    if (m_composer)
+        connect(m_composer, &MailComposer::finished, this, &ContactSheet::composerFinished);
+    setContactsShown(false);
+    m_mailCompletion = nullptr;
+}
+
 void ContactSheet::setContactsShown(bool shown)
 {
     if (m_isContactsShown == shown)

@@ -60,6 +60,9 @@ public:
     void setCloseAction(std::function<void()> action) { m_closeAction = std::move(action); }
 
     MailComposer *composer() const { return m_composer; }
+    // Hands to another composer (not owned) from the next request on; one still out answers
+    // nothing. For the tests' stand-ins; null brings back none.
+    void setComposer(MailComposer *composer);
 
     bool isContactsShown() const { return m_isContactsShown; }
     const std::optional<Attachment> &pdfAttachment() const { return m_pdfAttachment; }

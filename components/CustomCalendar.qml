@@ -125,6 +125,8 @@ FocusScope {
                     icon.height: 36
                     iconRotation: 180
                     dimsWhenPressed: false
+                    // Each click of a double- or triple-click steps a month.
+                    property bool countsClicks: true
                     onClicked: root.moveMonth(-1)
                 }
                 IconButton {
@@ -141,6 +143,8 @@ FocusScope {
                     icon.width: 36
                     icon.height: 36
                     dimsWhenPressed: false
+                    // Each click of a double- or triple-click steps a month.
+                    property bool countsClicks: true
                     onClicked: root.moveMonth(1)
                 }
             }

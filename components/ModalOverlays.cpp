@@ -2,12 +2,14 @@
 
 #include <QGuiApplication>
 #include <QHash>
-#include <QMetaProperty>
+#include <QLibraryInfo>
 #include <QMouseEvent>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStyleHints>
 #include <QWindow>
+#include <QtQml/qqml.h>
 
 #include <algorithm>
 
@@ -39,6 +41,25 @@ QQuickItem *itemTakingPress(QQuickItem *item, const QPointF &scenePoint)
     return inside && (item->acceptedMouseButtons() & Qt::LeftButton) ? item : nullptr;
 }
 
+// Whether the later presses of a burst are the item's own: it takes text (a double-click
+// selects a word), it says it counts clicks, or it is a control of Qt's own QML rather than
+// the app's (the Quick file dialog opens a folder on a double-click). Every other item, the
+// app's buttons first of all, is a command: it acts on the burst's first press only.
+bool takesRepeatedClicks(const QQuickItem *item)
+{
+    if (item->flags() & QQuickItem::ItemAcceptsInputMethod)
+        return true;
+    if (item->property("countsClicks").toBool())
+        return true;
+    const QQmlContext *context = qmlContext(item);
+    if (!context)
+        return false;
+    const QUrl declaredIn = context->baseUrl();
+    static const QString qtImports = QLibraryInfo::path(QLibraryInfo::QmlImportsPath) + u'/';
+    return declaredIn.toString().startsWith(QLatin1String("qrc:/qt-project.org/")) ||
+           (declaredIn.isLocalFile() && declaredIn.toLocalFile().startsWith(qtImports));
+}
+
 } // namespace
 
 ModalOverlays::ModalOverlays(QObject *parent) : QObject(parent) {}
@@ -60,17 +81,7 @@ void ModalOverlays::add(QObject *overlay)
         return;
     drop(overlay);
     m_overlays.append(overlay);
-    overlayChanged();
     connect(overlay, &QObject::destroyed, this, &ModalOverlays::remove, Qt::UniqueConnection);
-    // An overlay starting to go uncovers what is under it.
-    const QMetaObject *meta = overlay->metaObject();
-    if (const int going = meta->indexOfProperty("isGoing"); going >= 0) {
-        const QMetaProperty property = meta->property(going);
-        if (property.hasNotifySignal())
-            connect(overlay, property.notifySignal(), this,
-                    metaObject()->method(metaObject()->indexOfSlot("overlayChanged()")),
-                    Qt::UniqueConnection);
-    }
     emit countChanged();
 }
 
@@ -80,7 +91,6 @@ void ModalOverlays::remove(QObject *overlay)
     drop(overlay);
     if (m_overlays.size() != before) {
         ++m_closings;
-        overlayChanged();
         emit countChanged();
     }
 }
@@ -127,41 +137,10 @@ void ModalOverlays::backToOverlay(QObject *overlay)
         QMetaObject::invokeMethod(overlay, "escapePressed");
 }
 
-ModalOverlays::UnderPointer ModalOverlays::underPointer(const QPointF &scenePoint) const
+QQuickItem *ModalOverlays::receiverAt(const QPointF &scenePoint) const
 {
-    UnderPointer under;
-    under.overlayChanges = m_overlayChanges;
     auto *window = qobject_cast<QQuickWindow *>(m_window.data());
-    if (!window)
-        return under;
-    under.item = itemTakingPress(window->contentItem(), scenePoint);
-    if (!under.item)
-        return under;
-    // Where it lies, its own and its parents' positions added up: a row that moved, a view
-    // that scrolled; not a button scaled down while pressed.
-    for (QQuickItem *at = under.item; at; at = at->parentItem()) {
-        under.position += at->position();
-        if (at == under.item)
-            continue;
-        if (at->inherits("QQuickStackView"))
-            under.views.append(qMakePair(QPointer<QQuickItem>(at), at->property("currentItem")));
-        else if (at->inherits("QQuickItemView"))
-            under.views.append(qMakePair(QPointer<QQuickItem>(at), at->property("count")));
-    }
-    return under;
-}
-
-bool ModalOverlays::sameAsAtBurstStart(const UnderPointer &now) const
-{
-    const UnderPointer &start = m_burstStart;
-    if (!now.item || now.item != start.item || now.position != start.position ||
-        now.overlayChanges != start.overlayChanges || now.views.size() != start.views.size())
-        return false;
-    for (qsizetype i = 0; i < now.views.size(); ++i) {
-        if (!now.views.at(i).first || now.views.at(i) != start.views.at(i))
-            return false;
-    }
-    return true;
+    return window ? itemTakingPress(window->contentItem(), scenePoint) : nullptr;
 }
 
 bool ModalOverlays::continuesBurst(const QMouseEvent *press) const
@@ -205,11 +184,12 @@ bool ModalOverlays::eventFilter(QObject *watched, QEvent *event)
         const bool later = continuesBurst(mouse);
         m_lastPressTime = mouse->timestamp();
         m_lastPressPosition = mouse->scenePosition();
-        const UnderPointer now = underPointer(mouse->scenePosition());
+        QQuickItem *receiver = receiverAt(mouse->scenePosition());
         if (!later) {
-            m_burstStart = now;
+            m_burstStart = receiver;
             m_burstEnded = false;
-        } else if (!m_burstEnded && !sameAsAtBurstStart(now)) {
+        } else if (!m_burstEnded &&
+                   (!receiver || receiver != m_burstStart || !takesRepeatedClicks(receiver))) {
             m_burstEnded = true;
         }
         m_swallowing = m_burstEnded || isComing(top());

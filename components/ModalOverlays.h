@@ -2,10 +2,8 @@
 
 #include <QList>
 #include <QObject>
-#include <QPair>
 #include <QPointF>
 #include <QPointer>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 class QMouseEvent;
@@ -18,12 +16,15 @@ class QWindow;
 //   goes to the newest overlay (backPressed(), else escapePressed()); the screen's own back
 //   only when none is up and none closed during the same click (the press counts, since a
 //   popup the press closes is gone by the release).
-// - A burst of presses within the double-click interval, near each other, is one click: the
-//   later presses reach only the item the first did, and only while the scene under the
-//   pointer is unchanged (same item and position, same StackView page and list row count,
-//   no overlay opened or closed). Otherwise the rest of the burst, with its double-clicks and
-//   releases, is dropped, so a second click cannot hit what a menu choice, save or delete
-//   moved into place, while a double-click still selects a word.
+// - A burst of presses within the double-click interval and distance of the press before is
+//   one click: a command (the default kind: every button, row, entry and shade of the app)
+//   acts on its first press only, and the later presses of the burst reach nothing, neither
+//   the same control nor what came under the pointer. They go on only to the item the first
+//   press went to when it takes repeated clicks as its own: a text input (a double-click
+//   selects a word, a triple-click the line), a control of the app that counts clicks (it
+//   declares `countsClicks: true`, as the calendar's month arrows do), or a control of Qt's
+//   own QML (its Quick file dialog opens a folder on a double-click). Once a press of the
+//   burst went nowhere, so do the rest of it, with their double-clicks and releases.
 // - No press goes anywhere while the newest overlay `isComing`. Keys are not filtered here:
 //   an overlay has active focus from the start of its transition.
 class ModalOverlays : public QObject
@@ -59,25 +60,12 @@ signals:
     // A desktop Back found no overlay up and none going: the screen's own back action.
     void backRequested();
 
-private slots:
-    void overlayChanged() { ++m_overlayChanges; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // What is under the pointer at a press, as far as a burst cares.
-    struct UnderPointer
-    {
-        QPointer<QQuickItem> item;
-        QPointF position;
-        // The views holding the item and what they showed: the page of a StackView, the
-        // number of rows of a list.
-        QList<QPair<QPointer<QQuickItem>, QVariant>> views;
-        int overlayChanges = 0;
-    };
-    UnderPointer underPointer(const QPointF &scenePoint) const;
-    bool sameAsAtBurstStart(const UnderPointer &now) const;
+    // The item a left press at the scene point goes to, as far as a burst cares.
+    QQuickItem *receiverAt(const QPointF &scenePoint) const;
 
     void drop(QObject *overlay);
     void backToOverlay(QObject *overlay);
@@ -94,13 +82,10 @@ private:
     bool m_backPressed = false;
     bool m_pressFoundOverlay = false;
     int m_closingsAtPress = 0;
-    // Overlays that came, started to go or went since the start.
-    int m_overlayChanges = 0;
-    // The last left press on the window, and what was under the pointer at the first press
-    // of its burst.
+    // The last left press on the window, and the item the first press of its burst went to.
     quint64 m_lastPressTime = 0;
     QPointF m_lastPressPosition;
-    UnderPointer m_burstStart;
+    QPointer<QQuickItem> m_burstStart;
     // A press of the burst went nowhere: so do the rest of it.
     bool m_burstEnded = false;
     // A press that went nowhere: its double-click and release go nowhere either.
