@@ -30,11 +30,12 @@
 #include <functional>
 #include <optional>
 
-// Every overlay of every screen, in the real window: a row per overlay and a way of closing
-// it. Each is opened as the screen opens it, closed by its button, Escape, a press outside
-// (where it closes on one), Alt+Left, the mouse Back button, Return or keypad Enter, and
-// opened again. After each close the screen is the same screen with the same state; each
-// opening puts the whole overlay inside the window with the keyboard inside it.
+// Every overlay of every screen, in the real window: a row per overlay, which closes it once
+// by each of its ways of closing. Each is opened as the screen opens it, closed by its
+// button, Escape, a press outside (where it closes on one), Alt+Left, the mouse Back button,
+// Return or keypad Enter, and opened again. After each close the screen is the same screen
+// with the same state; each opening puts the whole overlay inside the window with the
+// keyboard inside it.
 // Calls `call` each time the signal it is connected to (by name) comes.
 class OnSignal : public QObject
 {
@@ -486,28 +487,38 @@ const QList<Overlay> &overlays()
 
 } // namespace
 
+namespace {
+
+// The ways of closing the overlay of the table, in the order a row tries them: its own close
+// button, Escape, the two desktop Backs, a press outside where it closes on one, and Return
+// and keypad Enter where its default button only closes it.
+QStringList waysOfClosing(const Overlay &o)
+{
+    QStringList ways{"Escape", "Alt+Left", "mouse Back"};
+    if (*o.closeButton)
+        ways.prepend(QStringLiteral("button"));
+    if (o.closesOnPressOutside)
+        ways.append(QStringLiteral("press outside"));
+    if (o.enterCloses)
+        ways << QStringLiteral("Return") << QStringLiteral("keypad Enter");
+    return ways;
+}
+
+} // namespace
+
 void tst_OverlayKit::everyOverlay_data()
 {
     QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("action");
-    for (int row = 0; row < overlays().size(); ++row) {
-        const Overlay &o = overlays().at(row);
-        QStringList actions{"Escape", "Alt+Left", "mouse Back"};
-        if (*o.closeButton)
-            actions.prepend(QStringLiteral("button"));
-        if (o.closesOnPressOutside)
-            actions.append(QStringLiteral("press outside"));
-        if (o.enterCloses)
-            actions << QStringLiteral("Return") << QStringLiteral("keypad Enter");
-        for (const QString &action : actions)
-            QTest::addRow("%s, %s", o.tag, qPrintable(action)) << row << action;
-    }
+    for (int row = 0; row < overlays().size(); ++row)
+        QTest::addRow("%s", overlays().at(row).tag) << row;
 }
 
+// Each overlay on its screen, pushed once: opened, checked whole and with the keyboard, closed
+// by one of its ways of closing, checked that the screen is as it was, and opened again for
+// the next way, until every way has closed it once; the last opening is put away.
 void tst_OverlayKit::everyOverlay()
 {
     QFETCH(int, row);
-    QFETCH(QString, action);
     const Overlay &o = overlays().at(row);
     AppDriver &d = *m_d;
     Coordinator *coordinator = d.coordinator();
@@ -547,14 +558,18 @@ void tst_OverlayKit::everyOverlay()
                                3000);
     };
 
-    for (int opening = 1; opening <= 2; ++opening) {
-        QVERIFY2(open(), qPrintable(QStringLiteral("opening %1: %2 did not open; %3")
-                                        .arg(opening)
-                                        .arg(QString::fromLatin1(o.name), d.lastError())));
+    const QStringList ways = waysOfClosing(o);
+    for (int opening = 0; opening <= ways.size(); ++opening) {
+        const QString action = ways.value(opening);
+        const QString when = action.isEmpty() ? QStringLiteral("last opening")
+                                              : QStringLiteral("opening before ") + action;
+        QVERIFY2(open(), qPrintable(QStringLiteral("%1: %2 did not open; %3")
+                                        .arg(when, QString::fromLatin1(o.name), d.lastError())));
         // On screen, whole, and with the keyboard.
-        QVERIFY2(isInsideTheWindow(shown), qPrintable(QStringLiteral("opening %1").arg(opening)));
+        QVERIFY2(isInsideTheWindow(shown), qPrintable(when));
         QTRY_VERIFY2(overlayHasActiveFocus(shown),
-                     qPrintable(AppDriver::describe(m_window->activeFocusItem())));
+                     qPrintable(when + QStringLiteral(": ") +
+                                AppDriver::describe(m_window->activeFocusItem())));
         // The popup itself has come in whole, not only what it holds.
         QTRY_COMPARE(shown->property("opacity").toReal(), 1.0);
         QTRY_COMPARE(shown->property("scale").toReal(), 1.0);
@@ -567,10 +582,9 @@ void tst_OverlayKit::everyOverlay()
             QTRY_COMPARE(current->opacity(), 1.0);
             QTRY_COMPARE(current->scale(), 1.0);
         }
-        if (opening == 2 && action == QLatin1String("Escape"))
+        if (action.isEmpty()) {
+            // Opened again after every way of closing it: as it looks, then put away.
             QVERIFY(!d.grab(QString::fromLatin1(o.tag).replace(u' ', u'-')).isEmpty());
-        if (opening == 2) {
-            // Put away for the next row.
             if (*o.flag)
                 viewModel->setProperty(o.flag, false);
             else
@@ -636,16 +650,17 @@ void tst_OverlayKit::everyOverlay()
                 ? true
                 : o.backCloses;
         if (closes) {
-            QTRY_VERIFY2(!shown->property("visible").toBool(), "the overlay did not close");
+            QTRY_VERIFY2(!shown->property("visible").toBool(),
+                         qPrintable(action + QStringLiteral(": the overlay did not close")));
         } else {
             // An alert waits for its answer: the Back leaves it up.
-            QVERIFY(isUp(shown));
+            QVERIFY2(isUp(shown), qPrintable(action + QStringLiteral(": the alert did not wait")));
             QMetaObject::invokeMethod(shown, "close");
             QTRY_VERIFY(!shown->property("visible").toBool());
         }
         // The same screen, as it was.
         DRIVE(d, d.settle());
-        QCOMPARE(d.path(), path);
+        QVERIFY2(d.path() == path, qPrintable(action + QStringLiteral(": ") + d.path().join(u'/')));
         QCOMPARE(d.currentPage(), page);
         if (*o.flag)
             QTRY_COMPARE(viewModel->property(o.flag).toBool(), false);
@@ -793,6 +808,20 @@ void clickAgain(QWindow *window, QPoint at, int gap)
 
 } // namespace
 
+namespace {
+
+// The openers whose overlays take every burst of the tables below: a menu, which a second
+// press would close and its release open again, and the date card, which fades as it goes.
+// Every other opener takes one burst of each kind that reaches its own wiring; the count of
+// clicks, their gaps and the double-click interval are the window's, the same for all.
+bool takesEveryBurst(const Opener &o)
+{
+    return qstrcmp(o.tag, "item form discount menu") == 0 ||
+           qstrcmp(o.tag, "editor invoice date card") == 0;
+}
+
+} // namespace
+
 void tst_OverlayKit::doubleClickOnTheOpener_data()
 {
     QTest::addColumn<int>("row");
@@ -803,6 +832,16 @@ void tst_OverlayKit::doubleClickOnTheOpener_data()
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     for (int row = 0; row < openers().size(); ++row) {
         const char *tag = openers().at(row).tag;
+        if (!takesEveryBurst(openers().at(row))) {
+            // As it comes and once it has come, near the end of the interval; and past it,
+            // where the click is for what of the overlay lies under the opener.
+            QTest::addRow("%s, double at 160 ms, coming", tag) << row << 2 << 160 << false;
+            QTest::addRow("%s, triple at %d ms, come", tag, interval - 20)
+                << row << 3 << interval - 20 << true;
+            QTest::addRow("%s, again at %d ms, come", tag, interval + 60)
+                << row << 2 << interval + 60 << true;
+            continue;
+        }
         for (const int clicks : {2, 3}) {
             const char *burst = clicks == 2 ? "double" : "triple";
             for (const int gap : {40, 160})
@@ -1026,14 +1065,16 @@ void tst_OverlayKit::dateCardAfterItStartsToGo_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("dateProperty");
     QTest::addColumn<QString>("action");
+    // Every way of sending it away for one of the two cards (the same card under another
+    // flag), and one for the other.
     for (const QString action : {"Escape", "Return", "keypad Enter", "Alt+Left", "mouse Back"}) {
         QTest::addRow("invoice date, %s", qPrintable(action)) << "showInvoiceDatePicker"
                                                               << "invoiceDatePicker"
                                                               << "invoiceDate" << action;
-        QTest::addRow("due date, %s", qPrintable(action)) << "showDueDatePicker"
-                                                          << "dueDatePicker"
-                                                          << "dueDate" << action;
     }
+    QTest::addRow("due date, Escape") << "showDueDatePicker"
+                                      << "dueDatePicker"
+                                      << "dueDate" << QStringLiteral("Escape");
 }
 
 // Once the date card starts to go, a click on its wheel turns nothing: the date stays what
@@ -1464,9 +1505,15 @@ void tst_OverlayKit::typingThenBackBeforeItHasCome_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("back");
+    // The mouse's Back button, whose press the window holds while an overlay comes, for every
+    // opener; Alt+Left, a key that goes to the overlay's keyboard handling, for the openers of
+    // the bursts above.
     for (int row = 0; row < openers().size(); ++row) {
-        for (const QString back : {"Alt+Left", "mouse Back"})
-            QTest::addRow("%s, %s", openers().at(row).tag, qPrintable(back)) << row << back;
+        const Opener &o = openers().at(row);
+        for (const QString back : {"Alt+Left", "mouse Back"}) {
+            if (back == QLatin1String("mouse Back") || takesEveryBurst(o))
+                QTest::addRow("%s, %s", o.tag, qPrintable(back)) << row << back;
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 #include <QtEndian>
 
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,6 +111,31 @@ QImage noise(int side)
         random->fillRange(reinterpret_cast<quint32 *>(image.scanLine(y)), side);
     return image;
 }
+
+// The picture reader's wall-clock limit at a second while it lives: a read past it ends as
+// one past the reader's limit of processor time does, refused as too large.
+class ShortWallLimit
+{
+public:
+    ShortWallLimit() : m_had(qEnvironmentVariableIsSet(name)), m_was(qgetenv(name))
+    {
+        qputenv(name, "1000");
+    }
+    ~ShortWallLimit()
+    {
+        if (m_had)
+            qputenv(name, m_was);
+        else
+            qunsetenv(name);
+    }
+    ShortWallLimit(const ShortWallLimit &) = delete;
+    ShortWallLimit &operator=(const ShortWallLimit &) = delete;
+
+private:
+    static constexpr const char *name = "QUORVEL_PICTURE_READER_WALL_MS";
+    bool m_had;
+    QByteArray m_was;
+};
 
 struct Posts
 {
@@ -671,7 +697,10 @@ private slots:
     // parse; one path of long lines, straight or curved, dashed by tiny dashes or a pixel wide,
     // or thousands of texts take minutes to draw. A few bytes declaring a huge picture, or a
     // file cut short. Each is refused with its reason and the logo shown before stays; an
-    // ordinary PNG, JPEG or SVG becomes the logo and looks as the file does.
+    // ordinary PNG, JPEG or SVG becomes the logo and looks as the file does. A picture to be
+    // refused as too large, or one that only has to end, is read under the reader's short
+    // wall-clock limit: ended there or at its limit of processor time, the pick ends the same
+    // way (the limits the reader sets on itself are tst_picturereader's).
     void picturesEndWithinTheReadersLimit_data()
     {
         using namespace HostileImages;
@@ -757,6 +786,9 @@ private slots:
         QFETCH(QString, outcome);
         QFETCH(QImage, look);
         QVERIFY(data.size() <= 2 * 1024 * 1024);
+        std::optional<ShortWallLimit> limit;
+        if (outcome == QLatin1String("too large") || outcome == QLatin1String("ends"))
+            limit.emplace();
         StoreFixture f;
         Coordinator coordinator;
         coordinator.push(QStringLiteral("BusinessProfileView"));

@@ -25,6 +25,14 @@ TestCase {
         }
     }
 
+    Component {
+        id: calendarComponent
+        CustomCalendar {
+            y: 20
+            width: testCase.width
+        }
+    }
+
     function day(n) {
         return findChild(calendar, "day_" + n)
     }
@@ -129,6 +137,55 @@ TestCase {
         compare(Math.round(rowOf(day(8)) - rowOf(day(1))), Math.round(rowHeight))
         compare(day(1).x / day(1).width, new Date(data.year, data.month, 1).getDay())
         grabImage(calendar).save(testSupport.artifactsDir + "/custom-calendar-" + data.year + "-" + (data.month + 1) + ".png")
+    }
+
+    // Given focus from the keyboard, the calendar hands it on to the day focus starts on, with
+    // the focus frame, at once: on a calendar made on another month than the period's, and
+    // after the month it shows has changed.
+    function test_keyboardFocusLandsOnTheDay_data() {
+        return [
+            { tag: "made on the period's month", change: false },
+            { tag: "after a change of month", change: true },
+        ]
+    }
+    function test_keyboardFocusLandsOnTheDay(data) {
+        const made = createTemporaryObject(calendarComponent, backdrop,
+                                           { range: { lower: new Date(2025, 2, 12), upper: new Date(2025, 2, 14) } })
+        // Six weeks of March 2025 for the five of the month made first, and four of February
+        // 2026 after them: the month's cells are made anew each time.
+        if (data.change) {
+            made.shownYear = 2026
+            made.shownMonth = 1
+        }
+        // A key first, as when the keyboard opens the calendar.
+        keyClick(Qt.Key_Shift)
+        made.forceActiveFocus(Qt.TabFocusReason)
+        const focused = testCase.Window.window.activeFocusItem
+        const expected = findChild(made, data.change ? "day_1" : "day_12")
+        verify(expected !== null)
+        compare(focused, expected)
+        verify(findChild(expected, "focusFrame").visible, "the day has no focus frame")
+    }
+
+    // A click on a day gives it active focus without the focus frame, whichever day had it;
+    // an arrow key then moves the focus on to the next day, with the frame.
+    function test_clickShowsNoFocusFrame() {
+        const made = createTemporaryObject(calendarComponent, backdrop,
+                                           { range: { lower: new Date(2025, 2, 12), upper: new Date(2025, 2, 12) } })
+        const frameOf = n => findChild(findChild(made, "day_" + n), "focusFrame")
+        // Focus given after a click, as when a click opens the calendar.
+        mouseClick(backdrop, 2, 2)
+        made.forceActiveFocus(Qt.OtherFocusReason)
+        compare(testCase.Window.window.activeFocusItem, findChild(made, "day_12"))
+        verify(!frameOf(12).visible, "a focus frame after a click")
+        mouseClick(findChild(made, "day_20"))
+        compare(testCase.Window.window.activeFocusItem, findChild(made, "day_20"))
+        verify(!frameOf(20).visible, "the clicked day shows the focus frame")
+        verify(!frameOf(12).visible)
+        keyClick(Qt.Key_Right)
+        compare(testCase.Window.window.activeFocusItem, findChild(made, "day_21"))
+        verify(frameOf(21).visible, "no focus frame after the key")
+        verify(!frameOf(20).visible)
     }
 
     function test_title() {

@@ -288,7 +288,8 @@ TestCase {
     // In the date card, each key from each wheel: Up and Down are one step of the focused
     // wheel only; Tab, Shift+Tab, Left and Right move the focus (Tab round the card, the
     // arrows stopping at the ends) and a Down then steps the wheel they came to once. The
-    // focused wheel alone shows the focus frame.
+    // arrows held with Ctrl or Shift neither step nor move the focus (the focus stays, and a
+    // Down then steps that wheel). The focused wheel alone shows the focus frame.
     function test_cardKeys_data() {
         const from = new Date(2025, 1, 17, 9, 15)
         const at = (year, month, day) => new Date(year, month - 1, day, 9, 15)
@@ -305,7 +306,11 @@ TestCase {
                     Left: ["day", at(2025, 2, 18)], Right: ["year", at(2026, 2, 17)] },
         }
         for (const start of ["month", "day", "year"]) {
-            for (const key of ["Up", "Down", "Tab", "Shift+Tab", "Left", "Right"]) {
+            // Held with a modifier: as if no key had come.
+            for (const key of ["Ctrl+Up", "Shift+Down", "Ctrl+Left", "Shift+Right"])
+                table[start][key] = [start, table[start].Down[0]]
+            for (const key of ["Up", "Down", "Tab", "Shift+Tab", "Left", "Right",
+                               "Ctrl+Up", "Shift+Down", "Ctrl+Left", "Shift+Right"]) {
                 const [a, b] = table[start][key]
                 const steps = key === "Up" || key === "Down"
                 rows.push({ tag: start + ", " + key, start: start, key: key, from: from,
@@ -323,9 +328,12 @@ TestCase {
         wheel(wheels, data.start === "month" ? "day" : "month").forceActiveFocus(Qt.TabFocusReason)
         wheel(wheels, data.start).forceActiveFocus(Qt.TabFocusReason)
         compare(framedWheels(wheels), [data.start])
-        const keys = { Up: Qt.Key_Up, Down: Qt.Key_Down, Tab: Qt.Key_Tab, "Shift+Tab": Qt.Key_Tab,
-                       Left: Qt.Key_Left, Right: Qt.Key_Right }
-        keyClick(keys[data.key], data.key === "Shift+Tab" ? Qt.ShiftModifier : Qt.NoModifier)
+        const keys = { Up: Qt.Key_Up, Down: Qt.Key_Down, Tab: Qt.Key_Tab, Left: Qt.Key_Left,
+                       Right: Qt.Key_Right }
+        const parts = data.key.split("+")
+        const modifiers = parts.length === 1 ? Qt.NoModifier
+                        : parts[0] === "Shift" ? Qt.ShiftModifier : Qt.ControlModifier
+        keyClick(keys[parts[parts.length - 1]], modifiers)
         compare(testCase.chosen, data.afterKey)
         compare(focusedWheel(wheels), data.focused)
         compare(framedWheels(wheels), [data.focused])

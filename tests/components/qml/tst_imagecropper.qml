@@ -98,7 +98,8 @@ TestCase {
     }
 
     // While the host encodes the crop the view shows the loading spinner over everything and
-    // takes no second "Done", no Return, no Cancel and no Escape; it is itself again after.
+    // takes no second "Done", no Return, no Cancel and no Escape; the Back key, Alt+Left and
+    // the mouse's Back button leave the spinner up. It is itself again after.
     function test_busyTakesNothing() {
         const cropper = makeCropper(testSupport.logo(1200, 800))
         compare(spinnerOf(cropper), null)
@@ -118,6 +119,13 @@ TestCase {
         keyClick(Qt.Key_Enter)
         mouseClick(findChild(cropper, "cancelButton"))
         keyClick(Qt.Key_Escape)
+        compare(testCase.events, ["crop:800x800"])
+        verify(testCase.coverShown)
+        keyClick(Qt.Key_Back)
+        keyClick(Qt.Key_Left, Qt.AltModifier)
+        mouseClick(cropper, cropper.width / 2, cropper.height / 2, Qt.BackButton)
+        verify(findChild(cropper, "cropSpinner").opened, "a Back put the spinner away")
+        verify(spinnerOf(cropper) !== null)
         compare(testCase.events, ["crop:800x800"])
         verify(testCase.coverShown)
 
