@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QShortcut>
 #include <QStyleHints>
 #include <QWindow>
 
@@ -104,6 +105,21 @@ void ModalOverlays::watchWindow(QObject *window)
         watchers().insert(m_window, this);
         QCoreApplication::instance()->installEventFilter(this);
     }
+    watchBackKeys();
+}
+
+void ModalOverlays::watchBackKeys()
+{
+    delete m_backKeys;
+    if (!m_window)
+        return;
+    // The platform's Back (Alt+Left; Backspace too where that is the platform's) and the
+    // keyboard's Back key; a focused text field takes its own editing keys first.
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Back);
+    keys.append(QKeySequence(Qt::Key_Back));
+    m_backKeys = new QShortcut(m_window);
+    m_backKeys->setKeys(keys);
+    connect(m_backKeys, &QShortcut::activated, this, &ModalOverlays::desktopBack);
 }
 
 void ModalOverlays::desktopBack()

@@ -9,15 +9,17 @@
 #include <QtQml/qqmlregistration.h>
 
 class QMouseEvent;
+class QShortcut;
 class QQuickItem;
 class QWindow;
 
 // The overlays open over a window, oldest first; the newest has active focus. An overlay
 // add()s itself when shown and is removed when gone or destroyed. Also:
-// - The desktop Back (mouse Back button here; Alt+Left and the Back key via KeyboardFocus)
-//   goes to the newest overlay (backPressed(), else escapePressed()); the screen's own back
-//   only when none is up and none closed during the same click (the press counts, since a
-//   popup the press closes is gone by the release).
+// - The desktop Back (the mouse Back button, and QKeySequence::Back or the Back key as a
+//   shortcut of the window, which a text field's own keys override) goes to the newest overlay
+//   (backPressed(), else escapePressed()); the screen's own back only when none is up and none
+//   closed during the same click (the press counts, since a popup the press closes is gone by the
+//   release).
 // - A burst of presses within the double-click interval, near each other, is one click: the
 //   later presses reach only the item the first did, and only while the scene under the
 //   pointer is unchanged (same item and position, same StackView page and list row count,
@@ -81,6 +83,8 @@ private:
 
     void drop(QObject *overlay);
     void backToOverlay(QObject *overlay);
+    // The Back keys as a shortcut of the window watched.
+    void watchBackKeys();
     // Whether the press goes on the burst of the press before it (within the double-click
     // interval of it, near it).
     bool continuesBurst(const QMouseEvent *press) const;
@@ -88,6 +92,7 @@ private:
 
     QList<QPointer<QObject>> m_overlays;
     QPointer<QWindow> m_window;
+    QPointer<QShortcut> m_backKeys;
     // How many overlays have gone since the start; a click that saw it change is no Back.
     int m_closings = 0;
     // The mouse Back button: whether its press found an overlay up, and the closings then.
