@@ -60,7 +60,7 @@ FocusScope {
         // The days are made at once, so the focus lands on the day itself, with its reason.
         grid.forceLayout()
         const day = grid.currentItem ?? grid
-        day.forceActiveFocus(KeyboardFocus.lastInputWasKey() ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        day.forceActiveFocus(KeyboardFocus.lastInputWasKey() ? Qt.TabFocusReason : Qt.MouseFocusReason)
     }
     onActiveFocusChanged: root.focusDays()
 

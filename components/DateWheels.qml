@@ -80,7 +80,7 @@ FocusScope {
     // first wheel, so that every key reaches a wheel; with its frame when a key opened it.
     onActiveFocusChanged: {
         if (root.activeFocus && root.focusedWheel() < 0)
-            monthWheel.forceActiveFocus(KeyboardFocus.lastInputWasKey() ? Qt.TabFocusReason : Qt.OtherFocusReason)
+            monthWheel.forceActiveFocus(KeyboardFocus.lastInputWasKey() ? Qt.TabFocusReason : Qt.MouseFocusReason)
     }
 
     // Left and Right, which a wheel leaves alone, move the focus as Shift+Tab and Tab do.

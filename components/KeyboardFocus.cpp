@@ -38,6 +38,15 @@ bool keyboardReason(Qt::FocusReason reason)
            reason == Qt::ShortcutFocusReason;
 }
 
+// The focus scope whose focus the item is (a page, a list, an overlay's content).
+QQuickItem *focusScopeOf(QQuickItem *item)
+{
+    QQuickItem *scope = item->parentItem();
+    while (scope && !(scope->flags() & QQuickItem::ItemIsFocusScope))
+        scope = scope->parentItem();
+    return scope;
+}
+
 int rowIndex(QQuickItem *list, QQuickItem *row)
 {
     // A row that knows its index (a delegate's required `index`), wherever a transition
@@ -114,11 +123,23 @@ bool isNavigationKey(int key)
            key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
 }
 
-// The desktop Back: Alt+Left and the Back key.
+// The Back keys: the platform's QKeySequence::Back (Alt+Left, and Backspace where the platform
+// binds it so) and the keyboard's Back key.
 bool isBackKey(const QKeyEvent *key)
 {
-    return key->key() == Qt::Key_Back ||
-           (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier);
+    return key->key() == Qt::Key_Back || key->matches(QKeySequence::Back);
+}
+
+// Whether the item with active focus takes the key as its own (a text field its Backspace), as
+// Qt asks it before it runs a shortcut.
+bool takesKeyItself(QQuickItem *item, const QKeyEvent *key)
+{
+    if (!item)
+        return false;
+    QKeyEvent ask(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->text());
+    ask.ignore();
+    QCoreApplication::sendEvent(item, &ask);
+    return ask.isAccepted();
 }
 
 bool isTextInput(const QQuickItem *item)
@@ -188,17 +209,41 @@ void KeyboardFocus::giveFocusBack(QQuickItem *item)
 {
     if (!item || !item->isVisible())
         return;
+    // Given back after a click: the item is no longer the keyboard's.
+    if (!m_lastInputWasKey)
+        takeKeptByKeyboard(item);
     if (item->hasActiveFocus())
         setItem(m_lastInputWasKey ? item : nullptr);
     else
         item->forceActiveFocus(m_lastInputWasKey ? Qt::TabFocusReason : Qt::OtherFocusReason);
 }
 
+bool KeyboardFocus::takeKeptByKeyboard(QQuickItem *item)
+{
+    // The control itself, or what its focus scope gives the focus to in its place (a list's
+    // current row made anew).
+    QQuickItem *scope = focusScopeOf(item);
+    const qsizetype before = m_keptByKeyboard.size();
+    m_keptByKeyboard.removeIf([&](const Kept &at) { return at.item == item || at.scope == scope; });
+    const bool kept = m_keptByKeyboard.size() != before;
+    m_keptByKeyboard.removeIf([](const Kept &at) { return !at.scope; });
+    return kept;
+}
+
 void KeyboardFocus::setItem(QQuickItem *item)
 {
     if (m_item == item)
         return;
+    disconnect(m_itemDestroyed);
     m_item = item;
+    if (item) {
+        // Destroyed with active focus (a row made anew): what its focus scope gives the focus
+        // to next stands in for it.
+        m_itemDestroyed = connect(item, &QObject::destroyed, this,
+                                  [this, scope = QPointer<QQuickItem>(focusScopeOf(item))] {
+                                      m_keptByKeyboard.append({nullptr, scope});
+                                  });
+    }
     emit itemChanged();
 }
 
@@ -208,15 +253,21 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        if (ModalOverlays *overlays = ModalOverlays::ofWindow(qobject_cast<QWindow *>(watched));
-            overlays && isBackKey(static_cast<QKeyEvent *>(event))) {
-            // Nothing in the window takes the Back keys as its own shortcut.
-            event->accept();
-            if (event->type() == QEvent::KeyPress) {
+        if (auto *window = qobject_cast<QQuickWindow *>(watched)) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            // A key's press passes as a shortcut first, and may never come as a key press.
+            if (event->type() == QEvent::ShortcutOverride)
                 m_lastInputWasKey = true;
-                overlays->desktopBack();
+            ModalOverlays *overlays = ModalOverlays::ofWindow(window);
+            if (overlays && isBackKey(key) && !takesKeyItself(window->activeFocusItem(), key)) {
+                // The window's Back: nothing in it takes the keys as its own shortcut.
+                event->accept();
+                if (event->type() == QEvent::KeyPress) {
+                    m_lastInputWasKey = true;
+                    overlays->desktopBack();
+                }
+                return true;
             }
-            return true;
         }
         break;
     default:
@@ -228,19 +279,28 @@ bool KeyboardFocus::eventFilter(QObject *watched, QEvent *event)
             item && item->window() && item->window()->activeFocusItem() == item) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             // Also what takes the focus on from a control the keyboard moved to (a view giving it
-            // to its current page) is the keyboard's; and the control the keyboard was on
-            // when the window was left, as the window comes back.
-            const bool back = reason == Qt::ActiveWindowFocusReason && item == m_leftWithWindow;
-            m_leftWithWindow = nullptr;
-            setItem(keyboardReason(reason) || m_navigationKey != 0 || back ? item : nullptr);
+            // to its current page) is the keyboard's; and the control the keyboard left in its
+            // focus scope, as Qt gives the scope active focus back (the page shown again, the
+            // window back), but not a click on it.
+            const bool kept = takeKeptByKeyboard(item) && reason != Qt::MouseFocusReason;
+            setItem(keyboardReason(reason) || m_navigationKey != 0 || kept ? item : nullptr);
+            // A list's row with active focus is its current one: the list keeps that row, and
+            // gives it its focus again, when it makes its rows anew (as it scrolls, or as its
+            // model is reset while its page is covered).
+            QQuickItem *row = nullptr;
+            if (QQuickItem *list = listOf(item, &row); list && row == item) {
+                if (const int index = rowIndex(list, row); index >= 0)
+                    list->setProperty("currentIndex", index);
+            }
         }
         break;
     case QEvent::FocusOut:
         if (watched == m_item) {
-            m_leftWithWindow =
-                static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason
-                    ? m_item.data()
-                    : nullptr;
+            // Taken by no move of the user's (a page pushed over it, an overlay, another
+            // window, its row made anew): its focus scope keeps it for the keyboard.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (!keyboardReason(reason) && reason != Qt::MouseFocusReason)
+                m_keptByKeyboard.append({m_item, focusScopeOf(m_item)});
             setItem(nullptr);
         }
         break;

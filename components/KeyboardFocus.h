@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -17,10 +17,13 @@ class QQuickWindow;
 //   rows, and a row's own controls stay reachable (Qt's chain walks every delegate created).
 // - `item` is the item that got focus from the keyboard (Tab, an arrow, a shortcut), null
 //   after a click or programmatic focus: FocusFrame.qml draws the focus frame only for it or
-//   for a control's `visualFocus`, so mouse use looks unchanged.
-// - Alt+Left and the Back key go to the window's ModalOverlays (newest overlay, else the
-//   screen's back); key presses set lastInputWasKey(), so an overlay opened by a key shows
-//   its focus frame.
+//   for a control's `visualFocus`, so mouse use looks unchanged. A control keeps it while its
+//   focus scope is away (a page covered by the StackView, an overlay up, another window) and
+//   has it again when Qt gives the scope its active focus back.
+// - QKeySequence::Back (Alt+Left; Backspace too where the platform binds it so) and the Back
+//   key go to the window's ModalOverlays (newest overlay, else the screen's back), unless the
+//   item with active focus takes the key as its own, as a text field takes Backspace.
+// - Key presses set lastInputWasKey(), so an overlay opened by a key shows its focus frame.
 // Overlays keep Tab inside themselves and restore focus when they close (OverlayBase.qml).
 // This is the only application-wide key filter; install() it once before the first window.
 class KeyboardFocus : public QObject
@@ -46,9 +49,10 @@ public:
     // its focus frame.
     Q_INVOKABLE bool lastInputWasKey() const { return m_lastInputWasKey; }
 
-    // Gives the active focus back to the item an overlay was opened from, the keyboard's
-    // (with the focus frame) when the last input was a key. Also when the item has it already:
-    // a popup of Qt's own (the Quick file dialog) gives it back as it closes, with no reason.
+    // The one place that gives active focus back by hand: to the item an overlay was opened
+    // from, the keyboard's (with the focus frame) when the last input was a key. Also when the
+    // item has it already: a popup of Qt's own (the Quick file dialog) gives it back as it
+    // closes, with no reason.
     Q_INVOKABLE void giveFocusBack(QQuickItem *item);
 
     // The list (ListView) one of whose rows holds the item, and that row; null for none.
@@ -71,10 +75,20 @@ private:
     bool stepRow(QQuickItem *current, int step);
     void focusByKeyboard(QQuickItem *item, bool forward);
     void setItem(QQuickItem *item);
+    // Whether the item getting active focus back is the one the keyboard had in its focus
+    // scope (or stands in that scope for one that was remade); forgets the scope's entry.
+    bool takeKeptByKeyboard(QQuickItem *item);
 
     QPointer<QQuickItem> m_item;
-    // The keyboard's item when the window was left for another, until the window is back.
-    QPointer<QQuickItem> m_leftWithWindow;
+    // The keyboard's items that lost active focus by no move of the user's (a page covered,
+    // an overlay up, the window left), with their focus scope.
+    struct Kept
+    {
+        QPointer<QQuickItem> item;
+        QPointer<QQuickItem> scope;
+    };
+    QList<Kept> m_keptByKeyboard;
+    QMetaObject::Connection m_itemDestroyed;
     // The button that Return or keypad Enter holds down.
     QPointer<QQuickItem> m_pressedByKey;
     int m_pressKey = 0;

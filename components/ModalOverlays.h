@@ -12,9 +12,9 @@ class QWindow;
 
 // The overlays open over a window, oldest first; the newest has active focus. An overlay
 // add()s itself when shown and is removed when gone or destroyed. Also:
-// - The desktop Back (mouse Back button here; Alt+Left and the Back key via KeyboardFocus)
-//   goes to the newest overlay (backPressed(), else escapePressed()); the screen's own back
-//   only when none is up and none closed during the same click (the press counts, since a
+// - The desktop Back (mouse Back button here; QKeySequence::Back and the Back key via
+//   KeyboardFocus) goes to the newest overlay (backPressed(), else escapePressed()); the screen's
+//   own back only when none is up and none closed during the same click (the press counts, since a
 //   popup the press closes is gone by the release).
 // - A burst of presses within the double-click interval and distance of the press before is
 //   one click: a command (the default kind: every button, row, entry and shade of the app)

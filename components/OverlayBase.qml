@@ -67,16 +67,13 @@ Controls.Popup {
     // covers takes a press.
     property bool isGoing: false
 
-    // The item with active focus before it opened, and whether the keyboard had put it there
-    // (a screen pushed from inside it restores focus with these).
+    // The item with active focus before it opened, to which it gives focus back as it goes.
     property Item returnFocusTo: null
-    property bool returnFocusByKeyboard: false
 
     function takeFocus() {
         const window = root.contentItem.Window.window
         const previous = window ? window.activeFocusItem : null
         root.returnFocusTo = previous && !root.holds(previous) ? previous : null
-        root.returnFocusByKeyboard = root.returnFocusTo !== null && KeyboardFocus.item === previous
         // Opened from inside another overlay (a menu's entry): if that one has closed by
         // then, focus goes back where it restores it.
         const other = root.overlayHolding(previous)
@@ -108,31 +105,26 @@ Controls.Popup {
         // Unless something else has taken focus meanwhile.
         if (back === null || current === back || !back.visible || !root.isLeftWith(current))
             return
-        const byKeyboard = KeyboardFocus.lastInputWasKey()
-        back.forceActiveFocus(byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        KeyboardFocus.giveFocusBack(back)
         root.restoredFocusItem = back
-        root.restoredFocusByKeyboard = byKeyboard
     }
-    // Where focus went while closing (restored, or moved on by Tab), and whether by keyboard:
-    // the popup's own close may leave no item with active focus, so focus is reapplied there.
+    // Where focus went while closing (restored, or moved on by Tab): the popup's own close may
+    // leave no item with active focus, so focus is given back there again.
     property Item restoredFocusItem: null
-    property bool restoredFocusByKeyboard: false
     function reapplyRestoredFocus() {
         const kept = root.restoredFocusItem
         root.restoredFocusItem = null
         const window = root.contentItem.Window.window
         const current = window ? window.activeFocusItem : null
-        if (kept !== null && kept !== current && kept.visible && root.isLeftWith(current))
-            kept.forceActiveFocus(root.restoredFocusByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        if (kept !== null && kept !== current && root.isLeftWith(current))
+            KeyboardFocus.giveFocusBack(kept)
     }
     Connections {
         target: root.isGoing ? root.contentItem.Window.window : null
         function onActiveFocusItemChanged() {
             const item = root.contentItem.Window.window.activeFocusItem
-            if (item !== null && !root.isLeftWith(item)) {
+            if (item !== null && !root.isLeftWith(item))
                 root.restoredFocusItem = item
-                root.restoredFocusByKeyboard = KeyboardFocus.item === item
-            }
         }
     }
     // Whether active focus is still the overlay's, or no one's: inside it, on what holds it
@@ -156,7 +148,7 @@ Controls.Popup {
     }
     // Initial focus: no control inside keeps it from an earlier opening; with
     // `focusEntryOnOpen`, the checked control or else the first. With the focus frame when
-    // a key opened it.
+    // a key opened it; opened by a click, the click's (the keyboard's earlier visit is over).
     function takeFreshFocus() {
         const byKeyboard = KeyboardFocus.lastInputWasKey()
         let first = null
@@ -180,7 +172,7 @@ Controls.Popup {
             root.contentItem.forceActiveFocus()
             return
         }
-        entry.forceActiveFocus(byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        entry.forceActiveFocus(byKeyboard ? Qt.TabFocusReason : Qt.MouseFocusReason)
         KeyboardFocus.reveal(entry)
     }
 

@@ -7,7 +7,7 @@ import Quorvel.Services
 // The root of the navigation stack: the application icon while the remote configuration
 // is fetched, then the first real screen is pushed over it. Each time it comes on screen
 // again (the path has become empty) it routes again.
-Item {
+FocusScope {
     id: root
     objectName: "SplashScreenView"
 

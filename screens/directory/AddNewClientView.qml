@@ -6,7 +6,7 @@ import Quorvel.Services
 
 // The client form: a header with the back button, the heading and (editing) the delete
 // button; the rows, the address rows folded behind "More details"; the main button.
-Item {
+FocusScope {
     id: root
     objectName: "AddNewClientView"
 

@@ -9,7 +9,7 @@ import Quorvel.Services
 // the discount by type and the tax, and the main button that stores the line. When
 // editing, the header also offers to delete the line. The view model holds every value
 // and decides; this screen only shows them and forwards the controls.
-Rectangle {
+FocusScope {
     id: root
     objectName: "AddNewItemServiceView"
 
@@ -27,7 +27,11 @@ Rectangle {
                                             ? qsTr("Discount (%)")
                                             : qsTr("Discount (%1)").arg(root.viewModel.currency)
 
-    color: "white"
+    // The page's white ground, under everything else on it.
+    Rectangle {
+        anchors.fill: parent
+        color: "white"
+    }
 
     // The header: back, the title, and delete while editing.
     Item {

@@ -9,7 +9,7 @@ import Quorvel.Services
 // The business-profile form: the heading, the logo circle with its badge (which opens the
 // picture picker), the owner's rows, the address rows behind "More details", and "Save"
 // (editing) or "Continue" (creating, with "Skip" in the header).
-Item {
+FocusScope {
     id: root
     objectName: "BusinessProfileView"
 

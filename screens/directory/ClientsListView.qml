@@ -8,7 +8,7 @@ import Quorvel.Store
 // All stored clients: a tap chooses the client of a document (choosing) or opens the
 // client form (managing); each row offers delete after a confirmation. "Add new client"
 // opens the form.
-Item {
+FocusScope {
     id: root
     objectName: "ClientsListView"
 

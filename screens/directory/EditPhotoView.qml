@@ -5,7 +5,7 @@ import Quorvel.Services
 
 // The logo editor: the picked picture on grey, the back and crop buttons above it and
 // "Continue" below. The crop cover opens over the whole screen.
-Item {
+FocusScope {
     id: root
     objectName: "EditPhotoView"
 

@@ -8,7 +8,7 @@ import Quorvel.Store
 // The items-and-services list: a segment each for items and services, the lines of the
 // segment shown (or what to do when there are none), and the button that adds a line of
 // that segment. Everything it shows and does is its view model's.
-Rectangle {
+FocusScope {
     id: root
     objectName: "ItemsServicesListView"
 
@@ -22,7 +22,11 @@ Rectangle {
     readonly property bool showsItems: root.viewModel.offerSelection === 0
     readonly property ItemServiceListModel shownList: root.viewModel.shownList
 
-    color: "white"
+    // The page's white ground, under everything else on it.
+    Rectangle {
+        anchors.fill: parent
+        color: "white"
+    }
 
     Column {
         id: top

@@ -8,7 +8,7 @@ import Quorvel.Services
 
 // The Estimates page of the tab shell: every estimate, or an invitation to create the
 // first one, and "Create estimate".
-Item {
+FocusScope {
     id: root
     objectName: "EstimatesView"
 

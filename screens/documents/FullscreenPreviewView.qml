@@ -7,7 +7,7 @@ import Quorvel.Navigation
 import Quorvel.Services
 
 // The whole document, scrolling, under a header with the back arrow and "Preview".
-Item {
+FocusScope {
     id: root
     objectName: "FullscreenPreviewView"
 

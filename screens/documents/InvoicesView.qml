@@ -8,7 +8,7 @@ import Quorvel.Services
 
 // The Invoices page of the tab shell: the segment (all, paid, unpaid), the invoices of it
 // or an invitation to create the first one, and "Create Invoice".
-Item {
+FocusScope {
     id: root
     objectName: "InvoicesView"
 

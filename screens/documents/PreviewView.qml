@@ -10,7 +10,7 @@ import Quorvel.Services
 // One saved invoice or estimate: the first page of its PDF, and under it the client, the
 // date line, the total, an invoice's paid capsule, "Send invoice" and the actions (share,
 // edit, convert an estimate, delete). Back returns to the tab shell.
-Item {
+FocusScope {
     id: root
     objectName: "PreviewView"
 

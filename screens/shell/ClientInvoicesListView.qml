@@ -8,7 +8,7 @@ import Quorvel.Shell
 
 // A client's documents, opened from the reports: every invoice of the client, split into
 // all, paid and unpaid, each row with its paid control. Rows open nothing.
-Item {
+FocusScope {
     id: root
     objectName: "ClientInvoicesListView"
 

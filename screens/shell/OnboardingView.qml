@@ -8,7 +8,7 @@ import Quorvel.Shell
 // rounded on all four corners, at the bottom with the page dots, the heading, the text and
 // "Continue". The picture fits the room above the card, so that a wide window shows the whole
 // picture rather than letting the card cover its lower part; its sky spans the width.
-Item {
+FocusScope {
     id: root
     objectName: "OnboardingView"
 

@@ -8,7 +8,7 @@ import Quorvel.Shell
 // total and invoice count in its centre and a legend under it, and one row per client,
 // which opens that client's documents. The figures are computed anew each time the page
 // comes into view.
-Item {
+FocusScope {
     id: root
     objectName: "ReportsView"
 

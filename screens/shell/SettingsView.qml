@@ -7,7 +7,7 @@ import Quorvel.Shell
 
 // The fourth page of the tab shell: the business rows (profile, clients, items and
 // services) and the general rows (rate, share, contact, terms, privacy).
-Item {
+FocusScope {
     id: root
     objectName: "SettingsView"
 

@@ -9,7 +9,7 @@ import Quorvel.Shell
 // The home of the application: the header, one of the four tab pages, and the tab bar at
 // the bottom. Over every tab: the "Invoice sent!" popup and the reports calendar. Each
 // page is made the first time its tab is shown and then lives as long as the shell.
-Item {
+FocusScope {
     id: root
     objectName: "TabBarView"
 

@@ -127,7 +127,12 @@ bool tst_KeyboardFocus::show(const QString &screen, const QVariantMap &arguments
     QObject *model = d.currentPage()->property("viewModel").value<QObject *>();
     if (screen == QLatin1String("PreviewView") && model)
         model->setProperty("isPaid", false);
-    d.currentPage()->forceActiveFocus(Qt::OtherFocusReason);
+    // The page itself with active focus, as it first comes: the page, a focus scope, would
+    // give it on to the control focused on it before.
+    QQuickItem *page = d.currentPage();
+    if (QQuickItem *inner = page->scopedFocusItem())
+        inner->setFocus(false);
+    page->forceActiveFocus(Qt::OtherFocusReason);
     return QTest::qWaitFor([&] { return d.shownFocusFrames().isEmpty(); });
 }
 

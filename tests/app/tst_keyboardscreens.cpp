@@ -135,7 +135,12 @@ bool tst_KeyboardScreens::show(const QString &screen, const QVariantMap &argumen
     AppDriver &d = *m_d;
     if (!d.pushAndShow(screen, m_app.resolved(arguments), tab))
         return false;
-    d.currentPage()->forceActiveFocus(Qt::OtherFocusReason);
+    // The page itself with active focus, as it first comes: the page, a focus scope, would
+    // give it on to the control focused on it before.
+    QQuickItem *page = d.currentPage();
+    if (QQuickItem *inner = page->scopedFocusItem())
+        inner->setFocus(false);
+    page->forceActiveFocus(Qt::OtherFocusReason);
     return QTest::qWaitFor([&] { return d.shownFocusFrames().isEmpty(); });
 }
 
