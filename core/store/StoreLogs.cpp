@@ -321,6 +321,17 @@ public:
     // The bytes SQLite reads of the log: its header and its committed transactions' frames
     // (nothing when it holds none: SQLite then reads none of it).
     qint64 appliedBytes() const { return frames.empty() ? 0 : frames.back().offset + pageSize; }
+    // The bytes of the log up to the end of transaction `commit`.
+    qint64 bytesThrough(int commit) const
+    {
+        qint64 end = 0;
+        for (const Frame &frame : frames) {
+            if (frame.commit > commit)
+                break;
+            end = frame.offset + pageSize;
+        }
+        return end;
+    }
 
     quint32 pageSize = 0;
     int commits = 0;
@@ -343,74 +354,6 @@ private:
     bool m_bigEndian = false;
 };
 
-// A varint of SQLite's record format at `at`, or nothing past `end`.
-std::optional<quint64> varint(const uchar *&at, const uchar *end)
-{
-    quint64 value = 0;
-    for (int i = 0; i < 9; ++i) {
-        if (at >= end)
-            return std::nullopt;
-        const uchar byte = *at++;
-        if (i == 8)
-            return (value << 8) | byte;
-        value = (value << 7) | (byte & 0x7F);
-        if (!(byte & 0x80))
-            return value;
-    }
-    return value;
-}
-
-qsizetype serialSize(quint64 type)
-{
-    static constexpr qsizetype sizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
-    // No value on a page is longer than a page: a longer size stands for one past it.
-    return type < 12 ? sizes[type] : qsizetype((std::min<quint64>(type, 1u << 20) - 12) / 2);
-}
-
-// The write counter the identity row holds on its page (a table's leaf page holding the
-// row of key 1: a NULL key column, the id, the counter), or nothing.
-std::optional<qint64> writesOnPage(const QByteArray &page)
-{
-    const auto *begin = reinterpret_cast<const uchar *>(page.constData());
-    const uchar *end = begin + page.size();
-    if (page.size() < 512 || begin[0] != 0x0D)
-        return std::nullopt;
-    const int cells = qFromBigEndian<quint16>(begin + 3);
-    for (int i = 0; i < cells && 8 + 2 * i + 2 <= page.size(); ++i) {
-        const uchar *at = begin + qFromBigEndian<quint16>(begin + 8 + 2 * i);
-        const auto payload = varint(at, end);
-        const auto key = varint(at, end);
-        if (!payload || !key || *key != 1 || *payload > quint64(end - at))
-            continue;
-        const uchar *record = at;
-        const auto headerSize = varint(at, end);
-        if (!headerSize || *headerSize > quint64(end - record) || record + *headerSize < at)
-            return std::nullopt;
-        const uchar *headerEnd = record + *headerSize;
-        std::vector<quint64> types;
-        while (at < headerEnd) {
-            const auto type = varint(at, headerEnd);
-            if (!type)
-                return std::nullopt;
-            types.push_back(*type);
-        }
-        if (types.size() < 3)
-            return std::nullopt;
-        const qsizetype skipped = serialSize(types[0]) + serialSize(types[1]);
-        const quint64 type = types[2];
-        if (type == 8 || type == 9)
-            return qint64(type - 8);
-        if (type < 1 || type > 6 || skipped + serialSize(type) > end - headerEnd)
-            return std::nullopt;
-        const uchar *value = headerEnd + skipped;
-        qint64 number = (value[0] & 0x80) ? -1 : 0;
-        for (qsizetype b = 0; b < serialSize(type); ++b)
-            number = qint64(quint64(number) << 8 | value[b]);
-        return number;
-    }
-    return std::nullopt;
-}
-
 QByteArray pageOfFile(QFile &file, quint32 page, quint32 pageSize)
 {
     if (!file.seek(qint64(page - 1) * pageSize))
@@ -427,14 +370,14 @@ QByteArray pageOfFile(QFile &file, quint32 page, quint32 pageSize)
 // the identity page was not reached (the file still holds the counter the log counts on
 // from), or the file's identity page is the one the log holds after some transaction, and
 // so is every page below it that the log wrote up to then.
-void requireLogOnFile(const QString &logPath, const QString &filePath, const Identity &file)
+void requireLogOnFile(const QString &logPath, const QString &filePath, const Identity &file,
+                      std::optional<qint64> first)
 {
     LogFrames log(logPath);
     if (log.commits == 0)
         return; // SQLite applies nothing of it
     const auto page = quint32(file.page);
-    const std::optional<qint64> first = writesOnPage(log.pageAfter(page, 1));
-    if (!first)
+    if (!first || log.pageAfter(page, 1).isEmpty())
         throw Failed{QStringLiteral("the log does not count its writes in the store's identity, "
                                     "as every write of Quorvel does")};
     if (*first == file.writes + 1)
@@ -460,6 +403,40 @@ void requireLogOnFile(const QString &logPath, const QString &filePath, const Ide
                                 "holds write %1, the log counts on from write %2)")
                      .arg(file.writes)
                      .arg(*first - 1)};
+}
+
+QString copyStart(const QString &from, const QString &to, qint64 length);
+
+// The write counter after the log's first transaction, as SQLite reads it: the copy with that
+// transaction alone of the log beside it, closed without writing anything into the copy. The
+// log as copied is put back beside it afterwards.
+std::optional<qint64> writesAfterFirst(StoreVfs &confined, const QString &copy)
+{
+    const QString log = copy + logSuffix;
+    const QString whole = copy + QStringLiteral(".whole-log");
+    if (!QFile::rename(log, whole))
+        throw Failed{QStringLiteral("the copy of the log cannot be set apart")};
+    const auto putBack = [&] {
+        QFile::remove(log);
+        QFile::remove(copy + logIndexSuffix);
+        return QFile::rename(whole, log);
+    };
+    std::optional<qint64> writes;
+    try {
+        const QString copied = copyStart(whole, log, LogFrames(whole).bytesThrough(1));
+        if (!copied.isEmpty())
+            throw Failed{copied};
+        const Connection db = openAt(confined, false);
+        keepFileAtClose(db.get(), true);
+        if (const qint64 counted = identityAt(db.get()).writes; counted >= 0)
+            writes = counted;
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    if (!putBack())
+        throw Failed{QStringLiteral("the copy of the log cannot be put back")};
+    return writes;
 }
 
 // Whether the rollback journal holds the page as it was, read by its documented format: a
@@ -732,6 +709,11 @@ SettledLogs settleLogs(const QString &storePath)
     StoreVfs &confined = StoreVfs::of(copy);
     confined.takeRefused();
     try {
+        // What the log's first transaction counts on from is read before the whole log is
+        // applied (its frames of a later transaction may hold the identity's page again).
+        std::optional<qint64> first;
+        if (log && !journal && !alone.identity.id.isEmpty())
+            first = writesAfterFirst(confined, copy);
         {
             const Connection db = openAt(confined, false);
             // A journal takes the file back to a state before its own; a file that is no whole
@@ -745,7 +727,7 @@ SettledLogs settleLogs(const QString &storePath)
                 throw Failed{QStringLiteral("a journal and a write-ahead log lie beside it, "
                                             "which no write of Quorvel leaves")};
             if (log && !alone.identity.id.isEmpty())
-                requireLogOnFile(copy + logSuffix, copy, alone.identity);
+                requireLogOnFile(copy + logSuffix, copy, alone.identity, first);
             if (journal)
                 requireJournalOnFile(real + journalSuffix, alone, applied);
             if (sqlite3_exec(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr,

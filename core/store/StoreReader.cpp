@@ -152,7 +152,9 @@ void CoreDataManager::Reader::openFile()
         // A store found in rollback mode has its log's index built at its first read in
         // write-ahead mode, under a lock that every other connection reading meanwhile is
         // answered "busy" for at once (the id check's, on a thread of its own, among them).
-        // That first read is made here, before any other connection of the store reads.
+        // That first read is made here, before any other connection of the store reads. The
+        // index is built in far less time than the id check's thread takes to start, so no
+        // test here makes the two meet without SQLite slowed from outside: keep the read.
         if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
             throwSqlError(query.lastError());
         query.finish();

@@ -115,7 +115,10 @@ int confinedDelete(sqlite3_vfs *vfs, const char *name, int syncFolder)
 }
 
 // Refused with an error rather than "not there": SQLite takes a journal whose super-journal
-// is not there for one that needs no playback, and drops it.
+// is not there for one that needs no playback, and drops it. No test can tell the two
+// answers apart: every refused name is noted, and a noted refusal fails the copy whatever
+// SQLite did next; and no connection to the store itself meets a journal that names one (a
+// start settles or reads the file alone first). Keep the error.
 int confinedAccess(sqlite3_vfs *vfs, const char *name, int flags, int *result)
 {
     if (!dataOf(vfs).allows(name))
