@@ -1,11 +1,11 @@
 #include "StoreLogs.h"
 
-#include "FolderVfs.h"
 #include "StoreConnection.h"
 #include "StoreError.h"
 #include "StoreKeeping.h"
 #include "StoreSchema.h"
 #include "StoreUse.h"
+#include "StoreVfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,10 +51,16 @@ struct Failed
 using Connection = std::unique_ptr<sqlite3, int (*)(sqlite3 *)>;
 using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
 
-Connection openAt(const QByteArray &name, int flags, const char *vfs = nullptr)
+// A connection through the VFS of the file that `vfs` confines SQLite to.
+Connection openAt(StoreVfs &vfs, bool alone)
 {
+    if (!vfs.name())
+        throw Failed{QStringLiteral("SQLite could not be confined to the file %1")
+                         .arg(QDir::toNativeSeparators(vfs.file()))};
     sqlite3 *db = nullptr;
-    const int opened = sqlite3_open_v2(name.constData(), &db, flags, vfs);
+    const int opened = sqlite3_open_v2(
+        vfs.uri(alone).constData(), &db,
+        (alone ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI, nullptr);
     Connection connection(db, sqlite3_close);
     if (opened != SQLITE_OK)
         throw Failed{QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(opened))};
@@ -65,10 +71,7 @@ Connection openAt(const QByteArray &name, int flags, const char *vfs = nullptr)
 // The file alone: SQLite reads neither journal nor log beside it, and makes no file.
 Connection openAlone(const QString &path)
 {
-    return openAt(
-        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded(QUrl::FullyEncoded) +
-            "?immutable=1",
-        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    return openAt(StoreVfs::of(path), true);
 }
 
 Statement prepare(sqlite3 *db, const char *sql)
@@ -144,8 +147,22 @@ Identity identityAt(sqlite3 *db)
     return identity;
 }
 
+// Whether a line of SQLite's integrity check is about the file's make-up (its pages, its
+// trees, an index against its table) rather than a value that breaks its column's rule (a
+// NULL where none may be, a CHECK not met, a value of another type in a strict table): a
+// plain open reads such a value as it is, and so the check after a crash takes it.
+bool aboutMakeUp(const QString &line)
+{
+    return !line.startsWith(u"NULL value in ") && !line.startsWith(u"CHECK constraint failed") &&
+           !line.startsWith(u"non-");
+}
+
 // The whole check: the schema is the program's, the identity that of the file (when the
-// file holds one), SQLite finds nothing wrong with the file, and every link holds.
+// file holds one), and SQLite finds nothing wrong with how the file is made. It holds the
+// copy to what a plain open holds any store to (requireOwnStore()), and to the file's make-up
+// besides, which a plain open finds as it reads: so a store whose plain open passes passes
+// it too, for the same content. Links to records a store does not hold, and values against
+// their columns' rules, a plain open reads as they are (a document without its client).
 void checkWhole(sqlite3 *db, const OnDisk &onDisk)
 {
     try {
@@ -153,11 +170,11 @@ void checkWhole(sqlite3 *db, const OnDisk &onDisk)
     } catch (const StoreError &error) {
         throw Failed{error.localizedDescription()};
     }
-    const QStringList integrity = rowsOf(db, "PRAGMA integrity_check", 3);
-    if (integrity != QStringList{QStringLiteral("ok")})
-        throw Failed{QStringLiteral("SQLite finds it damaged (%1)").arg(integrity.join(u"; "))};
-    if (!rowsOf(db, "PRAGMA foreign_key_check", 1).isEmpty())
-        throw Failed{QStringLiteral("it holds links to records it does not hold")};
+    QStringList damage = rowsOf(db, "PRAGMA integrity_check(10000)", 10000);
+    damage.removeIf([](const QString &line) { return line == u"ok" || !aboutMakeUp(line); });
+    if (!damage.isEmpty())
+        throw Failed{
+            QStringLiteral("SQLite finds it damaged (%1)").arg(damage.mid(0, 3).join(u"; "))};
 }
 
 // What the store's own file says alone, looked at before anything is applied.
@@ -304,6 +321,17 @@ public:
     // The bytes SQLite reads of the log: its header and its committed transactions' frames
     // (nothing when it holds none: SQLite then reads none of it).
     qint64 appliedBytes() const { return frames.empty() ? 0 : frames.back().offset + pageSize; }
+    // The bytes of the log up to the end of transaction `commit`.
+    qint64 bytesThrough(int commit) const
+    {
+        qint64 end = 0;
+        for (const Frame &frame : frames) {
+            if (frame.commit > commit)
+                break;
+            end = frame.offset + pageSize;
+        }
+        return end;
+    }
 
     quint32 pageSize = 0;
     int commits = 0;
@@ -326,74 +354,6 @@ private:
     bool m_bigEndian = false;
 };
 
-// A varint of SQLite's record format at `at`, or nothing past `end`.
-std::optional<quint64> varint(const uchar *&at, const uchar *end)
-{
-    quint64 value = 0;
-    for (int i = 0; i < 9; ++i) {
-        if (at >= end)
-            return std::nullopt;
-        const uchar byte = *at++;
-        if (i == 8)
-            return (value << 8) | byte;
-        value = (value << 7) | (byte & 0x7F);
-        if (!(byte & 0x80))
-            return value;
-    }
-    return value;
-}
-
-qsizetype serialSize(quint64 type)
-{
-    static constexpr qsizetype sizes[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
-    // No value on a page is longer than a page: a longer size stands for one past it.
-    return type < 12 ? sizes[type] : qsizetype((std::min<quint64>(type, 1u << 20) - 12) / 2);
-}
-
-// The write counter the identity row holds on its page (a table's leaf page holding the
-// row of key 1: a NULL key column, the id, the counter), or nothing.
-std::optional<qint64> writesOnPage(const QByteArray &page)
-{
-    const auto *begin = reinterpret_cast<const uchar *>(page.constData());
-    const uchar *end = begin + page.size();
-    if (page.size() < 512 || begin[0] != 0x0D)
-        return std::nullopt;
-    const int cells = qFromBigEndian<quint16>(begin + 3);
-    for (int i = 0; i < cells && 8 + 2 * i + 2 <= page.size(); ++i) {
-        const uchar *at = begin + qFromBigEndian<quint16>(begin + 8 + 2 * i);
-        const auto payload = varint(at, end);
-        const auto key = varint(at, end);
-        if (!payload || !key || *key != 1 || *payload > quint64(end - at))
-            continue;
-        const uchar *record = at;
-        const auto headerSize = varint(at, end);
-        if (!headerSize || *headerSize > quint64(end - record) || record + *headerSize < at)
-            return std::nullopt;
-        const uchar *headerEnd = record + *headerSize;
-        std::vector<quint64> types;
-        while (at < headerEnd) {
-            const auto type = varint(at, headerEnd);
-            if (!type)
-                return std::nullopt;
-            types.push_back(*type);
-        }
-        if (types.size() < 3)
-            return std::nullopt;
-        const qsizetype skipped = serialSize(types[0]) + serialSize(types[1]);
-        const quint64 type = types[2];
-        if (type == 8 || type == 9)
-            return qint64(type - 8);
-        if (type < 1 || type > 6 || skipped + serialSize(type) > end - headerEnd)
-            return std::nullopt;
-        const uchar *value = headerEnd + skipped;
-        qint64 number = (value[0] & 0x80) ? -1 : 0;
-        for (qsizetype b = 0; b < serialSize(type); ++b)
-            number = qint64(quint64(number) << 8 | value[b]);
-        return number;
-    }
-    return std::nullopt;
-}
-
 QByteArray pageOfFile(QFile &file, quint32 page, quint32 pageSize)
 {
     if (!file.seek(qint64(page - 1) * pageSize))
@@ -410,14 +370,14 @@ QByteArray pageOfFile(QFile &file, quint32 page, quint32 pageSize)
 // the identity page was not reached (the file still holds the counter the log counts on
 // from), or the file's identity page is the one the log holds after some transaction, and
 // so is every page below it that the log wrote up to then.
-void requireLogOnFile(const QString &logPath, const QString &filePath, const Identity &file)
+void requireLogOnFile(const QString &logPath, const QString &filePath, const Identity &file,
+                      std::optional<qint64> first)
 {
     LogFrames log(logPath);
     if (log.commits == 0)
         return; // SQLite applies nothing of it
     const auto page = quint32(file.page);
-    const std::optional<qint64> first = writesOnPage(log.pageAfter(page, 1));
-    if (!first)
+    if (!first || log.pageAfter(page, 1).isEmpty())
         throw Failed{QStringLiteral("the log does not count its writes in the store's identity, "
                                     "as every write of Quorvel does")};
     if (*first == file.writes + 1)
@@ -443,6 +403,40 @@ void requireLogOnFile(const QString &logPath, const QString &filePath, const Ide
                                 "holds write %1, the log counts on from write %2)")
                      .arg(file.writes)
                      .arg(*first - 1)};
+}
+
+QString copyStart(const QString &from, const QString &to, qint64 length);
+
+// The write counter after the log's first transaction, as SQLite reads it: the copy with that
+// transaction alone of the log beside it, closed without writing anything into the copy. The
+// log as copied is put back beside it afterwards.
+std::optional<qint64> writesAfterFirst(StoreVfs &confined, const QString &copy)
+{
+    const QString log = copy + logSuffix;
+    const QString whole = copy + QStringLiteral(".whole-log");
+    if (!QFile::rename(log, whole))
+        throw Failed{QStringLiteral("the copy of the log cannot be set apart")};
+    const auto putBack = [&] {
+        QFile::remove(log);
+        QFile::remove(copy + logIndexSuffix);
+        return QFile::rename(whole, log);
+    };
+    std::optional<qint64> writes;
+    try {
+        const QString copied = copyStart(whole, log, LogFrames(whole).bytesThrough(1));
+        if (!copied.isEmpty())
+            throw Failed{copied};
+        const Connection db = openAt(confined, false);
+        keepFileAtClose(db.get(), true);
+        if (const qint64 counted = identityAt(db.get()).writes; counted >= 0)
+            writes = counted;
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    if (!putBack())
+        throw Failed{QStringLiteral("the copy of the log cannot be put back")};
+    return writes;
 }
 
 // Whether the rollback journal holds the page as it was, read by its documented format: a
@@ -595,94 +589,45 @@ private:
     QString m_path;
 };
 
-// Whether a connection holds a lock on the byte range of the file: a lock of any process,
-// this one's too (a lock of the open file asks across processes and connections alike).
-bool isLocked(const QString &path, off_t from, off_t length)
-{
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = from;
-    lock.l_len = length;
-    const bool locked = ::fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-    ::close(descriptor);
-    return locked;
-}
-
-// Whether a connection has the store open at this moment: it then owns its journal and log
-// (no left-over of an ended program), and SQLite's own locks keep them. A connection in
-// write-ahead mode holds a lock on the log's index for as long as it is open; one writing
-// in rollback mode, on the lock bytes of the file itself. This program's own connections
-// are known without a look (which would end their locks).
-bool inUse(const QString &real)
-{
-    if (openHere(real))
-        return true;
-    constexpr off_t lockBytes = 0x40000000; // SQLite's lock bytes
-    constexpr off_t logIndexLock = 120 + 8; // the log index's "a connection is open" byte
-    return isLocked(real + logIndexSuffix, logIndexLock, 1) || isLocked(real, lockBytes, 512 + 2);
-}
-
 // Whether SQLite would apply the journal beside the file: one whose header was not wiped
 // (a journal kept for reuse is), beside a file that holds something (SQLite drops a journal
-// beside an empty file).
+// beside an empty file). Read without waiting on what is no regular file, nor through a link.
 bool isHotJournal(const QString &real)
 {
-    QFile journal(real + journalSuffix);
+    if (sizeOf(real) == 0)
+        return false;
+    const int descriptor = ::open(QFile::encodeName(real + journalSuffix).constData(),
+                                  O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat found = {};
     char first = 0;
-    return sizeOf(real) > 0 && journal.open(QIODevice::ReadOnly) && journal.getChar(&first) &&
-           first != 0;
+    const bool hot = ::fstat(descriptor, &found) == 0 && S_ISREG(found.st_mode) &&
+                     ::pread(descriptor, &first, 1, 0) == 1 && first != 0;
+    ::close(descriptor);
+    return hot;
 }
-
-// Holds SQLite's lock bytes of the file while the journal and log are settled, so that no
-// connection begins to read or write it meanwhile (one that tries waits, as for any
-// writer); none is had while one is open.
-class SettleLock
-{
-public:
-    explicit SettleLock(const QString &real)
-        : m_descriptor(::open(QFile::encodeName(real).constData(), O_RDWR | O_CLOEXEC))
-    {
-        if (m_descriptor < 0)
-            return;
-        struct flock lock = {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = 0x40000000;
-        lock.l_len = 512 + 2;
-        m_held = ::fcntl(m_descriptor, F_OFD_SETLK, &lock) == 0;
-    }
-    ~SettleLock()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    SettleLock(const SettleLock &) = delete;
-    SettleLock &operator=(const SettleLock &) = delete;
-
-    bool held() const { return m_held; }
-
-private:
-    int m_descriptor = -1;
-    bool m_held = false;
-};
 
 } // namespace
 
 QString realStoreFile(const QString &storePath)
 {
-    const QFileInfo file(storePath);
-    const QString canonical = file.canonicalFilePath();
-    return canonical.isEmpty() ? file.absoluteFilePath() : canonical;
+    // As SQLite names the file: each link followed (also one whose target is not there yet),
+    // and the folder it lies in by its name with every link resolved.
+    QFileInfo file(QFileInfo(storePath).absoluteFilePath());
+    for (int hops = 0; hops < 40 && file.isSymLink(); ++hops)
+        file = QFileInfo(file.symLinkTarget());
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? file.absoluteFilePath() : folder + u'/' + file.fileName();
 }
 
 bool hasPendingLogs(const QString &storePath)
 {
     const QString real = realStoreFile(storePath);
-    return (isHotJournal(real) || sizeOf(real + logSuffix) > 0) && !inUse(real);
+    // SQLite drops a journal beside a file that holds nothing.
+    return ((sizeOf(real) > 0 && QFileInfo::exists(real + journalSuffix)) ||
+            sizeOf(real + logSuffix) > 0) &&
+           !openHere(real);
 }
 
 SettledLogs settleLogs(const QString &storePath)
@@ -690,13 +635,38 @@ SettledLogs settleLogs(const QString &storePath)
     SettledLogs settled;
     const QString real = realStoreFile(storePath);
     const QFileInfo realFile(real);
-    if (inUse(real))
+    // A connection of this program has the store open: the journal and log are its own.
+    if (openHere(real))
         return settled;
-    const SettleLock files(real);
+    // Whether another program has it open is SQLite's to say: its lock for playing a journal
+    // or log back, taken as SQLite takes it, is held until the start is done with them.
+    const RecoveryLock lock(StoreVfs::of(real));
+    const bool journalThere = QFileInfo::exists(real + journalSuffix);
     const bool journal = isHotJournal(real);
     const bool log = sizeOf(real + logSuffix) > 0;
-    if ((!journal && !log) || !files.held())
+    // Another program has the store open in write-ahead mode: the log is its own, and SQLite
+    // shares it with the connection about to be opened (as with any two connections).
+    if (lock.state() == RecoveryLock::State::busy && lock.logInUse() && !journalThere)
         return settled;
+    if ((lock.state() == RecoveryLock::State::held && !journal && !log) || sizeOf(real) == 0)
+        return settled;
+    // Otherwise a journal (hot or not yet: the one of a write going on) or a log lies beside
+    // a store that another connection holds: nothing beside it is touched, and nothing played
+    // back onto it.
+    if (lock.state() != RecoveryLock::State::held) {
+        settled.outcome = SettledLogs::Outcome::readAlone;
+        settled.message =
+            QStringLiteral("The store %1 is opened read-only, as its file holds it: %2. The "
+                           "journal or write-ahead log beside it waits, unapplied, for a later "
+                           "start that can apply it.")
+                .arg(QDir::toNativeSeparators(storePath),
+                     lock.state() == RecoveryLock::State::busy
+                         ? QStringLiteral("another program has it open (SQLite finds it "
+                                          "locked), so what lies beside it may be that "
+                                          "program's own")
+                         : QStringLiteral("SQLite could not open it to take its lock"));
+        return settled;
+    }
     const QString pending = journal && log ? QStringLiteral("the journal and the write-ahead log")
                                            : (journal ? QStringLiteral("the journal")
                                                       : QStringLiteral("the write-ahead log"));
@@ -723,7 +693,7 @@ SettledLogs settleLogs(const QString &storePath)
         }
     }
     if (!noRoom.isEmpty()) {
-        settled.outcome = SettledLogs::Outcome::noRoom;
+        settled.outcome = SettledLogs::Outcome::readAlone;
         settled.message =
             QStringLiteral("There is no room beside the store %1 for the copy that %2 beside it "
                            "would be applied to (%3): the store is opened read-only, without "
@@ -736,14 +706,16 @@ SettledLogs settleLogs(const QString &storePath)
     // Meanwhile it may open, make and delete nothing outside the work folder: a journal may
     // name another file for SQLite to delete (a super-journal).
     QString failure;
-    const FolderVfs confined(work.path());
+    StoreVfs &confined = StoreVfs::of(copy);
+    confined.takeRefused();
     try {
-        if (!confined.name())
-            throw Failed{QStringLiteral("SQLite could not be confined to the folder %1")
-                             .arg(QDir::toNativeSeparators(work.path()))};
+        // What the log's first transaction counts on from is read before the whole log is
+        // applied (its frames of a later transaction may hold the identity's page again).
+        std::optional<qint64> first;
+        if (log && !journal && !alone.identity.id.isEmpty())
+            first = writesAfterFirst(confined, copy);
         {
-            const Connection db =
-                openAt(QFile::encodeName(copy), SQLITE_OPEN_READWRITE, confined.name());
+            const Connection db = openAt(confined, false);
             // A journal takes the file back to a state before its own; a file that is no whole
             // store alone (a first start's, half written) says nothing of the version either.
             OnDisk onDisk = alone.onDisk;
@@ -755,7 +727,7 @@ SettledLogs settleLogs(const QString &storePath)
                 throw Failed{QStringLiteral("a journal and a write-ahead log lie beside it, "
                                             "which no write of Quorvel leaves")};
             if (log && !alone.identity.id.isEmpty())
-                requireLogOnFile(copy + logSuffix, copy, alone.identity);
+                requireLogOnFile(copy + logSuffix, copy, alone.identity, first);
             if (journal)
                 requireJournalOnFile(real + journalSuffix, alone, applied);
             if (sqlite3_exec(db.get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr,
@@ -769,10 +741,10 @@ SettledLogs settleLogs(const QString &storePath)
     } catch (const StoreError &error) {
         failure = error.localizedDescription();
     }
-    if (!confined.refused().isEmpty())
+    if (const QString refused = confined.takeRefused(); !refused.isEmpty())
         failure = QStringLiteral("it names a file outside the store's folder for SQLite to "
                                  "open or delete, %1")
-                      .arg(QDir::toNativeSeparators(confined.refused()));
+                      .arg(QDir::toNativeSeparators(refused));
 
     // What lay beside the store, backed up before anything else changes; and the store as it
     // was, when the copy is to take its place. Without a backup, nothing changes: the store
@@ -789,7 +761,7 @@ SettledLogs settleLogs(const QString &storePath)
         return backup;
     };
     const auto notKept = [&](const StoreError &error) {
-        settled.outcome = SettledLogs::Outcome::noRoom;
+        settled.outcome = SettledLogs::Outcome::readAlone;
         settled.message =
             QStringLiteral("The store %1 is opened read-only, as its file holds it: "
                            "%2. They wait beside it, unapplied, for a later start that can "

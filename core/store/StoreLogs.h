@@ -13,8 +13,8 @@ namespace StoreInternals {
 // The file SQLite opens for `storePath`: a link is followed, as SQLite follows it.
 QString realStoreFile(const QString &storePath);
 
-// Whether a journal or log that holds anything lies beside the store's real file, and no
-// connection has the store open (whose own they then are).
+// Whether a journal, or a log that holds anything, lies beside the store's real file, and no
+// connection of this program has the store open (whose own they then are).
 bool hasPendingLogs(const QString &storePath);
 
 struct SettledLogs
@@ -23,11 +23,12 @@ struct SettledLogs
         nothingPending, // no journal or log held anything
         applied,        // a checked copy took the store's place; the store was backed up
         setAside,       // the copy failed, the store alone passed: the files were backed up
-        noRoom,         // no copy or backup could be made, or the copy could not take the store's
-                        // place: the store is to be read alone, read-only
+        readAlone,      // another program has the store open, no copy or backup could be made, or
+                        // the copy could not take the store's place: the store is to be read
+                        // alone, read-only
     };
     Outcome outcome = Outcome::nothingPending;
-    QString message; // the one line the owner is told, for setAside and noRoom
+    QString message; // the one line the owner is told, for setAside and readAlone
 };
 
 // Settles the journal and log beside a writable store before SQLite opens it, within the

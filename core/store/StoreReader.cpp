@@ -4,6 +4,7 @@
 #include "StoreLogs.h"
 #include "StoreSchema.h"
 #include "StoreUse.h"
+#include "StoreVfs.h"
 
 #include <QDebug>
 #include <QDir>
@@ -45,7 +46,20 @@ void CoreDataManager::Reader::openFile()
     // to a copy, which takes the store's place only once it is checked whole; otherwise the
     // store is read as its file alone holds it.
     bool alone = false;
-    if (hasPendingLogs(m_path)) {
+    const QString notRegular = notRegularBeside(real);
+    if (!notRegular.isEmpty()) {
+        // SQLite would open it as the store's journal, log or log index: a FIFO would have the
+        // start wait for ever, a folder or a device fail every write. It is not opened at all.
+        m_readOnly = true;
+        alone = true;
+        qInfo().noquote() << QStringLiteral("The store %1 is opened read-only, as its file holds "
+                                            "it: %2 beside it is no regular file (a FIFO, a "
+                                            "device, a socket, a folder or a link), which "
+                                            "SQLite may not use. Remove it and start Quorvel "
+                                            "again.")
+                                 .arg(QDir::toNativeSeparators(m_path),
+                                      QDir::toNativeSeparators(notRegular));
+    } else if (hasPendingLogs(m_path)) {
         if (m_readOnly) {
             alone = true;
             qInfo().noquote() << QStringLiteral(
@@ -55,7 +69,7 @@ void CoreDataManager::Reader::openFile()
                                      .arg(QDir::toNativeSeparators(m_path));
         } else {
             const SettledLogs settled = settleLogs(m_path);
-            if (settled.outcome == SettledLogs::Outcome::noRoom) {
+            if (settled.outcome == SettledLogs::Outcome::readAlone) {
                 m_readOnly = true;
                 alone = true;
             }
@@ -69,16 +83,16 @@ void CoreDataManager::Reader::openFile()
     if (!db.isValid())
         throw StoreError(StoreError::storeDomain, StoreError::unavailable,
                          QStringLiteral("the SQLite driver is not available"));
-    // Read alone, SQLite neither reads nor touches anything beside the file.
-    const QString aloneName =
-        QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) +
-        QStringLiteral("?immutable=1");
+    // Every connection to the store goes through the VFS of its file, which lets SQLite reach
+    // no other file. Read alone, SQLite neither reads nor touches anything beside the file.
+    const StoreVfs &vfs = StoreVfs::of(real);
+    if (!vfs.name())
+        throw StoreError(StoreError::storeDomain, StoreError::unavailable,
+                         QStringLiteral("SQLite could not be confined to its file"));
+    const QString aloneName = QString::fromLatin1(vfs.uri(true));
     const QString aloneOptions = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
-    db.setDatabaseName(alone ? aloneName : m_path);
-    if (alone)
-        db.setConnectOptions(aloneOptions);
-    else if (m_readOnly)
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    db.setDatabaseName(alone ? aloneName : QString::fromLatin1(vfs.uri(false)));
+    db.setConnectOptions(alone || m_readOnly ? aloneOptions : QStringLiteral("QSQLITE_OPEN_URI"));
     if (!db.open())
         throwSqlError(db.lastError());
     // A connection reading the file alone takes no lock: what lies beside the store is not
@@ -138,7 +152,9 @@ void CoreDataManager::Reader::openFile()
         // A store found in rollback mode has its log's index built at its first read in
         // write-ahead mode, under a lock that every other connection reading meanwhile is
         // answered "busy" for at once (the id check's, on a thread of its own, among them).
-        // That first read is made here, before any other connection of the store reads.
+        // That first read is made here, before any other connection of the store reads. The
+        // index is built in far less time than the id check's thread takes to start, so no
+        // test here makes the two meet without SQLite slowed from outside: keep the read.
         if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
             throwSqlError(query.lastError());
         query.finish();
@@ -356,13 +372,12 @@ void CoreDataManager::Reader::readRows(Rows &rows, bool checkItemIds)
 // nothing before the read is done, and the instance lock keeps other copies away.
 std::future<void> CoreDataManager::Reader::startItemIdCheck() const
 {
-    const QSqlDatabase db = this->db();
-    const QByteArray name = QFile::encodeName(db.databaseName());
-    const bool uri = db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_URI"));
-    return std::async(std::launch::async, [name, uri] {
+    // Opened as the reader was: through the VFS of the store's file, a `file:` name.
+    const QByteArray name = db().databaseName().toUtf8();
+    return std::async(std::launch::async, [name] {
         sqlite3 *sqlite = nullptr;
-        const int opened = sqlite3_open_v2(
-            name.constData(), &sqlite, SQLITE_OPEN_READONLY | (uri ? SQLITE_OPEN_URI : 0), nullptr);
+        const int opened = sqlite3_open_v2(name.constData(), &sqlite,
+                                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> connection(sqlite, sqlite3_close);
         if (opened != SQLITE_OK)
             throw StoreError(

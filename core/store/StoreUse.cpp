@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace StoreInternals {
@@ -89,7 +90,8 @@ void connectionOpened(const QString &name, const QString &real)
     all.fileNamed.insert(name, real);
     InUse &file = all.files[real];
     if (file.connections++ == 0)
-        file.descriptor = ::open(QFile::encodeName(real).constData(), O_RDONLY | O_CLOEXEC);
+        file.descriptor = ::open(QFile::encodeName(real).constData(),
+                                 O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
 }
 
 void connectionClosed(const QString &name)
@@ -125,10 +127,19 @@ QByteArray headOfFile(const QString &real, qint64 length)
             return head;
         }
     }
-    QFile file(real);
-    if (!file.open(QIODevice::ReadOnly))
+    // Not through a link, nor waiting on what is no regular file.
+    const int descriptor =
+        ::open(QFile::encodeName(real).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
         return QByteArray();
-    return file.read(length);
+    QByteArray head(length, Qt::Uninitialized);
+    struct stat found = {};
+    const ssize_t read = ::fstat(descriptor, &found) == 0 && S_ISREG(found.st_mode)
+                             ? ::pread(descriptor, head.data(), size_t(length), 0)
+                             : -1;
+    ::close(descriptor);
+    head.truncate(read > 0 ? qsizetype(read) : 0);
+    return head;
 }
 
 } // namespace StoreInternals

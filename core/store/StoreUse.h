@@ -3,13 +3,12 @@
 // This program's own use of its store files.
 //
 // SQLite's locks on a file are the process's, and closing any descriptor of that file ends
-// every one of them (the rule of POSIX record locks). A look at the store's file or at its
-// log index through a descriptor of our own, made while a connection of this program has the
-// store open, would leave the store unlocked for every other program, and the next look of
-// this one would find it unused and settle its log under the open connection. So the
-// program counts its own connections to each store file: while one is open, the journal and
-// log beside the store are that connection's own and are not looked at, and the file's head
-// is read through one descriptor kept open until the last of them has closed.
+// every one of them (the rule of POSIX record locks). SQLite's own file layer keeps count of
+// the process's connections to each file, so the lock a start takes through the store's VFS
+// (RecoveryLock) ends none of theirs; a descriptor of our own would. So the program counts its
+// own connections to each store file: while one is open, the journal and log beside the store
+// are that connection's own and are not looked at, and the file's head is read through one
+// descriptor kept open until the last of them has closed.
 
 #include <QByteArray>
 #include <QString>
@@ -21,11 +20,14 @@ class QLockFile;
 namespace StoreInternals {
 
 // One opening's turn at a store: openings go one at a time in this program and, for a store
-// whose folder can be written, one at a time among programs (a lock file beside the store),
+// whose folder can be written, one at a time among programs (a lock file beside the store's
+// real file),
 // from the first look at the files beside it until SQLite has it open. So no opening settles
 // a log under another that is about to read it, and none opens a file that a settling
 // opening is about to replace. Throws a StoreError when another program keeps the turn for
-// a minute.
+// a minute. The program's InstanceLock keeps one program to a data folder; this lock is
+// beside the real file, so it also keeps turns for a store behind a link that two data folders
+// (or a program and a tool of the library, as the tests and benchmarks are) open: both stay.
 class OpeningTurn
 {
 public:

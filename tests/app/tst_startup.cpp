@@ -17,6 +17,8 @@
 #include <csignal>
 #include <functional>
 
+#include <sys/stat.h>
+
 // The program itself, started over a data folder whose store it cannot open: it says why,
 // shows its window all the same, and leaves what it found untouched; and over one whose
 // documents were saved before PDF names carried the document's id: it gives them the new
@@ -156,6 +158,44 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY2(!QFileInfo::exists(log), output.constData());
         QVERIFY(!QFileInfo::exists(storePath + QStringLiteral("-shm")));
+        CoreDataManager store(storePath);
+        QCOMPARE(store.fetchInvoices().size(), 1);
+    }
+
+    // A FIFO at the name of the store's journal: the start does not wait on it. The program
+    // says it is no regular file, shows its window with the store read-only, and SIGTERM
+    // meanwhile ends it as ever; the FIFO stays.
+    void fifoBesideTheStore()
+    {
+        QTemporaryDir dataHome;
+        QVERIFY(dataHome.isValid());
+        const QString storePath = dataHome.filePath(QStringLiteral("Quorvel/CoreDataModel.sqlite"));
+        writeStoreOfOneDocument(storePath);
+        if (QTest::currentTestFailed())
+            return;
+        const QString journal = storePath + QStringLiteral("-journal");
+        QCOMPARE(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+
+        QProcess program;
+        start(program, dataHome, true);
+        QVERIFY(program.waitForStarted());
+        QByteArray output = readUntil(program, [](const QByteArray &output) {
+            return output.contains("quorvel: first frame") &&
+                   output.contains("beside it is no regular file");
+        });
+        QVERIFY2(program.state() == QProcess::Running, output.constData());
+        QVERIFY2(output.contains("beside it is no regular file"), output.constData());
+        QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+        const bool ended = program.waitForFinished(30000);
+        output += program.readAll();
+        if (!ended)
+            program.kill();
+        QVERIFY2(ended, output.constData());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        struct stat found = {};
+        QCOMPARE(::lstat(QFile::encodeName(journal).constData(), &found), 0);
+        QVERIFY(S_ISFIFO(found.st_mode));
+        QVERIFY(QFile::remove(journal));
         CoreDataManager store(storePath);
         QCOMPARE(store.fetchInvoices().size(), 1);
     }

@@ -6,7 +6,9 @@
 #include "JournalFiles.h"
 #include "StoreFixture.h"
 #include "StoreKeeping.h"
+#include "StoreLogs.h"
 #include "StoreSchema.h"
+#include "StoreVfs.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -26,13 +28,18 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -451,6 +458,36 @@ int flag(sqlite3 *db, int option)
     sqlite3_db_config(db, option, -1, &value);
     return value;
 }
+
+// A process of its own holding a read lock on one byte of the file (a lock of the process, as
+// SQLite takes its own), as this account or another, until this goes.
+class LockHolder
+{
+public:
+    LockHolder(const QString &file, qint64 offset, bool anotherAccount)
+    {
+        if (anotherAccount)
+            StoreFixture::runUnprivileged(m_child);
+        m_child.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--hold-lock"), file, QString::number(offset)});
+        if (m_child.waitForStarted() && m_child.waitForReadyRead(10000))
+            m_held = m_child.readAllStandardOutput().trimmed() == "held";
+    }
+    ~LockHolder()
+    {
+        m_child.closeWriteChannel();
+        if (!m_child.waitForFinished(10000))
+            m_child.kill();
+    }
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    QProcess m_child;
+    bool m_held = false;
+};
 
 } // namespace
 
@@ -1749,6 +1786,14 @@ private slots:
             QCOMPARE(flag(sqlite, SQLITE_DBCONFIG_DEFENSIVE), 1);
             QCOMPARE(flag(sqlite, SQLITE_DBCONFIG_TRUSTED_SCHEMA), 0);
             QCOMPARE(flag(sqlite, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION), 0);
+            // Through the VFS of the store's file, which lets SQLite reach no other file.
+            const QString elsewhere = f.dir.filePath(QStringLiteral("attached.sqlite"));
+            {
+                QSqlQuery attach(db);
+                QVERIFY(
+                    !attach.exec(QStringLiteral("ATTACH DATABASE '%1' AS other").arg(elsewhere)));
+            }
+            QVERIFY(!QFileInfo::exists(elsewhere));
             QSqlQuery query(db);
             QVERIFY(query.exec(QStringLiteral("PRAGMA writable_schema = ON")));
             QVERIFY(!query.exec(QStringLiteral("UPDATE sqlite_master SET sql = sql")));
@@ -1758,6 +1803,373 @@ private slots:
         }
         QVERIFY(!QFile::exists(f.path() + QStringLiteral("-wal")));
         QCOMPARE(contentsAt(f.path()).value(3), QStringLiteral("Later"));
+    }
+
+    // Whether another program has the store open is SQLite's to say, not a guess from a lock
+    // byte: a process holding a read lock on a byte SQLite locks (the pending, the reserved,
+    // the first and last of the shared ones) is a connection to SQLite, and the store is read
+    // as its file holds it, read-only, with the reason; a lock on a byte beside them, or on
+    // the log index's "open" byte alone, is none, and what lies beside the store is settled
+    // as ever. Held by this account or another; whatever lies beside the store (its own
+    // journal naming a file of the owner's as its super-journal, another store's journal or
+    // log), the owner's file and the store's documents stay as they were.
+    void lockHeldOnTheStore_data()
+    {
+        QTest::addColumn<QString>("laid");
+        QTest::addColumn<QString>("lockedFile"); // the suffix of the file locked
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<bool>("sqlites"); // a byte SQLite locks on the store file
+        QTest::addColumn<bool>("anotherAccount");
+        const struct
+        {
+            const char *what, *suffix;
+            qint64 offset;
+            bool sqlites;
+        } locks[] = {
+            {"the pending byte", "", 0x40000000, true},
+            {"the reserved byte", "", 0x40000001, true},
+            {"the first shared byte", "", 0x40000002, true},
+            {"the last shared byte", "", 0x400001FF, true},
+            {"the byte beside them", "", 0x40000200, false},
+            {"the log index's open byte", "-shm", 128, false},
+        };
+        for (const char *laid : {"its own journal naming a super-journal",
+                                 "another store's journal", "another store's log"}) {
+            for (const auto &lock : locks) {
+                for (const bool another : {false, true})
+                    QTest::addRow("%s, %s%s", laid, lock.what, another ? ", another account" : "")
+                        << QString::fromLatin1(laid) << QString::fromLatin1(lock.suffix)
+                        << lock.offset << lock.sqlites << another;
+            }
+        }
+    }
+
+    void lockHeldOnTheStore()
+    {
+        QFETCH(QString, laid);
+        QFETCH(QString, lockedFile);
+        QFETCH(qint64, offset);
+        QFETCH(bool, sqlites);
+        QFETCH(bool, anotherAccount);
+        if (anotherAccount && ::geteuid() != 0)
+            QSKIP("only the administrator can run a child as another account");
+        StoreFixture f;
+        writeStore(f);
+        const QString thesis = f.dir.filePath(QStringLiteral("home/Documents/thesis.odt"));
+        QVERIFY(QDir().mkpath(QFileInfo(thesis).absolutePath()));
+        QByteArray owners;
+        for (int i = 0; owners.size() < 300 * 1024; ++i)
+            owners += "Chapter " + QByteArray::number(i) + ": the owner's own words. ";
+        writeBytes(thesis, owners);
+        QString suffix = QStringLiteral("-journal");
+        if (laid.startsWith(u"its own journal")) {
+            runDyingWriter(QStringLiteral("--die-writing"), f.path());
+            JournalFiles::nameSuperJournal(f.path() + suffix, QFile::encodeName(thesis));
+        } else if (laid == u"another store's journal") {
+            StoreFixture other;
+            writeStore(other);
+            {
+                CoreDataManager store(other.path());
+                store.createClient(StoreFixture::client(QStringLiteral("Other's client")));
+            }
+            runDyingWriter(QStringLiteral("--die-writing"), other.path());
+            QVERIFY(QFile::copy(other.path() + suffix, f.path() + suffix));
+        } else {
+            suffix = QStringLiteral("-wal");
+            layAnotherStoresLog(f.path());
+        }
+        if (lockedFile == u"-shm")
+            writeBytes(f.path() + lockedFile, QByteArray(32768, '\0'));
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray beside = bytesOf(f.path() + suffix);
+        const QByteArray file = bytesOf(f.path());
+        const QStringList alone = contentsAlone(f.path(), f.dir.filePath(QStringLiteral("alone")));
+        QVERIFY(!alone.contains(QStringLiteral("Other's client")));
+
+        // The holder of the lock: a process of its own, which needs to read the file only.
+        QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(QFileInfo(f.path()).absolutePath()).constData(), 0755) ==
+                0);
+        QVERIFY(::chmod(QFile::encodeName(f.path() + lockedFile).constData(), 0644) == 0);
+        const LockHolder holder(f.path() + lockedFile, offset, anotherAccount);
+        QVERIFY(holder.held());
+        QTest::ignoreMessage(
+            QtInfoMsg,
+            QRegularExpression(sqlites ? QStringLiteral("^The store .* is opened read-only, as "
+                                                        "its file holds it: another program has "
+                                                        "it open")
+                                       : QStringLiteral("^Quorvel set the (journal|write-ahead "
+                                                        "log) beside the store .* aside in "
+                                                        ".*KeptStore")));
+        {
+            CoreDataManager store(f.path());
+            QVERIFY(store.isOpen());
+            QCOMPARE(store.isReadOnly(), sqlites);
+            QCOMPARE(contentsOf(store), alone);
+        }
+        QCOMPARE(bytesOf(thesis), owners);
+        if (sqlites) {
+            // Nothing beside the store was touched, nor the store itself.
+            QCOMPARE(bytesOf(f.path() + suffix), beside);
+            QCOMPARE(bytesOf(f.path()), file);
+            QCOMPARE(backupSets(f.path()), QList<QStringList>());
+        } else {
+            QVERIFY(!QFileInfo::exists(f.path() + suffix));
+            QCOMPARE(backupSets(f.path()),
+                     QList<QStringList>{{QStringLiteral("CoreDataModel.sqlite") + suffix}});
+        }
+    }
+
+    // A real second connection of SQLite's holding the store open: in write-ahead mode the
+    // log is its own, and SQLite shares it with the store's connection (nothing of it is
+    // moved, backed up or played back by the start); in the middle of a write in rollback
+    // mode, the journal is its own, and the store is read as its file holds it, read-only,
+    // with the reason, the journal left as it is.
+    void secondConnectionHoldsTheStore_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("write-ahead") << "write-ahead";
+        QTest::newRow("rollback, in the middle of a write") << "rollback";
+    }
+
+    void secondConnectionHoldsTheStore()
+    {
+        QFETCH(QString, mode);
+        StoreFixture f;
+        writeStore(f);
+        QProcess other;
+        other.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--hold-open"), f.path(), mode});
+        QVERIFY(other.waitForStarted());
+        const std::unique_ptr<QProcess, void (*)(QProcess *)> release(&other, [](QProcess *p) {
+            p->closeWriteChannel();
+            if (!p->waitForFinished(10000))
+                p->kill();
+        });
+        QVERIFY(other.waitForReadyRead(10000));
+        QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("held"));
+        const QString suffix =
+            mode == u"write-ahead" ? QStringLiteral("-wal") : QStringLiteral("-journal");
+        const QByteArray beside = bytesOf(f.path() + suffix);
+        QVERIFY(!beside.isEmpty());
+        const QByteArray file = bytesOf(f.path());
+        if (mode == u"rollback")
+            QTest::ignoreMessage(QtInfoMsg,
+                                 QRegularExpression(QStringLiteral(
+                                     "^The store .* is opened read-only, as its file holds it: "
+                                     "another program has it open")));
+        {
+            CoreDataManager store(f.path());
+            QVERIFY(store.isOpen());
+            QCOMPARE(store.isReadOnly(), mode == u"rollback");
+            QCOMPARE(contentsOf(store).contains(QStringLiteral("Held open")),
+                     mode == u"write-ahead");
+        }
+        QCOMPARE(backupSets(f.path()), QList<QStringList>());
+        if (mode == u"rollback") {
+            QCOMPARE(bytesOf(f.path() + suffix), beside);
+            QCOMPARE(bytesOf(f.path()), file);
+        } else {
+            QVERIFY(QFileInfo::exists(f.path() + suffix));
+        }
+    }
+
+    // A file beside the store that is no regular file (a FIFO, a socket, a folder, a device)
+    // at the name of its journal, its log or the log's index: SQLite may not open it (a FIFO
+    // would have the start wait for ever). The store is read at once as its file holds it,
+    // read-only, with a line naming the file; the file stays. Run in a child, so that a start
+    // that waits is ended.
+    void notRegularBesideTheStore_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("suffix");
+        for (const char *kind : {"a FIFO", "a socket", "a folder", "a device"}) {
+            for (const char *suffix : {"-journal", "-wal", "-shm"})
+                QTest::addRow("%s as %s", kind, suffix) << kind << suffix;
+        }
+    }
+
+    void notRegularBesideTheStore()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, suffix);
+        StoreFixture f;
+        writeStore(f);
+        const QString beside = f.path() + suffix;
+        const QByteArray name = QFile::encodeName(beside);
+        if (kind == u"a FIFO") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (kind == u"a socket") {
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(socket >= 0);
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            QVERIFY(size_t(name.size()) < sizeof(address.sun_path));
+            std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+            const int bound =
+                ::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+            ::close(socket);
+            QCOMPARE(bound, 0);
+        } else if (kind == u"a folder") {
+            QVERIFY(QDir().mkdir(beside));
+        } else if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 5)) != 0) {
+            QSKIP("no device can be made here");
+        }
+        const QByteArray before = bytesOf(f.path());
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--print-contents"), f.path()});
+        const bool ended = child.waitForFinished(20000);
+        if (!ended)
+            child.kill();
+        child.waitForFinished();
+        QVERIFY2(ended, "the start waited on the file");
+        const QString messages = QString::fromUtf8(child.readAllStandardError());
+        QVERIFY2(child.exitCode() == 0, qPrintable(messages));
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("read-only|") + ownerContents.join(u'|'));
+        QVERIFY2(messages.contains(QStringLiteral("is opened read-only, as its file holds it: ") +
+                                   beside + QStringLiteral(" beside it is no regular file")),
+                 qPrintable(messages));
+        QCOMPARE(bytesOf(f.path()), before);
+        struct stat found = {};
+        QCOMPARE(::lstat(name.constData(), &found), 0);
+        QVERIFY(!S_ISREG(found.st_mode));
+    }
+
+    // SQLite meets a link at a name it keeps beside the store (made after the start's look at
+    // them) only through the VFS of the store's file, which refuses it: no write reaches the
+    // owner's file the link leads to.
+    void linkBesideTheStoreMetBySqlite()
+    {
+        StoreFixture f;
+        writeStore(f);
+        const QString real = StoreInternals::realStoreFile(f.path());
+        const QString thesis = f.dir.filePath(QStringLiteral("thesis.odt"));
+        writeBytes(thesis, "the owner's own words");
+        QVERIFY(QFile::link(thesis, real + QStringLiteral("-wal")));
+        StoreInternals::StoreVfs &vfs = StoreInternals::StoreVfs::of(real);
+        QVERIFY(vfs.name());
+        vfs.takeRefused();
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(vfs.uri(false).constData(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr),
+                 SQLITE_OK);
+        const bool written = sqlite3_exec(db, "INSERT INTO client (client_name) VALUES ('Through')",
+                                          nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        QVERIFY(!written);
+        QCOMPARE(vfs.takeRefused(), real + QStringLiteral("-wal"));
+        QCOMPARE(bytesOf(thesis), QByteArray("the owner's own words"));
+        QVERIFY(QFileInfo(real + QStringLiteral("-wal")).isSymLink());
+    }
+
+    // A data folder reached through a linked parent: SQLite names the store by its folder with
+    // every link resolved, which is the name the store's VFS lets it have. A new store is made
+    // there, and its own crash log applies.
+    void storeThroughALinkedParent()
+    {
+        StoreFixture f;
+        f.store.reset();
+        const QString target = f.dir.filePath(QStringLiteral("synced"));
+        QVERIFY(QDir().mkpath(target));
+        QVERIFY(QFile::link(target, f.dir.filePath(QStringLiteral("linked"))));
+        const QString path = f.dir.filePath(QStringLiteral("linked/data/CoreDataModel.sqlite"));
+        {
+            CoreDataManager store(path);
+            QVERIFY(store.isOpen());
+            QVERIFY(!store.isReadOnly());
+            store.createClient(StoreFixture::client(QStringLiteral("First")));
+        }
+        leaveOwnLog(path, {QStringLiteral("Logged")});
+        if (QTest::currentTestFailed())
+            return;
+        PrintedLines printed;
+        QCOMPARE(contentsAt(path), QStringList({"First", "Logged"}));
+        QCOMPARE(printed.aboutFilesBeside(), QStringList());
+        QCOMPARE(backupSets(path).size(), 1);
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+    }
+
+    // A start whose checked copy cannot take the store's place changes nothing: the newest
+    // three backups it found stay, all of them (none is removed before the copy has taken the
+    // store's place).
+    void replaceFailingKeepsEveryBackup()
+    {
+        StoreFixture f;
+        writeStore(f);
+        for (int session = 1; session <= StoreInternals::backupsKept; ++session) {
+            leaveOwnLog(f.path(), {QStringLiteral("Session %1").arg(session)});
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(contentsAt(f.path()).contains(QStringLiteral("Session %1").arg(session)));
+        }
+        const QString backupDir = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        const QStringList sets = QDir(backupDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(sets.size(), StoreInternals::backupsKept);
+        leaveOwnLog(f.path(), {QStringLiteral("Logged")});
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray name = QFile::encodeName(f.path());
+        if (::mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr) != 0)
+            QSKIP("no file can be mounted here");
+        const std::unique_ptr<const char, void (*)(const char *)> unmount(
+            name.constData(), [](const char *mounted) { ::umount2(mounted, MNT_DETACH); });
+        expectReadOnlyAlone(f.path(), false, QStringLiteral("could not take its place"));
+        QCOMPARE(QDir(backupDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot), sets);
+    }
+
+    // Set-asides keep backups as applied logs do: four in a row leave the newest three.
+    void setAsidesInARowKeepThree()
+    {
+        StoreFixture f;
+        writeStore(f);
+        QList<QByteArray> logs;
+        for (int start = 0; start < StoreInternals::backupsKept + 1; ++start) {
+            logs << layAnotherStoresLog(f.path());
+            if (QTest::currentTestFailed())
+                return;
+            QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral(
+                                                "^Quorvel set the write-ahead log .* aside")));
+            QCOMPARE(contentsAt(f.path()), ownerContents);
+        }
+        const QList<QStringList> sets = backupSets(f.path());
+        QCOMPARE(sets.size(), StoreInternals::backupsKept);
+        const QString backupDir = QFileInfo(f.path()).absolutePath() + QStringLiteral("/KeptStore");
+        const QString newest =
+            QDir(backupDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).last();
+        QCOMPARE(bytesOf(backupDir + u'/' + newest + QStringLiteral("/CoreDataModel.sqlite-wal")),
+                 logs.last());
+    }
+
+    // One judgement for a plain open and for the check after a crash: a store whose plain open
+    // passes (a NULL crafted into a column that allows none, which the program reads as it
+    // reads 0) is not refused when its own crash log lies beside it; the log applies.
+    void crashLogOverValuesAPlainOpenReads()
+    {
+        StoreFixture f;
+        writeStore(f);
+        rebuildTable(f.path(), QStringLiteral("client"),
+                     QStringLiteral("hidden INTEGER NOT NULL DEFAULT 0"),
+                     QStringLiteral("hidden INTEGER DEFAULT 0"), true);
+        execAt(f.path(), {QStringLiteral("UPDATE client SET hidden = NULL"
+                                         " WHERE client_name = 'Vik'")});
+        rebuildTable(f.path(), QStringLiteral("client"), QStringLiteral("hidden INTEGER DEFAULT 0"),
+                     QStringLiteral("hidden INTEGER NOT NULL DEFAULT 0"), true);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(contentsAt(f.path()), ownerContents);
+        leaveOwnLog(f.path(), {QStringLiteral("Logged")});
+        if (QTest::currentTestFailed())
+            return;
+        PrintedLines printed;
+        const QStringList contents = contentsAt(f.path());
+        QVERIFY2(contents.contains(QStringLiteral("Vik")) &&
+                     contents.contains(QStringLiteral("Logged")),
+                 qPrintable(contents.join(u'|')));
+        QCOMPARE(printed.aboutFilesBeside(), QStringList());
+        QCOMPARE(backupSets(f.path()).size(), 1);
     }
 
     // A read on a worker that cannot have the threads it uses (here: the process may make
@@ -1907,6 +2319,57 @@ int printContents(const QString &path)
     return 0;
 }
 
+// The child of LockHolder: a read lock on one byte of the file, held until its input ends.
+int holdLock(const QString &path, qint64 offset)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct flock lock = {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(offset);
+    lock.l_len = 1;
+    if (descriptor < 0 || ::fcntl(descriptor, F_SETLK, &lock) != 0)
+        return 1;
+    std::printf("held\n");
+    std::fflush(stdout);
+    char ignored = 0;
+    while (::read(STDIN_FILENO, &ignored, 1) > 0) {
+    }
+    return 0;
+}
+
+// The child of secondConnectionHoldsTheStore(): a connection of SQLite's own, holding the
+// store open after a write in write-ahead mode, or in the middle of one in rollback mode,
+// until its input ends.
+int holdOpen(const QString &path, const QString &mode)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK)
+        return 1;
+    const bool logged = mode == u"write-ahead";
+    const QStringList statements =
+        logged ? QStringList{"PRAGMA wal_autocheckpoint = 0",
+                             "INSERT INTO client (client_name) VALUES ('Held open')"}
+               : QStringList{"PRAGMA journal_mode = DELETE", "BEGIN",
+                             "UPDATE store_identity SET writes = writes + 1",
+                             "INSERT INTO client (client_name) VALUES ('Held open')"};
+    for (const QString &sql : statements) {
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), sqlite3_errmsg(db));
+            return 1;
+        }
+    }
+    std::printf("held\n");
+    std::fflush(stdout);
+    char ignored = 0;
+    while (::read(STDIN_FILENO, &ignored, 1) > 0) {
+    }
+    if (!logged)
+        sqlite3_exec(db, "ROLLBACK; PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    return sqlite3_close(db) == SQLITE_OK ? 0 : 1;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -1923,6 +2386,10 @@ int main(int argc, char *argv[])
         return openAndWrite(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc == 3 && qstrcmp(argv[1], "--print-contents") == 0)
         return printContents(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && qstrcmp(argv[1], "--hold-lock") == 0)
+        return holdLock(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
+    if (argc == 4 && qstrcmp(argv[1], "--hold-open") == 0)
+        return holdOpen(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc == 3 && qstrcmp(argv[1], "--write-until-killed") == 0)
         return writeUntilKilled(QString::fromLocal8Bit(argv[2]));
     TestStoreFiles test;
