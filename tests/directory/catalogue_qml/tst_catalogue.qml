@@ -456,6 +456,21 @@ TestCase {
         return null
     }
 
+    // The name drawn at the point of the window by a row of the list drawn whole there; empty
+    // when none is.
+    function nameDrawnAt(view, point) {
+        const rows = view.contentItem.children
+        for (let i = 0; i < rows.length; ++i) {
+            const row = rows[i]
+            if (!row.objectName.startsWith("line_") || !Driver.isShown(row) || row.opacity !== 1)
+                continue
+            const at = row.mapFromItem(testCase, point.x, point.y)
+            if (row.contains(at))
+                return Driver.findNamed(row, "nameLine").text
+        }
+        return ""
+    }
+
     // Each row of the segment shown, clicked in turn: the form opens on the line the row
     // draws, as its kind, and saving it keeps the line as it was.
     function clickEachRow(screen, segment) {
@@ -483,20 +498,23 @@ TestCase {
         return names
     }
 
-    // A line that documents hold deleted from a segment's row, or from its form, while the
-    // list switches segments in the middle of its row's fade: every row drawn afterwards, in
-    // both segments, opens the line it draws, the row that fades takes no click, and no
-    // document's lines change.
+    // A line that documents hold deleted from a segment's row, or from its form, then the
+    // other segment shown while the row's removal fades or once it has faded: every row
+    // drawn afterwards, in both segments, opens the line it draws, the row that fades (or
+    // has faded) takes no click, and no document's lines change.
     function test_rowsActOnTheirOwnLine_data() {
-        return [
-            { tag: "deleted from Items", kind: 0, from: "row" },
-            { tag: "deleted from Services", kind: 1, from: "row" },
-            { tag: "deleted from the item form", kind: 0, from: "form" },
-        ]
+        const rows = []
+        for (const when of ["while it fades", "once it faded"]) {
+            rows.push({ tag: "deleted from Items, switched " + when, kind: 0, from: "row", when: when })
+            rows.push({ tag: "deleted from Services, switched " + when, kind: 1, from: "row", when: when })
+            rows.push({ tag: "deleted from the item form, switched " + when, kind: 0, from: "form", when: when })
+        }
+        return rows
     }
 
     function test_rowsActOnTheirOwnLine(data) {
         const doomed = (data.kind === 0 ? "Used desk " : "Used fitting ") + data.from
+                       + (data.when === "while it fades" ? "" : " later")
         catalogue.addKindOnDocuments("Plain chair", true, 0)
         catalogue.addKindOnDocuments(data.kind === 0 ? doomed : "Used desk", true, 1)
         catalogue.addKindOnDocuments("Delivery run", false, 0)
@@ -527,7 +545,28 @@ TestCase {
                   && rowHolding(view, doomed).opacity > 0.2, 5000, "no fading row")
         mouseClick(testCase, spot.x, spot.y)
         compare(Coordinator.pathIds[Coordinator.depth - 1], "ItemsServicesListView")
-        // The other segment, while the fade runs.
+        if (data.when === "once it faded") {
+            // Faded out, the row is put back in the list's pool, drawn nowhere; it takes no
+            // click where it stood.
+            catalogue.releaseAnimations()
+            tryVerify(() => rowHolding(view, doomed) === null || rowHolding(view, doomed).index < 0)
+            tryVerify(() => !view.moving && !Driver.findNamed(screen, "lines").flicking)
+            wait(100)
+            const drawn = nameDrawnAt(view, spot)
+            mouseClick(testCase, spot.x, spot.y)
+            if (drawn === "") {
+                wait(100)
+                compare(Coordinator.pathIds[Coordinator.depth - 1], "ItemsServicesListView",
+                        "a click where no row is drawn opened a line")
+            } else {
+                Driver.waitForTop(testCase, Coordinator, "AddNewItemServiceView")
+                compare(testCase.screen.viewModel.name, drawn)
+                Driver.clickNamed(testCase, testCase.screen, "backButton")
+                Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
+                tryVerify(() => testCase.screen === screen)
+            }
+        }
+        // The other segment.
         Driver.clickNamed(testCase, screen, "segment_" + (1 - data.kind))
         tryCompare(screen.viewModel, "offerSelection", 1 - data.kind)
         catalogue.releaseAnimations()
