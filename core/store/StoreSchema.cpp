@@ -68,7 +68,7 @@ const QList<QStringList> &migrations()
             QStringLiteral("ALTER TABLE item_service ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0"),
         },
         // The hidden records, found without reading the others: each opening removes those
-        // that no document holds any more (see hiddenRecordsLeft()).
+        // that no document holds any more (see hiddenRecordsLeftQuery()).
         {
             QStringLiteral("CREATE INDEX client_hidden ON client(pk) WHERE hidden <> 0"),
             QStringLiteral(

@@ -441,6 +441,26 @@ private slots:
         QCOMPARE(coordinator.depth(), 3);
     }
 
+    // A row acts only on a client the list shows: one deleted while a document bills it,
+    // tapped through a row left from before, opens nothing.
+    void rowsActOnListedClientsOnly()
+    {
+        StoreFixture f;
+        ClientEntity *ada = f.store->createClient(StoreFixture::client(QStringLiteral("Ada")));
+        InvoiceInput document = StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1));
+        document.client = ada;
+        f.store->createInvoice(document);
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("ClientsListView"));
+        ClientsListViewModel list(ClientViewType::editClient, nullptr, f.store.get(), &coordinator);
+        list.deleteRequested(ada);
+        list.confirmDelete();
+        QVERIFY(ada->isHidden());
+        QCOMPARE(list.clients()->count(), 0);
+        list.rowTapped(ada);
+        QCOMPARE(coordinator.depth(), 1);
+    }
+
     void cellTexts()
     {
         StoreFixture f;
