@@ -162,6 +162,9 @@ private:
     void forgetRemoved(const Released &released);
     // Throws unless the entity is a live record of this store.
     template <typename Entity> void checkLive(const Entity *entity) const;
+    // Throws unless it is also one of the lists' records: a record deleted while documents
+    // hold it stays as they hold it, and no write changes it.
+    template <typename Entity> void checkEditable(const Entity *entity) const;
     // A document may hold a hidden record only if it held it before (document, null for a new
     // one): nothing hidden is chosen anew.
     void checkLinks(const InvoiceInput &input, const InvoiceEntity *document,

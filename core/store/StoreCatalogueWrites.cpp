@@ -71,7 +71,8 @@ ItemServiceEntity *CoreDataManager::updateItemService(ItemServiceEntity *item,
                                                       const ItemServiceInput &input)
 {
     requireOpen();
-    checkLive(item);
+    makeItemObjects();
+    checkEditable(item);
     const ItemTexts texts(input);
     Transaction transaction(*this);
     QSqlQuery query(Transaction::db(*this));
@@ -99,6 +100,9 @@ ItemServiceEntity *CoreDataManager::updateItemService(ItemServiceEntity *item,
 void CoreDataManager::deleteItemService(ItemServiceEntity *item)
 {
     requireOpen();
+    // The documents' lines are linked only once every line of the catalogue is made: until
+    // then a line made ahead (it is already a child of the store) would be held by no
+    // document, and deleting it would take it off every one of them.
     makeItemObjects();
     checkLive(item);
     // A line that documents hold stays for them, out of the catalogue (see deleteClient()).

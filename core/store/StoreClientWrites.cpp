@@ -56,7 +56,7 @@ ClientEntity *CoreDataManager::createClient(const ClientInput &input)
 ClientEntity *CoreDataManager::updateClient(ClientEntity *client, const ClientInput &input)
 {
     requireOpen();
-    checkLive(client);
+    checkEditable(client);
     const auto texts = clientTexts(input);
     Transaction transaction(*this);
     QSqlQuery query(Transaction::db(*this));

@@ -97,14 +97,14 @@ void CoreDataManager::checkLinks(const InvoiceInput &input, const InvoiceEntity 
     if (input.client) {
         checkLive(input.client);
         if (input.client->m_hidden && (!document || document->m_client != input.client))
-            throw recordMissing();
+            throw keptForDocuments();
     }
     *lines = withoutRepeats(input.itemOrServices);
     for (const ItemServiceEntity *line : std::as_const(*lines)) {
         checkLive(line);
         if (line->m_hidden &&
             (!document || !document->m_itemService.contains(const_cast<ItemServiceEntity *>(line))))
-            throw recordMissing();
+            throw keptForDocuments();
     }
 }
 

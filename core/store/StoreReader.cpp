@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -161,7 +162,7 @@ void CoreDataManager::Reader::openFile()
         // The store is open and in write-ahead mode, held so by its lock: the next opening
         // finds it in use.
         turn.reset();
-        if (version < schemaVersion())
+        if (version < schemaVersion() || hasHiddenRecordsLeft(query))
             migrate();
     }
     m_version = m_readOnly ? version : schemaVersion();
@@ -218,6 +219,17 @@ void CoreDataManager::Reader::refuseSharedIds(QSqlQuery &query) const
     }
 }
 
+bool CoreDataManager::Reader::hasHiddenRecordsLeft(QSqlQuery &query) const
+{
+    // Read through the index the present version has (as the version was just read, the
+    // store's own schema checked).
+    if (!query.exec(hiddenRecordsLeftQuery()) || !query.next())
+        throwSqlError(query.lastError());
+    const bool found = query.value(0).toBool();
+    query.finish();
+    return found;
+}
+
 void CoreDataManager::Reader::migrate()
 {
     // The version is read again inside one immediate (write-locked) transaction, so that
@@ -245,9 +257,19 @@ void CoreDataManager::Reader::migrate()
                 throwSqlError(query.lastError());
         }
     }
+    int removed = 0;
+    for (const QString &statement : removalsOfHiddenRecordsLeft()) {
+        if (!query.exec(statement))
+            throwSqlError(query.lastError());
+        removed += std::max(query.numRowsAffected(), 0);
+    }
+    query.finish();
+    // Another program opening the store at the same moment may have done it all already.
+    if (version == schemaVersion() && removed == 0)
+        return;
     // Like every write, an upgrade of a store that has an identity counts itself in it, so
     // that a log the upgrade leaves behind is taken for this store's.
-    if (version >= identityVersion() && version < schemaVersion() &&
+    if (version >= identityVersion() &&
         !query.exec(QStringLiteral("UPDATE store_identity SET writes = writes + 1 WHERE pk = 1")))
         throwSqlError(query.lastError());
     if (version < schemaVersion() &&

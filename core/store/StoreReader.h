@@ -175,7 +175,11 @@ private:
     void secure();
     int storedVersion(QSqlQuery &query) const;
     void refuseSharedIds(QSqlQuery &query) const;
+    // The opening's one write, when there is anything to write: the schema steps up to the
+    // present version, and the removal of the hidden records that no document holds.
     void migrate();
+    // Whether a store of the present version holds a hidden record that no document holds.
+    bool hasHiddenRecordsLeft(QSqlQuery &query) const;
     sqlite3 *sqliteHandle() const;
     void readRows(Rows &rows, bool checkItemIds);
     std::future<void> startItemIdCheck() const;

@@ -67,6 +67,13 @@ const QList<QStringList> &migrations()
             QStringLiteral("ALTER TABLE client ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0"),
             QStringLiteral("ALTER TABLE item_service ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0"),
         },
+        // The hidden records, found without reading the others: each opening removes those
+        // that no document holds any more (see hiddenRecordsLeftQuery()).
+        {
+            QStringLiteral("CREATE INDEX client_hidden ON client(pk) WHERE hidden <> 0"),
+            QStringLiteral(
+                "CREATE INDEX item_service_hidden ON item_service(pk) WHERE hidden <> 0"),
+        },
     };
     return steps;
 }
@@ -79,6 +86,28 @@ int identityVersion()
 int hiddenRecordsVersion()
 {
     return 4;
+}
+
+const QStringList &removalsOfHiddenRecordsLeft()
+{
+    static const QStringList statements = {
+        QStringLiteral("DELETE FROM client WHERE hidden <> 0 AND NOT EXISTS"
+                       " (SELECT 1 FROM invoice WHERE invoice.client_pk = client.pk)"),
+        QStringLiteral(
+            "DELETE FROM item_service WHERE hidden <> 0 AND NOT EXISTS"
+            " (SELECT 1 FROM invoice_item WHERE invoice_item.item_pk = item_service.pk)"),
+    };
+    return statements;
+}
+
+const QString &hiddenRecordsLeftQuery()
+{
+    static const QString query = QStringLiteral(
+        "SELECT EXISTS (SELECT 1 FROM client WHERE hidden <> 0 AND NOT EXISTS"
+        " (SELECT 1 FROM invoice WHERE invoice.client_pk = client.pk))"
+        " OR EXISTS (SELECT 1 FROM item_service WHERE hidden <> 0 AND NOT EXISTS"
+        " (SELECT 1 FROM invoice_item WHERE invoice_item.item_pk = item_service.pk))");
+    return query;
 }
 
 namespace {

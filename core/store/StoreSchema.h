@@ -17,6 +17,12 @@ int identityVersion();
 // The first store version that keeps a deleted client or catalogue line for the documents
 // that hold it (the column "hidden").
 int hiddenRecordsVersion();
+// A hidden record that no document holds any more (left by an earlier version, or by a
+// crash between two of its writes) is of no use to anyone: opening a writable store removes
+// them, in the opening's one counted write, found through the index of the hidden records.
+// The query answers whether there is one at all, without writing.
+const QString &hiddenRecordsLeftQuery();
+const QStringList &removalsOfHiddenRecordsLeft();
 
 // The store version written in the header of the file as it lies on disk, before SQLite
 // applies the write-ahead log beside it; 0 for a file that holds none (or no database).

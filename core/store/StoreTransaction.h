@@ -68,6 +68,17 @@ inline StoreError recordMissing()
                       QStringLiteral("The record no longer exists in the store."));
 }
 
+// A client or catalogue line deleted while documents hold it is theirs alone: it is never
+// edited, nor chosen for another document. Its code is the missing record's, as it is gone
+// for everyone but those documents.
+inline StoreError keptForDocuments()
+{
+    return StoreError(StoreError::storeDomain, StoreError::recordMissing,
+                      QStringLiteral("It was deleted and is kept only for the documents that "
+                                     "use it, so it can no longer be changed. Nothing was "
+                                     "changed."));
+}
+
 // A write meant for one record must have changed exactly that row (a database that skipped
 // it, or changed more, has not stored what the objects would show): otherwise the write
 // fails, and its transaction is rolled back.
@@ -103,4 +114,11 @@ template <typename Entity> inline void CoreDataManager::checkLive(const Entity *
 {
     if (!entity || entity->m_deleted || entity->m_rowId <= 0 || entity->parent() != this)
         throw StoreInternals::recordMissing();
+}
+
+template <typename Entity> inline void CoreDataManager::checkEditable(const Entity *entity) const
+{
+    checkLive(entity);
+    if (entity->m_hidden)
+        throw StoreInternals::keptForDocuments();
 }

@@ -93,6 +93,11 @@ void AddNewClientViewModel::setShowLeaveWithoutSavingAlert(bool value)
 void AddNewClientViewModel::setShouldShowAlert(bool value)
 {
     FormState::set(this, m_shouldShowAlert, value, &AddNewClientViewModel::shouldShowAlertChanged);
+    // The client is gone from the list: once that is read, there is nothing left to edit.
+    if (!value && m_leavesAfterAlert) {
+        m_leavesAfterAlert = false;
+        pop();
+    }
 }
 
 void AddNewClientViewModel::setIsShowDeleteAlert(bool value)
@@ -105,6 +110,16 @@ void AddNewClientViewModel::showAlert(const AlertModel &alert)
 {
     FormState::showAlert(this, m_alert, m_shouldShowAlert, alert,
                          &AddNewClientViewModel::shouldShowAlertChanged);
+}
+
+void AddNewClientViewModel::showStoreFailure(const QString &title, const QString &message,
+                                             const StoreError &error)
+{
+    // A client deleted meanwhile, or kept only for the documents that use it, is not the
+    // form's to change: the store says why, and the form goes back.
+    const bool gone = error.code() == StoreError::recordMissing;
+    showAlert({title, gone ? error.localizedDescription() : message});
+    m_leavesAfterAlert = gone;
 }
 
 bool AddNewClientViewModel::hasRequiredFields() const
@@ -171,9 +186,10 @@ void AddNewClientViewModel::saveClient(const std::function<void()> &completion)
             NotificationService::post(AppNotification::updateClients,
                                       QVariant::fromValue<QObject *>(created));
         }
-    } catch (const StoreError &) {
-        showAlert({tr("Failed to Save Client"),
-                   tr("An error occurred while saving your client. Please try again later.")});
+    } catch (const StoreError &error) {
+        showStoreFailure(tr("Failed to Save Client"),
+                         tr("An error occurred while saving your client. Please try again later."),
+                         error);
         return;
     }
     if (completion)
@@ -188,9 +204,10 @@ bool AddNewClientViewModel::deleteClient(ClientEntity *client)
             throw StoreError(StoreError::storeDomain, StoreError::recordMissing,
                              QStringLiteral("The client is no longer stored."));
         m_coreDataManager->deleteClient(client);
-    } catch (const StoreError &) {
-        showAlert({tr("Failed to Delete Client"),
-                   tr("An error occurred while deleting your client. Please try again later.")});
+    } catch (const StoreError &error) {
+        showStoreFailure(
+            tr("Failed to Delete Client"),
+            tr("An error occurred while deleting your client. Please try again later."), error);
         return false;
     }
     NotificationService::post(AppNotification::updateClients,

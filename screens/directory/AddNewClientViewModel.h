@@ -140,6 +140,8 @@ signals:
 private:
     void setText(int index, const QString &value);
     void showAlert(const AlertModel &alert);
+    void showStoreFailure(const QString &title, const QString &message,
+                          const class StoreError &error);
     QString storedText(int index) const;
     void pop();
 
@@ -158,4 +160,6 @@ private:
     bool m_shouldShowAlert = false;
     bool m_isShowDeleteAlert = false;
     AlertModel m_alert;
+    // Set when the store refused the client as gone: the form leaves once its alert is closed.
+    bool m_leavesAfterAlert = false;
 };

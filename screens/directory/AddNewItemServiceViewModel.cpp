@@ -143,11 +143,19 @@ QUORVEL_SETTER(setSholdShowCurrencyPicker, m_sholdShowCurrencyPicker,
                sholdShowCurrencyPickerChanged, bool)
 QUORVEL_SETTER(setShowLeaveWithoutSavingAlert, m_showLeaveWithoutSavingAlert,
                showLeaveWithoutSavingAlertChanged, bool)
-QUORVEL_SETTER(setShowErrorAlert, m_showErrorAlert, showErrorAlertChanged, bool)
 QUORVEL_SETTER(setIsDiscountPopShow, m_isDiscountPopShow, isDiscountPopShowChanged, bool)
 QUORVEL_SETTER(setIsShowDeleteAlert, m_isShowDeleteAlert, isShowDeleteAlertChanged, bool)
 
 #undef QUORVEL_SETTER
+
+void AddNewItemServiceViewModel::setShowErrorAlert(bool value)
+{
+    FormState::set(this, m_showErrorAlert, value,
+                   &AddNewItemServiceViewModel::showErrorAlertChanged);
+    // The line is gone from the catalogue: once that is read, there is nothing left to edit.
+    if (!value && m_leavesAfterAlert && !m_hasLeft)
+        popScreen();
+}
 
 QString AddNewItemServiceViewModel::discountTypeText() const
 {
@@ -286,6 +294,21 @@ void AddNewItemServiceViewModel::raiseAlert(const QString &title, const QString 
     setShowErrorAlert(true);
 }
 
+void AddNewItemServiceViewModel::raiseStoreFailure(Operation operation, const StoreError &error)
+{
+    // A line deleted meanwhile, or kept only for the documents that use it, is not the
+    // form's to change: the store says why, and the form goes back.
+    if (error.code() != StoreError::recordMissing) {
+        raiseStoreFailure(operation);
+        return;
+    }
+    const OfferTexts &texts = textsFor(m_offerType);
+    raiseAlert(QString::fromLatin1(operation == Operation::remove ? texts.deleteFailedTitle
+                                                                  : texts.updateFailedTitle),
+               error.localizedDescription());
+    m_leavesAfterAlert = true;
+}
+
 void AddNewItemServiceViewModel::raiseStoreFailure(Operation operation)
 {
     const OfferTexts &texts = textsFor(m_offerType);
@@ -333,8 +356,8 @@ bool AddNewItemServiceViewModel::updateItemService(ItemServiceEntity *entity)
     try {
         // The line keeps its own id: the store does not write the input's.
         updated = m_store->updateItemService(entity, makeInput());
-    } catch (const StoreError &) {
-        raiseStoreFailure(Operation::update);
+    } catch (const StoreError &error) {
+        raiseStoreFailure(Operation::update, error);
         return false;
     }
     NotificationService::post(AppNotification::updateItemsServices,
@@ -355,8 +378,8 @@ bool AddNewItemServiceViewModel::deleteItemService(ItemServiceEntity *entity)
     }
     try {
         m_store->deleteItemService(entity);
-    } catch (const StoreError &) {
-        raiseStoreFailure(Operation::remove);
+    } catch (const StoreError &error) {
+        raiseStoreFailure(Operation::remove, error);
         return false;
     }
     NotificationService::post(AppNotification::deleteItemService,

@@ -181,6 +181,7 @@ private:
     ItemServiceInput makeInput() const;
     void raiseAlert(const QString &title, const QString &subtitle);
     void raiseStoreFailure(Operation operation);
+    void raiseStoreFailure(Operation operation, const class StoreError &error);
     // The form's own checks before a store call; false when one failed (and said so).
     bool validate();
     void popScreen();
@@ -208,4 +209,6 @@ private:
     // Set once the form has asked to leave its screen: a second tap on the way out must
     // neither store the line again nor pop the screen beneath.
     bool m_hasLeft = false;
+    // Set when the store refused the line as gone: the form leaves once its alert is closed.
+    bool m_leavesAfterAlert = false;
 };

@@ -128,6 +128,17 @@ FocusScope {
             objectName: "clientRow:" + row.index
             width: ListView.view.width
             height: 72
+            // Only a row drawn whole takes a click: not while its entrance or removal fades,
+            // nor while it waits in the pool (in place, undrawn once faded out), so a click
+            // goes to the row drawn under it. It comes back from the pool drawn whole, for the
+            // client it is given.
+            property bool pooled: false
+            enabled: !row.pooled && row.opacity === 1
+            ListView.onPooled: row.pooled = true
+            ListView.onReused: {
+                row.opacity = 1
+                row.pooled = false
+            }
             scale: row.pressed ? 0.98 : 1
             Accessible.name: row.client ? row.client.clientName : ""
             onClicked: root.viewModel.rowTapped(row.client)

@@ -91,7 +91,8 @@ bool ClientsListViewModel::isSelected(ClientEntity *client) const
 
 void ClientsListViewModel::rowTapped(ClientEntity *client)
 {
-    if (!client)
+    // Only a client the list shows: a row left from an earlier state of the list does nothing.
+    if (!client || !m_clients.clients().contains(client))
         return;
     if (m_viewType == ClientViewType::editClient) {
         if (m_coordinator)

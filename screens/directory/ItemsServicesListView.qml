@@ -138,7 +138,10 @@ FocusScope {
             topMargin: 24
             bottomMargin: 70
             boundsBehavior: Flickable.StopAtBounds
-            reuseItems: true
+            // Rows are made for the lines they show, never taken from a pool: the one view
+            // shows the two segments' lists in turn, and a row pooled under one list comes
+            // back under the other still holding its old line (Qt does not give it the new
+            // row's), drawn where another line's row should be.
 
             add: Transition {
                 NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250 }
@@ -159,6 +162,9 @@ FocusScope {
                 objectName: "line_" + index
                 width: ListView.view.width
                 height: 72
+                // Only a row drawn whole takes a click: not while its entrance or removal
+                // fades, so a click goes to the row drawn under it.
+                enabled: row.opacity === 1
                 Accessible.name: cell.nameText
                 onClicked: root.viewModel.selectRow(row.entity)
 

@@ -231,9 +231,15 @@ bool ItemsServicesListViewModel::canSelect(ItemServiceEntity *line)
     return false;
 }
 
+bool ItemsServicesListViewModel::isListed(const ItemServiceEntity *line) const
+{
+    return line && (m_items->items().contains(line) || m_services->items().contains(line));
+}
+
 void ItemsServicesListViewModel::deleteLine(ItemServiceEntity *line)
 {
-    if (!line)
+    // Only a line the list shows: a row left from an earlier state of the list does nothing.
+    if (!isListed(line))
         return;
     // The line's own kind decides its list, whatever segment shows when the store answers.
     const bool isItem = line->isItem();
@@ -252,12 +258,16 @@ void ItemsServicesListViewModel::deleteLine(ItemServiceEntity *line)
 
 void ItemsServicesListViewModel::selectRow(ItemServiceEntity *line)
 {
-    if (m_hasLeft || !canSelect(line))
+    // Only a line the list shows is opened or chosen; it opens as the kind it is, whatever
+    // segment shows.
+    if (m_hasLeft || !isListed(line) || !canSelect(line))
         return;
     if (!isChoosing()) {
         if (m_coordinator)
-            m_coordinator->push(QStringLiteral("AddNewItemServiceView"),
-                                formArguments(m_offerSelection, line));
+            m_coordinator->push(
+                QStringLiteral("AddNewItemServiceView"),
+                formArguments(line->isItem() ? SegmentOfferType::items : SegmentOfferType::services,
+                              line));
         return;
     }
     NotificationService::post(AppNotification::selectedItemService,

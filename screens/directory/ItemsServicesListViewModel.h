@@ -78,9 +78,10 @@ public:
     Q_INVOKABLE bool isSelected(ItemServiceEntity *line) const;
     // Whether the line may be chosen; when not, the currency alert shows.
     Q_INVOKABLE bool canSelect(ItemServiceEntity *line);
-    // The row's delete button.
+    // The row's delete button, for a line of either list.
     Q_INVOKABLE void deleteLine(ItemServiceEntity *line);
-    // The row's action: opens the line in the form, or hands it to the document.
+    // The row's action on a line the list shows: opens the line in the form (as the kind it
+    // is), or hands it to the document. Any other line does nothing.
     Q_INVOKABLE void selectRow(ItemServiceEntity *line);
     // The bottom button: the form for a new line of the segment shown.
     Q_INVOKABLE void addNew();
@@ -105,6 +106,7 @@ private:
     void refetch();
     bool acceptsCurrency(const ItemServiceEntity *line) const;
     ItemServiceListModel *listOf(const ItemServiceEntity *line) const;
+    bool isListed(const ItemServiceEntity *line) const;
     void raiseAlert(const QString &title, const QString &subtitle);
     static ItemServiceEntity *entityFrom(const QVariant &object);
     // Removes every line matching `line` from the list; true when any went.

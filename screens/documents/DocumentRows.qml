@@ -57,6 +57,16 @@ Item {
             objectName: "documentRow_" + row.index
             width: ListView.view.width
             implicitHeight: implicitContentHeight
+            // Only a row drawn whole takes a click: not while its entrance fades, nor while
+            // it waits in the pool (in place, undrawn), so a click goes to the row drawn under
+            // it. It comes back from the pool drawn whole, for the document it is given.
+            property bool pooled: false
+            enabled: !row.pooled && row.opacity === 1
+            ListView.onPooled: row.pooled = true
+            ListView.onReused: {
+                row.opacity = 1
+                row.pooled = false
+            }
             Accessible.name: (row.entity && row.entity.client ? row.entity.client.clientName : "")
                              + ", " + row.currencyCode
             onClicked: Coordinator.push("PreviewView", { invoice: row.entity })

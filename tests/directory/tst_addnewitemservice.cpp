@@ -657,6 +657,53 @@ private slots:
         QVERIFY(!form.model.showErrorAlert());
     }
 
+    void goneLineLeavesTheForm_data()
+    {
+        QTest::addColumn<bool>("onADocument"); // kept for it, out of the catalogue
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("saved, deleted meanwhile") << false << false;
+        QTest::newRow("saved, deleted meanwhile while a document holds it") << true << false;
+        QTest::newRow("deleted, deleted meanwhile") << false << true;
+    }
+
+    // A line deleted behind the form (in the list, or by an older row of it) is no longer
+    // the form's: the store refuses the write, the form shows why and goes back once that is
+    // read, and the line stays as the documents hold it.
+    void goneLineLeavesTheForm()
+    {
+        QFETCH(bool, onADocument);
+        QFETCH(bool, deleting);
+        StoreFixture f;
+        ItemServiceEntity *stored = f.store->createItemService(line("Desk", true, Currency::EUR));
+        if (onADocument) {
+            InvoiceInput document = StoreFixture::invoice("1", StoreFixture::day(1));
+            document.itemOrServices = {stored};
+            f.store->createInvoice(document);
+        }
+        Form form(f, SegmentOfferType::items, ViewState::editing(stored));
+        f.store->deleteItemService(stored);
+        BusRecorder bus;
+        form.model.setName("Chair");
+        if (deleting)
+            form.model.confirmDelete();
+        else
+            form.model.submit();
+
+        QVERIFY(form.model.showErrorAlert());
+        QCOMPARE(form.model.alert().title,
+                 deleting ? "Failed to Delete Item" : "Failed to update Item");
+        QCOMPARE(form.model.alert().subtitle,
+                 onADocument ? "It was deleted and is kept only for the documents that use it, so "
+                               "it can no longer be changed. Nothing was changed."
+                             : "The record no longer exists in the store.");
+        QVERIFY(!form.left());
+        QVERIFY(bus.posts.isEmpty());
+        QCOMPARE(stored->name(), std::optional<QString>("Desk"));
+        QCOMPARE(f.sideCount("item_service WHERE name = 'Desk'"), onADocument ? 1 : 0);
+        form.model.setShowErrorAlert(false);
+        QVERIFY(form.left());
+    }
+
     void backAction_data()
     {
         QTest::addColumn<bool>("editing");

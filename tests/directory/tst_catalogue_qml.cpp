@@ -4,11 +4,14 @@
 #include "ItemServiceEntity.h"
 #include "NotificationService.h"
 #include "ScreenTestSetup.h"
+#include "TestAnimationSpeed.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Quorvel_StorePlugin)
 Q_IMPORT_QML_PLUGIN(Quorvel_ServicesPlugin)
@@ -65,14 +68,19 @@ public:
     // A new item with the name, on as many stored invoices.
     Q_INVOKABLE void addLineOnDocuments(const QString &name, int documents)
     {
+        addKindOnDocuments(name, true, documents);
+    }
+    // A new item or service with the name, on as many stored invoices.
+    Q_INVOKABLE void addKindOnDocuments(const QString &name, bool isItem, int documents)
+    {
         ItemServiceInput item;
         item.id = QUuid::createUuid();
-        item.isItem = true;
+        item.isItem = isItem;
         item.name = name;
         item.price = QStringLiteral("10");
         item.quantity = QStringLiteral("1");
         item.currency = Currency::EUR;
-        item.total = QStringLiteral("10");
+        item.total = QStringLiteral("10.00"); // as the form writes it
         ItemServiceEntity *line = CoreDataManager::shared()->createItemService(item);
         for (int i = 0; i < documents; ++i) {
             InvoiceInput input;
@@ -95,16 +103,41 @@ public:
         return holding;
     }
 
+    // Every document's lines as the file holds them: number, name, kind, price, total and
+    // whether the line has left the catalogue.
+    Q_INVOKABLE QStringList documentLines() const
+    {
+        QSqlQuery query(sideDatabase());
+        if (!query.exec(QStringLiteral(
+                "SELECT invoice.invoice_number, item_service.name, item_service.is_item,"
+                " item_service.price, item_service.total, item_service.hidden"
+                " FROM invoice_item JOIN invoice ON invoice.pk = invoice_item.invoice_pk"
+                " JOIN item_service ON item_service.pk = invoice_item.item_pk"
+                " ORDER BY invoice.pk, invoice_item.rowid")))
+            qFatal("%s", qPrintable(query.lastError().text()));
+        QStringList lines;
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < 6; ++i)
+                values << query.value(i).toString();
+            lines << values.join(u'|');
+        }
+        return lines;
+    }
+
+    // While held, the animations stand still, or move at 1/slowdown of the test speed:
+    // the test acts in the middle of one.
+    Q_INVOKABLE void holdAnimations(double slowdown)
+    {
+        m_held.reset();
+        m_held.emplace(slowdown);
+    }
+    Q_INVOKABLE void releaseAnimations() { m_held.reset(); }
+
     // While set, the database refuses every write to the catalogue.
     Q_INVOKABLE void refuseWrites(bool refuse)
     {
-        QSqlDatabase db = QSqlDatabase::contains("catalogue-side")
-                              ? QSqlDatabase::database("catalogue-side")
-                              : QSqlDatabase::addDatabase("QSQLITE", "catalogue-side");
-        db.setDatabaseName(CoreDataManager::shared()->databasePath());
-        if (!db.open())
-            qFatal("cannot reach the store file");
-        QSqlQuery query(db);
+        QSqlQuery query(sideDatabase());
         for (const char *operation : {"INSERT", "UPDATE", "DELETE"}) {
             const QString trigger = QStringLiteral("refuse_%1").arg(QLatin1String(operation));
             const QString sql =
@@ -121,7 +154,19 @@ signals:
     void chosenChanged();
 
 private:
+    static QSqlDatabase sideDatabase()
+    {
+        QSqlDatabase db = QSqlDatabase::contains("catalogue-side")
+                              ? QSqlDatabase::database("catalogue-side")
+                              : QSqlDatabase::addDatabase("QSQLITE", "catalogue-side");
+        db.setDatabaseName(CoreDataManager::shared()->databasePath());
+        if (!db.open())
+            qFatal("cannot reach the store file");
+        return db;
+    }
+
     QStringList m_chosen;
+    std::optional<AnimationsHeld> m_held;
 };
 
 class Setup : public ScreenTestSetup

@@ -222,6 +222,37 @@ private slots:
         QCOMPARE(stored.first()->clientNameText(), QStringLiteral("Bo"));
     }
 
+    // A client deleted while a document holds it is the document's alone: a form opened on
+    // it before (or by an older row of the list) cannot change it; it shows the store's word
+    // and goes back once that is read.
+    void goneClientLeavesTheForm()
+    {
+        StoreFixture f;
+        ClientEntity *client = f.store->createClient(StoreFixture::client(QStringLiteral("Bo")));
+        InvoiceInput document = StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1));
+        document.client = client;
+        f.store->createInvoice(document);
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("ClientsListView"));
+        coordinator.push(QStringLiteral("AddNewClientView"));
+        AddNewClientViewModel model(
+            f.store.get(), AddNewClientViewModel::ViewState::editing(client), &coordinator);
+        f.store->deleteClient(client);
+        Posts posts;
+        model.setClientName(QStringLiteral("Dana"));
+        model.save();
+        QVERIFY(model.shouldShowAlert());
+        QCOMPARE(model.alert().title, QStringLiteral("Failed to Save Client"));
+        QCOMPARE(model.alert().subtitle,
+                 QStringLiteral("It was deleted and is kept only for the documents that use it, "
+                                "so it can no longer be changed. Nothing was changed."));
+        QCOMPARE(coordinator.depth(), 2);
+        model.setShouldShowAlert(false);
+        QCOMPARE(coordinator.depth(), 1);
+        QVERIFY(posts.log.isEmpty());
+        QCOMPARE(f.sideCount(QStringLiteral("client WHERE client_name = 'Bo' AND hidden = 1")), 1);
+    }
+
     void deleteLeavesOnlyOnceStored()
     {
         StoreFixture f;
@@ -408,6 +439,26 @@ private slots:
         QVERIFY(posts.log.isEmpty());
         list.addNewClient();
         QCOMPARE(coordinator.depth(), 3);
+    }
+
+    // A row acts only on a client the list shows: one deleted while a document bills it,
+    // tapped through a row left from before, opens nothing.
+    void rowsActOnListedClientsOnly()
+    {
+        StoreFixture f;
+        ClientEntity *ada = f.store->createClient(StoreFixture::client(QStringLiteral("Ada")));
+        InvoiceInput document = StoreFixture::invoice(QStringLiteral("1"), StoreFixture::day(1));
+        document.client = ada;
+        f.store->createInvoice(document);
+        Coordinator coordinator;
+        coordinator.push(QStringLiteral("ClientsListView"));
+        ClientsListViewModel list(ClientViewType::editClient, nullptr, f.store.get(), &coordinator);
+        list.deleteRequested(ada);
+        list.confirmDelete();
+        QVERIFY(ada->isHidden());
+        QCOMPARE(list.clients()->count(), 0);
+        list.rowTapped(ada);
+        QCOMPARE(coordinator.depth(), 1);
     }
 
     void cellTexts()

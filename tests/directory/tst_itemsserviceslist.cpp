@@ -199,6 +199,45 @@ private slots:
         QCOMPARE(fresh.value("offerType").toString(), "services");
     }
 
+    // A row acts only on a line the list shows, and opens it as the kind it is: a row left
+    // from an earlier state of the list (its line deleted, or of the other segment) cannot
+    // open a line in the other kind's form, nor one that only documents keep.
+    void rowsActOnListedLinesOnly()
+    {
+        StoreFixture f;
+        seed(f);
+        ItemServiceEntity *desk = named(f, "Desk");
+        InvoiceInput document = StoreFixture::invoice("1", StoreFixture::day(1));
+        document.itemOrServices = {desk};
+        f.store->createInvoice(document);
+        List list(f, ItemServiceViewType::editItemsOrServices());
+        const auto opened = [&list] {
+            return list.coordinator.pathIds().constLast() == "AddNewItemServiceView"
+                       ? list.coordinator.path()
+                             .constLast()
+                             ->destination()
+                             .properties.value("arguments")
+                             .toMap()
+                       : QVariantMap();
+        };
+        list.model.setOfferSelectionIndex(1);
+        list.model.selectRow(desk);
+        QCOMPARE(opened().value("itemService").value<QObject *>(), desk);
+        QCOMPARE(opened().value("offerType").toString(), "items");
+        list.coordinator.pop();
+
+        list.model.deleteLine(desk);
+        QVERIFY(desk->isHidden());
+        list.model.setOfferSelectionIndex(0);
+        list.model.selectRow(desk);
+        list.model.setOfferSelectionIndex(1);
+        list.model.selectRow(desk);
+        QCOMPARE(list.coordinator.pathIds().constLast(), "ItemsServicesListView");
+        list.model.deleteLine(desk);
+        QVERIFY(!list.model.shouldShowAlert());
+        QCOMPARE(f.sideCount("item_service WHERE name = 'Desk' AND hidden = 1"), 1);
+    }
+
     void created_data()
     {
         QTest::addColumn<bool>("choose");

@@ -1120,6 +1120,8 @@ private:
             << QStringList{QStringLiteral("DROP INDEX invoice_client"),
                            QStringLiteral("DROP INDEX invoice_item_item"),
                            QStringLiteral("DROP TABLE store_identity"),
+                           QStringLiteral("DROP INDEX client_hidden"),
+                           QStringLiteral("DROP INDEX item_service_hidden"),
                            QStringLiteral("ALTER TABLE client DROP COLUMN hidden"),
                            QStringLiteral("ALTER TABLE item_service DROP COLUMN hidden"),
                            QStringLiteral("PRAGMA user_version = 1"),
@@ -1130,6 +1132,8 @@ private:
             << QStringList{QStringLiteral("DROP INDEX invoice_client"),
                            QStringLiteral("DROP INDEX invoice_item_item"),
                            QStringLiteral("DROP TABLE store_identity"),
+                           QStringLiteral("DROP INDEX client_hidden"),
+                           QStringLiteral("DROP INDEX item_service_hidden"),
                            QStringLiteral("ALTER TABLE client DROP COLUMN hidden"),
                            QStringLiteral("ALTER TABLE item_service DROP COLUMN hidden"),
                            QStringLiteral("PRAGMA user_version = 1"),
@@ -1326,7 +1330,8 @@ private slots:
             db.setDatabaseName(path);
             QVERIFY(db.open());
             for (const char *sql :
-                 {"ALTER TABLE client DROP COLUMN hidden",
+                 {"DROP INDEX client_hidden", "DROP INDEX item_service_hidden",
+                  "ALTER TABLE client DROP COLUMN hidden",
                   "ALTER TABLE item_service DROP COLUMN hidden", "PRAGMA user_version = 3"})
                 QVERIFY(QSqlQuery(db).exec(QString::fromLatin1(sql)));
             db.close();

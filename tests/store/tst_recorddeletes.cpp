@@ -13,6 +13,7 @@
 #include "ReportsViewModel.h"
 #include "StoreError.h"
 
+#include <QSqlRecord>
 #include <QTest>
 
 // Deleting a client or a catalogue line that documents hold: the record leaves the lists,
@@ -28,6 +29,10 @@ private slots:
     void lastDocumentReleasesRecord_data();
     void lastDocumentReleasesRecord();
     void hiddenRecordsCannotBeChosen();
+    void hiddenRecordsRefuseEveryWrite_data();
+    void hiddenRecordsRefuseEveryWrite();
+    void hiddenRecordsLeftGoAtOpening_data();
+    void hiddenRecordsLeftGoAtOpening();
 
 private:
     struct Seeded
@@ -38,6 +43,8 @@ private:
     };
     static Seeded seed(ReportsFixture &fixture, bool onInvoice, bool onEstimate);
     static QStringList everythingShown(ReportsFixture &fixture);
+    static QStringList storedRows(StoreFixture &fixture);
+    static qint64 writesCounted(StoreFixture &fixture);
 };
 
 namespace {
@@ -296,7 +303,7 @@ void tst_RecordDeletes::lastDocumentReleasesRecord()
 
 // A hidden record stays with the documents that held it and reaches no other: a new
 // document, or another document edited, cannot take it; the document that holds it keeps
-// it through an edit, and the record itself can still be edited through it.
+// it through an edit.
 void tst_RecordDeletes::hiddenRecordsCannotBeChosen()
 {
     ReportsFixture fixture;
@@ -331,17 +338,205 @@ void tst_RecordDeletes::hiddenRecordsCannotBeChosen()
     same.client = seeded.client;
     same.itemOrServices = holder->itemService();
     fixture.service->updateInvoice(same);
-    ClientInput renamed = StoreFixture::client(QStringLiteral("Key Client Ltd"));
-    fixture.store->updateClient(seeded.client, renamed);
     fixture.reload();
     InvoiceEntity *reread = nullptr;
     for (InvoiceEntity *document : fixture.store->fetchInvoices())
         if (document->invoiceNumberText() == u"1")
             reread = document;
     QVERIFY(reread && reread->client());
-    QCOMPARE(reread->client()->clientNameText(), QStringLiteral("Key Client Ltd"));
+    QCOMPARE(reread->client()->clientNameText(), QStringLiteral("Key Client"));
     QCOMPARE(namesOf(reread->itemService()), (QStringList{"Big job", "Printed brochures"}));
     QCOMPARE(namesOf(fixture.store->fetchClients()), QStringList{"Other Client"});
+}
+
+// The writes counted in the store's identity.
+qint64 tst_RecordDeletes::writesCounted(StoreFixture &fixture)
+{
+    const QStringList rows = storedRows(fixture).filter(QStringLiteral("store_identity: "));
+    return rows.size() == 1 ? rows.first().section(u'|', 2, 2).toLongLong() : -1;
+}
+
+// Every row of the file, each as one line: what a refused write must leave as it was.
+QStringList tst_RecordDeletes::storedRows(StoreFixture &fixture)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
+    db.setDatabaseName(fixture.path());
+    QStringList rows;
+    if (db.open()) {
+        QSqlQuery query(db);
+        for (const char *table :
+             {"store_identity", "client", "item_service", "invoice", "invoice_item"}) {
+            query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(table)));
+            while (query.next()) {
+                QStringList values;
+                for (int i = 0; i < query.record().count(); ++i) {
+                    const QVariant value = query.value(i);
+                    values << (value.metaType() == QMetaType::fromType<QByteArray>()
+                                   ? QString::fromLatin1(value.toByteArray().toHex())
+                                   : value.toString());
+                }
+                rows << QString::fromLatin1(table) + QStringLiteral(": ") + values.join(u'|');
+            }
+        }
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("rows"));
+    return rows;
+}
+
+void tst_RecordDeletes::hiddenRecordsRefuseEveryWrite_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::newRow("the hidden client edited") << "update client";
+    QTest::newRow("the hidden line edited") << "update line";
+    QTest::newRow("the hidden line edited into a service") << "update line kind";
+    QTest::newRow("the hidden client on a new document") << "new document client";
+    QTest::newRow("the hidden line on another document") << "other document line";
+    // Until every line of the catalogue is made, none is linked to its documents; a line made
+    // ahead is already a child of the store, and is deleted as a line its documents hold.
+    QTest::newRow("a line made ahead of the catalogue, deleted") << "delete made ahead";
+}
+
+// A client or line deleted while documents hold it is the documents' alone: every write
+// that would change it, or give it to another document, is refused and changes nothing,
+// whatever screen or row asks; the documents show it as before.
+void tst_RecordDeletes::hiddenRecordsRefuseEveryWrite()
+{
+    QFETCH(QString, write);
+    ReportsFixture fixture;
+    Seeded seeded = seed(fixture, true, false);
+    if (write == u"delete made ahead") {
+        fixture.reload();
+        const QStringList before = everythingShown(fixture);
+        fixture.reload();
+        QVERIFY(!fixture.store->prepareItemObjects(1));
+        const QList<ItemServiceEntity *> made = fixture.store->findChildren<ItemServiceEntity *>();
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made.first()->nameText(), QStringLiteral("Big job"));
+        fixture.store->deleteItemService(made.first());
+        QVERIFY(made.first()->isHidden());
+        fixture.reload();
+        QCOMPARE(everythingShown(fixture), before);
+        QCOMPARE(fixture.sideCount(QStringLiteral("item_service WHERE name = 'Big job'")), 1);
+        return;
+    }
+    fixture.store->deleteClient(seeded.client);
+    fixture.store->deleteItemService(seeded.line);
+    const QStringList before = everythingShown(fixture);
+    const QStringList stored = storedRows(fixture);
+    QVERIFY(stored.filter(QStringLiteral("Big job")).size() == 1);
+
+    bool refused = false;
+    try {
+        if (write == u"update client") {
+            fixture.store->updateClient(seeded.client,
+                                        StoreFixture::client(QStringLiteral("Key Client Ltd")));
+        } else if (write.startsWith(u"update line")) {
+            ItemServiceInput input = line(QStringLiteral("Big job"), QStringLiteral("1"));
+            input.isItem = write != u"update line kind";
+            fixture.store->updateItemService(seeded.line, input);
+        } else if (write == u"new document client") {
+            InvoiceInput fresh = StoreFixture::invoice(QStringLiteral("9"), StoreFixture::day(9));
+            fresh.client = seeded.client;
+            fixture.service->createInvoice(fresh);
+        } else {
+            InvoiceEntity *other = nullptr;
+            for (InvoiceEntity *document : fixture.store->fetchInvoices())
+                if (document->invoiceNumberText() == u"3")
+                    other = document;
+            QVERIFY(other);
+            InvoiceInput edit = StoreFixture::invoice(QStringLiteral("3"), StoreFixture::day(3));
+            edit.id = other->id();
+            edit.client = other->client();
+            edit.itemOrServices = other->itemService() << seeded.line;
+            fixture.service->updateInvoice(edit);
+        }
+    } catch (const StoreError &error) {
+        refused = true;
+        QCOMPARE(error.code(), int(StoreError::recordMissing));
+        QVERIFY2(
+            error.localizedDescription().contains(QStringLiteral("kept only for the documents")),
+            qPrintable(error.localizedDescription()));
+    }
+    QVERIFY(refused);
+    QCOMPARE(storedRows(fixture), stored);
+    QCOMPARE(seeded.client->clientNameText(), QStringLiteral("Key Client"));
+    QCOMPARE(seeded.line->priceText(), QStringLiteral("1000"));
+    QVERIFY(seeded.line->isItem());
+    QCOMPARE(everythingShown(fixture), before);
+    fixture.reload();
+    QCOMPARE(everythingShown(fixture), before);
+}
+
+void tst_RecordDeletes::hiddenRecordsLeftGoAtOpening_data()
+{
+    QTest::addColumn<QString>("left"); // what is left hidden without a document
+    QTest::addColumn<bool>("older");   // in a store of the version before the index
+    for (const bool older : {false, true}) {
+        const char *store = older ? "a store of version 4" : "this version's store";
+        QTest::addRow("a client, in %s", store) << "client" << older;
+        QTest::addRow("a line, in %s", store) << "line" << older;
+        QTest::addRow("nothing, in %s", store) << "nothing" << older;
+    }
+}
+
+// A hidden record that no document holds (a crash between two writes, or an earlier
+// version, left it) goes when the store is opened, in the opening's one counted write; the
+// hidden records that documents hold stay. With none left, the opening writes nothing.
+void tst_RecordDeletes::hiddenRecordsLeftGoAtOpening()
+{
+    QFETCH(QString, left);
+    QFETCH(bool, older);
+    ReportsFixture fixture;
+    Seeded seeded = seed(fixture, true, false);
+    fixture.store->deleteClient(seeded.client);
+    fixture.store->deleteItemService(seeded.line);
+    fixture.client(QStringLiteral("Left Client"));
+    fixture.store->createItemService(line(QStringLiteral("Left line"), "5"));
+    fixture.store.reset();
+    if (left == u"client")
+        fixture.sideExec(
+            QStringLiteral("UPDATE client SET hidden = 1 WHERE client_name = 'Left Client'"));
+    if (left == u"line")
+        fixture.sideExec(
+            QStringLiteral("UPDATE item_service SET hidden = 1 WHERE name = 'Left line'"));
+    if (older) {
+        fixture.sideExec(QStringLiteral("DROP INDEX client_hidden"));
+        fixture.sideExec(QStringLiteral("DROP INDEX item_service_hidden"));
+        fixture.sideExec(QStringLiteral("PRAGMA user_version = 4"));
+    }
+    const qint64 writes = writesCounted(fixture);
+    QVERIFY(writes > 0);
+    const QStringList before = storedRows(fixture);
+
+    fixture.reload();
+    QVERIFY(fixture.store->isOpen());
+    QCOMPARE(fixture.sideCount(QStringLiteral("client WHERE client_name = 'Left Client'")),
+             left == u"client" ? 0 : 1);
+    QCOMPARE(fixture.sideCount(QStringLiteral("item_service WHERE name = 'Left line'")),
+             left == u"line" ? 0 : 1);
+    // The hidden records a document holds stay, and the documents with them.
+    QCOMPARE(fixture.sideCount(QStringLiteral("client WHERE client_name = 'Key Client'")), 1);
+    QCOMPARE(fixture.sideCount(QStringLiteral("item_service WHERE name = 'Big job'")), 1);
+    QCOMPARE(fixture.sideCount(QStringLiteral("invoice_item")), 3);
+    // One counted write when anything was to be done, none otherwise.
+    const bool wrote = older || left != u"nothing";
+    QCOMPARE(writesCounted(fixture), writes + (wrote ? 1 : 0));
+    if (!wrote)
+        QCOMPARE(storedRows(fixture), before);
+    QStringList clients{"Other Client", "Left Client"};
+    QStringList lines{"Left line", "Printed brochures"};
+    if (left == u"client")
+        clients.removeLast();
+    if (left == u"line")
+        lines.removeFirst();
+    QCOMPARE(namesOf(fixture.store->fetchClients()), clients);
+    QCOMPARE(namesOf(fixture.store->fetchItemServices()), lines);
+
+    // Opened again, nothing is left to do.
+    fixture.reload();
+    QCOMPARE(writesCounted(fixture), writes + (wrote ? 1 : 0));
 }
 
 QTEST_MAIN(tst_RecordDeletes)

@@ -1619,8 +1619,10 @@ private slots:
             " SELECT i AS pk, randomblob(16) AS id, 'x' AS client_name, '' AS email,"
             " '' AS phone_number, '' AS fax, '' AS bank_details, '' AS country, '' AS city,"
             " '' AS street, '' AS apartment, '' AS postal_code FROM n");
-        const QStringList olderStore = {"DROP INDEX invoice_client", "DROP INDEX invoice_item_item",
-                                        "DROP TABLE store_identity", "PRAGMA user_version = 1"};
+        const QStringList olderStore = {
+            "DROP INDEX invoice_client", "DROP INDEX invoice_item_item",
+            "DROP INDEX client_hidden",  "DROP INDEX item_service_hidden",
+            "DROP TABLE store_identity", "PRAGMA user_version = 1"};
         for (const bool onAWorker : {false, true}) {
             const QByteArray where = onAWorker ? ", read on a worker" : "";
             QTest::newRow("a trigger deleting the other documents" + where)

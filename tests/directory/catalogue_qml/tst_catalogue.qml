@@ -439,4 +439,154 @@ TestCase {
         compare(Coordinator.pathIds[Coordinator.depth - 1], "AddNewItemServiceView")
         compare(form.viewModel.name, "Pine stool")
     }
+
+    // The shown row of the list whose drawn name is the text.
+    function rowDrawing(list, name) {
+        return Driver.findWhere(list, item => item.objectName.startsWith("line_")
+                                && Driver.findNamed(item, "nameLine") !== null
+                                && Driver.findNamed(item, "nameLine").text === name)
+    }
+
+    // Any row of the list, drawn or not, that holds the line named so.
+    function rowHolding(view, name) {
+        const rows = view.contentItem.children
+        for (let i = 0; i < rows.length; ++i)
+            if (rows[i].entity && rows[i].entity.name === name)
+                return rows[i]
+        return null
+    }
+
+    // The name drawn at the point of the window by a row of the list drawn whole there; empty
+    // when none is.
+    function nameDrawnAt(view, point) {
+        const rows = view.contentItem.children
+        for (let i = 0; i < rows.length; ++i) {
+            const row = rows[i]
+            if (!row.objectName.startsWith("line_") || !Driver.isShown(row) || row.opacity !== 1)
+                continue
+            const at = row.mapFromItem(testCase, point.x, point.y)
+            if (row.contains(at))
+                return Driver.findNamed(row, "nameLine").text
+        }
+        return ""
+    }
+
+    // Each row of the segment shown, clicked in turn: the form opens on the line the row
+    // draws, as its kind, and saving it keeps the line as it was.
+    function clickEachRow(screen, segment) {
+        Driver.clickNamed(testCase, screen, "segment_" + segment)
+        tryCompare(screen.viewModel, "offerSelection", segment)
+        const shown = screen.viewModel.shownList
+        const names = []
+        for (let i = 0; i < shown.count; ++i)
+            names.push(shown.at(i).name)
+        for (const name of names) {
+            let drawn = null
+            tryVerify(() => (drawn = rowDrawing(screen, name)) !== null, 3000, "no row draws " + name)
+            const before = catalogue.stored(name)
+            Driver.click(testCase, drawn)
+            Driver.waitForTop(testCase, Coordinator, "AddNewItemServiceView")
+            const form = testCase.screen
+            compare(form.viewModel.name, name, "the row drawing " + name + " opened another line")
+            compare(Driver.named(testCase, form, "screenTitle").text,
+                    segment === 0 ? "Edit item" : "Edit service")
+            Driver.clickNamed(testCase, form, "mainButton")
+            Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
+            compare(catalogue.stored(name), before)
+            tryVerify(() => testCase.screen === screen)
+        }
+        return names
+    }
+
+    // A line that documents hold deleted from a segment's row, or from its form, then the
+    // other segment shown while the row's removal fades or once it has faded: every row
+    // drawn afterwards, in both segments, opens the line it draws, the row that fades (or
+    // has faded) takes no click, and no document's lines change.
+    function test_rowsActOnTheirOwnLine_data() {
+        const rows = []
+        for (const when of ["while it fades", "once it faded"]) {
+            rows.push({ tag: "deleted from Items, switched " + when, kind: 0, from: "row", when: when })
+            rows.push({ tag: "deleted from Services, switched " + when, kind: 1, from: "row", when: when })
+            rows.push({ tag: "deleted from the item form, switched " + when, kind: 0, from: "form", when: when })
+        }
+        return rows
+    }
+
+    function test_rowsActOnTheirOwnLine(data) {
+        const doomed = (data.kind === 0 ? "Used desk " : "Used fitting ") + data.from
+                       + (data.when === "while it fades" ? "" : " later")
+        catalogue.addKindOnDocuments("Plain chair", true, 0)
+        catalogue.addKindOnDocuments(data.kind === 0 ? doomed : "Used desk", true, 1)
+        catalogue.addKindOnDocuments("Delivery run", false, 0)
+        catalogue.addKindOnDocuments(data.kind === 1 ? doomed : "Used fitting", false, 1)
+        catalogue.addKindOnDocuments("Assembly", false, 0)
+        const documents = catalogue.documentLines()
+        let screen = openList({ viewType: "editItemsOrServices" })
+        Driver.clickNamed(testCase, screen, "segment_" + data.kind)
+        const view = Driver.named(testCase, screen, "lines")
+        tryVerify(() => rowDrawing(screen, doomed) !== null)
+        const spot = rowDrawing(screen, doomed).mapToItem(testCase, 36, 36)
+
+        if (data.from === "form") {
+            Driver.click(testCase, rowDrawing(screen, doomed))
+            Driver.waitForTop(testCase, Coordinator, "AddNewItemServiceView")
+            Driver.clickNamed(testCase, testCase.screen, "deleteButton")
+            alertShown("Delete item")
+            catalogue.holdAnimations(16)
+            closeAlert("alertAction")
+            Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
+            tryVerify(() => testCase.screen === screen)
+        } else {
+            catalogue.holdAnimations(16)
+            Driver.click(testCase, Driver.named(testCase, rowDrawing(screen, doomed), "deleteButton"))
+        }
+        // In the middle of the fade: the row still drawn there takes no click.
+        tryVerify(() => rowHolding(view, doomed) !== null && rowHolding(view, doomed).opacity < 0.8
+                  && rowHolding(view, doomed).opacity > 0.2, 5000, "no fading row")
+        mouseClick(testCase, spot.x, spot.y)
+        compare(Coordinator.pathIds[Coordinator.depth - 1], "ItemsServicesListView")
+        if (data.when === "once it faded") {
+            // Faded out, the row is put back in the list's pool, drawn nowhere; it takes no
+            // click where it stood.
+            catalogue.releaseAnimations()
+            tryVerify(() => rowHolding(view, doomed) === null || rowHolding(view, doomed).index < 0)
+            tryVerify(() => !view.moving && !Driver.findNamed(screen, "lines").flicking)
+            wait(100)
+            const drawn = nameDrawnAt(view, spot)
+            mouseClick(testCase, spot.x, spot.y)
+            if (drawn === "") {
+                wait(100)
+                compare(Coordinator.pathIds[Coordinator.depth - 1], "ItemsServicesListView",
+                        "a click where no row is drawn opened a line")
+            } else {
+                Driver.waitForTop(testCase, Coordinator, "AddNewItemServiceView")
+                compare(testCase.screen.viewModel.name, drawn)
+                Driver.clickNamed(testCase, testCase.screen, "backButton")
+                Driver.waitForTop(testCase, Coordinator, "ItemsServicesListView")
+                tryVerify(() => testCase.screen === screen)
+            }
+        }
+        // The other segment.
+        Driver.clickNamed(testCase, screen, "segment_" + (1 - data.kind))
+        tryCompare(screen.viewModel, "offerSelection", 1 - data.kind)
+        catalogue.releaseAnimations()
+
+        const other = clickEachRow(screen, 1 - data.kind)
+        verify(other.length >= 2)
+        const own = clickEachRow(screen, data.kind)
+        verify(own.indexOf(doomed) < 0)
+        clickEachRow(screen, 1 - data.kind)
+        grab("rows-after-delete-" + data.kind + "-" + data.from)
+        // Every document holds its lines as they were; the deleted line has left the catalogue.
+        const shown = lines => lines.map(l => l.replace(/\|1$/, "|0"))
+        compare(shown(catalogue.documentLines()), shown(documents))
+        compare(catalogue.documentLines().filter(l => l.startsWith("L1|" + doomed + "|")
+                                                 && l.endsWith("|1")).length, 1)
+
+        // Leave the catalogue as the other cases found it.
+        for (const list of [screen.viewModel.items, screen.viewModel.services])
+            while (list.count > 0)
+                screen.viewModel.deleteLine(list.at(0))
+        compare(catalogue.storedCount(), 0)
+    }
 }

@@ -378,6 +378,69 @@ TestCase {
         grab("clients-after-delete")
     }
 
+    // The client named as drawn by the row of the list drawn whole at the point of the
+    // window; empty when none is.
+    function clientDrawnAt(view, point) {
+        const rows = view.contentItem.children
+        for (let i = 0; i < rows.length; ++i) {
+            const row = rows[i]
+            if (!row.objectName.startsWith("clientRow:") || !Driver.isShown(row) || row.opacity !== 1)
+                continue
+            if (row.contains(row.mapFromItem(testCase, point.x, point.y)))
+                return row.Accessible.name
+        }
+        return ""
+    }
+
+    // A client that a document bills, deleted from its row: once its row has faded out,
+    // a click where it stood opens the client drawn there (or nothing), and every row drawn
+    // opens the client it draws.
+    function test_rowsActOnTheirOwnClient() {
+        fixture.deleteAllClients()
+        fixture.createClient("Ada Lovelace")
+        fixture.addDocuments(fixture.createClient("Grace Hopper"), 1, 0)
+        fixture.createClient("Katherine Johnson")
+        Coordinator.push("ClientsListView", { viewType: "editClient" })
+        Driver.waitForTop(testCase, Coordinator, "ClientsListView")
+        tryVerify(() => topScreen() && topScreen().objectName === "ClientsListView")
+        const list = topScreen()
+        const view = Driver.named(testCase, list, "clientList")
+        tryCompare(list.viewModel.clients, "count", 3)
+        const doomed = Driver.named(testCase, list, "clientRow:1")
+        compare(doomed.Accessible.name, "Grace Hopper")
+        const spot = doomed.mapToItem(testCase, 40, 36)
+        Driver.clickNamed(testCase, doomed, "deleteButton")
+        tryVerify(() => alertShown(list, "deleteAlert"))
+        Driver.clickNamed(testCase, Driver.named(testCase, list, "deleteAlert"), "alertAction")
+        tryCompare(list.viewModel.clients, "count", 2)
+        tryVerify(() => Driver.findNamed(list, "clientRow:2") === null)
+        tryCompare(Driver.named(testCase, list, "clientRow:1"), "y", 84)
+        tryVerify(() => !view.moving)
+        wait(100)
+
+        const opens = (point, drawn) => {
+            mouseClick(testCase, point.x, point.y)
+            if (drawn === "") {
+                wait(100)
+                compare(Coordinator.pathIds[Coordinator.depth - 1], "ClientsListView")
+                return
+            }
+            Driver.waitForTop(testCase, Coordinator, "AddNewClientView")
+            tryVerify(() => topScreen() && topScreen().objectName === "AddNewClientView")
+            compare(topScreen().viewModel.clientName, drawn,
+                    "the click where " + drawn + " is drawn opened another client")
+            Driver.clickNamed(testCase, topScreen(), "backButton")
+            Driver.waitForTop(testCase, Coordinator, "ClientsListView")
+            tryVerify(() => topScreen() === list)
+        }
+        opens(spot, clientDrawnAt(view, spot))
+        for (const index of [0, 1]) {
+            const row = Driver.named(testCase, list, "clientRow:" + index)
+            opens(row.mapToItem(testCase, 40, 36), row.Accessible.name)
+        }
+        compare(fixture.documentsBilledTo("Grace Hopper").length, 1)
+    }
+
     // Deleting a client that documents bill says in its confirmation that it stays on them;
     // the client leaves the list, the documents keep it.
     function test_deleteOfAClientInUseSaysItStays_data() {
