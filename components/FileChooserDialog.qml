@@ -139,31 +139,7 @@ FileDialog {
         if (!root.shown)
             ModalOverlays.remove(root)
     }
-    onAccepted: {
-        // Qt's Quick dialog parses the typed name into a URL, which loses what was typed
-        // ("100%" and "100%25" read alike): its name field holds it as typed.
-        const typed = root.saveMode ? root.typedName() : ""
-        root.chosen(typed.length > 0 ? FileLocations.fileIn(root.currentFolder, typed)
-                                     : FileLocations.acceptedFile(root.selectedFile))
-    }
-    function typedName(): string {
-        const window = root.opener ? root.opener.Window.window : null
-        const field = window ? root.findNamed(window.contentItem, "fileNameTextField") : null
-        const text = field ? String(field.text) : ""
-        return text.indexOf("/") < 0 ? text : ""
-    }
-    function findNamed(item: Item, name: string): Item {
-        if (!item.visible)
-            return null
-        if (item.objectName === name)
-            return item
-        for (let i = 0; i < item.children.length; ++i) {
-            const found = root.findNamed(item.children[i], name)
-            if (found)
-                return found
-        }
-        return null
-    }
+    onAccepted: root.chosen(FileLocations.acceptedFile(root.selectedFile))
     onRejected: root.left(root.currentFolder)
     function chosen(file: url) {
         if (root.purpose.length > 0)
