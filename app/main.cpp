@@ -3,8 +3,8 @@
 #include "InstanceLock.h"
 #include "QuorvelApp.h"
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QImageReader>
 #include <QStandardPaths>
 

@@ -5,9 +5,9 @@ import Quorvel.Components
 // The system's file dialog: native through the platform theme or the desktop portal; where
 // there is none, Qt Widgets' file dialog in a window of its own (WindowedFileDialog, in an
 // application made a QApplication), and Qt's own Quick dialog in the window otherwise (the
-// screen tests). None of them asks before replacing a file: whoever takes the chosen file
-// asks, once. A dialog given a `purpose` starts,
-// the next time, in the folder it was left in. While it is up it counts among the window's
+// screen tests, which never asks). The windowed one never asks before replacing a file:
+// whoever takes the chosen file asks, once. A dialog given a `purpose` starts, the next
+// time, in the folder it was left in. While it is up it counts among the window's
 // modal overlays, so the desktop Back cancels it rather than leaving the screen under it.
 // When it closes, active focus goes back to the item of the opener that had it, with the
 // focus frame when the last input was a key (as an overlay of the kit gives it back).
@@ -26,7 +26,6 @@ FileDialog {
     signal dismissed()
 
     fileMode: root.saveMode ? FileDialog.SaveFile : FileDialog.OpenFile
-    options: FileDialog.DontConfirmOverwrite
     // Qt's own Quick dialog says "Open" in both modes.
     acceptLabel: root.saveMode ? qsTr("Save") : qsTr("Open")
 
@@ -93,7 +92,10 @@ FileDialog {
         }
         return root.windowed
     }
-    readonly property bool shown: root.visible || (root.windowed !== null && root.windowed.visible)
+    // Read when a dialog's visibility changes (a binding might not have followed yet).
+    function isUp(): bool {
+        return root.visible || (root.windowed !== null && root.windowed.visible)
+    }
     function windowedAccepted() {
         root.chosen(root.windowed.file)
     }
@@ -101,7 +103,7 @@ FileDialog {
         root.left(root.windowed.folder)
     }
     function windowedVisibleChanged() {
-        if (!root.shown)
+        if (!root.isUp())
             ModalOverlays.remove(root)
     }
     // Closes whichever dialog is up, with no answer (neither fileChosen nor dismissed).
@@ -136,34 +138,10 @@ FileDialog {
     }
 
     onVisibleChanged: {
-        if (!root.shown)
+        if (!root.isUp())
             ModalOverlays.remove(root)
     }
-    onAccepted: {
-        // Qt's Quick dialog parses the typed name into a URL, which loses what was typed
-        // ("100%" and "100%25" read alike): its name field holds it as typed.
-        const typed = root.saveMode ? root.typedName() : ""
-        root.chosen(typed.length > 0 ? FileLocations.fileIn(root.currentFolder, typed)
-                                     : FileLocations.acceptedFile(root.selectedFile))
-    }
-    function typedName(): string {
-        const window = root.opener ? root.opener.Window.window : null
-        const field = window ? root.findNamed(window.contentItem, "fileNameTextField") : null
-        const text = field ? String(field.text) : ""
-        return text.indexOf("/") < 0 ? text : ""
-    }
-    function findNamed(item: Item, name: string): Item {
-        if (!item.visible)
-            return null
-        if (item.objectName === name)
-            return item
-        for (let i = 0; i < item.children.length; ++i) {
-            const found = root.findNamed(item.children[i], name)
-            if (found)
-                return found
-        }
-        return null
-    }
+    onAccepted: root.chosen(FileLocations.acceptedFile(root.selectedFile))
     onRejected: root.left(root.currentFolder)
     function chosen(file: url) {
         if (root.purpose.length > 0)

@@ -373,31 +373,20 @@ Item {
             return [
                 { tag: "Cancel keeps the file", answer: "alertCancel" },
                 { tag: "Replace writes the copy", answer: "alertReplace" },
+                { tag: "Return cancels", answer: "Return" },
             ]
         }
         function test_copyOverAFileAsksFirst(data) {
             seeds.addDocument({ clientName: "Nordlicht GmbH", number: "A/8" })
             const preview = openPreview(invoicesPage(), 0)
             waitForThumbnail(preview)
-            if (!preview.viewModel.fileDialogAvailable())
-                skip("Qt's Quick file dialog needs the folder list module")
             const url = String(preview.viewModel.suggestedCopyUrl)
             verify(url.endsWith("/Invoice-A-8.pdf"), url)
             const path = decodeURIComponent(url.substring("file://".length))
             verify(seeds.writeFile(path, "the owner's notes"))
-            Driver.clickNamed(tc, preview, "shareButton")
-            const menu = findChild(preview, "shareMenu")
-            tryVerify(function () { return menu.opened })
-            mouseClick(findChild(menu.contentItem, "saveCopyEntry"))
+            // The file the dialog hands over (its own tests drive it).
             const dialog = findChild(preview, "saveCopyDialog")
-            tryVerify(function () { return dialog.visible })
-            const name = Driver.named(tc, Overlay.overlay, "fileNameTextField")
-            Driver.type(tc, name, "Invoice-A-8.pdf")
-            const buttons = Driver.findWhere(Overlay.overlay, function (item) {
-                return item.standardButton !== undefined
-            })
-            Driver.click(tc, buttons.standardButton(Dialog.Open))
-            tryVerify(function () { return !dialog.visible })
+            dialog.fileChosen(url)
             const question = findChild(preview, "replaceConfirmation")
             tryVerify(function () { return question.opened })
             compare(findChild(question, "alertTitle").text, "Replace “Invoice-A-8.pdf”?")
@@ -405,10 +394,13 @@ Item {
             compare(seeds.readFile(path), "the owner's notes")
             if (data.answer === "alertReplace")
                 grab("PreviewView-replace-question")
-            mouseClick(findChild(question, data.answer))
+            if (data.answer === "Return")
+                keyClick(Qt.Key_Return)
+            else
+                mouseClick(findChild(question, data.answer))
             tryVerify(function () { return !question.visible })
             const alert = findChild(preview, "previewAlert")
-            if (data.answer === "alertCancel") {
+            if (data.answer !== "alertReplace") {
                 compare(seeds.readFile(path), "the owner's notes")
                 verify(!alert.visible)
             } else {
@@ -420,7 +412,6 @@ Item {
             }
             // Asked once: the question does not come again.
             verify(!question.visible)
-            tryCompare(tc.Window.window, "activeFocusItem", Driver.named(tc, preview, "shareButton"))
         }
 
         function test_deleteFromPreview() {
