@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace StoreInternals {
 
@@ -240,7 +242,44 @@ struct RecoveryLock::File
     sqlite3_file *file() { return reinterpret_cast<sqlite3_file *>(memory.data()); }
     sqlite3_vfs *vfs = nullptr;
     bool open = false;
+    int held = -1; // the descriptor whose lock is held
 };
+
+// SQLite's lock is a record lock of the process: closing any descriptor of the file in this
+// process (one that reads the store's head, or its bytes for the copy) would end it, and
+// another program could then read or write the store while the start settles it. So once
+// SQLite has found its lock free and taken it, the lock is handed over to a lock of an open
+// file description of our own on the same bytes (from SQLite's pending byte, its reserved
+// byte and its shared range: all that SQLite locks on the file), which only the close of its
+// own descriptor ends. SQLite elsewhere meets it as it meets its own exclusive lock. The two
+// kinds of lock exclude each other even within one process, so SQLite's is let go first:
+// another program taking a lock in that moment finds the store open, as SQLite would. Its
+// descriptor is closed when no connection of this program has the file open (a start settles
+// only then), so that close ends no lock of SQLite's either.
+RecoveryLock::State RecoveryLock::handOver(const QString &file)
+{
+    const sqlite3_io_methods *methods = m_file->file()->pMethods;
+    const int descriptor =
+        ::open(QFile::encodeName(file).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat found = {};
+    if (descriptor < 0 || ::fstat(descriptor, &found) != 0 || !S_ISREG(found.st_mode)) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return State::failed;
+    }
+    methods->xUnlock(m_file->file(), SQLITE_LOCK_NONE);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0x40000000; // SQLite's pending byte, as every SQLite build keeps it
+    lock.l_len = 512;
+    if (::fcntl(descriptor, F_OFD_SETLK, &lock) != 0) {
+        ::close(descriptor);
+        return State::busy;
+    }
+    m_file->held = descriptor;
+    return State::held;
+}
 
 RecoveryLock::RecoveryLock(StoreVfs &vfs) : m_file(std::make_unique<File>())
 {
@@ -266,8 +305,9 @@ RecoveryLock::RecoveryLock(StoreVfs &vfs) : m_file(std::make_unique<File>())
             return;
     }
     if (m_state != State::busy) {
-        m_state = State::held;
-        return;
+        m_state = handOver(vfs.file());
+        if (m_state != State::busy)
+            return;
     }
     // A connection in write-ahead mode keeps the log's index open, and the index whole, for
     // as long as it is open. SQLite opens the index as the first connection when none has it
@@ -283,6 +323,8 @@ RecoveryLock::RecoveryLock(StoreVfs &vfs) : m_file(std::make_unique<File>())
 
 RecoveryLock::~RecoveryLock()
 {
+    if (m_file->held >= 0)
+        ::close(m_file->held);
     if (!m_file->open)
         return;
     // Closing the file ends its locks; the default VFS keeps the descriptor open for as

@@ -52,8 +52,9 @@ private:
 
 // SQLite's lock for playing a journal or log back, taken on the store file through its VFS
 // as SQLite itself takes it (shared, then reserved, then exclusive), and held while this
-// lives. SQLite answers "busy" while any other connection has the file open in write-ahead
-// mode or is reading or writing it, in this program or another.
+// lives: handed over once taken to a lock on the same bytes that no other descriptor's close
+// in this program ends (see handOver()). SQLite answers "busy" while any other connection has
+// the file open in write-ahead mode or is reading or writing it, in this program or another.
 class RecoveryLock
 {
 public:
@@ -75,6 +76,8 @@ public:
     bool logInUse() const { return m_logInUse; }
 
 private:
+    State handOver(const QString &file);
+
     struct File;
     std::unique_ptr<File> m_file;
     State m_state = State::failed;

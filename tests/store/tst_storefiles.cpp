@@ -15,10 +15,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMap>
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QUrl>
 #include <QtEndian>
@@ -26,6 +28,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -262,11 +265,14 @@ void expectRefused(const QString &path, bool onAWorker, const QString &reason)
 // as it was before the writes, and the log of them beside it.
 void leaveOwnLog(const QString &path, const QStringList &clients)
 {
-    const QByteArray fileBefore = bytesOf(path);
+    QByteArray fileBefore;
     QByteArray log;
     {
         CoreDataManager store(path);
         QVERIFY(store.isOpen());
+        // The file as the store holds it, read once it is open: a log left beside it (two
+        // connections closing at once leave theirs, neither checkpointing) is settled by then.
+        fileBefore = bytesOf(path);
         for (const QString &name : clients)
             store.createClient(StoreFixture::client(name));
         log = bytesOf(path + QStringLiteral("-wal"));
@@ -1432,6 +1438,48 @@ private slots:
         QVERIFY(backupSets(f.path()).size() <= 3);
     }
 
+    // While a start settles a crash log, no other program may read or write the store: SQLite
+    // there finds it locked from the settle's first look until the copy has taken its place,
+    // whatever the start reads of the store's file meanwhile (its head, its bytes for the copy).
+    // The settle is held at the backups' lock, once its copy is checked.
+    void otherProgramLockedOutWhileSettling()
+    {
+        StoreFixture f;
+        writeStore(f);
+        f.store.reset();
+        leaveOwnLog(f.path(), {QStringLiteral("Logged before")});
+        if (QTest::currentTestFailed())
+            return;
+        const QString kept = StoreInternals::backupFolder(f.path());
+        QVERIFY(QDir().mkpath(kept));
+        auto backups = std::make_unique<QLockFile>(kept + QStringLiteral("/.lock"));
+        QVERIFY(backups->tryLock(0));
+        const QFileInfo file(f.path());
+        const QString work =
+            file.absolutePath() + QStringLiteral("/.") + file.fileName() + QStringLiteral("-check");
+        std::atomic<int> opened{-1};
+        std::thread start(
+            [&] { opened = openAndWrite(f.path(), QStringLiteral("Written after")); });
+        const auto joined = qScopeGuard([&] {
+            backups.reset();
+            start.join();
+        });
+        QTRY_VERIFY(QFileInfo(work).isDir());
+        QProcess other;
+        other.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--try-writing"), f.path()});
+        QVERIFY(other.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(other.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("busy"));
+        QVERIFY(QFileInfo(work).isDir()); // the settle was still on
+        backups.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(opened.load(), 0, 30000);
+        const QStringList contents = contentsAt(f.path());
+        for (const QString &name :
+             {QStringLiteral("Logged before"), QStringLiteral("Written after")})
+            QVERIFY2(contents.contains(name), qPrintable(name + u' ' + contents.join(u'|')));
+    }
+
     // A program killed again and again while it writes: every write it confirmed is there at
     // the next start, whatever the log beside the store held when it died.
     void killedWhileWriting()
@@ -2372,6 +2420,27 @@ int holdOpen(const QString &path, const QString &mode)
     return sqlite3_close(db) == SQLITE_OK ? 0 : 1;
 }
 
+// The child of otherProgramLockedOutWhileSettling(): another program trying, again and again
+// for a moment, to begin a write on the store through SQLite's own file layer; "busy" when
+// SQLite answered so each time.
+int tryWriting(const QString &path)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        const int begun = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        if (begun != SQLITE_BUSY) {
+            std::printf("%s\n", sqlite3_errstr(begun));
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::printf("busy\n");
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -2386,6 +2455,8 @@ int main(int argc, char *argv[])
         return storePicture(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
     if (argc == 4 && qstrcmp(argv[1], "--open-and-write") == 0)
         return openAndWrite(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 3 && qstrcmp(argv[1], "--try-writing") == 0)
+        return tryWriting(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], "--print-contents") == 0)
         return printContents(QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && qstrcmp(argv[1], "--hold-lock") == 0)
