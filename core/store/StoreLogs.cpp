@@ -7,9 +7,11 @@
 #include "StoreUse.h"
 #include "StoreVfs.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 #include <QtEndian>
 
@@ -35,6 +37,8 @@ namespace {
 const QString journalSuffix = QStringLiteral("-journal");
 const QString logSuffix = QStringLiteral("-wal");
 const QString logIndexSuffix = QStringLiteral("-shm");
+// How long a start asks again for SQLite's lock that another connection holds.
+constexpr int lockPatienceMs = 500;
 
 qint64 sizeOf(const QString &path)
 {
@@ -639,15 +643,28 @@ SettledLogs settleLogs(const QString &storePath)
     if (openHere(real))
         return settled;
     // Whether another program has it open is SQLite's to say: its lock for playing a journal
-    // or log back, taken as SQLite takes it, is held until the start is done with them.
-    const RecoveryLock lock(StoreVfs::of(real));
-    const bool journalThere = QFileInfo::exists(real + journalSuffix);
-    const bool journal = isHotJournal(real);
-    const bool log = sizeOf(real + logSuffix) > 0;
+    // or log back, taken as SQLite takes it, is held until the start is done with them. A
+    // connection that is closing holds the lock for a moment (its last checkpoint) while its
+    // index goes: the lock is asked for again for a while before the store is read alone.
+    const QDeadlineTimer patience(lockPatienceMs);
+    auto held = std::make_unique<RecoveryLock>(StoreVfs::of(real));
+    bool journalThere = QFileInfo::exists(real + journalSuffix);
     // Another program has the store open in write-ahead mode: the log is its own, and SQLite
     // shares it with the connection about to be opened (as with any two connections).
-    if (lock.state() == RecoveryLock::State::busy && lock.logInUse() && !journalThere)
+    const auto logShared = [&] {
+        return held->state() == RecoveryLock::State::busy && held->logInUse() && !journalThere;
+    };
+    while (held->state() == RecoveryLock::State::busy && !logShared() && !patience.hasExpired()) {
+        held.reset();
+        QThread::msleep(10);
+        held = std::make_unique<RecoveryLock>(StoreVfs::of(real));
+        journalThere = QFileInfo::exists(real + journalSuffix);
+    }
+    const RecoveryLock &lock = *held;
+    if (logShared())
         return settled;
+    const bool journal = isHotJournal(real);
+    const bool log = sizeOf(real + logSuffix) > 0;
     if ((lock.state() == RecoveryLock::State::held && !journal && !log) || sizeOf(real) == 0)
         return settled;
     // Otherwise a journal (hot or not yet: the one of a write going on) or a log lies beside
