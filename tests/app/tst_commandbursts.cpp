@@ -282,11 +282,12 @@ const QList<tst_CommandBursts::Command> &tst_CommandBursts::commands()
              return page ? t.d().named(QStringLiteral("sendButton"), page) : nullptr;
          },
          mails},
-        // The copy is written on the dialog's Save and the alert telling so comes at once over
-        // the whole window: while it comes every press is held back, and once up its shade
-        // takes every press outside its card, whose one button lies far from the dialog's
-        // Save. No later press of the burst can reach a command here; the row holds that the
-        // burst writes one copy and shows the alert once.
+        // The copy is written on the dialog's Save and the "Copy saved" alert comes at once
+        // over the whole window: while it comes every press is held back, and once up its
+        // shade takes every press outside its card, whose one button (OK, in the middle of the
+        // window) lies some hundred pixels above the dialog's Save, far beyond the double-click
+        // distance. No later press of the burst can reach a command here; the row holds that
+        // the burst writes one copy and leaves the one alert up.
         {"Save a copy",
          [](T &t) -> QQuickItem * {
              QQuickItem *page = t.preview(t.storeDocument(true));
