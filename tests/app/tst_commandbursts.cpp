@@ -82,6 +82,13 @@ public:
         // A measure that each action of the command moves on by one (mails handed off, rows
         // stored, screens on the path); read once it is prepared, and after.
         std::function<int(tst_CommandBursts &)> measure;
+        // Where on the control the owner clicks, when not in its middle: the point over which
+        // `landsOn` comes once the first click has done its work, so that a later press that
+        // got through would reach that command.
+        std::function<QPoint(tst_CommandBursts &, QQuickItem *)> aim = {};
+        // The command that lies under the pointer once the first click has come to rest (the
+        // start of its object name); empty where nothing that acts comes there.
+        const char *landsOn = "";
     };
     static const QList<Command> &commands();
 
@@ -275,6 +282,12 @@ const QList<tst_CommandBursts::Command> &tst_CommandBursts::commands()
              return page ? t.d().named(QStringLiteral("sendButton"), page) : nullptr;
          },
          mails},
+        // The copy is written on the dialog's Save and the "Copy saved" alert comes at once
+        // over the whole window: while it comes every press is held back, and once up its
+        // shade takes every press outside its card, whose one button (OK, in the middle of the
+        // window) lies some hundred pixels above the dialog's Save, far beyond the double-click
+        // distance. No later press of the burst can reach a command here; the row holds that
+        // the burst writes one copy and leaves the one alert up.
         {"Save a copy",
          [](T &t) -> QQuickItem * {
              QQuickItem *page = t.preview(t.storeDocument(true));
@@ -331,26 +344,51 @@ const QList<tst_CommandBursts::Command> &tst_CommandBursts::commands()
              return t.d().named(QStringLiteral("mainButton"), t.d().currentPage());
          },
          [](T &) { return storedItems(); }},
+        // Deleting pops back to the invoice list, whose rows come under the alert's button: a
+        // later press would open another invoice.
         {"preview, Delete",
          [](T &t) -> QQuickItem * {
+             if (!t.show(Coordinator::tabBarViewId(), {}, QStringLiteral("tab:Invoices")))
+                 return nullptr;
+             while (storedInvoices() < 8) {
+                 if (!t.storeDocument(true))
+                     return nullptr;
+             }
              if (!t.preview(t.storeDocument(true)) || !t.clickThrough({"deleteButton"}))
                  return nullptr;
              return t.d().named(QStringLiteral("alertConfirm"));
          },
-         [](T &) { return -storedDocuments(); }},
+         [](T &) { return -storedDocuments(); },
+         {},
+         "documentRow_"},
         {"preview, Mark as paid",
          [](T &t) -> QQuickItem * {
              if (!t.preview(t.storeDocument(true)) || !t.clickThrough({"paidCapsule"}))
                  return nullptr;
              return t.d().named(QStringLiteral("paidEntry"));
          },
-         [](T &t) { return t.m_document && t.m_document->isPaid() ? 1 : 0; }},
+         [](T &t) { return t.m_document && t.m_document->isPaid() ? 1 : 0; },
+         // The "Paid" entry reaches down over the Edit button, which the closed menu bares.
+         [](T &t, QQuickItem *entry) {
+             QQuickItem *edit = t.d().named(QStringLiteral("editButton"), t.d().currentPage());
+             const QRectF over = edit ? entry->mapRectToScene(entry->boundingRect())
+                                            .intersected(edit->mapRectToScene(edit->boundingRect()))
+                                      : QRectF();
+             return over.isEmpty() ? QPoint(-1, -1) : over.center().toPoint();
+         },
+         "editButton"},
         {"estimate preview, Convert",
          [](T &t) -> QQuickItem * {
              QQuickItem *page = t.preview(t.storeDocument(false));
              return page ? t.d().named(QStringLiteral("convertButton"), page) : nullptr;
          },
-         [](T &t) { return onPath(t.d(), QStringLiteral("CreateInvoiceView")); }},
+         [](T &t) { return onPath(t.d(), QStringLiteral("CreateInvoiceView")); },
+         // Low on the button: the editor it opens has its Create Invoice there.
+         [](T &, QQuickItem *button) {
+             return button->mapToScene(QPointF(button->width() / 2, button->height() - 8))
+                 .toPoint();
+         },
+         "createButton"},
         {"editor, Create Invoice to the chooser",
          [](T &t) -> QQuickItem * {
              if (!t.preview(t.storeDocument(false)) || !t.clickThrough({"convertButton"}) ||
@@ -390,7 +428,8 @@ void tst_CommandBursts::oneActionPerBurst_data()
 
 // The first click of the burst acts; once what it set going has come to rest, each later
 // press comes `gap` ms after the one before by the events' clock, at the same point: none
-// acts again, and none reaches anything else (no mail, link, screen or overlay more).
+// acts again, and none reaches anything else (no mail, link, screen or overlay more), also
+// where the first click has brought another command under the pointer.
 void tst_CommandBursts::oneActionPerBurst()
 {
     QFETCH(int, row);
@@ -409,10 +448,31 @@ void tst_CommandBursts::oneActionPerBurst()
     const int before = c.measure(*this);
     const auto actions = [&] { return c.measure(*this) - before; };
 
-    DRIVE(d(), d().click(control));
-    const QPoint at = d().lastClickPoint();
+    QPoint at;
+    if (c.aim) {
+        // As the driver's click does: the control shown, fully up and not covered.
+        QTRY_VERIFY(AppDriver::isShown(control) && AppDriver::overlayIsUp(control) &&
+                    d().isReachable(control));
+        at = c.aim(*this, control);
+        QQuickItem *takes = d().receiverAt(at);
+        while (takes && takes != control)
+            takes = takes->parentItem();
+        QVERIFY2(takes, qPrintable(AppDriver::describe(d().receiverAt(at))));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, at);
+    } else {
+        DRIVE(d(), d().click(control));
+        at = d().lastClickPoint();
+    }
     QTRY_COMPARE(actions(), 1);
     DRIVE(d(), settle());
+    if (*c.landsOn) {
+        QQuickItem *under = d().receiverAt(at);
+        while (under && !under->objectName().startsWith(QLatin1String(c.landsOn)))
+            under = under->parentItem();
+        QVERIFY2(under, qPrintable(QStringLiteral("%1 is under the pointer, not %2")
+                                       .arg(AppDriver::describe(d().receiverAt(at)),
+                                            QLatin1String(c.landsOn))));
+    }
     const QStringList path = d().path();
     const QStringList overlays = shownOverlays();
     const qsizetype mails = m_mail.composed.size();
