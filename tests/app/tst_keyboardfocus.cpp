@@ -312,10 +312,14 @@ void tst_KeyboardFocus::tabInReadingOrder()
     }
 
     // The screen shows every stop before the keyboard goes round it (a list makes its rows a
-    // moment after its documents are stored).
+    // moment after its documents are stored, and a row fading in takes neither a click nor the
+    // focus until it is drawn whole).
     for (const QString &stop : std::as_const(stops)) {
         QVERIFY2(QTest::qWaitFor([&] {
-                     return d.findAccessible(stop) != nullptr || d.findNamed(stop) != nullptr;
+                     QQuickItem *item = d.findAccessible(stop);
+                     if (!item)
+                         item = d.findNamed(stop);
+                     return item != nullptr && item->isEnabled();
                  }),
                  qPrintable(QStringLiteral("\"%1\" is not shown").arg(stop)));
     }
