@@ -88,7 +88,8 @@ class tst_FileChooserDialog : public QObject
         QMetaObject::invokeMethod(m_window.get(), "start",
                                   Q_ARG(QVariant, QUrl::fromLocalFile(folder)));
         QFileDialog *dialog = nullptr;
-        QTest::qWaitFor([&] { return (dialog = shownDialog()) != nullptr; }, 10000);
+        if (!QTest::qWaitFor([&] { return (dialog = shownDialog()) != nullptr; }, 10000))
+            return nullptr;
         return dialog;
     }
     // The list the dialog shows its folder in (its list or its detail view).
