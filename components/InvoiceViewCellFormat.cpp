@@ -1,7 +1,7 @@
 #include "InvoiceViewCellFormat.h"
 
-#include "AssetResource.h"
 #include "Amounts.h"
+#include "AssetResource.h"
 #include "Styling.h"
 
 #include <QCoreApplication>

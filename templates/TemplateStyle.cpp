@@ -1,7 +1,7 @@
 #include "TemplateStyle.h"
 
-#include "AssetResource.h"
 #include "Amounts.h"
+#include "AssetResource.h"
 #include "QuorvelFonts.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "PreviewViewModel.h"
 
+#include "Amounts.h"
 #include "ClientEntity.h"
 #include "ContactSheet.h"
 #include "Coordinator.h"
-#include "Amounts.h"
 #include "InvoiceDataBaseService.h"
 #include "InvoiceEntity.h"
 #include "NotificationService.h"
