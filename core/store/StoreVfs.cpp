@@ -142,9 +142,11 @@ QMutex registryMutex;
 
 StoreVfs &StoreVfs::of(const QString &file)
 {
-    static QHash<QString, StoreVfs *> registry;
+    // SQLite keeps each VFS registered, and its connections may close as the program ends:
+    // the registry, like the VFSs, is never destroyed.
+    static auto *const registry = new QHash<QString, StoreVfs *>;
     const QMutexLocker locked(&registryMutex);
-    StoreVfs *&vfs = registry[file];
+    StoreVfs *&vfs = (*registry)[file];
     if (!vfs)
         vfs = new StoreVfs(file);
     return *vfs;
